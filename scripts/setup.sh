@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the bench needs from Debian's packages (skipping what is present), then
+# configures and builds it. Usage: scripts/setup.sh [build-dir] [extra cmake options...]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build"}
+shift || true
+
+packages=(
+  # build
+  cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
+  rtklib gpsd-clients socat tinyproxy
+  # fonts for the offscreen windows and a display for the screenshot
+  fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build" --parallel "$(nproc)"

@@ -1,0 +1,48 @@
+// The operations that code below the windows may perform on the main window's controls,
+// each addressed by its control name (the widget's objectName). A name that no control
+// has is ignored: writes do nothing, reads return an empty or false value.
+// Texts are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class ControlsByName {
+public:
+    virtual ~ControlsByName() = default;
+
+    virtual void setEnabled(std::string_view name, bool enabled) = 0;
+    virtual bool isEnabled(std::string_view name) const = 0;
+
+    virtual void setChecked(std::string_view name, bool checked) = 0;
+    virtual bool isChecked(std::string_view name) const = 0;
+
+    // Caption of a label, button or group; text of an edit; selected text of a combo box.
+    virtual std::string text(std::string_view name) const = 0;
+    virtual void setText(std::string_view name, std::string_view text) = 0;
+
+    // List boxes. Indexes count from 0; findItem gives -1 when no item has the text.
+    virtual void addItem(std::string_view list, std::string_view text) = 0;
+    virtual int findItem(std::string_view list, std::string_view text) const = 0;
+    virtual void removeItem(std::string_view list, int index) = 0;
+    virtual void clearItems(std::string_view list) = 0;
+    virtual int itemCount(std::string_view list) const = 0;
+    virtual std::string itemText(std::string_view list, int index) const = 0;
+    virtual bool isItemSelected(std::string_view list, int index) const = 0;
+
+    // Progress bars.
+    virtual void setPosition(std::string_view name, int position) = 0;
+    virtual void setMaximum(std::string_view name, int maximum) = 0;
+
+    // Shows one page of a page control, addressed by the page's own name.
+    virtual void showPage(std::string_view page) = 0;
+
+    virtual void startTimer(std::string_view timer) = 0;
+    virtual void stopTimer(std::string_view timer) = 0;
+    virtual bool isTimerActive(std::string_view timer) const = 0;
+
+    // The operator log: see OperatorLog for how a text becomes lines.
+    virtual void appendLog(std::string_view text) = 0;
+    virtual void clearLog() = 0;
+    virtual void deleteLastLogLine() = 0;
+};

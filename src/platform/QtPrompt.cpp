@@ -1,0 +1,18 @@
+#include "platform/QtPrompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString title() { return QApplication::applicationDisplayName(); }
+}  // namespace
+
+void QtPrompt::message(std::string_view text) { QMessageBox::information(parent_, title(), toQString(text)); }
+
+bool QtPrompt::question(std::string_view text) {
+    return QMessageBox::question(parent_, title(), toQString(text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void QtPrompt::exception(std::string_view text) { QMessageBox::critical(parent_, title(), toQString(text)); }
