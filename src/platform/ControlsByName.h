@@ -21,6 +21,10 @@ public:
     virtual std::string text(std::string_view name) const = 0;
     virtual void setText(std::string_view name, std::string_view text) = 0;
 
+    // Selected item of a radio group, combo box or list box; -1 when none.
+    virtual int itemIndex(std::string_view name) const = 0;
+    virtual void setItemIndex(std::string_view name, int index) = 0;
+
     // List boxes. Indexes count from 0; findItem gives -1 when no item has the text.
     virtual void addItem(std::string_view list, std::string_view text) = 0;
     virtual int findItem(std::string_view list, std::string_view text) const = 0;

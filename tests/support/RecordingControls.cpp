@@ -17,6 +17,9 @@ bool RecordingControls::isChecked(std::string_view name) const { return valueOr(
 std::string RecordingControls::text(std::string_view name) const { return valueOr(texts_, name, std::string()); }
 void RecordingControls::setText(std::string_view name, std::string_view text) { texts_[std::string(name)] = text; }
 
+int RecordingControls::itemIndex(std::string_view name) const { return valueOr(itemIndexes_, name, -1); }
+void RecordingControls::setItemIndex(std::string_view name, int index) { itemIndexes_[std::string(name)] = index; }
+
 void RecordingControls::addItem(std::string_view list, std::string_view text) {
     auto& items = lists_[std::string(list)];
     if (sortedLists_.count(list)) {

@@ -18,6 +18,8 @@ public:
     bool isChecked(std::string_view name) const override;
     std::string text(std::string_view name) const override;
     void setText(std::string_view name, std::string_view text) override;
+    int itemIndex(std::string_view name) const override;
+    void setItemIndex(std::string_view name, int index) override;
     void addItem(std::string_view list, std::string_view text) override;
     int findItem(std::string_view list, std::string_view text) const override;
     void removeItem(std::string_view list, int index) override;
@@ -54,6 +56,7 @@ private:
     std::map<std::string, bool, std::less<>> enabled_;
     std::map<std::string, bool, std::less<>> checked_;
     std::map<std::string, std::string, std::less<>> texts_;
+    std::map<std::string, int, std::less<>> itemIndexes_;
     std::map<std::string, std::vector<ListItem>, std::less<>> lists_;
     std::set<std::string, std::less<>> sortedLists_;
     std::map<std::string, int, std::less<>> positions_;

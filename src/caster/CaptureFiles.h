@@ -1,0 +1,38 @@
+// The numbered capture files rtcmN.dat, rtkN.dat and binrN.dat: every DIFF and RTK chunk and
+// every picked BINR frame is appended to the current file of its stream. The files are the
+// record of the stream and the source the relay sends to the receiver.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct CaptureFile {
+    std::string prefix;  // "rtcm", "rtk" or "binr"
+    std::string name;    // current file name, relative to the capture folder
+};
+
+class CaptureFiles {
+public:
+    // Names are resolved in `folder`, the working directory unless a test gives another.
+    explicit CaptureFiles(std::filesystem::path folder = ".");
+
+    CaptureFile diff{"rtcm", "rtcm1.dat"};
+    CaptureFile rtk{"rtk", "rtk1.dat"};
+    CaptureFile binr{"binr", "binr1.dat"};
+
+    // Shared by the three streams: cleared by every successful operator connect, set by the
+    // first name search after it.
+    bool CaptureNameSearchDone = false;
+
+    // Runs the name search if needed, then appends the bytes (0..n; 0 still creates the file).
+    // False when the file could not be opened; nothing is written then.
+    bool AppendCapture(CaptureFile& file, const std::uint8_t* bytes, int count);
+
+    // Full path of a stream's current file, as the relay opens it.
+    std::filesystem::path pathOf(const CaptureFile& file) const { return folder_ / file.name; }
+
+private:
+    void searchName(CaptureFile& file);
+    std::filesystem::path folder_;
+};

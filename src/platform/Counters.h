@@ -1,0 +1,8 @@
+// Byte counters kept in label captions: read the caption as an integer, add, write back.
+#pragma once
+
+#include "platform/ControlsByName.h"
+
+#include <string_view>
+
+void AdvanceCounter(ControlsByName& controls, std::string_view label, long long amount);
