@@ -1,0 +1,18 @@
+// The bench's four windows, created in their fixed order (main window, proxy settings, update
+// download, update options) and linked to each other. Alive for the whole run.
+#pragma once
+
+#include "app/Main.h"
+#include "app/prox.h"
+#include "update/UpOptions.h"
+#include "update/UpdateU.h"
+
+class BenchWindows {
+public:
+    BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store);
+
+    TMainForm MainForm;
+    TProxForm ProxForm;
+    TUpdateForm UpdateForm;
+    TUpdateOptionsForm UpdateOptionsForm;
+};

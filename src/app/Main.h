@@ -1,0 +1,57 @@
+// TMainForm: the bench's main window. It hosts the caster group, the receiver group, the four
+// mode pages with their indicator grids, the log and the menu, and wires them to the code
+// below. Every control's objectName is its control name.
+#pragma once
+
+#include "app/QtControls.h"
+#include "app/SettingsStore.h"
+#include "platform/Clock.h"
+#include "platform/HttpProxy.h"
+#include "platform/Prompt.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QTimer;
+class TProxForm;
+class TUpdateForm;
+class TUpdateOptionsForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The windows created after this one, shown from the menu.
+    void setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions);
+
+    ControlsByName& controls() { return *controls_; }
+    // The proxy parameters of the HTTP client, set by the proxy window's apply.
+    HttpProxy& HTTP() { return http_; }
+
+    void ProtocolsRadioGroupClick();
+    void N2Click();
+    void N3Click();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    QTimer* addTimer(const char* name, int interval);
+    // Connects a signal to a handler that runs guarded against exceptions.
+    template <class Sender, class Signal, class Handler>
+    void wire(Sender* sender, Signal signal, Handler handler);
+
+    Clock& clock_;
+    Prompt& prompt_;
+    const SettingsStore& store_;
+    HttpProxy http_;
+    std::unique_ptr<QtControls> controls_;
+    TProxForm* proxForm_ = nullptr;
+    TUpdateForm* updateForm_ = nullptr;
+    TUpdateOptionsForm* updateOptionsForm_ = nullptr;
+};

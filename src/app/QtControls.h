@@ -1,0 +1,62 @@
+// ControlsByName over a window's real Qt widgets, timers and actions: every object's
+// objectName is its control name. The name index is built once, after the window's
+// controls exist. The control named "Log" is the operator log.
+#pragma once
+
+#include "platform/ControlsByName.h"
+#include "platform/OperatorLog.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QTabWidget;
+class QWidget;
+
+class QtControls final : public ControlsByName {
+public:
+    explicit QtControls(QObject* root);
+
+    void setEnabled(std::string_view name, bool enabled) override;
+    bool isEnabled(std::string_view name) const override;
+    void setChecked(std::string_view name, bool checked) override;
+    bool isChecked(std::string_view name) const override;
+    std::string text(std::string_view name) const override;
+    void setText(std::string_view name, std::string_view text) override;
+    int itemIndex(std::string_view name) const override;
+    void setItemIndex(std::string_view name, int index) override;
+    void addItem(std::string_view list, std::string_view text) override;
+    int findItem(std::string_view list, std::string_view text) const override;
+    void removeItem(std::string_view list, int index) override;
+    void clearItems(std::string_view list) override;
+    int itemCount(std::string_view list) const override;
+    std::string itemText(std::string_view list, int index) const override;
+    bool isItemSelected(std::string_view list, int index) const override;
+    void setPosition(std::string_view name, int position) override;
+    void setMaximum(std::string_view name, int maximum) override;
+    void showPage(std::string_view page) override;
+    void startTimer(std::string_view timer) override;
+    void stopTimer(std::string_view timer) override;
+    bool isTimerActive(std::string_view timer) const override;
+    void appendLog(std::string_view text) override;
+    void clearLog() override;
+    void deleteLastLogLine() override;
+
+    const OperatorLog& log() const { return log_; }
+
+private:
+    QObject* find(std::string_view name) const;
+    template <class T>
+    T* find(std::string_view name) const {
+        return qobject_cast<T*>(find(name));
+    }
+    void showLogLines();
+
+    QHash<QString, QObject*> index_;
+    QPlainTextEdit* logView_ = nullptr;
+    OperatorLog log_;
+};
+
+// The page control that holds a page, or nullptr when the widget is not a page.
+QTabWidget* pageControlOf(const QWidget* page);

@@ -1,0 +1,149 @@
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char* const kCasterFields[][2] = {
+    // value name, control name; read in this order
+    {"IP", "IPMaskEdit"},       {"Port", "PortEdit"}, {"Login", "LoginEdit"},
+    {"Password", "PasswordEdit"}, {"Mountpoint", "MNTEdit"},
+};
+// Written in this order.
+const int kWriteOrder[] = {1, 0, 2, 3, 4};
+
+QString configFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/OrvixSatProbe");
+}
+
+std::optional<int> asNumber(const QVariant& value) {
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore()
+    : SettingsStore(
+#ifdef Q_OS_WIN
+          QString(),
+#else
+          configFolder() + QStringLiteral("/settings.ini"),
+#endif
+          std::filesystem::path(configFolder().toStdString()) / "password.key") {
+}
+
+SettingsStore::SettingsStore(QString iniFile, std::filesystem::path keyFile)
+    : iniFile_(std::move(iniFile)), protector_(std::move(keyFile)) {}
+
+QString SettingsStore::location() const {
+    return iniFile_.isEmpty() ? QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Assisted") : iniFile_;
+}
+
+namespace {
+
+// Opens the key SOFTWARE\Assisted for one use.
+std::unique_ptr<QSettings> openKey(const QString& iniFile) {
+    std::unique_ptr<QSettings> settings;
+    if (iniFile.isEmpty()) {
+        settings = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Assisted"),
+                                               QSettings::NativeFormat);
+    } else {
+        settings = std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
+        settings->beginGroup(QStringLiteral("SOFTWARE/Assisted"));
+    }
+    return settings;
+}
+
+// An INI file that exists must be a readable file; one that does not exist yet is a first run.
+bool readable(const QString& iniFile) {
+    if (iniFile.isEmpty()) return true;
+    const QFileInfo info(iniFile);
+    return !info.exists() || (info.isFile() && info.isReadable());
+}
+
+std::unique_ptr<QSettings> openForReading(const QString& iniFile) {
+    if (!readable(iniFile)) return nullptr;
+    auto key = openKey(iniFile);
+    return key->status() == QSettings::NoError ? std::move(key) : nullptr;
+}
+
+std::unique_ptr<QSettings> openForWriting(const QString& iniFile) {
+    if (!readable(iniFile)) return nullptr;
+    if (!iniFile.isEmpty() && !QDir().mkpath(QFileInfo(iniFile).absolutePath())) return nullptr;
+    auto key = openKey(iniFile);
+    return key->isWritable() && key->status() == QSettings::NoError ? std::move(key) : nullptr;
+}
+
+bool closeAfterWriting(QSettings& key) {
+    key.sync();
+    return key.status() == QSettings::NoError;
+}
+
+}  // namespace
+
+bool SettingsStore::LoadCasterSettings(ControlsByName& controls) const {
+    const auto key = openForReading(iniFile_);
+    if (!key) return false;
+    for (const auto& [value, control] : kCasterFields) {
+        if (!key->contains(QLatin1String(value))) continue;
+        std::string text = key->value(QLatin1String(value)).toString().toStdString();
+        if (std::strcmp(value, "Password") == 0) {
+            const auto password = protector_.unprotect(text);
+            if (!password) continue;  // a protected value this user's key cannot open
+            text = *password;
+        }
+        controls.setText(control, text);
+    }
+    return true;
+}
+
+bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
+    const auto key = openForWriting(iniFile_);
+    if (!key) return false;
+    const auto password = protector_.protect(controls.text("PasswordEdit"));
+    if (!password) return false;
+    for (const int field : kWriteOrder) {
+        const auto& [value, control] = kCasterFields[field];
+        const std::string text = field == 3 ? *password : controls.text(control);
+        key->setValue(QLatin1String(value), QString::fromStdString(text));
+    }
+    return closeAfterWriting(*key);
+}
+
+UpdateOptions SettingsStore::ReadUpdateOptions() const {
+    UpdateOptions options;
+    const auto key = openForReading(iniFile_);
+    if (!key) return options;
+    if (key->contains(QStringLiteral("UpOptions"))) options.upOptions = asNumber(key->value(QStringLiteral("UpOptions")));
+    if (key->contains(QStringLiteral("UpTerms"))) options.upTerms = asNumber(key->value(QStringLiteral("UpTerms")));
+    if (key->contains(QStringLiteral("UpDate"))) {
+        // Eight raw bytes of a double: days since 1899-12-30, the time of day as fraction.
+        const QByteArray bytes = key->value(QStringLiteral("UpDate")).toByteArray();
+        if (bytes.size() == sizeof(double)) {
+            double value = 0;
+            std::memcpy(&value, bytes.constData(), sizeof value);
+            options.upDate = value;
+        }
+    }
+    return options;
+}
+
+bool SettingsStore::WriteUpdateOptions(const UpdateOptions& options) const {
+    const auto key = openForWriting(iniFile_);
+    if (!key) return false;
+    if (options.upOptions) key->setValue(QStringLiteral("UpOptions"), QString::number(*options.upOptions));
+    if (options.upTerms) key->setValue(QStringLiteral("UpTerms"), QString::number(*options.upTerms));
+    if (options.upDate) {
+        const double value = *options.upDate;
+        key->setValue(QStringLiteral("UpDate"), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
+    }
+    return closeAfterWriting(*key);
+}

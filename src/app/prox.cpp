@@ -1,0 +1,76 @@
+#include "app/prox.h"
+
+#include "app/HandlerGuard.h"
+#include "app/MaskEdit.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+// The address mask shared with the caster group: four three-digit fields with dots.
+const QString kAddressMask = QStringLiteral("999.999.999.999;1;_");
+
+int integerFromText(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+    return value;
+}
+}  // namespace
+
+TProxForm::TProxForm(HttpProxy& http, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), http_(http), prompt_(prompt) {
+    setObjectName(QStringLiteral("ProxForm"));
+    setWindowTitle(QStringLiteral("Настройка прокси-сервера"));
+    setModal(true);
+
+    ProxyIPMaskEdit = new MaskEdit(kAddressMask, this);
+    ProxyIPMaskEdit->setObjectName(QStringLiteral("ProxyIPMaskEdit"));
+    ProxyPortEdit = new QLineEdit(this);
+    ProxyPortEdit->setObjectName(QStringLiteral("ProxyPortEdit"));
+    ProxyUsernameEdit = new QLineEdit(this);
+    ProxyUsernameEdit->setObjectName(QStringLiteral("ProxyUsernameEdit"));
+    ProxyPasswordEdit = new QLineEdit(this);
+    ProxyPasswordEdit->setObjectName(QStringLiteral("ProxyPasswordEdit"));
+    ProxyPasswordEdit->setEchoMode(QLineEdit::Password);
+    EnableProxyCheckBox = new QCheckBox(QStringLiteral("Использовать прокси-сервер"), this);
+    EnableProxyCheckBox->setObjectName(QStringLiteral("EnableProxyCheckBox"));
+    auto* apply = new QPushButton(QStringLiteral("Применить"), this);
+    apply->setObjectName(QStringLiteral("ProxyApplyButton"));
+    connect(apply, &QPushButton::clicked, this, [this] { runGuarded(prompt_, [this] { ProxyApplyButtonClick(); }); });
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("IP:"), ProxyIPMaskEdit);
+    fields->addRow(QStringLiteral("Порт:"), ProxyPortEdit);
+    fields->addRow(QStringLiteral("Логин:"), ProxyUsernameEdit);
+    fields->addRow(QStringLiteral("Пароль:"), ProxyPasswordEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(EnableProxyCheckBox);
+    layout->addWidget(apply, 0, Qt::AlignRight);
+    resize(qMax(365, sizeHint().width()), qMax(158, sizeHint().height()));
+}
+
+ProxySettings TProxForm::proxySettings() const {
+    ProxySettings settings;
+    settings.use = EnableProxyCheckBox->isChecked();
+    settings.address = ProxyIPMaskEdit->value().toStdString();
+    settings.port = ProxyPortEdit->text().toStdString();
+    settings.user = ProxyUsernameEdit->text().toStdString();
+    settings.password = ProxyPasswordEdit->text().toStdString();
+    return settings;
+}
+
+void TProxForm::ProxyApplyButtonClick() {
+    close();
+    if (!EnableProxyCheckBox->isChecked()) return;
+    http_.password = ProxyPasswordEdit->text();
+    http_.username = ProxyUsernameEdit->text();
+    http_.port = integerFromText(ProxyPortEdit->text());
+    http_.server = ProxyIPMaskEdit->value();
+    http_.basicAuthentication = true;
+}

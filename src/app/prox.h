@@ -1,0 +1,34 @@
+// TProxForm: the proxy settings window. Its five fields, as they stand, are the proxy the
+// caster link uses at every connect; "Применить" hands them to the HTTP client of the update
+// check.
+#pragma once
+
+#include "caster/ProxySettings.h"
+#include "platform/HttpProxy.h"
+#include "platform/Prompt.h"
+
+#include <QDialog>
+
+class MaskEdit;
+class QCheckBox;
+class QLineEdit;
+
+class TProxForm : public QDialog {
+    Q_OBJECT
+public:
+    TProxForm(HttpProxy& http, Prompt& prompt, QWidget* parent = nullptr);
+
+    // The fields as they stand, whether or not they were applied.
+    ProxySettings proxySettings() const;
+
+    void ProxyApplyButtonClick();
+
+private:
+    HttpProxy& http_;
+    Prompt& prompt_;
+    MaskEdit* ProxyIPMaskEdit;
+    QLineEdit* ProxyPortEdit;
+    QLineEdit* ProxyUsernameEdit;
+    QLineEdit* ProxyPasswordEdit;
+    QCheckBox* EnableProxyCheckBox;
+};

@@ -1,0 +1,7 @@
+#include "update/UpdateU.h"
+
+TUpdateForm::TUpdateForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("UpdateForm"));
+    setWindowTitle(QStringLiteral("Update Window"));
+    setModal(true);
+}
