@@ -1,0 +1,242 @@
+#include "caster/CasterLink.h"
+
+#include "caster/CasterAddress.h"
+#include "caster/DiffAgeing.h"
+#include "caster/ProxyTunnel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kModePages[] = {"TabSheet1", "TabSheet2", "TabSheet3", "BINR"};
+constexpr std::string_view kConnectInputs[] = {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit"};
+constexpr std::string_view kCounters[] = {"DIFFReceivedBytesCounterLabel", "DIFFSendedBytesCounterLabel",
+                                          "RTKReceivedBytesCounterLabel",  "RTKSendedBytesCounterLabel",
+                                          "BINRGetCnt",                    "BINRSendCnt"};
+constexpr std::string_view kSendProgress[] = {"DIFFSendProgress", "RTKSendProgress", "BINRSendProgress"};
+constexpr std::string_view kReceivedChecks[] = {"GPS0x64CheckBox", "GPS0x63CheckBox",   "GLONASS0x63CheckBox",
+                                                "GPSL1CheckBox",   "GPSL2CheckBox",     "GLONASSL1CheckBox",
+                                                "GLONASSL2CheckBox"};
+constexpr int kRtcm2Types[] = {3, 18, 19, 23, 24};
+
+std::string indicator(std::string_view prefix, int number) {
+    return std::string(prefix) + std::to_string(number) + "Label";
+}
+
+// The caster reads "user:password" up to the first colon as the user name.
+std::string checkUser(std::string_view user, std::string_view what) {
+    return user.find(':') == std::string_view::npos ? std::string() : std::string(what) + " holds a colon";
+}
+
+// The mountpoint goes into the request line as typed: a blank or a control character there
+// would change what the request says.
+std::string checkMountpoint(std::string_view mountpoint) {
+    const bool clean = std::all_of(mountpoint.begin(), mountpoint.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > 0x20 && byte != 0x7F;
+    });
+    return clean ? std::string() : "mountpoint holds a blank or a control character";
+}
+
+}  // namespace
+
+CasterLink::CasterLink(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, DiffTimes& diffTimes,
+                       std::function<ProxySettings()> proxySettings)
+    : controls_(controls),
+      clock_(clock),
+      captures_(captures),
+      diffTimes_(diffTimes),
+      proxySettings_(std::move(proxySettings)) {}
+
+void CasterLink::setChunkHandler(StreamMode mode, ChunkHandler handler) {
+    handlers_[static_cast<std::size_t>(mode)] = std::move(handler);
+}
+
+void CasterLink::setConnectResets(std::function<void()> resets) { connectResets_ = std::move(resets); }
+
+void CasterLink::setRelayPositionReset(std::function<void()> reset) { relayPositionReset_ = std::move(reset); }
+
+void CasterLink::setWaitLimits(std::chrono::milliseconds connect, std::chrono::milliseconds proxyAnswer) {
+    connectWait_ = connect;
+    proxyAnswerWait_ = proxyAnswer;
+}
+
+std::string CasterLink::planConnect(ConnectPlan& plan) const {
+    const std::string login = controls_.text("LoginEdit");
+    const std::string password = controls_.text("PasswordEdit");
+    const std::string mountpoint = controls_.text("MNTEdit");
+    if (!SetCasterField(plan.params.login, login)) return "login is longer than 15 bytes";
+    if (std::string problem = checkUser(login, "login"); !problem.empty()) return problem;
+    if (!SetCasterField(plan.params.password, password)) return "password is longer than 15 bytes";
+    if (!SetCasterField(plan.params.mountpoint, mountpoint)) return "mountpoint is longer than 15 bytes";
+    if (std::string problem = checkMountpoint(mountpoint); !problem.empty()) return problem;
+
+    const CheckedText address = ReadDottedAddress(controls_.text("IPMaskEdit"), "address");
+    if (!address.usable()) return address.problem;
+    const CheckedText port = ReadPortText(controls_.text("PortEdit"), "port");
+    if (!port.usable()) return port.problem;
+    const std::string host = address.text + ":" + port.text;
+    if (!SetCasterField(plan.params.host, host)) return "address and port are longer than 31 bytes";
+
+    const ProxySettings proxy = proxySettings_ ? proxySettings_() : ProxySettings{};
+    Route& route = plan.route;
+    route.throughProxy = proxy.use;
+    if (proxy.use) {
+        const CheckedText proxyAddress = ReadDottedAddress(proxy.address, "proxy address");
+        if (!proxyAddress.usable()) return proxyAddress.problem;
+        const CheckedText proxyPort = ReadPortText(proxy.port, "proxy port");
+        if (!proxyPort.usable()) return proxyPort.problem;
+        if (std::string problem = checkUser(proxy.user, "proxy user name"); !problem.empty()) return problem;
+        route.address = proxyAddress.text;
+        route.port = static_cast<std::uint16_t>(std::stoul(proxyPort.text));
+        route.tunnelRequestLength =
+            BuildProxyConnectRequest(route.tunnelRequest.data(), route.tunnelRequest.size(), host, proxy.user,
+                                     proxy.password);
+        if (route.tunnelRequestLength == 0) return "proxy user name and password do not fit in the proxy request";
+    } else {
+        route.address = address.text;
+        route.port = static_cast<std::uint16_t>(std::stoul(port.text));
+    }
+
+    plan.requestLength = BuildCasterRequest(plan.request.data(), plan.request.size(), plan.params);
+    if (plan.requestLength == 0) return "the request does not fit in 256 bytes";
+    return {};
+}
+
+bool CasterLink::openConnection() {
+    if (!tcpClient_.open(route_.address, route_.port, connectWait_)) return false;
+    if (route_.throughProxy) {
+        if (!tcpClient_.send(route_.tunnelRequest.data(), route_.tunnelRequestLength, connectWait_)) return false;
+        const std::optional<std::string> status = tcpClient_.readReplyHead(proxyAnswerWait_);
+        if (!status) {
+            controls_.appendLog("Proxy gave no answer to the tunnel request");
+            return false;
+        }
+        if (!TunnelOpened(*status)) {
+            controls_.appendLog("Proxy refused the tunnel: " + *status);
+            return false;
+        }
+    }
+    return tcpClient_.send(requestBuffer_.data(), requestLength_, connectWait_);
+}
+
+void CasterLink::resetIndicators() {
+    for (int n = 1; n <= 32; ++n) {
+        controls_.setEnabled(indicator("GPS0x62N", n), false);
+        controls_.setEnabled(indicator("GPSDIFF", n), false);
+        controls_.setEnabled(indicator("GPSRTK", n), false);
+    }
+    for (int n = 1; n <= 24; ++n) {
+        controls_.setEnabled(indicator("GLONASS0x62N", n), false);
+        controls_.setEnabled(indicator("GLONASSDIFF", n), false);
+        controls_.setEnabled(indicator("GLONASSRTK", n), false);
+    }
+    for (int m = 1001; m <= 1012; ++m) controls_.setEnabled(indicator("RTKMessage", m), false);
+    for (const std::string_view box : kReceivedChecks) controls_.setChecked(box, false);
+    for (const int type : kRtcm2Types) controls_.setEnabled(indicator("RTCM2Type", type), false);
+    controls_.clearItems("BINRInList");
+    controls_.clearItems("BINROutList");
+}
+
+void CasterLink::enableConnectInputs(bool enabled) {
+    for (const std::string_view input : kConnectInputs) controls_.setEnabled(input, enabled);
+    controls_.setEnabled("ProtocolsRadioGroup", enabled);
+    controls_.setEnabled("ServerConnectButton", enabled);
+    controls_.setEnabled("ServerDisconnectButton", !enabled);
+}
+
+void CasterLink::showReceptionTime() {
+    controls_.setText("WorkTimeLabel", formatTimeOfDay(clock_.localNow() - receptionStartTime_));
+}
+
+void CasterLink::ServerConnectButtonClick() {
+    ConnectPlan plan;
+    if (const std::string problem = planConnect(plan); !problem.empty()) {
+        controls_.appendLog("Can't connect to server: " + problem);
+        return;
+    }
+    if (connectResets_) connectResets_();
+    controls_.clearLog();
+    resetIndicators();
+    params_ = plan.params;
+    if (tcpClient_.isOpen()) tcpClient_.close();
+    route_ = plan.route;
+    requestBuffer_ = plan.request;
+    requestLength_ = plan.requestLength;
+
+    if (!openConnection()) {
+        controls_.appendLog("Can't connect to server");
+        tcpClient_.close();
+        controls_.stopTimer("TCPReceiveTimer");
+        return;
+    }
+    receptionStartTime_ = clock_.localNow();
+    enableConnectInputs(false);
+    controls_.startTimer("TCPReceiveTimer");
+    controls_.startTimer("ReconnectTimer");
+    if (relayPositionReset_) relayPositionReset_();
+    controls_.setText("WorkTimeLabel", "");
+    captures_.CaptureNameSearchDone = false;
+    for (const std::string_view counter : kCounters) controls_.setText(counter, "0");
+    for (const std::string_view progress : kSendProgress) controls_.setPosition(progress, 0);
+    if (route_.throughProxy)
+        controls_.appendLog(RequestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
+    controls_.appendLog(RequestTextForLog(request()));
+    controls_.appendLog("Connected");
+}
+
+void CasterLink::ServerDisconnectButtonClick() {
+    enableConnectInputs(true);
+    tcpClient_.close();
+    controls_.appendLog("Disconected");
+    showReceptionTime();
+    controls_.stopTimer("ReconnectTimer");
+    controls_.stopTimer("TCPReceiveTimer");
+    controls_.stopTimer("AssistedDisconnectTimer");
+}
+
+void CasterLink::CloseCasterLink() {
+    controls_.appendLog("Disconected");
+    enableConnectInputs(true);
+    showReceptionTime();
+    tcpClient_.close();
+}
+
+void CasterLink::TCPReceiveTimerTimer() {
+    std::array<std::uint8_t, 256> chunk{};
+    const int count = tcpClient_.readArrived(chunk.data(), static_cast<int>(chunk.size()));
+    if (count >= 0) TcpClient1Receive(chunk.data(), count);
+}
+
+void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
+    receiveTime_ = clock_.localNow();
+    AgeDiffIndicators(controls_, diffTimes_, receiveTime_);
+    controls_.stopTimer("ReconnectTimer");
+    count = std::clamp(count, 0, static_cast<int>(workBuffer_.size()));
+    workBuffer_.fill(0);
+    if (count > 0) std::memcpy(workBuffer_.data(), bytes, static_cast<std::size_t>(count));
+
+    const int mode = controls_.itemIndex("ProtocolsRadioGroup");
+    if (mode >= 0 && mode < static_cast<int>(handlers_.size())) {
+        controls_.showPage(kModePages[mode]);
+        const auto* text = reinterpret_cast<const char*>(workBuffer_.data());
+        const std::string_view chunkText(text, strnlen(text, static_cast<std::size_t>(count)));
+        if (chunkText.find("SOURCETABLE 200 OK") != std::string_view::npos) {
+            controls_.appendLog(chunkText);
+            controls_.deleteLastLogLine();
+        } else if (handlers_[mode]) {
+            handlers_[mode](workBuffer_.data(), count);
+        }
+    }
+    controls_.startTimer("ReconnectTimer");
+}
+
+void CasterLink::ReconnectTimerTimer() {
+    controls_.appendLog("Connection lost...Try to reconnect");
+    if (tcpClient_.isOpen()) tcpClient_.close();
+    if (openConnection())
+        controls_.appendLog("Reconnected");
+    else
+        tcpClient_.close();
+}

@@ -1,0 +1,101 @@
+// The connection to the caster: the operator's connect and disconnect, the once-a-second
+// receive pump, the watchdog that reconnects after silence, and the dispatch of every received
+// chunk to the handler of the current stream mode. Everything runs on the window thread; the
+// main window connects its timers and buttons to the handlers named after them.
+#pragma once
+
+#include "caster/CaptureFiles.h"
+#include "caster/CasterParams.h"
+#include "caster/CasterRequest.h"
+#include "caster/CasterSocket.h"
+#include "caster/DiffTimes.h"
+#include "caster/ProxySettings.h"
+#include "platform/Clock.h"
+#include "platform/ControlsByName.h"
+#include "platform/StreamMode.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CasterLink {
+public:
+    // Receives the zero-filled 256-byte work buffer and the count of bytes received (0..256).
+    using ChunkHandler = std::function<void(const std::uint8_t* bytes, int count)>;
+
+    CasterLink(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, DiffTimes& diffTimes,
+               std::function<ProxySettings()> proxySettings);
+
+    // The handler of a stream mode; a mode without one drops its chunks.
+    void setChunkHandler(StreamMode mode, ChunkHandler handler);
+    // Run first at every operator connect: the frame readers' and the assistance store's resets.
+    void setConnectResets(std::function<void()> resets);
+    // Run at every successful operator connect: the relay starts again from the file's start.
+    void setRelayPositionReset(std::function<void()> reset);
+    // How long a connect waits for the TCP connection, and for the proxy's answer to the
+    // tunnel request.
+    void setWaitLimits(std::chrono::milliseconds connect, std::chrono::milliseconds proxyAnswer);
+
+    void ServerConnectButtonClick();
+    void ServerDisconnectButtonClick();
+    void TCPReceiveTimerTimer();
+    void TcpClient1Receive(const std::uint8_t* bytes, int count);
+    void ReconnectTimerTimer();
+    // Ends the reception without the operator (the assisted stream, once its set is complete);
+    // stops no timer.
+    void CloseCasterLink();
+
+    const CasterParams& params() const { return params_; }
+    // The request of the current connection, sent again by the watchdog.
+    std::string_view request() const { return {requestBuffer_.data(), requestLength_}; }
+    DateTime receptionStartTime() const { return receptionStartTime_; }
+
+private:
+    // Where the TCP connection goes, and what is sent on it before the caster's request.
+    struct Route {
+        std::string address;
+        std::uint16_t port = 0;
+        bool throughProxy = false;
+        RequestBuffer tunnelRequest{};
+        std::uint16_t tunnelRequestLength = 0;
+    };
+
+    // Everything a connect needs, read from the operator's input before anything changes.
+    struct ConnectPlan {
+        CasterParams params{};
+        Route route;
+        RequestBuffer request{};
+        std::uint16_t requestLength = 0;
+    };
+
+    // Reads and checks the operator's input; returns what is wrong with it, empty when usable.
+    std::string planConnect(ConnectPlan& plan) const;
+    // Connects along the route, opens the tunnel if there is one and sends the request.
+    bool openConnection();
+    void resetIndicators();
+    void enableConnectInputs(bool enabled);
+    void showReceptionTime();
+
+    ControlsByName& controls_;
+    const Clock& clock_;
+    CaptureFiles& captures_;
+    DiffTimes& diffTimes_;
+    std::function<ProxySettings()> proxySettings_;
+    std::array<ChunkHandler, 4> handlers_{};
+    std::function<void()> connectResets_;
+    std::function<void()> relayPositionReset_;
+    std::chrono::milliseconds connectWait_{5000};
+    std::chrono::milliseconds proxyAnswerWait_{5000};
+
+    CasterParams params_{};
+    RequestBuffer requestBuffer_{};
+    std::uint16_t requestLength_ = 0;
+    Route route_;
+    CasterSocket tcpClient_;
+    DateTime receptionStartTime_ = 0;
+    DateTime receiveTime_ = 0;
+    std::array<std::uint8_t, 256> workBuffer_{};
+};
