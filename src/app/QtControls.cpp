@@ -198,7 +198,8 @@ bool QtControls::isTimerActive(std::string_view timer) const {
 
 void QtControls::appendLog(std::string_view text) {
     const std::size_t before = log_.lines().size();
-    if (log_.append(text) || before == 0 || !logView_) {
+    // An empty document cannot tell an empty first line from no line: rebuild it then.
+    if (log_.append(text) || !logView_ || logView_->document()->isEmpty()) {
         showLogLines();
         return;
     }

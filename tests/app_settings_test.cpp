@@ -1,0 +1,164 @@
+// The settings store: caster fields kept between runs, the password protected, failures shown.
+#include "app/BenchWindows.h"
+#include "support/ManualClock.h"
+#include "support/RecordingControls.h"
+#include "support/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+struct StoreFolder {
+    QTemporaryDir dir;
+    QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
+    std::filesystem::path key() const { return (dir.path() + QStringLiteral("/password.key")).toStdString(); }
+    SettingsStore store() const { return SettingsStore(ini(), key()); }
+};
+
+const char* const kFields[] = {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit"};
+
+// Reads the store in a fresh process, so nothing cached in this one can stand in for the file.
+std::map<std::string, std::string> loadInAnotherProcess(const StoreFolder& folder) {
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SETTINGS_PROBE_INI"), folder.ini());
+    env.insert(QStringLiteral("SETTINGS_PROBE_KEY"), QString::fromStdString(folder.key().string()));
+    probe.setProcessEnvironment(env);
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SettingsProbe.DISABLED_PrintCasterFields"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    EXPECT_TRUE(probe.waitForFinished(30000));
+    std::map<std::string, std::string> fields;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("FIELD ")) continue;
+        const QByteArray rest = line.mid(6);
+        const int eq = rest.indexOf('=');
+        fields[rest.left(eq).toStdString()] = rest.mid(eq + 1).toStdString();
+    }
+    return fields;
+}
+
+}  // namespace
+
+// Run only from loadInAnotherProcess.
+TEST(SettingsProbe, DISABLED_PrintCasterFields) {
+    SettingsStore store(qEnvironmentVariable("SETTINGS_PROBE_INI"),
+                        qEnvironmentVariable("SETTINGS_PROBE_KEY").toStdString());
+    RecordingControls controls;
+    ASSERT_TRUE(store.LoadCasterSettings(controls));
+    for (const char* field : kFields) std::cout << "FIELD " << field << "=" << controls.text(field) << "\n";
+}
+
+TEST(SettingsStore, CasterFieldsSurviveTheProgramWithThePasswordProtected) {
+    StoreFolder folder;
+    {
+        ManualClock clock;
+        RecordingPrompt prompt;
+        const SettingsStore store = folder.store();
+        BenchWindows windows(clock, prompt, store);
+        ControlsByName& controls = windows.MainForm.controls();
+        controls.setText("IPMaskEdit", "192.168.10.7");
+        controls.setText("PortEdit", "2101");
+        controls.setText("LoginEdit", "operator");
+        controls.setText("PasswordEdit", "Pa55-word!");
+        controls.setText("MNTEdit", "MOUNT1");
+        windows.MainForm.close();
+        EXPECT_TRUE(prompt.messages.empty());
+    }
+    QFile file(folder.ini());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains("MOUNT1"));
+    EXPECT_FALSE(content.contains("Pa55-word!"));
+
+    const auto fields = loadInAnotherProcess(folder);
+    EXPECT_EQ(fields.at("IPMaskEdit"), "192.168.10.7");
+    EXPECT_EQ(fields.at("PortEdit"), "2101");
+    EXPECT_EQ(fields.at("LoginEdit"), "operator");
+    EXPECT_EQ(fields.at("PasswordEdit"), "Pa55-word!");
+    EXPECT_EQ(fields.at("MNTEdit"), "MOUNT1");
+}
+
+TEST(SettingsStore, EmptyFieldsAreWrittenAndMissingValuesKeepDefaults) {
+    StoreFolder folder;
+    RecordingControls controls;
+    controls.setText("PortEdit", "2101");
+    ASSERT_TRUE(folder.store().SaveCasterSettings(controls));
+    QSettings raw(folder.ini(), QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("SOFTWARE/Assisted"));
+    for (const char* value : {"IP", "Port", "Login", "Password", "Mountpoint"})
+        EXPECT_TRUE(raw.contains(QLatin1String(value))) << value;
+    EXPECT_EQ(raw.value("Login").toString(), "");
+    raw.remove(QStringLiteral("Login"));
+    raw.sync();
+
+    RecordingControls loaded;
+    loaded.setText("LoginEdit", "form default");
+    ASSERT_TRUE(folder.store().LoadCasterSettings(loaded));
+    EXPECT_EQ(loaded.text("LoginEdit"), "form default");
+    EXPECT_EQ(loaded.text("PortEdit"), "2101");
+    EXPECT_EQ(loaded.text("PasswordEdit"), "");
+}
+
+TEST(SettingsStore, PlainPasswordOfAnEarlierReleaseIsRead) {
+    StoreFolder folder;
+    {
+        QSettings raw(folder.ini(), QSettings::IniFormat);
+        raw.beginGroup(QStringLiteral("SOFTWARE/Assisted"));
+        raw.setValue(QStringLiteral("Password"), QStringLiteral("legacy-pass"));
+    }
+    RecordingControls controls;
+    ASSERT_TRUE(folder.store().LoadCasterSettings(controls));
+    EXPECT_EQ(controls.text("PasswordEdit"), "legacy-pass");
+}
+
+TEST(SettingsStore, UnusableStoreShowsItsMessageAndWritesNothing) {
+    StoreFolder folder;
+    // A folder where the settings file should be: it can be neither read nor written.
+    ASSERT_TRUE(QDir().mkpath(folder.ini()));
+    ManualClock clock;
+    RecordingPrompt prompt;
+    const SettingsStore store = folder.store();
+    {
+        BenchWindows windows(clock, prompt, store);
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{"Ошибка"});
+        EXPECT_EQ(windows.MainForm.controls().text("PortEdit"), "");
+        windows.MainForm.controls().setText("PasswordEdit", "never-stored");
+        windows.MainForm.close();
+    }
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"Ошибка", "Error"}));
+    EXPECT_TRUE(QDir(folder.ini()).isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(folder.key()));
+}
+
+TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
+    StoreFolder folder;
+    const double due = 46371.5;  // 2026-12-15 12:00
+    ASSERT_TRUE(folder.store().WriteUpdateOptions({1, 2, due}));
+    UpdateOptions read = folder.store().ReadUpdateOptions();
+    EXPECT_EQ(read.upOptions, 1);
+    EXPECT_EQ(read.upTerms, 2);
+    EXPECT_EQ(read.upDate, due);
+    {
+        QSettings raw(folder.ini(), QSettings::IniFormat);
+        raw.beginGroup(QStringLiteral("SOFTWARE/Assisted"));
+        EXPECT_EQ(raw.value("UpDate").toByteArray().size(), 8);
+        raw.setValue(QStringLiteral("UpOptions"), QStringLiteral("yes"));
+        raw.setValue(QStringLiteral("UpTerms"), QStringLiteral(""));
+    }
+    read = folder.store().ReadUpdateOptions();
+    EXPECT_FALSE(read.upOptions);
+    EXPECT_FALSE(read.upTerms);
+    EXPECT_EQ(read.upDate, due);
+    EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upDate);
+}
