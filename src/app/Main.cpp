@@ -340,6 +340,14 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, Q
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     buildControls();
     controls_ = std::make_unique<QtControls>(this);
+    casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
+        return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
+    });
+    casterLink_->setConnectResets([this] {
+        casterReader_.Reset();
+        receiverReader_.Reset();
+    });
+    wireHandlers();
 
     controls_->setItemIndex("ProtocolsRadioGroup", 0);
     controls_->showPage("TabSheet1");
@@ -358,9 +366,23 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, Q
 
 TMainForm::~TMainForm() = default;
 
-template <class Sender, class Signal, class Handler>
-void TMainForm::wire(Sender* sender, Signal signal, Handler handler) {
-    connect(sender, signal, this, [this, handler] { runGuarded(prompt_, [this, handler] { (this->*handler)(); }); });
+template <class Signal, class Handler>
+void TMainForm::wire(const char* control, Signal signal, Handler handler) {
+    using Sender = typename QtPrivate::FunctionPointer<Signal>::Object;
+    auto* sender = findChild<Sender*>(QLatin1String(control));
+    connect(sender, signal, this, [this, handler] { runGuarded(prompt_, handler); });
+}
+
+void TMainForm::wireHandlers() {
+    wire("N3", &QAction::triggered, [this] { N3Click(); });
+    wire("N2", &QAction::triggered, [this] { N2Click(); });
+    wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
+
+    CasterLink& caster = *casterLink_;
+    wire("ServerConnectButton", &QPushButton::clicked, [&caster] { caster.ServerConnectButtonClick(); });
+    wire("ServerDisconnectButton", &QPushButton::clicked, [&caster] { caster.ServerDisconnectButtonClick(); });
+    wire("TCPReceiveTimer", &QTimer::timeout, [&caster] { caster.TCPReceiveTimerTimer(); });
+    wire("ReconnectTimer", &QTimer::timeout, [&caster] { caster.ReconnectTimerTimer(); });
 }
 
 QTimer* TMainForm::addTimer(const char* name, int interval) {
@@ -401,13 +423,8 @@ void TMainForm::buildControls() {
     setCentralWidget(central);
 
     auto* settings = menuBar()->addMenu(QStringLiteral("Настройка"));
-    auto* proxyItem = named(settings->addAction(QStringLiteral("Прокси-сервер")), "N3");
-    auto* updatesItem = named(settings->addAction(QStringLiteral("Обновления")), "N2");
-    wire(proxyItem, &QAction::triggered, &TMainForm::N3Click);
-    wire(updatesItem, &QAction::triggered, &TMainForm::N2Click);
-
-    auto* modes = findChild<RadioGroup*>(QStringLiteral("ProtocolsRadioGroup"));
-    wire(modes, &RadioGroup::itemSelected, &TMainForm::ProtocolsRadioGroupClick);
+    named(settings->addAction(QStringLiteral("Прокси-сервер")), "N3");
+    named(settings->addAction(QStringLiteral("Обновления")), "N2");
 
     addTimer("TCPReceiveTimer", 1000);
     addTimer("ReconnectTimer", 10000);

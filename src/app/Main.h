@@ -5,6 +5,10 @@
 
 #include "app/QtControls.h"
 #include "app/SettingsStore.h"
+#include "binr/BinrFrameReader.h"
+#include "caster/CaptureFiles.h"
+#include "caster/CasterLink.h"
+#include "caster/DiffTimes.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
@@ -28,6 +32,8 @@ public:
     void setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions);
 
     ControlsByName& controls() { return *controls_; }
+    CasterLink& casterLink() { return *casterLink_; }
+    CaptureFiles& captureFiles() { return captures_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
 
@@ -41,16 +47,25 @@ protected:
 
 private:
     void buildControls();
+    void wireHandlers();
     QTimer* addTimer(const char* name, int interval);
-    // Connects a signal to a handler that runs guarded against exceptions.
-    template <class Sender, class Signal, class Handler>
-    void wire(Sender* sender, Signal signal, Handler handler);
+    // Connects a control's signal to a handler that runs guarded against exceptions.
+    template <class Signal, class Handler>
+    void wire(const char* control, Signal signal, Handler handler);
 
     Clock& clock_;
     Prompt& prompt_;
     const SettingsStore& store_;
     HttpProxy http_;
     std::unique_ptr<QtControls> controls_;
+
+    // The stream side, alive for the whole run.
+    CaptureFiles captures_;
+    DiffTimes diffTimes_;
+    BinrFrameReader casterReader_;    // frames of the caster's stream
+    BinrFrameReader receiverReader_;  // the receiver's replies
+    std::unique_ptr<CasterLink> casterLink_;
+
     TProxForm* proxForm_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;
