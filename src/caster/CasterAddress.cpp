@@ -29,6 +29,7 @@ CheckedText ReadDottedAddress(std::string_view typed, std::string_view what) {
         while (at < typed.size() && isDigit(typed[at])) ++at;
         if (at == start) break;
         const std::string_view digits = typed.substr(start, at - start);
+        while (at < typed.size() && typed[at] == ' ') ++at;
         numbers[part] = cappedValue(digits);
         if (numbers[part] > 255) {
             result.problem = std::string(what) + " number " + std::string(digits) + " is above 255";

@@ -11,9 +11,9 @@ struct CheckedText {
     bool usable() const { return problem.empty(); }
 };
 
-// Reads an address mask's text as four decimal numbers separated by dots; blanks before a
-// number are skipped, reading stops at the first character that does not fit, and numbers not
-// read count as 0. Rebuilds it as four numbers without leading zeros joined by ".". A number
+// Reads an address mask's text as four decimal numbers separated by dots; blanks around a
+// number (the unfilled positions of a mask field) are skipped, reading stops at the first
+// character that does not fit, and numbers not read count as 0. Rebuilds it as four numbers without leading zeros joined by ".". A number
 // above 255 is a problem.
 CheckedText ReadDottedAddress(std::string_view typed, std::string_view what);
 

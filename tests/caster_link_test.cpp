@@ -1,0 +1,406 @@
+#include "caster/LinkBench.h"
+#include "caster/ScriptedCaster.h"
+#include "support/SharedData.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+QByteArray bytesOf(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+std::string textOf(const QByteArray& bytes) { return bytes.toStdString(); }
+
+// Lines that the request adds to the log: credential values left out, the empty line at its
+// end and the one left by the text's closing line break.
+std::vector<std::string> requestLogLines(quint16 port) {
+    return {"GET /MNT HTTP/1.1", "Host: 127.0.0.1:" + std::to_string(port), "Ntrip-Version: Ntrip/1.0",
+            "User-Agent: Ntrip ExampleClient/2.0", "Authorization: Basic ", "Connection: close", "", ""};
+}
+
+class CasterLinkWithCaster : public ::testing::Test {
+protected:
+    void SetUp() override { bench.aimAt(caster.port()); }
+
+    // Connects and waits until the caster has the whole request of the latest connection.
+    void connectAndWaitForRequest(int connection = 0) {
+        bench.link.ServerConnectButtonClick();
+        waitForRequest(connection);
+    }
+    void waitForRequest(int connection) {
+        const std::string expected = LinkBench::expectedRequest(caster.port());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return caster.connectionCount() > connection &&
+                   caster.received(connection).size() >= static_cast<qsizetype>(expected.size());
+        }, 10000));
+    }
+
+    ScriptedCaster caster;
+    LinkBench bench;
+};
+
+}  // namespace
+
+TEST_F(CasterLinkWithCaster, ConnectSendsTheRequestOnceAndShowsItWithoutCredentials) {
+    bench.controls.appendLog("line of an earlier session");
+    bench.controls.setText("WorkTimeLabel", "0:10:00");
+    bench.controls.setText("BINRGetCnt", "77");
+    bench.controls.setPosition("RTKSendProgress", 40);
+    bench.captures.CaptureNameSearchDone = true;
+
+    connectAndWaitForRequest();
+    // Let more ticks and events pass: nothing else may follow the request.
+    bench.pumpFor(300);
+    EXPECT_EQ(caster.connectionCount(), 1);
+    EXPECT_EQ(textOf(caster.received(0)), LinkBench::expectedRequest(caster.port()));
+
+    std::vector<std::string> expectedLog = requestLogLines(caster.port());
+    expectedLog.push_back("Connected");
+    EXPECT_EQ(bench.controls.logLines(), expectedLog);
+
+    EXPECT_EQ(bench.connectResets, 1);
+    EXPECT_EQ(bench.relayResets, 1);
+    EXPECT_FALSE(bench.captures.CaptureNameSearchDone);
+    EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "");
+    EXPECT_EQ(bench.controls.text("BINRGetCnt"), "0");
+    EXPECT_EQ(bench.controls.text("DIFFSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(bench.controls.position("RTKSendProgress"), 0);
+    EXPECT_TRUE(bench.controls.isTimerActive("TCPReceiveTimer"));
+    EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
+    EXPECT_EQ(bench.controls.enabledNames(), std::set<std::string>{"ServerDisconnectButton"});
+    EXPECT_EQ(std::string(bench.link.params().host), "127.0.0.1:" + std::to_string(caster.port()));
+}
+
+TEST_F(CasterLinkWithCaster, RepliesAndDataInAnySplitArriveWholeAndInOrder) {
+    REQUIRE_SHARED_DATA(path, "rtcm2_naujoks_types1-3-14-16-31.rtcm2");
+    const std::vector<std::uint8_t> stream = readFileBytes(path);
+
+    connectAndWaitForRequest();
+    caster.send("ICY 2");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 2"; }));
+    caster.send("00 OK\r\n");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\n"; }));
+    EXPECT_GE(bench.chunks.size(), 2u);
+
+    // The stream in uneven pieces, faster than the pump takes it.
+    std::string sent = "ICY 200 OK\r\n";
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < stream.size(); piece = piece * 7 % 613 + 1) {
+        const std::size_t size = std::min(piece, stream.size() - at);
+        const std::string bytes(reinterpret_cast<const char*>(stream.data() + at), size);
+        caster.send(bytesOf(bytes));
+        sent += bytes;
+        at += size;
+    }
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= sent.size(); }));
+    EXPECT_TRUE(bench.received() == sent);
+    for (const std::string& chunk : bench.chunks) {
+        EXPECT_GT(chunk.size(), 0u);
+        EXPECT_LE(chunk.size(), 256u);
+    }
+}
+
+TEST_F(CasterLinkWithCaster, SourcetableChunkGoesToTheLogOnlyAndTheRestToTheHandler) {
+    REQUIRE_SHARED_DATA(path, "ntrip_sourcetable_sample.txt");
+    const std::vector<std::uint8_t> bytes = readFileBytes(path);
+    const std::string table(bytes.begin(), bytes.end());
+
+    connectAndWaitForRequest();
+    const std::size_t logBefore = bench.controls.logLines().size();
+    caster.send(bytesOf(table));
+    caster.closeLatest();
+    // The caster closes behind the table; the first empty chunk says everything has come.
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.chunks.empty() && bench.chunks.back().empty(); }));
+
+    // The handler got everything behind the first chunk; that chunk went to the log alone.
+    const std::string handled = bench.received();
+    ASSERT_LT(handled.size(), table.size());
+    EXPECT_EQ(table.substr(table.size() - handled.size()), handled);
+    const std::string shown = table.substr(0, table.size() - handled.size());
+    ASSERT_NE(shown.find("SOURCETABLE 200 OK"), std::string::npos);
+
+    OperatorLog expected;
+    expected.append(shown);
+    expected.deleteLastLine();
+    const std::vector<std::string> logged(bench.controls.logLines().begin() + static_cast<long>(logBefore),
+                                          bench.controls.logLines().end());
+    EXPECT_EQ(logged, expected.lines());
+    EXPECT_EQ(logged.front(), "SOURCETABLE 200 OK");
+}
+
+TEST_F(CasterLinkWithCaster, SilentCasterGetsTheSameRequestAgainOnANewConnection) {
+    connectAndWaitForRequest();
+    bench.link.ReconnectTimerTimer();
+    waitForRequest(1);
+    EXPECT_EQ(caster.connectionCount(), 2);
+    EXPECT_EQ(textOf(caster.received(1)), LinkBench::expectedRequest(caster.port()));
+    const std::vector<std::string>& log = bench.controls.logLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Connection lost...Try to reconnect");
+    EXPECT_EQ(log.back(), "Reconnected");
+
+    // The new connection carries the stream.
+    caster.send("after reconnect");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "after reconnect"; }));
+}
+
+TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
+    connectAndWaitForRequest();
+    caster.shutDown();
+    const std::size_t logBefore = bench.controls.logLines().size();
+    bench.link.ReconnectTimerTimer();
+    EXPECT_EQ(bench.controls.logLines().size(), logBefore + 1);
+    EXPECT_EQ(bench.controls.logLines().back(), "Connection lost...Try to reconnect");
+
+    // No connection: the ticks dispatch nothing, so the watchdog keeps trying.
+    bench.controls.stopTimer("ReconnectTimer");
+    for (int tick = 0; tick < 5; ++tick) {
+        QTest::qWait(20);
+        bench.link.TCPReceiveTimerTimer();
+    }
+    EXPECT_TRUE(bench.chunks.empty());
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
+}
+
+TEST_F(CasterLinkWithCaster, ClosedByTheCasterEveryTickDispatchesAnEmptyChunk) {
+    connectAndWaitForRequest();
+    caster.send("last bytes");
+    caster.closeLatest();
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.chunks.empty() && bench.chunks.back().empty(); }));
+    EXPECT_EQ(bench.chunks.front(), "last bytes");
+
+    const std::size_t before = bench.chunks.size();
+    bench.controls.stopTimer("ReconnectTimer");
+    for (int tick = 0; tick < 3; ++tick) bench.link.TCPReceiveTimerTimer();
+    ASSERT_EQ(bench.chunks.size(), before + 3);
+    EXPECT_TRUE(std::all_of(bench.chunks.begin() + 1, bench.chunks.end(), [](const std::string& c) { return c.empty(); }));
+    EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
+}
+
+TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
+    bench.clock.setLocal({2026, 12, 15, 12, 0, 0});
+    connectAndWaitForRequest();
+    ASSERT_TRUE(bench.captures.AppendCapture(bench.captures.diff, reinterpret_cast<const std::uint8_t*>("x"), 1));
+    EXPECT_EQ(bench.captures.diff.name, "rtcm1.dat");
+
+    bench.controls.setEnabled("GPSDIFF5Label", true);
+    bench.controls.setEnabled("GLONASSRTK24Label", true);
+    bench.controls.setEnabled("RTKMessage1012Label", true);
+    bench.controls.setEnabled("RTCM2Type19Label", true);
+    bench.controls.setChecked("GPSL1CheckBox", true);
+    bench.controls.setChecked("GPS0x64CheckBox", true);
+    bench.controls.addItem("BINRInList", "6A");
+    bench.controls.addItem("BINROutList", "62");
+    bench.controls.startTimer("AssistedDisconnectTimer");
+
+    bench.clock.setLocal({2026, 12, 15, 12, 3, 25});
+    bench.link.ServerDisconnectButtonClick();
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+    EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:03:25");
+    for (const char* timer : {"TCPReceiveTimer", "ReconnectTimer", "AssistedDisconnectTimer"})
+        EXPECT_FALSE(bench.controls.isTimerActive(timer)) << timer;
+    for (const char* name : {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit", "ProtocolsRadioGroup",
+                             "ServerConnectButton"})
+        EXPECT_TRUE(bench.controls.isEnabled(name)) << name;
+    EXPECT_FALSE(bench.controls.isEnabled("ServerDisconnectButton"));
+
+    connectAndWaitForRequest(1);
+    bench.pumpFor(300);
+    ASSERT_EQ(caster.connectionCount(), 2);
+    EXPECT_EQ(textOf(caster.received(0)), LinkBench::expectedRequest(caster.port()));
+    EXPECT_EQ(textOf(caster.received(1)), LinkBench::expectedRequest(caster.port()));
+    EXPECT_EQ(bench.controls.logLines().front(), "GET /MNT HTTP/1.1");
+    EXPECT_EQ(bench.controls.logLines().back(), "Connected");
+    EXPECT_EQ(bench.controls.enabledNames(), std::set<std::string>{"ServerDisconnectButton"});
+    EXPECT_TRUE(bench.controls.checkedNames().empty());
+    EXPECT_EQ(bench.controls.itemCount("BINRInList"), 0);
+    EXPECT_EQ(bench.controls.itemCount("BINROutList"), 0);
+    EXPECT_EQ(bench.connectResets, 2);
+
+    // The first connection wrote rtcm1.dat: this one moves on.
+    ASSERT_TRUE(bench.captures.AppendCapture(bench.captures.diff, reinterpret_cast<const std::uint8_t*>("y"), 1));
+    EXPECT_EQ(bench.captures.diff.name, "rtcm2.dat");
+}
+
+TEST_F(CasterLinkWithCaster, CloseCasterLinkEndsReceptionButLeavesTheTimers) {
+    connectAndWaitForRequest();
+    bench.clock.setLocal({2026, 12, 15, 12, 0, 42});
+    bench.link.CloseCasterLink();
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+    EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:00:42");
+    EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
+    EXPECT_FALSE(bench.controls.isEnabled("ServerDisconnectButton"));
+    EXPECT_TRUE(bench.controls.isTimerActive("TCPReceiveTimer"));
+
+    // The pump still ticks; its reads find no connection and dispatch nothing.
+    caster.send("too late");
+    QTest::qWait(100);
+    for (int tick = 0; tick < 3; ++tick) bench.link.TCPReceiveTimerTimer();
+    EXPECT_TRUE(bench.chunks.empty());
+}
+
+TEST(CasterLink, RefusedConnectIsReportedAndStopsThePump) {
+    LinkBench bench;
+    bench.aimAt(FreeLoopbackPort());
+    bench.controls.setEnabled("ServerConnectButton", true);
+    bench.controls.startTimer("TCPReceiveTimer");
+    bench.link.ServerConnectButtonClick();
+
+    EXPECT_EQ(bench.controls.logLines(), std::vector<std::string>{"Can't connect to server"});
+    EXPECT_FALSE(bench.controls.isTimerActive("TCPReceiveTimer"));
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
+    EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
+    EXPECT_FALSE(bench.controls.isEnabled("ServerDisconnectButton"));
+    bench.link.TCPReceiveTimerTimer();
+    EXPECT_TRUE(bench.chunks.empty());
+}
+
+TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
+    struct Case {
+        const char* control;  // a caster field, or "proxy ..." for a proxy field
+        std::string value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"IPMaskEdit", "127.  0.  0.256", "Can't connect to server: address number 256 is above 255"},
+        {"PortEdit", "", "Can't connect to server: port is empty"},
+        {"PortEdit", "21O1", "Can't connect to server: port \"21O1\" is not a number"},
+        {"PortEdit", "65536", "Can't connect to server: port 65536 is above 65535"},
+        {"LoginEdit", "sixteen-chars!!!", "Can't connect to server: login is longer than 15 bytes"},
+        {"LoginEdit", "us:er", "Can't connect to server: login holds a colon"},
+        {"PasswordEdit", std::string(16, 'p'), "Can't connect to server: password is longer than 15 bytes"},
+        {"MNTEdit", std::string(16, 'M'), "Can't connect to server: mountpoint is longer than 15 bytes"},
+        {"MNTEdit", "MNT HTTP/1.0\r\nX", "Can't connect to server: mountpoint holds a blank or a control character"},
+        {"proxy port", "99999", "Can't connect to server: proxy port 99999 is above 65535"},
+        {"proxy address", "300.0.0.1", "Can't connect to server: proxy address number 300 is above 255"},
+        {"proxy password", std::string(200, 'p'),
+         "Can't connect to server: proxy user name and password do not fit in the proxy request"},
+    };
+    ScriptedCaster caster;
+    for (const Case& c : cases) {
+        LinkBench bench;
+        bench.aimAt(caster.port());
+        bench.proxy = {true, "127.0.0.1", std::to_string(caster.port()), "proxy", "secret"};
+        const std::string control = c.control;
+        if (control == "proxy port") bench.proxy.port = c.value;
+        else if (control == "proxy address") bench.proxy.address = c.value;
+        else if (control == "proxy password") bench.proxy.password = c.value;
+        else {
+            bench.proxy.use = false;
+            bench.controls.setText(control, c.value);
+        }
+        bench.controls.appendLog("earlier line");
+        bench.controls.setEnabled("ServerConnectButton", true);
+        bench.controls.setEnabled("GPSDIFF3Label", true);
+        bench.controls.startTimer("TCPReceiveTimer");
+
+        bench.link.ServerConnectButtonClick();
+        EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"earlier line", c.line})) << c.control;
+        EXPECT_EQ(bench.connectResets, 0) << c.control;
+        EXPECT_EQ(bench.controls.enabledNames(), (std::set<std::string>{"GPSDIFF3Label", "ServerConnectButton"}))
+            << c.control;
+        EXPECT_TRUE(bench.controls.isTimerActive("TCPReceiveTimer")) << c.control;
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(caster.connectionCount(), 0);
+}
+
+TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
+    ScriptedCaster silentProxy;  // accepts, never answers: it gets no turn while the bench waits
+    LinkBench bench;
+    bench.aimAt(2101);
+    bench.proxy = {true, "127.  0.  0.  1", std::to_string(silentProxy.port()), "proxy", "secret"};
+    bench.link.setWaitLimits(std::chrono::milliseconds(5000), std::chrono::milliseconds(300));
+    bench.link.ServerConnectButtonClick();
+
+    EXPECT_EQ(bench.controls.logLines(),
+              (std::vector<std::string>{"Proxy gave no answer to the tunnel request", "Can't connect to server"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentProxy.connectionCount() == 1 && !silentProxy.received(0).isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(textOf(silentProxy.received(0)),
+              "CONNECT 127.0.0.1:2101 HTTP/1.1\r\nHost: 127.0.0.1:2101\r\n"
+              "Proxy-Authorization: Basic cHJveHk6c2VjcmV0\r\n\r\n");
+}
+
+TEST(CasterDispatch, ChunkGoesToTheModeHandlerInAZeroFilledWorkBuffer) {
+    LinkBench bench;
+    std::vector<std::uint8_t> seen;
+    bench.link.setChunkHandler(StreamMode::RTK, [&](const std::uint8_t* bytes, int count) {
+        seen.assign(bytes, bytes + 256);
+        EXPECT_EQ(count, 3);
+    });
+    bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
+    const std::uint8_t chunk[] = {0xD3, 0x00, 0x13, 0x3E, 0xD7};  // only the first three are the chunk
+    bench.link.TcpClient1Receive(chunk, 3);
+    ASSERT_EQ(seen.size(), 256u);
+    EXPECT_EQ(seen[0], 0xD3);
+    EXPECT_EQ(seen[2], 0x13);
+    EXPECT_TRUE(std::all_of(seen.begin() + 3, seen.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(bench.controls.shownPage(), "TabSheet3");
+    EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
+}
+
+TEST(CasterDispatch, PagesModesWithoutHandlersAndUnknownModes) {
+    struct Case {
+        int mode;
+        const char* page;
+    };
+    for (const Case c : {Case{0, "TabSheet1"}, Case{1, "TabSheet2"}, Case{2, "TabSheet3"}, Case{3, "BINR"}, Case{4, ""},
+                         Case{-1, ""}}) {
+        LinkBench bench;
+        bench.link.setChunkHandler(StreamMode::BINR, nullptr);
+        bench.controls.setItemIndex("ProtocolsRadioGroup", c.mode);
+        const std::uint8_t chunk[] = {'a', 'b'};
+        bench.link.TcpClient1Receive(chunk, 2);
+        EXPECT_EQ(bench.controls.shownPage(), c.page) << c.mode;
+        EXPECT_EQ(bench.chunks.size(), c.mode >= 0 && c.mode <= 2 ? 1u : 0u) << c.mode;
+        EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer")) << c.mode;
+    }
+}
+
+TEST(CasterDispatch, SourcetableIsLookedForOnlyBeforeTheFirstZeroByte) {
+    LinkBench bench;
+    const std::string shown = "SOURCETABLE 200 OK\r\nSTR;MNT;\r\nENDSOURCETABLE";
+    bench.link.TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(shown.data()), static_cast<int>(shown.size()));
+    EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"SOURCETABLE 200 OK", "STR;MNT;"}));
+    EXPECT_TRUE(bench.chunks.empty());
+
+    const std::string hidden = std::string("ab\0", 3) + "SOURCETABLE 200 OK\r\n";
+    bench.link.TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(hidden.data()), static_cast<int>(hidden.size()));
+    EXPECT_EQ(bench.chunks, std::vector<std::string>{hidden});
+}
+
+TEST(CasterDispatch, DiffIndicatorsAgeAfterFortySecondsWhateverTheMode) {
+    LinkBench bench;
+    bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::Assisted));
+    const DateTime named = dateTimeFromCalendar({2026, 12, 15, 12, 0, 0});
+    bench.diffTimes.gps[5] = named;
+    bench.diffTimes.glonass[24] = named;
+    struct Case {
+        CalendarTime now;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {{2026, 12, 15, 12, 0, 0}, true},
+        {{2026, 12, 15, 12, 0, 40}, true},
+        {{2026, 12, 15, 12, 0, 40, 999}, true},
+        {{2026, 12, 15, 12, 0, 41}, false},
+        {{2026, 12, 15, 12, 1, 0}, false},
+        {{2026, 12, 15, 13, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"GPSDIFF5Label", "GLONASSDIFF24Label", "GPSDIFF6Label", "GLONASSDIFF1Label"})
+            bench.controls.setEnabled(name, true);
+        bench.clock.setLocal(c.now);
+        bench.link.TcpClient1Receive(nullptr, 0);
+        EXPECT_EQ(bench.controls.isEnabled("GPSDIFF5Label"), c.fresh) << c.now.second;
+        EXPECT_EQ(bench.controls.isEnabled("GLONASSDIFF24Label"), c.fresh) << c.now.second;
+        // Never named: stamped at the epoch, noon is long past it.
+        EXPECT_FALSE(bench.controls.isEnabled("GPSDIFF6Label"));
+        EXPECT_FALSE(bench.controls.isEnabled("GLONASSDIFF1Label"));
+    }
+}

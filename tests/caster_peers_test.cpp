@@ -1,0 +1,158 @@
+// The caster link against real peers: RTKLIB's NTRIP caster (str2str) and tinyproxy.
+#include "caster/LinkBench.h"
+#include "caster/PeerProcess.h"
+#include "caster/ScriptedCaster.h"
+#include "support/SharedData.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <string>
+
+namespace {
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// str2str serving mountpoint MNT to user "user" with password "pass" on a loopback port,
+// relaying what the test's source sends it.
+class Str2strCaster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!str2str.found()) GTEST_SKIP() << "str2str (Debian package rtklib) is not installed";
+        casterPort = FreeLoopbackPort();
+        ASSERT_TRUE(str2str.start({"-in", "tcpcli://127.0.0.1:" + QString::number(source.port()), "-out",
+                                   "ntripc://user:pass@:" + QString::number(casterPort) + "/MNT"}));
+        ASSERT_TRUE(str2str.waitUntilListening(casterPort)) << str2str.output();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source.connectionCount() == 1; }, 10000))
+            << "str2str did not connect to its source";
+        bench.aimAt(casterPort);
+        // The handlers show every chunk in the log, as text, so the caster's replies are seen.
+        for (const StreamMode mode : {StreamMode::DIFF, StreamMode::RTK})
+            bench.link.setChunkHandler(mode, [this](const std::uint8_t* bytes, int count) {
+                const std::string chunk(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+                bench.chunks.push_back(chunk);
+                bench.controls.appendLog(chunk);
+            });
+    }
+
+    PeerProcess str2str{"str2str"};
+    ScriptedCaster source;  // str2str's input: it connects here and relays what arrives
+    quint16 casterPort = 0;
+    LinkBench bench;
+};
+
+}  // namespace
+
+TEST_F(Str2strCaster, ConnectsAndReceivesTheStream) {
+    REQUIRE_SHARED_DATA(path, "rtcm2_naujoks_types1-3-14-16-31.rtcm2");
+    const std::vector<std::uint8_t> stream = readFileBytes(path);
+    bench.link.ServerConnectButtonClick();
+    ASSERT_EQ(bench.controls.logLines().back(), "Connected");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= 12; })) << str2str.output();
+    EXPECT_EQ(bench.received(), "ICY 200 OK\r\n");
+    EXPECT_TRUE(bench.logHas("ICY 200 OK"));
+
+    const std::string expected = "ICY 200 OK\r\n" + std::string(stream.begin(), stream.end());
+    source.send(bytesOf(stream));
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= expected.size(); }))
+        << bench.received().size() << " of " << expected.size() << " bytes";
+    EXPECT_TRUE(bench.received() == expected);
+}
+
+TEST_F(Str2strCaster, WrongPasswordIsRefused) {
+    bench.controls.setText("PasswordEdit", "wrong");
+    bench.link.ServerConnectButtonClick();
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("HTTP/1.0 401 Unauthorized"); })) << str2str.output();
+}
+
+TEST_F(Str2strCaster, UnknownMountpointGetsTheSourcetable) {
+    bench.controls.setText("MNTEdit", "NOSUCH");
+    bench.link.ServerConnectButtonClick();
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("STR;MNT;"); })) << str2str.output();
+    EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+}
+
+namespace {
+
+// tinyproxy with Basic authentication ("user", "pass") that allows tunnels to one port only:
+// that of the scripted caster.
+class ThroughTinyproxy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!tinyproxy.found()) GTEST_SKIP() << "tinyproxy (Debian package tinyproxy) is not installed";
+        proxyPort = FreeLoopbackPort();
+        QFile conf(folder.filePath("tinyproxy.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
+                                  "BasicAuth user pass\nConnectPort %2\nLogLevel Info\n")
+                       .arg(proxyPort)
+                       .arg(caster.port())
+                       .toUtf8());
+        conf.close();
+        ASSERT_TRUE(tinyproxy.start({"-d", "-c", conf.fileName()}));
+        ASSERT_TRUE(tinyproxy.waitUntilListening(proxyPort)) << tinyproxy.output();
+        bench.aimAt(caster.port());
+        bench.proxy = {true, "127.  0.  0.  1", std::to_string(proxyPort), "user", "pass"};
+    }
+
+    QTemporaryDir folder;
+    PeerProcess tinyproxy{"tinyproxy"};
+    ScriptedCaster caster;
+    quint16 proxyPort = 0;
+    LinkBench bench;
+};
+
+}  // namespace
+
+TEST_F(ThroughTinyproxy, TheCasterGetsTheDirectRequestThroughTheTunnel) {
+    const std::string request = LinkBench::expectedRequest(caster.port());
+    bench.link.ServerConnectButtonClick();
+    ASSERT_EQ(bench.controls.logLines().back(), "Connected") << tinyproxy.output();
+    EXPECT_EQ(bench.controls.logLines().front(), "CONNECT 127.0.0.1:" + std::to_string(caster.port()) + " HTTP/1.1");
+    EXPECT_TRUE(bench.logHas("Proxy-Authorization: Basic "));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); }, 10000));
+    EXPECT_EQ(caster.received(0).toStdString(), request);
+
+    caster.send("ICY 200 OK\r\nthrough the proxy");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= 29; }));
+    EXPECT_EQ(bench.received(), "ICY 200 OK\r\nthrough the proxy");
+
+    // The watchdog goes through the proxy again.
+    bench.link.ReconnectTimerTimer();
+    EXPECT_EQ(bench.controls.logLines().back(), "Reconnected") << tinyproxy.output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 2 && caster.received(1).size() >= qsizetype(request.size()); }, 10000));
+    EXPECT_EQ(caster.received(1).toStdString(), request);
+}
+
+TEST_F(ThroughTinyproxy, RefusedTunnelIsReportedWithTheProxyStatus) {
+    struct Case {
+        const char* name;
+        std::string password;
+        std::string casterPort;
+    };
+    const Case cases[] = {
+        {"wrong proxy password", "wrong", std::to_string(caster.port())},
+        {"port the proxy does not tunnel to", "pass", std::to_string(caster.port() == 65535 ? 1 : caster.port() + 1)},
+    };
+    for (const Case& c : cases) {
+        bench.proxy.password = c.password;
+        bench.controls.setText("PortEdit", c.casterPort);
+        bench.controls.startTimer("TCPReceiveTimer");
+        bench.link.ServerConnectButtonClick();
+        const std::vector<std::string>& log = bench.controls.logLines();
+        ASSERT_EQ(log.size(), 2u) << c.name;
+        EXPECT_EQ(log[0].rfind("Proxy refused the tunnel: HTTP/1.", 0), 0u) << log[0];
+        EXPECT_TRUE(log[0].find(" 401 ") != std::string::npos || log[0].find(" 403 ") != std::string::npos ||
+                    log[0].find(" 407 ") != std::string::npos)
+            << log[0];
+        EXPECT_EQ(log[1], "Can't connect to server") << c.name;
+        EXPECT_FALSE(bench.controls.isTimerActive("TCPReceiveTimer")) << c.name;
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(caster.connectionCount(), 0);
+}
