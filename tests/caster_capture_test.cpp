@@ -1,3 +1,4 @@
+#include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
 #include "support/SharedData.h"
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,11 +26,21 @@ protected:
     bool append(CaptureFile& stream, const std::string& bytes) {
         return captures.AppendCapture(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
     }
+    // Feeds the stream to the reader and captures every frame it completes, as the BINR chunk
+    // handler does for the ids the operator picked.
+    int captureFrames(const std::vector<std::uint8_t>& stream) {
+        int written = 0;
+        for (const std::uint8_t b : stream)
+            if (const int id = reader.PushByte(b); id > 0)
+                written += captures.CaptureBinrFrame(static_cast<std::uint8_t>(id), reader) ? 1 : 0;
+        return written;
+    }
     // What a successful operator connect does to the name search.
     void newConnection() { captures.CaptureNameSearchDone = false; }
 
     QTemporaryDir dir;
     CaptureFiles captures{dir.path().toStdString()};
+    BinrFrameReader reader;
 };
 
 }  // namespace
@@ -99,4 +111,36 @@ TEST(CaptureFiles, FolderThatDoesNotExistWritesNothing) {
     const std::uint8_t byte = 0x42;
     EXPECT_FALSE(captures.AppendCapture(captures.binr, &byte, 1));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CaptureFolder, BinrFramesAreRebuiltWithTheirDleDoubled) {
+    create("binr1.dat");
+    // Bytes between frames, a frame whose body holds DLE, a frame without body.
+    const std::vector<std::uint8_t> stream = {0xAA, 0x03, 0x10, 0x62, 0x01, 0x10, 0x10, 0x02, 0x10, 0x03,
+                                              0x55, 0x10, 0x6B, 0x10, 0x03};
+    EXPECT_EQ(captureFrames(stream), 2);
+    EXPECT_EQ(captures.binr.name, "binr2.dat");
+    EXPECT_EQ(contentOf("binr2.dat"),
+              std::string("\x10\x62\x01\x10\x10\x02\x10\x03\x10\x6B\x10\x03", 12));
+    EXPECT_EQ(contentOf("binr1.dat"), "old");
+}
+
+TEST_F(CaptureFolder, BinrFrameLongerThan256BytesIsSkipped) {
+    const auto frameOf = [](std::size_t bodyLength, std::uint8_t fill) {
+        std::vector<std::uint8_t> frame = {0x10, 0x70};
+        for (std::size_t i = 0; i < bodyLength; ++i) {
+            frame.push_back(fill);
+            if (fill == 0x10) frame.push_back(0x10);
+        }
+        frame.push_back(0x10);
+        frame.push_back(0x03);
+        return frame;
+    };
+    // 252 body bytes make a frame of exactly 256; one more, or doubled DLEs, do not fit.
+    EXPECT_EQ(captureFrames(frameOf(253, 0x20)), 0);
+    EXPECT_EQ(captureFrames(frameOf(127, 0x10)), 0);
+    EXPECT_FALSE(std::filesystem::exists(file("binr1.dat")));
+    const std::vector<std::uint8_t> fits = frameOf(252, 0x20);
+    EXPECT_EQ(captureFrames(fits), 1);
+    EXPECT_EQ(contentOf("binr1.dat"), std::string(fits.begin(), fits.end()));
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+class BinrFrameReader;
+
 struct CaptureFile {
     std::string prefix;  // "rtcm", "rtk" or "binr"
     std::string name;    // current file name, relative to the capture folder
@@ -28,6 +30,12 @@ public:
     // Runs the name search if needed, then appends the bytes (0..n; 0 still creates the file).
     // False when the file could not be opened; nothing is written then.
     bool AppendCapture(CaptureFile& file, const std::uint8_t* bytes, int count);
+
+    // Rebuilds the frame that the caster-stream reader has just completed (its id and the body
+    // behind it) as a plain BINR frame and appends it to the binr file. Bytes between frames
+    // never reach the file. A rebuilt frame longer than 256 bytes is skipped. True when the
+    // frame was written.
+    bool CaptureBinrFrame(std::uint8_t id, const BinrFrameReader& reader);
 
     // Full path of a stream's current file, as the relay opens it.
     std::filesystem::path pathOf(const CaptureFile& file) const { return folder_ / file.name; }
