@@ -347,6 +347,11 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, Q
         casterReader_.Reset();
         receiverReader_.Reset();
     });
+    InitDgpsDecoder(dgpsDecoder_);
+    diffDisplay_ = std::make_unique<DiffDisplay>(*controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
+    casterLink_->setChunkHandler(StreamMode::DIFF, [this](const std::uint8_t* bytes, int count) {
+        diffDisplay_->HandleDiffChunk(bytes, count);
+    });
     wireHandlers();
 
     controls_->setItemIndex("ProtocolsRadioGroup", 0);

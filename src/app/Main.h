@@ -9,6 +9,7 @@
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
 #include "caster/DiffTimes.h"
+#include "dgps/DiffDisplay.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
@@ -64,7 +65,9 @@ private:
     DiffTimes diffTimes_;
     BinrFrameReader casterReader_;    // frames of the caster's stream
     BinrFrameReader receiverReader_;  // the receiver's replies
+    DgpsDecoder dgpsDecoder_;
     std::unique_ptr<CasterLink> casterLink_;
+    std::unique_ptr<DiffDisplay> diffDisplay_;
 
     TProxForm* proxForm_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
