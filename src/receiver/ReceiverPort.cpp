@@ -1,0 +1,221 @@
+#include "receiver/ReceiverPort.h"
+
+#include "binr/BinrFrameWriter.h"
+#include "platform/LogHexDump.h"
+#include "receiver/SerialPortList.h"
+
+#include <QSerialPort>
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <string_view>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+
+constexpr const char* kNoPort = "Ошибка: Порт не выбран";
+constexpr const char* kCannotGetState = "Ошибка: Невозможно получить состояние порта";
+constexpr const char* kCannotSetState = "Ошибка: Невозможно установить состояние порта";
+constexpr const char* kTransferCaption = "Передать в приемник";
+
+constexpr const char* kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
+                                            "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};
+
+// Whole milliseconds left until the deadline, rounded up; 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<Milliseconds>(left).count());
+}
+
+Clock::time_point TotalDeadline(Clock::time_point start, int bytes) {
+    return start + Milliseconds(ReceiverPort::kByteTimeoutMs + ReceiverPort::kByteTimeoutMs * static_cast<long long>(bytes));
+}
+
+// The baud rate text as a decimal integer; 0 when it is not one.
+qint32 BaudRateFromText(std::string_view text) {
+    qint32 value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0) return 0;
+    return value;
+}
+
+// Raising DTR or lowering RTS is refused by pseudo-terminals, which still carry data: only
+// another failure counts.
+bool ModemLineSet(QSerialPort& device, bool result) {
+    const bool harmless = result || device.error() == QSerialPort::UnsupportedOperationError;
+    device.clearError();
+    return harmless;
+}
+
+// Some devices take the parity request without keeping it (pseudo-terminals drop it, and the
+// platform does not always say so); only a line that holds the parity asked for counts as set.
+bool ParityHeld(QSerialPort& device, QSerialPort::Parity parity) {
+#ifdef Q_OS_UNIX
+    termios line{};
+    if (::tcgetattr(static_cast<int>(device.handle()), &line) != 0) return false;
+    return ((line.c_cflag & PARENB) != 0) == (parity != QSerialPort::NoParity);
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(parity);
+    return true;
+#endif
+}
+
+std::string HexByte(std::uint8_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+}  // namespace
+
+ReceiverPort::ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister listPorts)
+    : controls_(controls),
+      prompt_(prompt),
+      listPorts_(listPorts ? std::move(listPorts) : PortLister(SystemSerialPorts)),
+      device_(std::make_unique<QSerialPort>()) {}
+
+ReceiverPort::~ReceiverPort() = default;
+
+void ReceiverPort::EnumeratePorts() {
+    const std::vector<std::string> names = listPorts_();
+    for (const std::string& name : names) controls_.addItem("COMList", name);
+    if (!names.empty()) controls_.setItemIndex("COMList", 0);
+}
+
+void ReceiverPort::FailOpen(const char* message) {
+    if (device_->isOpen()) device_->close();
+    device_->clearError();
+    prompt_.message(message);
+}
+
+void ReceiverPort::OpenPort() {
+    const std::string path = DevicePath(controls_.text("COMList"));
+    controls_.appendLog(path + " connected");
+
+    if (device_->isOpen()) device_->close();
+    device_->clearError();
+    device_->setPortName(QString::fromStdString(path));
+    if (!device_->open(QIODevice::ReadWrite)) {
+        // Opened but not a serial device (its line state cannot be read): the state message;
+        // missing, not openable or held by another program: no port.
+        FailOpen(device_->error() == QSerialPort::UnsupportedOperationError ? kCannotGetState : kNoPort);
+        return;
+    }
+
+    const qint32 baudRate = BaudRateFromText(controls_.text("COMBaudRate"));
+    const QSerialPort::Parity parity = controls_.text("COMParity") == "None" ? QSerialPort::NoParity
+                                                                             : QSerialPort::OddParity;
+    // The line is raw binary: besides the settings below, XON/XOFF is off (a tty's cooked defaults
+    // would swallow 0x11 and 0x13 bytes of the frames).
+    const bool lineSet = baudRate > 0 && device_->setBaudRate(baudRate) &&
+                         device_->setDataBits(QSerialPort::Data8) && device_->setParity(parity) &&
+                         ParityHeld(*device_, parity) && device_->setStopBits(QSerialPort::OneStop) &&
+                         device_->setFlowControl(QSerialPort::NoFlowControl) &&
+                         ModemLineSet(*device_, device_->setDataTerminalReady(true)) &&
+                         ModemLineSet(*device_, device_->setRequestToSend(false));
+    if (!lineSet) {
+        FailOpen(kCannotSetState);
+        return;
+    }
+
+    for (const char* button : kOpenOnlyButtons) controls_.setEnabled(button, true);
+    controls_.setEnabled("COMConnectButton", false);
+    device_->clear(QSerialPort::Input);
+    device_->clearError();
+}
+
+void ReceiverPort::ClosePort() {
+    if (device_->isOpen()) device_->close();
+    device_->clearError();
+    controls_.setEnabled("COMDisconnectButton", false);
+    controls_.setEnabled("RTKTransferButton", false);
+    controls_.setEnabled("DIFFTransferButton", false);
+    controls_.setEnabled("BINRTransferButton", false);
+    controls_.setEnabled("AssistedTransferButton", false);
+    controls_.setEnabled("AssistedRebootButton", false);
+    controls_.stopTimer("Check6FTimer");
+    controls_.stopTimer("Check88Timer");
+    controls_.stopTimer("TransferTimer");
+    controls_.setText("DIFFTransferButton", kTransferCaption);
+    controls_.setText("RTKTransferButton", kTransferCaption);
+    controls_.setText("BINRTransferButton", kTransferCaption);
+    controls_.setEnabled("COMConnectButton", true);
+}
+
+bool ReceiverPort::IsPortOpen() const { return device_->isOpen(); }
+
+void ReceiverPort::SendPacket(std::uint8_t id, const std::uint8_t* payload, std::uint16_t length) {
+    packetLength_ = BinrFrameWriter::WriteFrame(id, payload, length, packet_.data(), kPacketCapacity);
+    if (packetLength_ < 0) {
+        controls_.appendLog("Packet " + HexByte(id) + " does not fit in " + std::to_string(kPacketCapacity) +
+                            " bytes: not sent");
+        controls_.appendLog("Sended bytes: 0");
+    } else {
+        const int sent = WritePort(packet_.data(), packetLength_);
+        controls_.appendLog("Size of packet: " + std::to_string(packetLength_));
+        controls_.appendLog("Sended bytes: " + std::to_string(sent));
+    }
+    packet_.fill(0);
+}
+
+int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
+    if (!device_->isOpen() || count <= 0) return 0;
+    const Clock::time_point deadline = TotalDeadline(Clock::now(), count);
+    const qint64 taken = device_->write(reinterpret_cast<const char*>(bytes), count);
+    if (taken <= 0) {
+        device_->clearError();
+        return 0;
+    }
+    while (device_->bytesToWrite() > 0) {
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0 || !device_->waitForBytesWritten(left)) break;
+    }
+    const qint64 pending = device_->bytesToWrite();
+    // What missed the deadline is not sent later behind the caller's back.
+    if (pending > 0) device_->clear(QSerialPort::Output);
+    device_->clearError();
+    return static_cast<int>(taken - pending);
+}
+
+bool ReceiverPort::ReadPort(std::uint8_t* buffer, int& count) { return ReadBytes(buffer, kReadSize, count); }
+
+bool ReceiverPort::ReadBytes(std::uint8_t* buffer, int wanted, int& count) {
+    count = 0;
+    if (!device_->isOpen()) return false;
+    wanted = std::clamp(wanted, 0, kReadSize);
+    const Clock::time_point deadline = TotalDeadline(Clock::now(), wanted);
+    while (count < wanted) {
+        if (device_->bytesAvailable() > 0) {
+            const qint64 got = device_->read(reinterpret_cast<char*>(buffer) + count, wanted - count);
+            if (got < 0) {
+                device_->clearError();
+                return false;
+            }
+            count += static_cast<int>(got);
+            continue;
+        }
+        // Before the first byte only the total timeout runs; after it, also the gap between bytes.
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) break;
+        const int wait = count == 0 ? left : std::min(left, kByteTimeoutMs);
+        if (!device_->waitForReadyRead(wait)) {
+            const bool timedOut = device_->error() == QSerialPort::TimeoutError;
+            device_->clearError();
+            if (timedOut) break;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReceiverPort::LogHexDump(const std::uint8_t* bytes, std::uint16_t count) { ::LogHexDump(controls_, bytes, count); }

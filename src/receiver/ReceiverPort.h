@@ -1,0 +1,81 @@
+// The one serial link to the receiver under test. It lists the ports into COMList, opens the
+// chosen one with the line settings of the "Приемник" group (COMBaudRate, COMParity: 8 data bits,
+// one stop bit, no parity for exactly "None" and odd parity otherwise, DTR raised, RTS low, no
+// flow control), and while open lets the other parts send BINR packets, write raw bytes and read
+// the receiver's replies with fixed timeouts:
+//   a read of n bytes returns when n bytes have arrived, when more than 100 ms pass between two
+//   received bytes, or at the latest 100 + 100 x n ms after the call;
+//   a write of n bytes is given at most 100 + 100 x n ms.
+// Everything blocks the calling (window) thread; no event loop is needed. Outcomes reach the
+// operator through the log and message boxes, never as exceptions.
+#pragma once
+
+#include "platform/ControlsByName.h"
+#include "platform/Prompt.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSerialPort;
+
+class ReceiverPort {
+public:
+    static constexpr int kPacketCapacity = 256;  // a whole frame built by SendPacket
+    static constexpr int kReadSize = 256;        // bytes asked for by ReadPort
+    static constexpr int kByteTimeoutMs = 100;   // gap between bytes, per-byte and fixed write/read allowance
+
+    // The port names offered in COMList; SystemSerialPorts() unless a test gives its own.
+    using PortLister = std::function<std::vector<std::string>()>;
+
+    // Create on the window thread, after the application object.
+    ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister listPorts = {});
+    ~ReceiverPort();
+    ReceiverPort(const ReceiverPort&) = delete;
+    ReceiverPort& operator=(const ReceiverPort&) = delete;
+
+    // The handlers of "Подключить" and "Отключить".
+    void COMConnectButtonClick() { OpenPort(); }
+    void COMDisconnectButtonClick() { ClosePort(); }
+
+    // Fills COMList with the port names and selects the first; called once at start-up.
+    void EnumeratePorts();
+    // Logs "<device path> connected", then opens and configures the port named by COMList; a
+    // failure shows its message box and leaves the port closed (a device that does not keep the
+    // parity asked for, as a pseudo-terminal keeps none, rejects the settings). On success the
+    // transfer, reboot and disconnect buttons are enabled, the connect button disabled, and what
+    // the device had already received is discarded.
+    void OpenPort();
+    // Closes the port, disables the transfer, reboot and disconnect buttons, stops Check6FTimer,
+    // Check88Timer and TransferTimer, restores the relay captions and enables the connect button.
+    void ClosePort();
+    bool IsPortOpen() const;
+
+    // Frames the payload as a plain BINR frame of at most 256 bytes, writes it and logs
+    // "Size of packet: N" and "Sended bytes: M". A frame that does not fit is not written; the log
+    // says so instead of the size line.
+    void SendPacket(std::uint8_t id, const std::uint8_t* payload, std::uint16_t length);
+    // Writes the bytes; the number the device accepted in time (0 when closed or on failure).
+    int WritePort(const std::uint8_t* bytes, int count);
+    // Reads up to 256 bytes into `buffer` (which must hold 256) with the timeouts above. False when
+    // the port is closed or the read fails; `count` is the number of bytes read (0 after a silent
+    // timeout, which is a success).
+    bool ReadPort(std::uint8_t* buffer, int& count);
+    // The same read for `wanted` bytes (1..256), whose total timeout is 100 + 100 x wanted ms.
+    bool ReadBytes(std::uint8_t* buffer, int wanted, int& count);
+    // Appends one log line: each byte as two upper-case hex digits and a blank.
+    void LogHexDump(const std::uint8_t* bytes, std::uint16_t count);
+
+private:
+    void FailOpen(const char* message);
+
+    ControlsByName& controls_;
+    Prompt& prompt_;
+    PortLister listPorts_;
+    std::unique_ptr<QSerialPort> device_;
+    std::array<std::uint8_t, kPacketCapacity> packet_{};
+    std::int16_t packetLength_ = 0;
+};

@@ -1,0 +1,439 @@
+// The receiver's serial port against a real pseudo-terminal pair: the test holds the master side
+// (the "receiver") and the port under test opens the slave device by its path.
+#include "receiver/ReceiverPort.h"
+#include "receiver/SerialPortList.h"
+#include "support/RecordingControls.h"
+#include "support/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* kNoPort = "Ошибка: Порт не выбран";
+constexpr const char* kCannotGetState = "Ошибка: Невозможно получить состояние порта";
+constexpr const char* kCannotSetState = "Ошибка: Невозможно установить состояние порта";
+constexpr const char* kTransferCaption = "Передать в приемник";
+constexpr const char* kStopCaption = "Остановить передачу";
+
+const char* const kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
+                                        "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};
+
+// A raw pseudo-terminal pair. The slave stays open on the test side too, as a simulator keeps
+// it, so the bytes the "receiver" sends before the port opens wait in the slave's input queue.
+class PtyPair {
+public:
+    PtyPair() {
+        termios raw{};
+        cfmakeraw(&raw);
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) return;
+        path_ = name;
+    }
+    ~PtyPair() {
+        if (master_ >= 0) close(master_);
+        if (slave_ >= 0) close(slave_);
+    }
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    int slave() const { return slave_; }
+
+    void Send(const Bytes& bytes) const { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    // Everything the port under test wrote, collected until `quiet` passes with nothing new.
+    Bytes Received(std::chrono::milliseconds quiet = 300ms) const {
+        Bytes bytes;
+        pollfd fd{master_, POLLIN, 0};
+        while (poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && (fd.revents & POLLIN)) {
+            std::uint8_t chunk[512];
+            const ssize_t n = read(master_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        return bytes;
+    }
+
+    void CloseMaster() {
+        close(master_);
+        master_ = -1;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string path_;
+};
+
+// Records, with each message box, how many log lines existed when it was shown.
+class OrderedPrompt : public RecordingPrompt {
+public:
+    explicit OrderedPrompt(const RecordingControls& controls) : controls_(controls) {}
+    void message(std::string_view text) override {
+        RecordingPrompt::message(text);
+        logLinesAtMessage.push_back(controls_.logLines().size());
+    }
+    std::vector<std::size_t> logLinesAtMessage;
+
+private:
+    const RecordingControls& controls_;
+};
+
+class ReceiverPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
+        controls.setText("COMBaudRate", "115200");
+        controls.setText("COMParity", "None");
+        controls.setEnabled("COMConnectButton", true);
+    }
+
+    // Names the port in COMList as the operator's choice would.
+    void Choose(const std::string& name) { controls.setText("COMList", name); }
+
+    void OpenPty() {
+        Choose(pty.path());
+        port.OpenPort();
+        ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
+    }
+
+    PtyPair pty;
+    RecordingControls controls;
+    OrderedPrompt prompt{controls};
+    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+};
+
+TEST(SerialPortList, DevicePaths) {
+    EXPECT_EQ(DevicePath("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(DevicePath("/tmp/ttyV0"), "/tmp/ttyV0");
+    EXPECT_EQ(DevicePath(""), "/dev/");
+}
+
+TEST(SerialPortList, OperatorPathsFromTheEnvironment) {
+    EXPECT_EQ(SplitPortList("/dev/pts/3:/tmp/ttyV0::/dev/pts/3:"), (std::vector<std::string>{"/dev/pts/3", "/tmp/ttyV0"}));
+    EXPECT_TRUE(SplitPortList("").empty());
+
+    setenv(kExtraSerialPortsVariable, "/tmp/simulator-a:/tmp/simulator-b", 1);
+    const std::vector<std::string> names = SystemSerialPorts();
+    unsetenv(kExtraSerialPortsVariable);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "/tmp/simulator-a");
+    EXPECT_EQ(names.back(), "/tmp/simulator-b");
+}
+
+TEST(ReceiverPortList, EnumerateFillsTheListInOrderAndSelectsTheFirst) {
+    RecordingControls controls;
+    RecordingPrompt prompt;
+    ReceiverPort port(controls, prompt, [] { return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"}; });
+    port.EnumeratePorts();
+    ASSERT_EQ(controls.itemCount("COMList"), 3);
+    EXPECT_EQ(controls.itemText("COMList", 0), "ttyUSB1");
+    EXPECT_EQ(controls.itemText("COMList", 1), "ttyACM0");
+    EXPECT_EQ(controls.itemText("COMList", 2), "/tmp/ttyV0");
+    EXPECT_EQ(controls.itemIndex("COMList"), 0);
+
+    RecordingControls empty;
+    ReceiverPort none(empty, prompt, [] { return std::vector<std::string>{}; });
+    none.EnumeratePorts();
+    EXPECT_EQ(empty.itemCount("COMList"), 0);
+    EXPECT_EQ(empty.itemIndex("COMList"), -1);
+}
+
+TEST_F(ReceiverPortTest, OpenEnablesTheOpenOnlyButtonsAndLogsOnlyTheConnectLine) {
+    Choose(pty.path());
+    port.COMConnectButtonClick();
+    ASSERT_TRUE(port.IsPortOpen());
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(controls.logLines(), std::vector<std::string>{pty.path() + " connected"});
+    for (const char* button : kOpenOnlyButtons) EXPECT_TRUE(controls.isEnabled(button)) << button;
+    EXPECT_FALSE(controls.isEnabled("COMConnectButton"));
+}
+
+TEST_F(ReceiverPortTest, LineSettingsFromTheReceiverGroup) {
+    struct Case {
+        const char* baud;
+        speed_t speed;
+    };
+    const Case cases[] = {{"115200", B115200}, {"9600", B9600}, {"4800", B4800}, {"230400", B230400}};
+    for (const Case& c : cases) {
+        controls.setText("COMBaudRate", c.baud);
+        OpenPty();
+        termios line{};
+        ASSERT_EQ(tcgetattr(pty.slave(), &line), 0);
+        EXPECT_EQ(cfgetospeed(&line), c.speed) << c.baud;
+        EXPECT_EQ(cfgetispeed(&line), c.speed) << c.baud;
+        EXPECT_EQ(line.c_cflag & CSIZE, tcflag_t(CS8)) << c.baud;
+        EXPECT_EQ(line.c_cflag & PARENB, 0u);
+        EXPECT_EQ(line.c_cflag & CSTOPB, 0u);
+        EXPECT_EQ(line.c_cflag & CRTSCTS, 0u);
+        EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u) << "binary frames must not lose 0x11/0x13";
+        EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
+        port.ClosePort();
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ReceiverPortTest, AnyParityTextButNoneAsksForParity) {
+    // A pseudo-terminal cannot hold a parity setting, so a request for odd parity fails visibly
+    // there; that it fails shows that parity was asked for.
+    for (const char* parity : {"Odd", "none", "", "NONE"}) {
+        controls.setText("COMParity", parity);
+        prompt.messages.clear();
+        Choose(pty.path());
+        port.OpenPort();
+        EXPECT_FALSE(port.IsPortOpen()) << parity;
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{kCannotSetState}) << parity;
+    }
+    controls.setText("COMParity", "None");
+    OpenPty();
+}
+
+TEST_F(ReceiverPortTest, OpenFailuresShowTheirMessageAfterTheConnectLine) {
+    struct Case {
+        std::string portName;
+        std::string logLine;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/ttyV9", "/nonexistent/ttyV9 connected", kNoPort},
+        {"", "/dev/ connected", kNoPort},  // empty port list: no entry selected
+        {"/dev/null", "/dev/null connected", kCannotGetState},
+    };
+    for (const Case& c : cases) {
+        controls.clearLog();
+        prompt.messages.clear();
+        prompt.logLinesAtMessage.clear();
+        Choose(c.portName);
+        port.OpenPort();
+        EXPECT_FALSE(port.IsPortOpen()) << c.portName;
+        ASSERT_EQ(prompt.messages, std::vector<std::string>{c.message}) << c.portName;
+        EXPECT_EQ(controls.logLines(), std::vector<std::string>{c.logLine});
+        EXPECT_EQ(prompt.logLinesAtMessage, std::vector<std::size_t>{1}) << "the message follows the log line";
+        EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
+        EXPECT_FALSE(controls.isEnabled("COMDisconnectButton"));
+    }
+}
+
+TEST_F(ReceiverPortTest, PortHeldByAnotherProgramIsNotSelected) {
+    RecordingControls otherControls;
+    RecordingPrompt otherPrompt;
+    ReceiverPort other(otherControls, otherPrompt, [] { return std::vector<std::string>{}; });
+    otherControls.setText("COMList", pty.path());
+    otherControls.setText("COMBaudRate", "115200");
+    otherControls.setText("COMParity", "None");
+    other.OpenPort();
+    ASSERT_TRUE(other.IsPortOpen());
+
+    Choose(pty.path());
+    port.OpenPort();
+    EXPECT_FALSE(port.IsPortOpen());
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{kNoPort});
+    EXPECT_EQ(controls.logLines(), std::vector<std::string>{pty.path() + " connected"});
+}
+
+TEST_F(ReceiverPortTest, RejectedLineSettingsReleaseTheDevice) {
+    for (const char* baud : {"", "fast", "0", "-9600", "9600x"}) {
+        controls.setText("COMBaudRate", baud);
+        prompt.messages.clear();
+        Choose(pty.path());
+        port.OpenPort();
+        EXPECT_FALSE(port.IsPortOpen()) << baud;
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{kCannotSetState}) << baud;
+        EXPECT_FALSE(controls.isEnabled("COMDisconnectButton"));
+    }
+    // Released: a good setting opens the same device at once.
+    controls.setText("COMBaudRate", "57600");
+    OpenPty();
+}
+
+TEST_F(ReceiverPortTest, SendPacketPutsTheExactFrameOnTheWire) {
+    OpenPty();
+    const std::uint8_t position[] = {0x10, 0x01};
+    port.SendPacket(0x6A, position, 2);
+    EXPECT_EQ(pty.Received(), (Bytes{0x10, 0x6A, 0x10, 0x10, 0x01, 0x10, 0x03}));
+    const std::uint8_t restart[] = {0x00, 0x01, 0x21, 0x01, 0x00, 0x00};
+    port.SendPacket(0x01, restart, 6);
+    EXPECT_EQ(pty.Received(), (Bytes{0x10, 0x01, 0x00, 0x01, 0x21, 0x01, 0x00, 0x00, 0x10, 0x03}));
+    const std::vector<std::string> expected{pty.path() + " connected", "Size of packet: 7", "Sended bytes: 7",
+                                            "Size of packet: 10", "Sended bytes: 10"};
+    EXPECT_EQ(controls.logLines(), expected);
+}
+
+TEST_F(ReceiverPortTest, PacketsAtTheBufferEdge) {
+    OpenPty();
+    const Bytes fits(126, 0x10);  // 252 escaped bytes: a 256-byte frame
+    port.SendPacket(0x62, fits.data(), static_cast<std::uint16_t>(fits.size()));
+    const Bytes wire = pty.Received();
+    ASSERT_EQ(wire.size(), 256u);
+    EXPECT_EQ(wire.front(), 0x10);
+    EXPECT_EQ(wire[1], 0x62);
+    EXPECT_EQ(wire[254], 0x10);
+    EXPECT_EQ(wire[255], 0x03);
+
+    controls.clearLog();
+    const Bytes tooLong(253, 0x55);
+    port.SendPacket(0x62, tooLong.data(), static_cast<std::uint16_t>(tooLong.size()));
+    EXPECT_TRUE(pty.Received().empty());
+    EXPECT_EQ(controls.logLines(),
+              (std::vector<std::string>{"Packet 62 does not fit in 256 bytes: not sent", "Sended bytes: 0"}));
+}
+
+TEST_F(ReceiverPortTest, WritePortWritesTheBytesAsTheyAre) {
+    OpenPty();
+    const Bytes frame{0x10, 0x27, 0x01, 0x10, 0x03};
+    EXPECT_EQ(port.WritePort(frame.data(), 5), 5);
+    Bytes block(512);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+    EXPECT_EQ(port.WritePort(block.data(), 512), 512);
+    Bytes expected = frame;
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(pty.Received(), expected);
+    EXPECT_EQ(controls.logLines().size(), 1u) << "no log line for raw writes";
+}
+
+TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {
+    OpenPty();
+    port.COMDisconnectButtonClick();
+    ASSERT_FALSE(port.IsPortOpen());
+    controls.clearLog();
+
+    const std::uint8_t payload[] = {0x10, 0x01};
+    port.SendPacket(0x6A, payload, 2);
+    EXPECT_EQ(port.WritePort(payload, 2), 0);
+    std::uint8_t buffer[256];
+    int count = -1;
+    EXPECT_FALSE(port.ReadPort(buffer, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(pty.Received().empty());
+    EXPECT_EQ(controls.logLines(), (std::vector<std::string>{"Size of packet: 7", "Sended bytes: 0"}));
+}
+
+TEST_F(ReceiverPortTest, BytesSentBeforeTheOpenAreDiscarded) {
+    pty.Send({0xAA, 0xBB, 0xCC, 0xDD});
+    std::this_thread::sleep_for(100ms);  // let them reach the device's input queue
+    OpenPty();
+    pty.Send({0x10, 0x88, 0x10, 0x03});
+    std::uint8_t buffer[256];
+    int count = 0;
+    ASSERT_TRUE(port.ReadPort(buffer, count));
+    EXPECT_EQ(Bytes(buffer, buffer + count), (Bytes{0x10, 0x88, 0x10, 0x03}));
+}
+
+TEST_F(ReceiverPortTest, ReadEndsOnAPauseBetweenBytes) {
+    OpenPty();
+    pty.Send({1, 2, 3, 4, 5});
+    // More bytes follow much later; the read must not wait for them.
+    std::thread later([this] {
+        std::this_thread::sleep_for(2000ms);
+        pty.Send({6, 7, 8});
+    });
+    std::uint8_t buffer[256];
+    int count = 0;
+    const auto start = SteadyClock::now();
+    const bool ok = port.ReadPort(buffer, count);
+    const auto elapsed = SteadyClock::now() - start;
+    later.join();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Bytes(buffer, buffer + count), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_GE(elapsed, 95ms) << "a pause shorter than 100 ms does not end the read";
+    EXPECT_LT(elapsed, 1900ms) << "the read ended on the pause, not on the total timeout";
+
+    ASSERT_TRUE(port.ReadPort(buffer, count));
+    EXPECT_EQ(Bytes(buffer, buffer + count), (Bytes{6, 7, 8}));
+}
+
+TEST_F(ReceiverPortTest, ReadEndsWhenTheWantedBytesHaveArrived) {
+    OpenPty();
+    Bytes many(300);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<std::uint8_t>(i);
+    pty.Send(many);
+    std::this_thread::sleep_for(100ms);
+    std::uint8_t buffer[256];
+    int count = 0;
+    ASSERT_TRUE(port.ReadPort(buffer, count));
+    ASSERT_EQ(count, 256);
+    EXPECT_EQ(Bytes(buffer, buffer + 256), Bytes(many.begin(), many.begin() + 256));
+    ASSERT_TRUE(port.ReadPort(buffer, count));
+    EXPECT_EQ(Bytes(buffer, buffer + count), Bytes(many.begin() + 256, many.end()));
+}
+
+TEST_F(ReceiverPortTest, SilentReadEndsOnTheTotalTimeout) {
+    OpenPty();
+    std::uint8_t buffer[256];
+    int count = -1;
+    const auto start = SteadyClock::now();
+    ASSERT_TRUE(port.ReadBytes(buffer, 4, count));  // 100 + 4 x 100 ms
+    const auto elapsed = SteadyClock::now() - start;
+    EXPECT_EQ(count, 0);
+    EXPECT_GE(elapsed, 490ms);
+    EXPECT_LT(elapsed, 5000ms);
+}
+
+TEST_F(ReceiverPortTest, SilentFullReadTakesTwentyFiveSevenSeconds) {
+    OpenPty();
+    std::uint8_t buffer[256];
+    int count = -1;
+    const auto start = SteadyClock::now();
+    ASSERT_TRUE(port.ReadPort(buffer, count));
+    const auto elapsed = SteadyClock::now() - start;
+    EXPECT_EQ(count, 0);
+    EXPECT_GE(elapsed, 25690ms);
+    EXPECT_LT(elapsed, 40000ms);
+}
+
+TEST_F(ReceiverPortTest, ReadFailsWhenTheDeviceGoesAway) {
+    OpenPty();
+    pty.CloseMaster();
+    std::uint8_t buffer[256];
+    int count = -1;
+    const auto start = SteadyClock::now();
+    EXPECT_FALSE(port.ReadPort(buffer, count));
+    EXPECT_LT(SteadyClock::now() - start, 20s) << "a failed read does not wait out the timeout";
+}
+
+TEST_F(ReceiverPortTest, CloseRestoresRelayCaptionsStopsTimersAndButtons) {
+    OpenPty();
+    controls.setText("DIFFTransferButton", kTransferCaption);
+    controls.setText("RTKTransferButton", kStopCaption);
+    controls.setText("BINRTransferButton", kStopCaption);
+    for (const char* timer : {"Check6FTimer", "Check88Timer", "TransferTimer", "TCPReceiveTimer"})
+        controls.startTimer(timer);
+    const std::size_t logLines = controls.logLines().size();
+
+    port.COMDisconnectButtonClick();
+    EXPECT_FALSE(port.IsPortOpen());
+    for (const char* button : {"DIFFTransferButton", "RTKTransferButton", "BINRTransferButton"})
+        EXPECT_EQ(controls.text(button), kTransferCaption) << button;
+    for (const char* timer : {"Check6FTimer", "Check88Timer", "TransferTimer"})
+        EXPECT_FALSE(controls.isTimerActive(timer)) << timer;
+    EXPECT_TRUE(controls.isTimerActive("TCPReceiveTimer")) << "only the port's timers stop";
+    for (const char* button : kOpenOnlyButtons) EXPECT_FALSE(controls.isEnabled(button)) << button;
+    EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
+    EXPECT_EQ(controls.logLines().size(), logLines);
+    EXPECT_TRUE(prompt.messages.empty());
+
+    // The same device opens again.
+    OpenPty();
+}
+
+TEST_F(ReceiverPortTest, LogHexDumpLine) {
+    const std::uint8_t bytes[] = {0x10, 0x88, 0x0A};
+    port.LogHexDump(bytes, 3);
+    port.LogHexDump(bytes + 1, 0);
+    EXPECT_EQ(controls.logLines(), (std::vector<std::string>{"10 88 0A ", ""}));
+}
+
+}  // namespace
