@@ -30,7 +30,9 @@ protected:
         : store(folder.filePath(QStringLiteral("settings.ini")),
                 (folder.path() + QStringLiteral("/password.key")).toStdString()) {
         clock.setLocal({2026, 12, 15, 12, 34, 56});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store);
+        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] {
+            return std::vector<std::string>{"ttyUSB0", "/tmp/receiver-simulator"};
+        });
     }
 
     TMainForm& form() { return windows->MainForm; }
@@ -93,6 +95,8 @@ TEST_F(MainWindowTest, StartsWithAssistedShownAndEverythingOff) {
     }
     EXPECT_FALSE(child<QPushButton>("ServerDisconnectButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("COMDisconnectButton")->isEnabled());
+    EXPECT_EQ(child<QComboBox>("COMList")->count(), 2);
+    EXPECT_EQ(child<QComboBox>("COMList")->currentText(), "ttyUSB0");
     EXPECT_EQ(child<QComboBox>("COMBaudRate")->currentText(), "115200");
     EXPECT_EQ(child<QComboBox>("COMParity")->currentText(), "None");
     EXPECT_EQ(child<QComboBox>("AssistedSendPriorityComboBox1")->currentText(), "0x6B");

@@ -1,7 +1,7 @@
 #include "app/BenchWindows.h"
 
-BenchWindows::BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store)
-    : MainForm(clock, prompt, store),
+BenchWindows::BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports)
+    : MainForm(clock, prompt, store, std::move(ports)),
       ProxForm(MainForm.HTTP(), prompt, &MainForm),
       UpdateForm(&MainForm),
       UpdateOptionsForm(&MainForm) {

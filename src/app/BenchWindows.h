@@ -9,7 +9,8 @@
 
 class BenchWindows {
 public:
-    BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store);
+    // `ports` lists the receiver's serial ports; the system's when empty.
+    BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {});
 
     TMainForm MainForm;
     TProxForm ProxForm;

@@ -336,7 +336,8 @@ QWidget* binrPage() {
 
 }  // namespace
 
-TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, QWidget* parent)
+TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
+                     QWidget* parent)
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     buildControls();
     controls_ = std::make_unique<QtControls>(this);
@@ -352,6 +353,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, Q
     casterLink_->setChunkHandler(StreamMode::DIFF, [this](const std::uint8_t* bytes, int count) {
         diffDisplay_->HandleDiffChunk(bytes, count);
     });
+    receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
     wireHandlers();
 
     controls_->setItemIndex("ProtocolsRadioGroup", 0);
@@ -367,6 +369,8 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, Q
     QLocale::setDefault(comma);
 
     if (!store_.LoadCasterSettings(*controls_)) prompt_.message("Ошибка");
+
+    receiverPort_->EnumeratePorts();
 }
 
 TMainForm::~TMainForm() = default;
@@ -388,6 +392,10 @@ void TMainForm::wireHandlers() {
     wire("ServerDisconnectButton", &QPushButton::clicked, [&caster] { caster.ServerDisconnectButtonClick(); });
     wire("TCPReceiveTimer", &QTimer::timeout, [&caster] { caster.TCPReceiveTimerTimer(); });
     wire("ReconnectTimer", &QTimer::timeout, [&caster] { caster.ReconnectTimerTimer(); });
+
+    ReceiverPort& port = *receiverPort_;
+    wire("COMConnectButton", &QPushButton::clicked, [&port] { port.COMConnectButtonClick(); });
+    wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.COMDisconnectButtonClick(); });
 }
 
 QTimer* TMainForm::addTimer(const char* name, int interval) {

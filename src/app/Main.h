@@ -10,6 +10,7 @@
 #include "caster/CasterLink.h"
 #include "caster/DiffTimes.h"
 #include "dgps/DiffDisplay.h"
+#include "receiver/ReceiverPort.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
@@ -26,7 +27,9 @@ class TUpdateOptionsForm;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, QWidget* parent = nullptr);
+    // `ports` lists the receiver's serial ports; the system's when empty.
+    TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {},
+              QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The windows created after this one, shown from the menu.
@@ -35,6 +38,7 @@ public:
     ControlsByName& controls() { return *controls_; }
     CasterLink& casterLink() { return *casterLink_; }
     CaptureFiles& captureFiles() { return captures_; }
+    ReceiverPort& receiverPort() { return *receiverPort_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
 
@@ -68,6 +72,7 @@ private:
     DgpsDecoder dgpsDecoder_;
     std::unique_ptr<CasterLink> casterLink_;
     std::unique_ptr<DiffDisplay> diffDisplay_;
+    std::unique_ptr<ReceiverPort> receiverPort_;
 
     TProxForm* proxForm_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
