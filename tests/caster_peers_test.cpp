@@ -3,6 +3,7 @@
 #include "caster/PeerProcess.h"
 #include "caster/ScriptedCaster.h"
 #include "support/SharedData.h"
+#include "support/Str2strCaster.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,12 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-// str2str serving mountpoint MNT to user "user" with password "pass" on a loopback port,
-// relaying what the test's source sends it.
-class Str2strCaster : public ::testing::Test {
+// str2str serving mountpoint MNT to user "user" with password "pass" on a loopback port.
+class AgainstStr2str : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!str2str.found()) GTEST_SKIP() << "str2str (Debian package rtklib) is not installed";
-        casterPort = FreeLoopbackPort();
-        ASSERT_TRUE(str2str.start({"-in", "tcpcli://127.0.0.1:" + QString::number(source.port()), "-out",
-                                   "ntripc://user:pass@:" + QString::number(casterPort) + "/MNT"}));
-        ASSERT_TRUE(str2str.waitUntilListening(casterPort)) << str2str.output();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return source.connectionCount() == 1; }, 10000))
-            << "str2str did not connect to its source";
-        bench.aimAt(casterPort);
+        if (!caster.start()) GTEST_SKIP() << caster.problem;
+        bench.aimAt(caster.port);
         // The handlers show every chunk in the log, as text, so the caster's replies are seen.
         for (const StreamMode mode : {StreamMode::DIFF, StreamMode::RTK})
             bench.link.setChunkHandler(mode, [this](const std::uint8_t* bytes, int count) {
@@ -39,40 +33,38 @@ protected:
             });
     }
 
-    PeerProcess str2str{"str2str"};
-    ScriptedCaster source;  // str2str's input: it connects here and relays what arrives
-    quint16 casterPort = 0;
+    Str2strCaster caster;
     LinkBench bench;
 };
 
 }  // namespace
 
-TEST_F(Str2strCaster, ConnectsAndReceivesTheStream) {
+TEST_F(AgainstStr2str, ConnectsAndReceivesTheStream) {
     REQUIRE_SHARED_DATA(path, "rtcm2_naujoks_types1-3-14-16-31.rtcm2");
     const std::vector<std::uint8_t> stream = readFileBytes(path);
     bench.link.ServerConnectButtonClick();
     ASSERT_EQ(bench.controls.logLines().back(), "Connected");
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= 12; })) << str2str.output();
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= 12; })) << caster.output();
     EXPECT_EQ(bench.received(), "ICY 200 OK\r\n");
     EXPECT_TRUE(bench.logHas("ICY 200 OK"));
 
     const std::string expected = "ICY 200 OK\r\n" + std::string(stream.begin(), stream.end());
-    source.send(bytesOf(stream));
+    caster.serve(bytesOf(stream));
     ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= expected.size(); }))
         << bench.received().size() << " of " << expected.size() << " bytes";
     EXPECT_TRUE(bench.received() == expected);
 }
 
-TEST_F(Str2strCaster, WrongPasswordIsRefused) {
+TEST_F(AgainstStr2str, WrongPasswordIsRefused) {
     bench.controls.setText("PasswordEdit", "wrong");
     bench.link.ServerConnectButtonClick();
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("HTTP/1.0 401 Unauthorized"); })) << str2str.output();
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("HTTP/1.0 401 Unauthorized"); })) << caster.output();
 }
 
-TEST_F(Str2strCaster, UnknownMountpointGetsTheSourcetable) {
+TEST_F(AgainstStr2str, UnknownMountpointGetsTheSourcetable) {
     bench.controls.setText("MNTEdit", "NOSUCH");
     bench.link.ServerConnectButtonClick();
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("STR;MNT;"); })) << str2str.output();
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("STR;MNT;"); })) << caster.output();
     EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
 }
 
