@@ -1,0 +1,39 @@
+// GnssTime and the time arithmetic of the RTK monitor: calendar and GPS week
+// conversions, shifts and spans, the PC clock in UTC, and GPS <-> UTC by the leap-second table.
+#pragma once
+
+#include <cstdint>
+
+class Clock;
+
+// Whole seconds since 1970-01-01 00:00:00 plus a fraction; the zero value means "no time set".
+// GPS time or UTC is known only from context.
+struct GnssTime {
+    std::int32_t time = 0;
+    double sec = 0.0;
+};
+
+// Year 1970..2099 and month 1..12, else the zero time. Year..minute are truncated to integers;
+// second keeps its fraction.
+GnssTime time_from_calendar(double year, double month, double day, double hour, double minute, double second);
+
+// The GPS epoch + week weeks + s seconds; an s outside -1e9..1e9 counts as 0.
+GnssTime time_from_gps(int week, double seconds_of_week);
+
+// Seconds of week of t, and its GPS week in *week when week is not null.
+double time_to_gps(GnssTime t, int* week);
+
+GnssTime time_shift(GnssTime t, double seconds);
+
+// a - b in seconds.
+double time_span(GnssTime a, GnssTime b);
+
+// The clock's present UTC time to the millisecond.
+GnssTime time_now_utc(const Clock& clock);
+
+// By the 15-entry table of the IERS leap seconds, 1981-07-01 (1 s) to 2009-01-01 (15 s).
+GnssTime gps_to_utc(GnssTime t);
+GnssTime utc_to_gps(GnssTime t);
+
+// The GPS epoch 1980-01-06 00:00:00 (315964800 s).
+GnssTime gps_epoch();

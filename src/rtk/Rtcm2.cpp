@@ -1,0 +1,171 @@
+#include "rtk/Rtcm2.h"
+
+#include "rtk/EpochAlign.h"
+#include "rtk/ObsTable.h"
+#include "rtk/Rtcm3.h"
+#include "rtk/RtkDisplay.h"
+#include "rtk/SatNumber.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kPreamble = 0x66;
+constexpr std::uint32_t kParityMasks[6] = {0xBB1F3480u, 0x5D8F9A40u, 0xAEC7CD00u,
+                                           0x5763E680u, 0x6BB1F340u, 0x8B7A89C0u};
+
+std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
+
+void enable(RtkDecoder& decoder, const char* label) {
+    if (decoder.display) decoder.display->enable_label(label);
+}
+
+// Ends the current message or the hunt for one: the two last parity bits stay for the next word.
+void back_to_hunting(RtkDecoder& decoder) {
+    decoder.frame_pos = 0;
+    decoder.word_reg &= 3u;
+}
+
+// "%7.1f" without the process locale, which may have been set to a decimal comma.
+void format_fixed_7_1(double value, char (&out)[32]) {
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, 1);
+    const std::size_t length = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - digits) : 0;
+    digits[length] = '\0';
+    std::snprintf(out, sizeof out, "%7s", digits);
+}
+
+int decode_type3(RtkDecoder& decoder) {
+    if (8 * decoder.frame_len < 144) return kRtkRejected;
+    enable(decoder, "RTCM2Type3Label");
+    return kRtkStation;
+}
+
+// Types 18 and 19: the same header and satellite blocks; only type 18 logs its rejections.
+int decode_type18_19(RtkDecoder& decoder, int type) {
+    const int bits = 8 * decoder.frame_len;
+    if (bits < 72) {
+        if (type == 18) rtk_log(decoder, "rtcm2 18 length error");
+        return kRtkRejected;
+    }
+    const std::uint32_t frequency = u(decoder, 48, 2);
+    const double time_of_measurement = u(decoder, 52, 20) * 1e-6;
+    if (frequency & 1u) {
+        if (type == 18) rtk_log(decoder, "rtcm2 18 not supported frequency");
+        return kRtkRejected;
+    }
+    int sync = 1;
+    for (int pos = 72; pos + 48 <= bits && decoder.obs_count < kRtkMaxObs; pos += 48) {
+        sync = static_cast<int>(u(decoder, pos, 1));
+        const bool glonass = u(decoder, pos + 2, 1) != 0;
+        int id = static_cast<int>(u(decoder, pos + 3, 5));
+        if (id == 0) id = 32;
+        const int sat = sat_number(glonass ? GnssSystem::GLONASS : GnssSystem::GPS, id);
+        if (sat == 0) continue;
+        GnssTime t = time_shift(decoder.epoch_time, time_of_measurement);
+        if (glonass) t = utc_to_gps(t);
+        epoch_check(decoder, t);
+        obs_slot(decoder, t, sat);
+    }
+    enable(decoder, type == 18 ? "RTCM2Type18Label" : "RTCM2Type19Label");
+    decoder.epoch_complete = sync ? 0 : 1;
+    return kRtkObservation;
+}
+
+}  // namespace
+
+bool rtcm2_word_parity(std::uint32_t word, std::uint8_t* data) {
+    if (word & 0x40000000u) word ^= 0x3FFFFFC0u;
+    std::uint32_t parity = 0;
+    for (const std::uint32_t mask : kParityMasks)
+        parity = (parity << 1) | (static_cast<std::uint32_t>(std::popcount((word & mask) >> 6)) & 1u);
+    if (parity != (word & 0x3Fu)) return false;
+    if (data) {
+        data[0] = static_cast<std::uint8_t>(word >> 22);
+        data[1] = static_cast<std::uint8_t>(word >> 14);
+        data[2] = static_cast<std::uint8_t>(word >> 6);
+    }
+    return true;
+}
+
+int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
+    if ((byte & 0xC0) != 0x40) return kRtkNone;
+    for (int i = 0; i < 6; ++i) {
+        decoder.word_reg = (decoder.word_reg << 1) | ((byte >> i) & 1u);
+        if (decoder.frame_pos == 0) {
+            std::uint32_t preamble = (decoder.word_reg >> 22) & 0xFFu;
+            if (decoder.word_reg & 0x40000000u) preamble ^= 0xFFu;
+            if (preamble == kPreamble && rtcm2_word_parity(decoder.word_reg, decoder.frame_buf)) {
+                decoder.frame_pos = 3;
+                decoder.bit_count = 0;
+            }
+            continue;
+        }
+        if (++decoder.bit_count < 30) continue;
+        decoder.bit_count = 0;
+        std::uint8_t data[3];
+        // A state that no stream can produce (a message holds at most 99 bytes) still must not
+        // write past the buffer.
+        if (decoder.frame_pos < 0 || decoder.frame_pos > kRtkFrameBufSize - 3) {
+            back_to_hunting(decoder);
+            continue;
+        }
+        if (!rtcm2_word_parity(decoder.word_reg, data)) {
+            char line[48];
+            std::snprintf(line, sizeof line, "rtcm2 partity error: i = %d", i);
+            rtk_log(decoder, line);
+            back_to_hunting(decoder);
+            continue;
+        }
+        std::memcpy(decoder.frame_buf + decoder.frame_pos, data, 3);
+        decoder.frame_pos += 3;
+        if (decoder.frame_pos == 6) decoder.frame_len = 3 * (decoder.frame_buf[5] >> 3) + 6;
+        if (decoder.frame_pos >= decoder.frame_len) {
+            back_to_hunting(decoder);
+            return decode_rtcm2(decoder);
+        }
+    }
+    return kRtkNone;
+}
+
+int decode_rtcm2(RtkDecoder& decoder) {
+    const int type = static_cast<int>(u(decoder, 8, 6));
+    char line[64];
+    std::snprintf(line, sizeof line, "decode_rtcm2: type = %d len = %d", type, decoder.frame_len);
+    rtk_log(decoder, line);
+
+    const double z = u(decoder, 24, 13) * 0.6;
+    if (z >= 3600.0) return kRtkRejected;
+    align_hour(decoder, z);
+    const int station = static_cast<int>(u(decoder, 14, 10));
+    decoder.seq_no = static_cast<int>(u(decoder, 37, 3));
+    if (type == 3 || type == 22 || type == 23 || type == 24) decoder.station_id = station;
+    if (decoder.station_id != 0 && decoder.station_id != station) return kRtkRejected;
+
+    int result = kRtkNone;
+    switch (type) {
+    case 3: result = decode_type3(decoder); break;
+    case 18:
+    case 19: result = decode_type18_19(decoder, type); break;
+    case 23:
+        enable(decoder, "RTCM2Type23Label");
+        result = kRtkStation;
+        break;
+    case 24:
+        enable(decoder, "RTCM2Type24Label");
+        result = kRtkStation;
+        break;
+    default: break;
+    }
+
+    char zcount[32];
+    format_fixed_7_1(z, zcount);
+    std::snprintf(decoder.summary_text, sizeof decoder.summary_text,
+                  "RTCM2: type = %2d len = %3d zcnt = %s staid = %3d seqno = %1d", type, decoder.frame_len, zcount,
+                  station, decoder.seq_no);
+    rtk_log(decoder, decoder.summary_text);
+    return result;
+}

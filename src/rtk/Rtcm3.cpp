@@ -1,0 +1,235 @@
+#include "rtk/Rtcm3.h"
+
+#include "rtk/EpochAlign.h"
+#include "rtk/ObsTable.h"
+#include "rtk/RtkDisplay.h"
+#include "rtk/SatNumber.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr int kGpsHeaderBits = 36 + 52;
+constexpr int kGlonassHeaderBits = 36 + 49;
+
+const std::array<std::uint32_t, 256>& crc24q_table() {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t t = i << 16;
+            for (int k = 0; k < 8; ++k) {
+                t <<= 1;
+                if (t & 0x1000000u) t ^= 0x1864CFBu;
+            }
+            entries[i] = t;
+        }
+        return entries;
+    }();
+    return table;
+}
+
+std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
+
+int message_bits(const RtkDecoder& decoder) { return 8 * decoder.frame_len; }
+
+RtkDisplay* display_of(RtkDecoder& decoder) { return decoder.display; }
+
+void enable(RtkDecoder& decoder, const char* label) {
+    if (RtkDisplay* display = display_of(decoder)) display->enable_label(label);
+}
+
+void check(RtkDecoder& decoder, const char* box) {
+    if (RtkDisplay* display = display_of(decoder)) display->check_box(box);
+}
+
+const char* message_label(int type) {
+    static constexpr const char* kLabels[12] = {
+        "RTKMessage1001Label", "RTKMessage1002Label", "RTKMessage1003Label", "RTKMessage1004Label",
+        "RTKMessage1005Label", "RTKMessage1006Label", "RTKMessage1007Label", "RTKMessage1008Label",
+        "RTKMessage1009Label", "RTKMessage1010Label", "RTKMessage1011Label", "RTKMessage1012Label",
+    };
+    return kLabels[type - 1001];
+}
+
+// The indicators of an accepted message: its label and the check boxes of its signals.
+void show_message(RtkDecoder& decoder, int type) {
+    enable(decoder, message_label(type));
+    switch (type) {
+    case 1001:
+    case 1002:
+        check(decoder, "GPSL1CheckBox");
+        break;
+    case 1003:
+    case 1004:
+        check(decoder, "GPSL1CheckBox");
+        check(decoder, "GPSL2CheckBox");
+        break;
+    case 1009:
+    case 1010:
+        check(decoder, "GLONASSL1CheckBox");
+        break;
+    case 1011:
+    case 1012:
+        check(decoder, "GLONASSL1CheckBox");
+        check(decoder, "GLONASSL2CheckBox");
+        break;
+    default:
+        break;
+    }
+}
+
+int obs_header(RtkDecoder& decoder, int* sync, bool glonass) {
+    if ((glonass ? kGlonassHeaderBits : kGpsHeaderBits) > message_bits(decoder)) return -1;
+    const int station = static_cast<int>(u(decoder, 36, 12));
+    if (decoder.station_id != 0 && decoder.station_id != station) return -1;
+    int count = 0;
+    int flag = 0;
+    if (glonass) {
+        align_glonass_day(decoder, u(decoder, 48, 27) * 0.001);
+        flag = static_cast<int>(u(decoder, 75, 1));
+        count = static_cast<int>(u(decoder, 76, 5));
+    } else {
+        align_week(decoder, u(decoder, 48, 30) * 0.001);
+        flag = static_cast<int>(u(decoder, 78, 1));
+        count = static_cast<int>(u(decoder, 79, 5));
+    }
+    if (sync) *sync = flag;
+    return count;
+}
+
+// 1001, 1003, 1009, 1011: the header only.
+int decode_obs_without_satellites(RtkDecoder& decoder, int type, bool glonass) {
+    int sync = 0;
+    if (obs_header(decoder, &sync, glonass) < 0) return kRtkRejected;
+    show_message(decoder, type);
+    return kRtkObservation;
+}
+
+// 1002, 1004, 1010, 1012: the header, then one block per satellite.
+int decode_obs_with_satellites(RtkDecoder& decoder, int type, bool glonass, int block_bits) {
+    int sync = 0;
+    const int count = obs_header(decoder, &sync, glonass);
+    if (count < 0) return kRtkRejected;
+    int pos = glonass ? kGlonassHeaderBits : kGpsHeaderBits;
+    for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= message_bits(decoder); ++i) {
+        const int id = static_cast<int>(u(decoder, pos, 6));
+        pos += block_bits;
+        int sat = 0;
+        if (glonass)
+            sat = sat_number(GnssSystem::GLONASS, id);
+        else if (id >= 40)
+            sat = sat_number(GnssSystem::SBAS, id + 80);
+        else
+            sat = sat_number(GnssSystem::GPS, id);
+        if (sat == 0) continue;
+        epoch_check(decoder, decoder.epoch_time);
+        obs_slot(decoder, decoder.epoch_time, sat);
+        if (RtkDisplay* display = display_of(decoder)) {
+            if (glonass)
+                display->enable_glonass_satellite(sat);
+            else if (id < 40)
+                display->enable_gps_satellite(sat);
+        }
+    }
+    show_message(decoder, type);
+    if (type == 1004 || type == 1012) decoder.epoch_complete = sync ? 0 : 1;
+    return kRtkObservation;
+}
+
+int decode_station(RtkDecoder& decoder, int type) {
+    const int bits = message_bits(decoder);
+    bool accepted = false;
+    switch (type) {
+    case 1005:
+        accepted = bits == 176;
+        break;
+    case 1006:
+        accepted = bits >= 192;
+        break;
+    case 1007: {
+        const int n = static_cast<int>(u(decoder, 48, 8));
+        accepted = bits >= 8 * n + 64;
+        break;
+    }
+    case 1008: {
+        const int n = static_cast<int>(u(decoder, 48, 8));
+        const int m = static_cast<int>(u(decoder, 64 + 8 * n, 8));
+        accepted = bits >= 8 * (n + m) + 72;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!accepted) return kRtkRejected;
+    decoder.station_id = static_cast<int>(u(decoder, 36, 12));
+    show_message(decoder, type);
+    return kRtkStation;
+}
+
+}  // namespace
+
+std::uint32_t frame_crc24q(const std::uint8_t* bytes, int count) {
+    const auto& table = crc24q_table();
+    std::uint32_t crc = 0;
+    for (int i = 0; i < count; ++i) crc = ((crc << 8) & 0xFFFFFFu) ^ table[((crc >> 16) ^ bytes[i]) & 0xFFu];
+    return crc;
+}
+
+int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
+    // A state that no stream can produce (the RTCM 2 reader never leaves more than 99 bytes)
+    // still must not write past the buffer: drop the frame and hunt.
+    if (decoder.frame_pos < 0 || decoder.frame_pos >= kRtkFrameBufSize) decoder.frame_pos = 0;
+    if (decoder.frame_pos == 0) {
+        if (byte != 0xD3) return kRtkNone;
+        decoder.frame_buf[0] = byte;
+        decoder.frame_pos = 1;
+        return kRtkNone;
+    }
+    decoder.frame_buf[decoder.frame_pos++] = byte;
+    if (decoder.frame_pos == 3) decoder.frame_len = static_cast<int>(frame_bits(decoder, 14, 10)) + 3;
+    if (decoder.frame_pos < 3 || decoder.frame_pos < decoder.frame_len + 3) return kRtkNone;
+    decoder.frame_pos = 0;
+    const int length = decoder.frame_len;
+    if (length < 0 || length + 3 > kRtkFrameBufSize ||
+        frame_crc24q(decoder.frame_buf, length) != frame_bits(decoder, 8 * length, 24)) {
+        char line[64];
+        std::snprintf(line, sizeof line, "rtcm2 partity error: len = %d", length);
+        rtk_log(decoder, line);
+        return kRtkRejected;
+    }
+    return decode_rtcm3(decoder);
+}
+
+int decode_rtcm3(RtkDecoder& decoder) {
+    const int type = static_cast<int>(frame_bits(decoder, 24, 12));
+    char line[64];
+    std::snprintf(line, sizeof line, "decode_rtcm3: type = %d len = %d", type, decoder.frame_len);
+    rtk_log(decoder, line);
+
+    int result = kRtkNone;
+    switch (type) {
+    case 1001: result = decode_obs_without_satellites(decoder, type, false); break;
+    case 1002: result = decode_obs_with_satellites(decoder, type, false, 74); break;
+    case 1003: result = decode_obs_without_satellites(decoder, type, false); break;
+    case 1004: result = decode_obs_with_satellites(decoder, type, false, 125); break;
+    case 1005:
+    case 1006:
+    case 1007:
+    case 1008: result = decode_station(decoder, type); break;
+    case 1009: result = decode_obs_without_satellites(decoder, type, true); break;
+    case 1010: result = decode_obs_with_satellites(decoder, type, true, 79); break;
+    case 1011: result = decode_obs_without_satellites(decoder, type, true); break;
+    case 1012: result = decode_obs_with_satellites(decoder, type, true, 130); break;
+    default: break;
+    }
+
+    std::snprintf(decoder.summary_text, sizeof decoder.summary_text, "RTCM3: type = %d len = %3d", type,
+                  decoder.frame_len);
+    rtk_log(decoder, decoder.summary_text);
+    return result;
+}
+
+int decode_gps_obs_header(RtkDecoder& decoder, int* sync) { return obs_header(decoder, sync, false); }
+
+int decode_glonass_obs_header(RtkDecoder& decoder, int* sync) { return obs_header(decoder, sync, true); }

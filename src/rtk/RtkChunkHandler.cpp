@@ -1,0 +1,27 @@
+#include "rtk/RtkChunkHandler.h"
+
+#include "caster/CaptureFiles.h"
+#include "platform/Counters.h"
+#include "platform/LogHexDump.h"
+#include "rtk/Rtcm2.h"
+#include "rtk/Rtcm3.h"
+
+RtkChunkHandler::RtkChunkHandler(ControlsByName& controls, const Clock& clock, CaptureFiles& captures,
+                                 RtkDecoder& decoder)
+    : controls_(controls), clock_(clock), captures_(captures), decoder_(decoder), display_(controls) {}
+
+void RtkChunkHandler::HandleRtkChunk(const std::uint8_t* bytes, int count) {
+    if (!bytes || count < 0) count = 0;
+    decoder_.display = &display_;
+    decoder_.clock = &clock_;
+    if (rtk_decoder_reset(decoder_)) {
+        for (int i = 0; i < count; ++i) rtcm2_feed_byte(decoder_, bytes[i]);
+        // No reset between the passes: the RTCM 3 reader starts with the frame fields the RTCM 2
+        // reader left, so an RTCM 2 message cut by the chunk end swallows the first RTCM 3 bytes.
+        for (int i = 0; i < count; ++i) rtcm3_feed_byte(decoder_, bytes[i]);
+    }
+    rtk_decoder_release(decoder_);
+    if (captures_.AppendCapture(captures_.rtk, bytes, count))
+        AdvanceCounter(controls_, "RTKReceivedBytesCounterLabel", count);
+    LogHexDump(controls_, bytes, count);
+}

@@ -1,0 +1,28 @@
+// The RTK mode's chunk handler: each chunk from the caster is decoded by the RTCM 2
+// and then the RTCM 3 reader, appended to the rtk capture file and logged as a hex dump.
+#pragma once
+
+#include "rtk/RtkDecoder.h"
+#include "rtk/RtkDisplay.h"
+
+#include <cstdint>
+
+class CaptureFiles;
+class Clock;
+class ControlsByName;
+
+class RtkChunkHandler {
+public:
+    // All four outlive the handler. The handler points the decoder at its display and clock.
+    RtkChunkHandler(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, RtkDecoder& decoder);
+
+    // bytes: the dispatcher's work buffer; count: the chunk's length (0..256).
+    void HandleRtkChunk(const std::uint8_t* bytes, int count);
+
+private:
+    ControlsByName& controls_;
+    const Clock& clock_;
+    CaptureFiles& captures_;
+    RtkDecoder& decoder_;
+    RtkDisplay display_;
+};

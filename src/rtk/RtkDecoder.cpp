@@ -1,0 +1,39 @@
+#include "rtk/RtkDecoder.h"
+
+#include "rtk/RtkBits.h"
+#include "rtk/RtkDisplay.h"
+
+#include <cstring>
+
+bool rtk_decoder_reset(RtkDecoder& decoder) {
+    decoder.station_id = 0;
+    decoder.seq_no = 0;
+    decoder.epoch_time = GnssTime{};
+    decoder.summary_text[0] = '\0';
+    decoder.epoch_complete = 0;
+    decoder.frame_pos = 0;
+    decoder.bit_count = 0;
+    decoder.frame_len = 0;
+    decoder.word_reg = 0;
+    // Not required by the Part, but it keeps a frame of one chunk from reading the bytes of an
+    // earlier one where a check reads past what the frame itself filled.
+    std::memset(decoder.frame_buf, 0, sizeof decoder.frame_buf);
+    decoder.obs.fill(SatObservation{});
+    decoder.obs_count = 0;
+    decoder.obs_table_live = true;
+    return true;
+}
+
+void rtk_decoder_release(RtkDecoder& decoder) {
+    decoder.obs_table_live = false;
+    decoder.obs_count = 0;
+}
+
+std::uint32_t frame_bits(const RtkDecoder& decoder, int pos, int len) {
+    if (pos < 0 || len < 0 || len > 32 || pos > kRtkFrameBufSize * 8 - len) return 0;
+    return read_bits_u(decoder.frame_buf, pos, len);
+}
+
+void rtk_log(RtkDecoder& decoder, const char* text) {
+    if (decoder.display) decoder.display->add_log_line(text);
+}

@@ -1,0 +1,71 @@
+// The RTK chunk handler wired to test doubles: recorded controls, a manual clock and capture
+// files in a folder of its own, removed at the end.
+#pragma once
+
+#include "ManualClock.h"
+#include "caster/CaptureFiles.h"
+#include "rtk/RtkChunkHandler.h"
+#include "support/RecordingControls.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace rtktest {
+
+inline std::filesystem::path freshFolder() {
+    static std::atomic<int> serial{0};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("rtk_test_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct RtkTestBench {
+    RtkTestBench() : folder(freshFolder()), captures(folder), handler(controls, clock, captures, decoder) {}
+    ~RtkTestBench() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    RtkTestBench(const RtkTestBench&) = delete;
+    RtkTestBench& operator=(const RtkTestBench&) = delete;
+
+    // One chunk, as the dispatcher hands it over: copied into a zero-filled 256-byte work buffer
+    // when it fits, else passed as it is.
+    void chunk(const std::vector<std::uint8_t>& bytes) {
+        if (bytes.size() <= 256) {
+            std::uint8_t work[256] = {};
+            std::copy(bytes.begin(), bytes.end(), work);
+            handler.HandleRtkChunk(work, static_cast<int>(bytes.size()));
+        } else {
+            handler.HandleRtkChunk(bytes.data(), static_cast<int>(bytes.size()));
+        }
+    }
+
+    std::vector<std::string> log() const { return controls.logLines(); }
+
+    std::filesystem::path folder;
+    RecordingControls controls;
+    ManualClock clock;
+    CaptureFiles captures;
+    RtkDecoder decoder;
+    RtkChunkHandler handler;
+};
+
+// The hex-dump line that ends the handling of every chunk.
+inline std::string hexLine(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string line;
+    for (const std::uint8_t b : bytes) {
+        line += kDigits[b >> 4];
+        line += kDigits[b & 0x0F];
+        line += ' ';
+    }
+    return line;
+}
+
+}  // namespace rtktest

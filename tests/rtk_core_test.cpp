@@ -1,0 +1,148 @@
+// RTK monitor core: bit fields, satellite numbers, decoder reset and release, the observation table and
+// the display operations.
+#include "rtk/ObsTable.h"
+#include "rtk/RtkBits.h"
+#include "rtk/RtkDecoder.h"
+#include "rtk/RtkDisplay.h"
+#include "rtk/SatNumber.h"
+#include "support/RecordingControls.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(RtkReadBits, FieldsMostSignificantBitFirst) {
+    const std::uint8_t frame[] = {0xD3, 0x00, 0x13, 0x3E, 0xD0};
+    EXPECT_EQ(read_bits_u(frame, 24, 12), 1005u);
+    EXPECT_EQ(read_bits_u(frame, 14, 10), 0x13u);
+    EXPECT_EQ(read_bits_u(frame, 0, 8), 0xD3u);
+    EXPECT_EQ(read_bits_u(frame, 0, 0), 0u);
+    EXPECT_EQ(read_bits_u(frame, 30, 0), 0u);
+    EXPECT_EQ(read_bits_u(frame, 0, 1), 1u);
+    EXPECT_EQ(read_bits_u(frame, 2, 1), 0u);
+    EXPECT_EQ(read_bits_u(frame, 0, 32), 0xD300133Eu);
+    EXPECT_EQ(read_bits_u(frame, 8, 32), 0x00133ED0u);
+    EXPECT_EQ(read_bits_u(frame, 3, 7), 0x4Cu);  // 1 0011 00
+}
+
+TEST(RtkSatNumber, RangesOfTheThreeSystems) {
+    EXPECT_EQ(sat_number(GnssSystem::GPS, 0), 0);
+    EXPECT_EQ(sat_number(GnssSystem::GPS, 1), 1);
+    EXPECT_EQ(sat_number(GnssSystem::GPS, 32), 32);
+    EXPECT_EQ(sat_number(GnssSystem::GPS, 33), 0);
+    EXPECT_EQ(sat_number(GnssSystem::SBAS, 119), 0);
+    EXPECT_EQ(sat_number(GnssSystem::SBAS, 120), 57);
+    EXPECT_EQ(sat_number(GnssSystem::SBAS, 138), 75);
+    EXPECT_EQ(sat_number(GnssSystem::SBAS, 139), 0);
+    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 0), 0);
+    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 1), 1);
+    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 24), 24);
+    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 25), 0);
+    EXPECT_EQ(sat_number(static_cast<GnssSystem>(7), 5), 0);
+}
+
+TEST(RtkDecoderState, ResetClearsEverythingAndReleaseEmptiesTheTable) {
+    RtkDecoder decoder;
+    decoder.station_id = 5;
+    decoder.seq_no = 3;
+    decoder.epoch_time = GnssTime{1000, 0.5};
+    decoder.epoch_complete = 1;
+    decoder.frame_pos = 7;
+    decoder.bit_count = 12;
+    decoder.frame_len = 40;
+    decoder.word_reg = 0xFFFFFFFF;
+    decoder.summary_text[0] = 'x';
+    decoder.obs_count = 9;
+    decoder.obs[0] = SatObservation{GnssTime{1000, 0}, 7};
+    ASSERT_TRUE(rtk_decoder_reset(decoder));
+    EXPECT_EQ(decoder.station_id, 0);
+    EXPECT_EQ(decoder.seq_no, 0);
+    EXPECT_EQ(decoder.epoch_time.time, 0);
+    EXPECT_EQ(decoder.epoch_time.sec, 0.0);
+    EXPECT_EQ(decoder.epoch_complete, 0);
+    EXPECT_EQ(decoder.frame_pos, 0);
+    EXPECT_EQ(decoder.bit_count, 0);
+    EXPECT_EQ(decoder.frame_len, 0);
+    EXPECT_EQ(decoder.word_reg, 0u);
+    EXPECT_STREQ(decoder.summary_text, "");
+    EXPECT_EQ(decoder.obs_count, 0);
+    for (const SatObservation& slot : decoder.obs) {
+        EXPECT_EQ(slot.sat, 0);
+        EXPECT_EQ(slot.time.time, 0);
+    }
+    EXPECT_EQ(obs_slot(decoder, GnssTime{1, 0}, 3), 0);
+    rtk_decoder_release(decoder);
+    EXPECT_EQ(decoder.obs_count, 0);
+    EXPECT_EQ(obs_slot(decoder, GnssTime{1, 0}, 3), -1);
+}
+
+struct ObsTableFixture : testing::Test {
+    ObsTableFixture() { rtk_decoder_reset(decoder); }
+    RtkDecoder decoder;
+    const GnssTime t1{1600000000, 0.0};
+    const GnssTime t2{1600000001, 0.0};
+};
+
+TEST_F(ObsTableFixture, ARepeatedSatelliteReusesItsSlotAndKeepsItsTime) {
+    epoch_check(decoder, t1);
+    EXPECT_EQ(obs_slot(decoder, t1, 5), 0);
+    EXPECT_EQ(obs_slot(decoder, t1, 9), 1);
+    EXPECT_EQ(obs_slot(decoder, t2, 5), 0);
+    EXPECT_EQ(decoder.obs[0].time.time, t1.time);
+    EXPECT_EQ(decoder.obs_count, 2);
+}
+
+TEST_F(ObsTableFixture, EpochCheckStartsANewEpochOnAnotherTimeOrACompleteEpoch) {
+    epoch_check(decoder, t1);
+    obs_slot(decoder, t1, 5);
+    obs_slot(decoder, t1, 6);
+    epoch_check(decoder, GnssTime{t1.time, 5e-10});  // within 1e-9 s: the same epoch
+    EXPECT_EQ(decoder.obs_count, 2);
+    epoch_check(decoder, t2);
+    EXPECT_EQ(decoder.obs_count, 0);
+    EXPECT_EQ(obs_slot(decoder, t2, 6), 0);
+    EXPECT_EQ(decoder.obs[0].time.time, t2.time);
+    decoder.epoch_complete = 1;
+    epoch_check(decoder, t2);
+    EXPECT_EQ(decoder.obs_count, 0);
+    EXPECT_EQ(decoder.epoch_complete, 0);
+}
+
+TEST_F(ObsTableFixture, SlotZeroIsComparedEvenWhenNotInUse) {
+    // After the reset slot 0 holds the zero time: any real epoch starts a new one.
+    decoder.obs_count = 3;
+    epoch_check(decoder, t1);
+    EXPECT_EQ(decoder.obs_count, 0);
+}
+
+TEST_F(ObsTableFixture, SixtyFourSlotsAtMost) {
+    epoch_check(decoder, t1);
+    for (int sat = 1; sat <= 64; ++sat) EXPECT_EQ(obs_slot(decoder, t1, sat), sat - 1);
+    EXPECT_EQ(decoder.obs_count, 64);
+    EXPECT_EQ(obs_slot(decoder, t1, 70), -1);
+    EXPECT_EQ(obs_slot(decoder, t1, 12), 11);  // a satellite already held still finds its slot
+    EXPECT_EQ(decoder.obs_count, 64);
+}
+
+TEST(RtkDisplayOps, EnableCheckAndLogThroughControlsByName) {
+    RecordingControls controls;
+    RtkDisplay display(controls);
+    display.enable_label("RTKMessage1005Label");
+    display.check_box("GPSL1CheckBox");
+    display.add_log_line("decode_rtcm3: type = 1005 len = 22");
+    display.enable_gps_satellite(7);
+    display.enable_gps_satellite(32);
+    display.enable_gps_satellite(57);  // SBAS: no label
+    display.enable_gps_satellite(0);
+    display.enable_glonass_satellite(24);
+    display.enable_glonass_satellite(25);
+    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"RTKMessage1005Label", "GPSRTK7Label",
+                                                              "GPSRTK32Label", "GLONASSRTK24Label"}));
+    EXPECT_EQ(controls.checkedNames(), std::set<std::string>{"GPSL1CheckBox"});
+    EXPECT_EQ(controls.logLines(), std::vector<std::string>{"decode_rtcm3: type = 1005 len = 22"});
+}
+
+}  // namespace

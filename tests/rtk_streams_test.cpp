@@ -1,0 +1,392 @@
+// Parts 6.1 to 6.3 on recorded streams: every frame or message fed as its own chunk must light
+// exactly what gpsd's gpsdecode, an independent decoder, reports for it.
+#include "rtk/Gpsdecode.h"
+#include "rtk/Rtcm2.h"
+#include "rtk/Rtcm3TestFrames.h"
+#include "rtk/RtkDisplay.h"
+#include "rtk/RtkTestBench.h"
+#include "support/SharedData.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rtktest;
+using Names = std::set<std::string>;
+using Lines = std::vector<std::string>;
+
+std::string name(const char* prefix, long long number, const char* suffix) {
+    return prefix + std::to_string(number) + suffix;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isRtcm3Indicator(const std::string& n) {
+    return startsWith(n, "RTKMessage") || startsWith(n, "GPSRTK") || startsWith(n, "GLONASSRTK");
+}
+
+// What the RTCM 3 decoder lights for one RTCM 3 message that gpsdecode reported, alone in its chunk.
+struct Rtcm3Expectation {
+    Names enabled;
+    Names checked;
+};
+
+Rtcm3Expectation expectRtcm3(const QJsonObject& report) {
+    Rtcm3Expectation e;
+    const int type = report["type"].toInt();
+    const int length = report["length"].toInt();
+    const int bits = 8 * (length + 3);
+    const std::string label = name("RTKMessage", type, "Label");
+    auto satellites = [&](int firstBit, int blockBits, bool glonass) {
+        const QJsonArray sats = report["satellites"].toArray();
+        const int fitting = std::max(0, (bits - firstBit) / blockBits);
+        for (int i = 0; i < std::min<int>(fitting, static_cast<int>(sats.size())); ++i) {
+            const int ident = sats[i].toObject()["ident"].toInt();
+            if (!glonass && ident >= 1 && ident <= 32) e.enabled.insert(name("GPSRTK", ident, "Label"));
+            if (glonass && ident >= 1 && ident <= 24) e.enabled.insert(name("GLONASSRTK", ident, "Label"));
+        }
+    };
+    switch (type) {
+    case 1001:
+    case 1002:
+    case 1003:
+    case 1004:
+        if (bits < 88) break;
+        e.enabled.insert(label);
+        e.checked.insert("GPSL1CheckBox");
+        if (type >= 1003) e.checked.insert("GPSL2CheckBox");
+        if (type == 1002) satellites(88, 74, false);
+        if (type == 1004) satellites(88, 125, false);
+        break;
+    case 1009:
+    case 1010:
+    case 1011:
+    case 1012:
+        if (bits < 85) break;
+        e.enabled.insert(label);
+        e.checked.insert("GLONASSL1CheckBox");
+        if (type >= 1011) e.checked.insert("GLONASSL2CheckBox");
+        if (type == 1010) satellites(85, 79, true);
+        if (type == 1012) satellites(85, 130, true);
+        break;
+    case 1005:
+        if (length == 19) e.enabled.insert(label);
+        break;
+    case 1006:
+        if (length >= 21) e.enabled.insert(label);
+        break;
+    case 1007:
+        if (length >= report["desc"].toString().size() + 5) e.enabled.insert(label);
+        break;
+    case 1008:
+        if (length >= report["desc"].toString().size() + report["serial"].toString().size() + 6)
+            e.enabled.insert(label);
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
+std::string summary3(int type, int frameLen) {
+    char line[64];
+    std::snprintf(line, sizeof line, "RTCM3: type = %d len = %3d", type, frameLen);
+    return line;
+}
+
+// The log without what the RTCM 2 reader writes when binary RTCM 3 bytes happen to look like
+// an RTCM 2 preamble: parity errors and, rarely, a whole false message.
+Lines withoutRtcm2Lines(const Lines& log) {
+    Lines out;
+    for (const std::string& line : log)
+        if (!startsWith(line, "rtcm2 partity error: i = ") && !startsWith(line, "decode_rtcm2:") &&
+            !startsWith(line, "RTCM2:") && !startsWith(line, "rtcm2 18 "))
+            out.push_back(line);
+    return out;
+}
+
+// What the RTCM 2 pass alone does with a chunk: its log lines and labels, and where it leaves
+// the shared frame fields for the RTCM 3 pass.
+struct Rtcm2PassAlone {
+    RecordingControls controls;
+    int framePos = 0;
+    int frameLen = 0;
+};
+
+void runRtcm2Pass(const std::vector<std::uint8_t>& bytes, Rtcm2PassAlone& out) {
+    RtkDecoder decoder;
+    RtkDisplay display(out.controls);
+    ManualClock clock;
+    rtk_decoder_reset(decoder);
+    decoder.display = &display;
+    decoder.clock = &clock;
+    for (const std::uint8_t b : bytes) rtcm2_feed_byte(decoder, b);
+    out.framePos = decoder.frame_pos;
+    out.frameLen = decoder.frame_len;
+}
+
+class RecordedRtcm3 : public testing::TestWithParam<const char*> {};
+
+TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
+    REQUIRE_SHARED_DATA(path, GetParam());
+    const auto reports = gpsdecodeReports(path);
+    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    const std::vector<std::uint8_t> data = readFileBytes(path);
+    const std::vector<RecordedFrame> frames = splitFrames(data);
+    ASSERT_EQ(frames.size(), reports->size()) << "the test's frame splitter and gpsdecode disagree";
+
+    int small = 0, decoded = 0, crossPass = 0;
+    Names litOverall;
+    Names expectedOverall;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const RecordedFrame& f = frames[k];
+        const QJsonObject& report = (*reports)[k];
+        SCOPED_TRACE(testing::Message() << "frame " << k << " at " << f.offset << ", type " << f.type);
+        ASSERT_EQ(f.type, report["type"].toInt());
+        ASSERT_EQ(f.messageLength, report["length"].toInt());
+        const std::vector<std::uint8_t> bytes(data.begin() + static_cast<long>(f.offset),
+                                              data.begin() + static_cast<long>(f.offset + f.size));
+        RtkTestBench bench;
+        if (bytes.size() > 256) {
+            // As the caster link delivers it: 256 bytes at a time. Never decoded.
+            for (std::size_t at = 0; at < bytes.size(); at += 256)
+                bench.chunk(std::vector<std::uint8_t>(
+                    bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size()))));
+            for (const std::string& n : bench.controls.enabledNames()) EXPECT_FALSE(isRtcm3Indicator(n)) << n;
+            EXPECT_TRUE(bench.controls.checkedNames().empty());
+            for (const std::string& line : bench.log()) EXPECT_FALSE(startsWith(line, "decode_rtcm3")) << line;
+            continue;
+        }
+        ++small;
+        // Where the RTCM 2 pass leaves the shared frame fields decides whether the RTCM 3 pass
+        // starts hunting (almost always) or continues a frame the RTCM 2 pass began.
+        Rtcm2PassAlone alone;
+        runRtcm2Pass(bytes, alone);
+        bench.chunk(bytes);
+        Names expectedEnabled;
+        if (alone.framePos == 0) {
+            ++decoded;
+            const Rtcm3Expectation e = expectRtcm3(report);
+            expectedEnabled = e.enabled;
+            expectedOverall.insert(e.enabled.begin(), e.enabled.end());
+            EXPECT_EQ(bench.controls.checkedNames(), e.checked);
+            const int frameLen = f.messageLength + 3;
+            EXPECT_EQ(withoutRtcm2Lines(bench.log()),
+                      (Lines{"decode_rtcm3: type = " + std::to_string(f.type) + " len = " + std::to_string(frameLen),
+                             summary3(f.type, frameLen), hexLine(bytes)}));
+        } else {
+            // The RTCM 3 pass continues the RTCM 2 pass's frame, fails its check, and the
+            // chunk's own frame is lost.
+            ++crossPass;
+            EXPECT_TRUE(bench.controls.checkedNames().empty());
+            const Lines log = bench.log();
+            const Lines log3 = withoutRtcm2Lines(log);
+            ASSERT_FALSE(log3.empty());
+            EXPECT_EQ(log3.front(), "rtcm2 partity error: len = " + std::to_string(alone.frameLen));
+            for (const std::string& line : log) EXPECT_FALSE(startsWith(line, "decode_")) << line;
+        }
+        Names lit3;
+        for (const std::string& n : bench.controls.enabledNames())
+            if (!startsWith(n, "RTCM2Type")) lit3.insert(n);
+        EXPECT_EQ(lit3, expectedEnabled);
+        litOverall.insert(lit3.begin(), lit3.end());
+    }
+    std::printf("%s: %zu frames, %d of at most 256 bytes, %d decoded, %d lost to the RTCM 2 pass\n", GetParam(),
+                frames.size(), small, decoded, crossPass);
+    EXPECT_GE(decoded * 100, small * 99) << "nearly every frame must decode";
+    EXPECT_EQ(litOverall, expectedOverall);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedData, RecordedRtcm3,
+                         testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
+                                         "rtcm3_usno_resync_14badframes.rtcm3",
+                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
+                                         "rtcm3_msm7_GMSD7_first190k.rtcm3"));
+
+TEST(RecordedRtcm3Mix, TheLegacyStreamsLightTheirMessagesSatellitesAndSignals) {
+    REQUIRE_SHARED_DATA(path, "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3");
+    const std::vector<std::uint8_t> data = readFileBytes(path);
+    RtkTestBench bench;
+    for (const RecordedFrame& f : splitFrames(data))
+        bench.chunk(std::vector<std::uint8_t>(data.begin() + static_cast<long>(f.offset),
+                                              data.begin() + static_cast<long>(f.offset + f.size)));
+    const Names enabled = bench.controls.enabledNames();
+    for (const char* label : {"RTKMessage1004Label", "RTKMessage1005Label", "RTKMessage1012Label"})
+        EXPECT_EQ(enabled.count(label), 1u) << label;
+    EXPECT_EQ(bench.controls.checkedNames(),
+              (Names{"GPSL1CheckBox", "GPSL2CheckBox", "GLONASSL1CheckBox", "GLONASSL2CheckBox"}));
+    const auto gps = std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GPSRTK"); });
+    const auto glonass =
+        std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GLONASSRTK"); });
+    EXPECT_GT(gps, 4);
+    EXPECT_GT(glonass, 4);
+}
+
+// Station filtering with real frames: a 1006 of station 278, then a 1004 of station 700.
+TEST(RecordedRtcm3Mix, AStationMessageOfOneStationFiltersTheObservationsOfAnother) {
+    REQUIRE_SHARED_DATA(bndmPath, "rtcm3_bndm_legacy.rtcm3");
+    REQUIRE_SHARED_DATA(usnoPath, "rtcm3_usno_resync_14badframes.rtcm3");
+    const auto bndm = readFileBytes(bndmPath);
+    const auto usno = readFileBytes(usnoPath);
+    auto slice = [](const std::vector<std::uint8_t>& data, const RecordedFrame& f) {
+        return std::vector<std::uint8_t>(data.begin() + static_cast<long>(f.offset),
+                                         data.begin() + static_cast<long>(f.offset + f.size));
+    };
+    std::vector<std::uint8_t> station, observations;
+    for (const RecordedFrame& f : splitFrames(bndm))
+        if (f.type == 1006) {
+            station = slice(bndm, f);
+            break;
+        }
+    for (const RecordedFrame& f : splitFrames(usno)) {
+        if (f.type != 1004 || station.size() + f.size > 256) continue;
+        const auto candidate = slice(usno, f);
+        Rtcm2PassAlone alone;
+        runRtcm2Pass(concat(station, candidate), alone);
+        if (alone.framePos != 0 || !alone.controls.logLines().empty()) continue;
+        Rtcm2PassAlone aloneObs;
+        runRtcm2Pass(candidate, aloneObs);
+        if (aloneObs.framePos != 0 || !aloneObs.controls.logLines().empty()) continue;
+        observations = candidate;
+        break;
+    }
+    ASSERT_FALSE(station.empty());
+    ASSERT_FALSE(observations.empty());
+    RtkTestBench bench;
+    bench.chunk(concat(station, observations));
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1006Label"});
+    EXPECT_TRUE(bench.controls.checkedNames().empty());
+    EXPECT_EQ(bench.log().size(), 5u);  // two lines per frame and the hex dump
+    bench.chunk(observations);  // the next chunk: accepted
+    EXPECT_EQ(bench.controls.enabledNames().count("RTKMessage1004Label"), 1u);
+    EXPECT_EQ(bench.controls.checkedNames(), (Names{"GPSL1CheckBox", "GPSL2CheckBox"}));
+}
+
+// The recorded RTCM 2 stream of types 1, 3, 18, 19, 22, 23 and 24.
+TEST(RecordedRtcm2, EveryMessageAsItsOwnChunkLightsWhatGpsdecodeReports) {
+    REQUIRE_SHARED_DATA(path, "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2");
+    const auto reports = gpsdecodeReports(path);
+    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    const std::vector<std::uint8_t> data = readFileBytes(path);
+    // The 6-of-8 bytes, where the words are; the stream is word-aligned and gap-free in them.
+    std::vector<std::size_t> sixOfEight;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if ((data[i] & 0xC0) == 0x40) sixOfEight.push_back(i);
+    std::size_t total = 0;
+    for (const QJsonObject& r : *reports) total += 5 * static_cast<std::size_t>(r["length"].toInt() + 2);
+    ASSERT_EQ(total, sixOfEight.size()) << "gpsdecode's messages do not tile the stream";
+
+    std::size_t start = 0;
+    Names litOverall;
+    std::set<int> typesSeen;
+    for (std::size_t k = 0; k < reports->size(); ++k) {
+        const QJsonObject& r = (*reports)[k];
+        const int type = r["type"].toInt();
+        const int words = r["length"].toInt();
+        const int station = r["station_id"].toInt();
+        const double z = r["zcount"].toDouble();
+        const int seq = r["seqnum"].toInt();
+        const std::size_t end = start + 5 * static_cast<std::size_t>(words + 2);
+        SCOPED_TRACE(testing::Message() << "message " << k << ", type " << type);
+        // From the byte before the message (it carries D29* and D30* of the word before).
+        const std::size_t from = start == 0 ? sixOfEight[0] : sixOfEight[start - 1];
+        const std::vector<std::uint8_t> bytes(data.begin() + static_cast<long>(from),
+                                              data.begin() + static_cast<long>(sixOfEight[end - 1] + 1));
+        start = end;
+        ASSERT_LE(bytes.size(), 256u);
+        RtkTestBench bench;
+        bench.chunk(bytes);
+
+        const int frameLen = 3 * (words + 2);
+        Lines expected{"decode_rtcm2: type = " + std::to_string(type) + " len = " + std::to_string(frameLen)};
+        Names enabled;
+        if (z < 3600.0) {
+            const int f = r["f"].toInt();
+            if (type == 18 && words == 0) expected.push_back("rtcm2 18 length error");
+            if (type == 18 && words > 0 && f % 2 == 1) expected.push_back("rtcm2 18 not supported frequency");
+            char summary[128];
+            std::snprintf(summary, sizeof summary, "RTCM2: type = %2d len = %3d zcnt = %7.1f staid = %3d seqno = %1d",
+                          type, frameLen, z, station, seq);
+            expected.push_back(summary);
+            if (type == 3 && words >= 4) enabled.insert("RTCM2Type3Label");
+            if ((type == 18 || type == 19) && words > 0 && f % 2 == 0) enabled.insert(name("RTCM2Type", type, "Label"));
+            if (type == 23 || type == 24) enabled.insert(name("RTCM2Type", type, "Label"));
+        }
+        expected.push_back(hexLine(bytes));
+        EXPECT_EQ(bench.log(), expected);
+        EXPECT_EQ(bench.controls.enabledNames(), enabled);
+        EXPECT_TRUE(bench.controls.checkedNames().empty());
+        litOverall.insert(enabled.begin(), enabled.end());
+        typesSeen.insert(type);
+    }
+    EXPECT_EQ(typesSeen, (std::set<int>{1, 3, 18, 19, 22, 23, 24}));
+    EXPECT_EQ(litOverall, (Names{"RTCM2Type3Label", "RTCM2Type18Label", "RTCM2Type19Label", "RTCM2Type23Label",
+                                 "RTCM2Type24Label"}));
+}
+
+// As the caster link delivers them, 256 bytes at a time: whatever lights is what gpsdecode found.
+class RecordedInChunks : public testing::TestWithParam<const char*> {};
+
+TEST_P(RecordedInChunks, LightsOnlyWhatGpsdecodeReports) {
+    REQUIRE_SHARED_DATA(path, GetParam());
+    const auto reports = gpsdecodeReports(path);
+    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    Names allowed;
+    std::set<int> rtcm2Types;
+    std::set<int> rtcm3Types;
+    for (const QJsonObject& r : *reports) {
+        if (r["class"].toString() == "RTCM3") {
+            const Rtcm3Expectation e = expectRtcm3(r);
+            allowed.insert(e.enabled.begin(), e.enabled.end());
+            allowed.insert(e.checked.begin(), e.checked.end());
+            rtcm3Types.insert(r["type"].toInt());
+        } else {
+            rtcm2Types.insert(r["type"].toInt());
+            allowed.insert(name("RTCM2Type", r["type"].toInt(), "Label"));
+        }
+    }
+    const std::vector<std::uint8_t> data = readFileBytes(path);
+    RtkTestBench bench;
+    int decodeLines = 0;
+    for (std::size_t at = 0; at < data.size(); at += 256) {
+        bench.chunk(std::vector<std::uint8_t>(data.begin() + static_cast<long>(at),
+                                              data.begin() + static_cast<long>(std::min(at + 256, data.size()))));
+        for (const std::string& line : bench.log()) {
+            int type = 0;
+            if (std::sscanf(line.c_str(), "decode_rtcm3: type = %d", &type) == 1) {
+                ++decodeLines;
+                EXPECT_EQ(rtcm3Types.count(type), 1u) << line;
+            }
+            if (rtcm3Types.empty() && std::sscanf(line.c_str(), "decode_rtcm2: type = %d", &type) == 1) {
+                ++decodeLines;
+                EXPECT_EQ(rtcm2Types.count(type), 1u) << line;
+            }
+        }
+        bench.controls.clearLog();
+    }
+    for (const std::string& n : bench.controls.enabledNames()) {
+        if (isRtcm3Indicator(n) || rtcm3Types.empty()) {
+            EXPECT_EQ(allowed.count(n), 1u) << n;
+        }
+    }
+    for (const std::string& n : bench.controls.checkedNames()) EXPECT_EQ(allowed.count(n), 1u) << n;
+    EXPECT_GT(decodeLines, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedData, RecordedInChunks,
+                         testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
+                                         "rtcm3_usno_resync_14badframes.rtcm3",
+                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
+                                         "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
+                                         "rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
+
+}  // namespace
