@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -114,4 +115,42 @@ TEST_F(SessionTest, DiffSessionLightsTheCorrectedSatellitesAndRecordsTheStream) 
     EXPECT_FALSE(satellites(expected, {31}).empty());
     EXPECT_TRUE(fileBytes("rtcm1.dat") ==
                 kReply + QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
+}
+
+TEST_F(SessionTest, RtkSessionLightsMessagesSatellitesAndSignalsAndRecordsTheStream) {
+    REQUIRE_SHARED_DATA(path, "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3");
+    if (!gpsdecodeFound()) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+    const std::vector<QJsonObject> expected = gpsdecodeMessages(path);
+    const std::vector<std::uint8_t> stream = readFileBytes(path);
+
+    connect(StreamMode::RTK);
+    caster.serve(QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
+    ASSERT_TRUE(receive("RTKReceivedBytesCounterLabel", kReply.size() + stream.size()))
+        << controls().text("RTKReceivedBytesCounterLabel");
+    EXPECT_TRUE(fileBytes("rtk1.dat") ==
+                kReply + QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
+
+    // A frame cut by a chunk boundary is lost, so what lights is what gpsdecode found, less
+    // perhaps a few satellites of cut frames; the stream repeats every message many times.
+    std::set<int> messages;
+    for (const QJsonObject& message : expected) messages.insert(message.value("type").toInt());
+    std::set<int> litMessages;
+    for (int m = 1001; m <= 1012; ++m)
+        if (controls().isEnabled("RTKMessage" + std::to_string(m) + "Label")) litMessages.insert(m);
+    std::set<int> expectedMessages;
+    for (int m : messages)
+        if (m >= 1001 && m <= 1012) expectedMessages.insert(m);
+    EXPECT_EQ(litMessages, expectedMessages);
+
+    const std::set<int> gps = lit(controls(), "GPSRTK", 32);
+    const std::set<int> glonass = lit(controls(), "GLONASSRTK", 24);
+    const std::set<int> expectedGps = satellites(expected, {1004});
+    const std::set<int> expectedGlonass = satellites(expected, {1012});
+    EXPECT_FALSE(gps.empty());
+    EXPECT_FALSE(glonass.empty());
+    EXPECT_TRUE(std::includes(expectedGps.begin(), expectedGps.end(), gps.begin(), gps.end()));
+    EXPECT_TRUE(std::includes(expectedGlonass.begin(), expectedGlonass.end(), glonass.begin(), glonass.end()));
+    for (const char* box : {"GPSL1CheckBox", "GPSL2CheckBox", "GLONASSL1CheckBox", "GLONASSL2CheckBox"})
+        EXPECT_TRUE(controls().isChecked(box)) << box;
+    EXPECT_FALSE(controls().isEnabled("RTKMessage1001Label"));
 }

@@ -1,4 +1,4 @@
-// Parts 6.1 to 6.3 on recorded streams: every frame or message fed as its own chunk must light
+// The RTK monitor on recorded streams: every frame or message fed as its own chunk must light
 // exactly what gpsd's gpsdecode, an independent decoder, reports for it.
 #include "rtk/Gpsdecode.h"
 #include "rtk/Rtcm2.h"

@@ -353,6 +353,10 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     casterLink_->setChunkHandler(StreamMode::DIFF, [this](const std::uint8_t* bytes, int count) {
         diffDisplay_->HandleDiffChunk(bytes, count);
     });
+    rtkHandler_ = std::make_unique<RtkChunkHandler>(*controls_, clock_, captures_, rtkDecoder_);
+    casterLink_->setChunkHandler(StreamMode::RTK, [this](const std::uint8_t* bytes, int count) {
+        rtkHandler_->HandleRtkChunk(bytes, count);
+    });
     receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
     wireHandlers();
 

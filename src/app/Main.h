@@ -11,6 +11,7 @@
 #include "caster/DiffTimes.h"
 #include "dgps/DiffDisplay.h"
 #include "receiver/ReceiverPort.h"
+#include "rtk/RtkChunkHandler.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
@@ -72,6 +73,8 @@ private:
     DgpsDecoder dgpsDecoder_;
     std::unique_ptr<CasterLink> casterLink_;
     std::unique_ptr<DiffDisplay> diffDisplay_;
+    RtkDecoder rtkDecoder_;
+    std::unique_ptr<RtkChunkHandler> rtkHandler_;
     std::unique_ptr<ReceiverPort> receiverPort_;
 
     TProxForm* proxForm_ = nullptr;

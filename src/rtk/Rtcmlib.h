@@ -1,4 +1,4 @@
-// The RTK monitor (Parts 6.1 to 6.3): the chief header of src/rtk.
+// The RTK monitor: the chief header of src/rtk, bringing in everything it offers.
 #pragma once
 
 #include "rtk/EpochAlign.h"
