@@ -101,8 +101,9 @@ std::set<int> lit(ControlsByName& controls, const std::string& prefix, int last)
 
 TEST_F(SessionTest, DiffSessionLightsTheCorrectedSatellitesAndRecordsTheStream) {
     REQUIRE_SHARED_DATA(path, "rtcm2_naujoks_types1-3-14-16-31.rtcm2");
-    if (!gpsdecodeFound()) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
-    const std::vector<QJsonObject> expected = gpsdecodeMessages(path);
+    const auto reports = gpsdecodeReports(path);
+    if (!reports) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+    const std::vector<QJsonObject>& expected = *reports;
     const std::vector<std::uint8_t> stream = readFileBytes(path);
 
     connect(StreamMode::DIFF);
@@ -119,8 +120,9 @@ TEST_F(SessionTest, DiffSessionLightsTheCorrectedSatellitesAndRecordsTheStream) 
 
 TEST_F(SessionTest, RtkSessionLightsMessagesSatellitesAndSignalsAndRecordsTheStream) {
     REQUIRE_SHARED_DATA(path, "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3");
-    if (!gpsdecodeFound()) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
-    const std::vector<QJsonObject> expected = gpsdecodeMessages(path);
+    const auto reports = gpsdecodeReports(path);
+    if (!reports) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+    const std::vector<QJsonObject>& expected = *reports;
     const std::vector<std::uint8_t> stream = readFileBytes(path);
 
     connect(StreamMode::RTK);

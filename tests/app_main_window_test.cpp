@@ -201,10 +201,14 @@ TEST_F(MainWindowTest, WindowHasOneSizeThatHoldsEveryCaption) {
     EXPECT_EQ(form().minimumSize(), form().maximumSize());
     EXPECT_GE(form().centralWidget()->width(), 873);
     form().show();
-    for (QLabel* label : form().findChildren<QLabel*>())
-        if (label->isVisibleTo(&form()) && !label->text().isEmpty())
+    for (QLabel* label : form().findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&form()) && !label->text().isEmpty()) {
             EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
-    for (QAbstractButton* button : form().findChildren<QAbstractButton*>())
-        if (button->isVisibleTo(&form()) && !button->text().isEmpty())
+        }
+    }
+    for (QAbstractButton* button : form().findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(&form()) && !button->text().isEmpty()) {
             EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+        }
+    }
 }

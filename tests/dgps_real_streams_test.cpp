@@ -1,19 +1,18 @@
 // The DGPS decoder on recorded RTCM 2 streams, message by message against gpsd's gpsdecode:
 // type, header fields and, for types 1, 9 and 31, every satellite of the list.
 #include "dgps/DgpsDecoder.h"
+#include "support/Gpsdecode.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,88 +46,30 @@ std::string describe(const Message& m) {
     return out.str();
 }
 
-// Flat "key":value pairs of one JSON object (numbers, true/false, quoted strings); a value
-// that opens an array or object ends the scan.
-std::map<std::string, std::string> pairs(const std::string& object) {
-    std::map<std::string, std::string> out;
-    std::size_t at = object.find('"');
-    while (at != std::string::npos) {
-        const std::size_t keyEnd = object.find('"', at + 1);
-        if (keyEnd == std::string::npos || keyEnd + 1 >= object.size() || object[keyEnd + 1] != ':') break;
-        const std::string key = object.substr(at + 1, keyEnd - at - 1);
-        std::size_t valueStart = keyEnd + 2, valueEnd;
-        if (valueStart >= object.size() || object[valueStart] == '[' || object[valueStart] == '{') break;
-        if (object[valueStart] == '"') {
-            valueEnd = object.find('"', valueStart + 1);
-            if (valueEnd == std::string::npos) break;
-            out[key] = object.substr(valueStart + 1, valueEnd - valueStart - 1);
-            ++valueEnd;
-        } else {
-            valueEnd = object.find_first_of(",}", valueStart);
-            out[key] = object.substr(valueStart, valueEnd == std::string::npos ? std::string::npos : valueEnd - valueStart);
-        }
-        at = valueEnd == std::string::npos ? valueEnd : object.find('"', valueEnd);
-    }
-    return out;
-}
-
-int asInt(const std::map<std::string, std::string>& p, const std::string& key) {
-    const auto it = p.find(key);
-    if (it == p.end()) return 0;
-    if (it->second == "true") return 1;
-    if (it->second == "false") return 0;
-    return std::atoi(it->second.c_str());
-}
-
-double asDouble(const std::map<std::string, std::string>& p, const std::string& key) {
-    const auto it = p.find(key);
-    return it == p.end() ? 0.0 : std::atof(it->second.c_str());
-}
-
-std::optional<Message> parseGpsdLine(const std::string& line) {
-    if (line.find("\"class\":\"RTCM2\"") == std::string::npos) return std::nullopt;
-    const std::size_t array = line.find("\"satellites\":[");
-    const auto head = pairs(line.substr(0, array));
+Message fromReport(const QJsonObject& report) {
     Message m;
-    m.type = asInt(head, "type");
-    m.station = asInt(head, "station_id");
-    m.zcount = asDouble(head, "zcount");
-    m.seqnum = asInt(head, "seqnum");
-    m.length = asInt(head, "length");
-    m.health = asInt(head, "station_health");
-    if (array != std::string::npos) {
-        const std::string list = line.substr(array, line.find(']', array) - array);
-        for (std::size_t at = list.find('{'); at != std::string::npos; at = list.find('{', at + 1)) {
-            const auto p = pairs(list.substr(at, list.find('}', at) - at));
-            m.satellites.push_back({asInt(p, "ident"), asInt(p, "udre"), asInt(p, "iod"), asInt(p, "change"),
-                                    asInt(p, "tod"), asDouble(p, "prc"), asDouble(p, "rrc")});
-        }
+    m.type = report.value("type").toInt();
+    m.station = report.value("station_id").toInt();
+    m.zcount = report.value("zcount").toDouble();
+    m.seqnum = report.value("seqnum").toInt();
+    m.length = report.value("length").toInt();
+    m.health = report.value("station_health").toInt();
+    for (const QJsonValue& value : report.value("satellites").toArray()) {
+        const QJsonObject s = value.toObject();
+        m.satellites.push_back({s.value("ident").toInt(), s.value("udre").toInt(), s.value("iod").toInt(),
+                                s.value("change").toBool() ? 1 : 0, s.value("tod").toInt(), s.value("prc").toDouble(),
+                                s.value("rrc").toDouble()});
     }
     return m;
 }
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-std::vector<Message> gpsdecode(const std::filesystem::path& file) {
+// gpsdecode's RTCM 2 messages, or nothing when gpsdecode is not installed.
+std::optional<std::vector<Message>> gpsdecode(const std::filesystem::path& file) {
+    const auto reports = gpsdecodeReports(file);
+    if (!reports) return std::nullopt;
     std::vector<Message> out;
-    const std::string command = "gpsdecode -j < '" + file.string() + "'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::string line;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        line += buffer;
-        if (line.empty() || line.back() != '\n') continue;
-        if (auto m = parseGpsdLine(line)) out.push_back(*m);
-        line.clear();
-    }
-    ::pclose(pipe);
+    for (const QJsonObject& report : *reports)
+        if (report.value("class").toString() == "RTCM2") out.push_back(fromReport(report));
     return out;
 }
 
@@ -204,10 +145,11 @@ class DgpsRealStream : public ::testing::TestWithParam<Stream> {};
 // the start of a file: those are the only ones allowed to be ours alone.
 TEST_P(DgpsRealStream, MatchesGpsdecodeMessageByMessage) {
     REQUIRE_SHARED_DATA(path, GetParam().file);
-    if (!onPath("gpsdecode")) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    const auto decoded = gpsdecode(path);
+    if (!decoded) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
 
     const std::vector<Message> mine = ours(readFileBytes(path));
-    const std::vector<Message> theirs = gpsdecode(path);
+    const std::vector<Message>& theirs = *decoded;
     ASSERT_FALSE(theirs.empty()) << "gpsdecode reported no RTCM2 message";
 
     std::size_t skip = 0;

@@ -1,6 +1,6 @@
 // The RTK monitor on recorded streams: every frame or message fed as its own chunk must light
 // exactly what gpsd's gpsdecode, an independent decoder, reports for it.
-#include "rtk/Gpsdecode.h"
+#include "support/Gpsdecode.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3TestFrames.h"
 #include "rtk/RtkDisplay.h"

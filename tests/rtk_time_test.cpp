@@ -1,7 +1,7 @@
 // GnssTime functions, the leap-second table and the alignment of epoch times.
 #include "rtk/EpochAlign.h"
 #include "rtk/GnssTime.h"
-#include "rtk/ManualClock.h"
+#include "support/ManualClock.h"
 #include "rtk/RtkDecoder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // files in a folder of its own, removed at the end.
 #pragma once
 
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 #include "caster/CaptureFiles.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/RecordingControls.h"
