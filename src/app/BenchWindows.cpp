@@ -5,5 +5,5 @@ BenchWindows::BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& st
       ProxForm(MainForm.HTTP(), prompt, &MainForm),
       UpdateForm(&MainForm),
       UpdateOptionsForm(&MainForm) {
-    MainForm.setWindows(&ProxForm, &UpdateForm, &UpdateOptionsForm);
+    MainForm.setWindows(&ProxForm, &UpdateOptionsForm);
 }

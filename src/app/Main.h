@@ -20,9 +20,7 @@
 
 #include <memory>
 
-class QTimer;
 class TProxForm;
-class TUpdateForm;
 class TUpdateOptionsForm;
 
 class TMainForm : public QMainWindow {
@@ -33,8 +31,8 @@ public:
               QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The windows created after this one, shown from the menu.
-    void setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions);
+    // The windows created after this one that the menu shows.
+    void setWindows(TProxForm* proxy, TUpdateOptionsForm* updateOptions);
 
     ControlsByName& controls() { return *controls_; }
     CasterLink& casterLink() { return *casterLink_; }
@@ -52,9 +50,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildControls();
     void wireHandlers();
-    QTimer* addTimer(const char* name, int interval);
     // Connects a control's signal to a handler that runs guarded against exceptions.
     template <class Signal, class Handler>
     void wire(const char* control, Signal signal, Handler handler);
@@ -78,6 +74,5 @@ private:
     std::unique_ptr<ReceiverPort> receiverPort_;
 
     TProxForm* proxForm_ = nullptr;
-    TUpdateForm* updateForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;
 };

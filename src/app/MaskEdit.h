@@ -16,6 +16,9 @@ struct TranslatedMask {
 
 TranslatedMask translateMask(const QString& mask);
 
+// The caster's and the proxy's address: four three-digit fields with dots, as typed.
+inline const QString kAddressMask = QStringLiteral("999.999.999.999;1;_");
+
 class MaskEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -11,9 +11,6 @@
 #include <stdexcept>
 
 namespace {
-// The address mask shared with the caster group: four three-digit fields with dots.
-const QString kAddressMask = QStringLiteral("999.999.999.999;1;_");
-
 int integerFromText(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

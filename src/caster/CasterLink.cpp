@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kModePages[] = {"TabSheet1", "TabSheet2", "TabSheet3", "BINR"};
 constexpr std::string_view kConnectInputs[] = {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit"};
 constexpr std::string_view kCounters[] = {"DIFFReceivedBytesCounterLabel", "DIFFSendedBytesCounterLabel",
                                           "RTKReceivedBytesCounterLabel",  "RTKSendedBytesCounterLabel",
@@ -219,7 +218,7 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
 
     const int mode = controls_.itemIndex("ProtocolsRadioGroup");
     if (mode >= 0 && mode < static_cast<int>(handlers_.size())) {
-        controls_.showPage(kModePages[mode]);
+        controls_.showPage(kStreamModePages[mode]);
         const auto* text = reinterpret_cast<const char*>(workBuffer_.data());
         const std::string_view chunkText(text, strnlen(text, static_cast<std::size_t>(count)));
         if (chunkText.find("SOURCETABLE 200 OK") != std::string_view::npos) {
