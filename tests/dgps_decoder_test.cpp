@@ -1,6 +1,6 @@
 // The RTCM 2 DGPS decoder on streams built by the test-side encoder.
 #include "dgps/DgpsDecoder.h"
-#include "dgps/Rtcm2TestEncoder.h"
+#include "dgps/DgpsTestMessages.h"
 
 #include <gtest/gtest.h>
 

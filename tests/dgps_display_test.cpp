@@ -1,7 +1,7 @@
 // The DIFF display: a chunk goes to the decoder, the satellites of its lists are lit, logged
 // and stamped, and the chunk is appended to the rtcm capture file with the byte counter.
 #include "dgps/DiffDisplay.h"
-#include "dgps/Rtcm2TestEncoder.h"
+#include "dgps/DgpsTestMessages.h"
 #include "support/ManualClock.h"
 #include "support/RecordingControls.h"
 

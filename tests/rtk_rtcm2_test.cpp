@@ -1,8 +1,8 @@
 // The RTCM 2 reader and decoder of the RTK monitor, through the RTK chunk handler, with
 // messages built by a test-side encoder from RTCM 10402.3 and IS-GPS-200.
 #include "rtk/Rtcm2.h"
-#include "rtk/Rtcm2TestEncoder.h"
 #include "rtk/RtkTestBench.h"
+#include "support/Rtcm2TestEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,13 @@ namespace {
 using namespace rtktest;
 using Names = std::set<std::string>;
 using Lines = std::vector<std::string>;
-using Sat = Rtcm2Encoder::Satellite;
+
+// One satellite of a type 18 or 19 message.
+struct Sat {
+    int id = 0;
+    bool glonass = false;
+    bool moreFollow = false;
+};
 
 std::string decodeLine(int type, int frameLen) {
     return "decode_rtcm2: type = " + std::to_string(type) + " len = " + std::to_string(frameLen);
@@ -46,8 +52,21 @@ std::vector<std::uint8_t> stream(const std::vector<Message>& messages) {
 
 const std::vector<std::uint32_t> kType3Words{0x123456, 0x654321, 0x0F0F0F, 0xF0F0F0};
 
+// Data words of type 18 or 19: the frequency/time word, then two words per satellite:
+// multiple-message (sync) bit, P-code bit, GLONASS bit, satellite ID (0 = 32), data quality,
+// loss-of-continuity, and the 32-bit phase or range.
 std::vector<std::uint32_t> type18Words(int frequency, std::vector<Sat> sats = {{2}, {6}, {12, false, false}}) {
-    return Rtcm2Encoder::observationWords(frequency, 400000, sats);
+    const std::uint32_t timeOfMeasurementUs = 400000;
+    const std::uint32_t phase = 0x12345678u;
+    std::vector<std::uint32_t> words;
+    words.push_back((static_cast<std::uint32_t>(frequency & 3) << 22) | (timeOfMeasurementUs & 0xFFFFFu));
+    for (const Sat& s : sats) {
+        words.push_back((static_cast<std::uint32_t>(s.moreFollow) << 23) | (1u << 22) |
+                        (static_cast<std::uint32_t>(s.glonass) << 21) | ((s.id & 0x1F) << 16) | (2u << 13) |
+                        (phase >> 24));
+        words.push_back(phase & 0xFFFFFFu);
+    }
+    return words;
 }
 
 // The 30-bit word as the shift register holds it: D29*, D30*, then D1..D30 of the word.
@@ -275,8 +294,9 @@ TEST(RtkRtcm2, AParityFailureOnByteBoundariesIsLoggedAtBit5) {
 
 TEST(RtkRtcm2, AParityFailureMidByteIsLoggedAtItsBit) {
     Rtcm2Encoder encoder;
+    encoder.rawBits({0, 0});  // words end at bit 1 of a byte
     encoder.message(3, 7, 100, 0, kType3Words);
-    auto bytes = encoder.bytes({0, 0});  // words end at bit 1 of a byte
+    auto bytes = encoder.bytes();
     bytes[17] ^= 0x01;
     RtkTestBench bench;
     bench.chunk(bytes);
@@ -289,9 +309,10 @@ TEST(RtkRtcm2, TheRestOfTheByteThatEndsAMessageIsNotUsed) {
     // Two messages back to back, starting 3 bits into the stream: the first ends at bit 2 of a
     // byte, whose bits 3..5 start the second, which is therefore never seen.
     Rtcm2Encoder encoder;
+    encoder.rawBits({0, 0, 0});
     encoder.message(23, 7, 100, 0, {0x414243});
     encoder.message(24, 7, 100, 1, {0x414243});
-    const auto bytes = encoder.bytes({0, 0, 0});
+    const auto bytes = encoder.bytes();
     RtkTestBench bench;
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type23Label"});

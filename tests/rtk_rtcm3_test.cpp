@@ -2,10 +2,10 @@
 // built by a test-side encoder from RTCM 10403.
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm2.h"
-#include "rtk/Rtcm2TestEncoder.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/Rtcm3TestFrames.h"
 #include "rtk/RtkTestBench.h"
+#include "support/Rtcm2TestEncoder.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>
