@@ -10,11 +10,11 @@
 #include "caster/CasterLink.h"
 #include "caster/DiffTimes.h"
 #include "dgps/DiffDisplay.h"
-#include "receiver/ReceiverPort.h"
-#include "rtk/RtkChunkHandler.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
+#include "receiver/ReceiverPort.h"
+#include "rtk/RtkChunkHandler.h"
 
 #include <QMainWindow>
 
@@ -35,9 +35,8 @@ public:
     void setWindows(TProxForm* proxy, TUpdateOptionsForm* updateOptions);
 
     ControlsByName& controls() { return *controls_; }
+    // The caster link, for tests and tools that drive its pump directly.
     CasterLink& casterLink() { return *casterLink_; }
-    CaptureFiles& captureFiles() { return captures_; }
-    ReceiverPort& receiverPort() { return *receiverPort_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
 

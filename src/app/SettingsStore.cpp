@@ -18,6 +18,8 @@ const char* const kCasterFields[][2] = {
 // Written in this order.
 const int kWriteOrder[] = {1, 0, 2, 3, 4};
 
+bool isPassword(const char* value) { return std::strcmp(value, "Password") == 0; }
+
 QString configFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/OrvixSatProbe");
 }
@@ -95,7 +97,7 @@ bool SettingsStore::LoadCasterSettings(ControlsByName& controls) const {
     for (const auto& [value, control] : kCasterFields) {
         if (!key->contains(QLatin1String(value))) continue;
         std::string text = key->value(QLatin1String(value)).toString().toStdString();
-        if (std::strcmp(value, "Password") == 0) {
+        if (isPassword(value)) {
             const auto password = protector_.unprotect(text);
             if (!password) continue;  // a protected value this user's key cannot open
             text = *password;
@@ -112,7 +114,7 @@ bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
     if (!password) return false;
     for (const int field : kWriteOrder) {
         const auto& [value, control] = kCasterFields[field];
-        const std::string text = field == 3 ? *password : controls.text(control);
+        const std::string text = isPassword(value) ? *password : controls.text(control);
         key->setValue(QLatin1String(value), QString::fromStdString(text));
     }
     return closeAfterWriting(*key);
