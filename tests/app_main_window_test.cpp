@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, IndicatorNamesFollowTheGridRule) {
 }
 
 TEST_F(MainWindowTest, ModeSwitchShowsOnlyTheChosenPageAndStopsTheRelay) {
-    for (int mode = 0; mode < 4; ++mode) {
+    for (int mode : {1, 2, 3, 0}) {
         form().controls().startTimer("TransferTimer");
         form().controls().setItemIndex("ProtocolsRadioGroup", mode);
         EXPECT_EQ(pages()->currentWidget()->objectName(), kPages[mode]);

@@ -17,10 +17,5 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, int colum
 }
 
 void RadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* button = buttons_.button(index)) {
-        if (button->isChecked())
-            emit itemSelected(index);  // choosing the current item again still runs the switch
-        else
-            button->setChecked(true);
-    }
+    if (QAbstractButton* button = buttons_.button(index)) button->setChecked(true);
 }

@@ -1,5 +1,5 @@
 // A titled group of radio buttons addressed by item index, like a radio group control:
-// selecting an item, by the operator or from code, emits itemSelected.
+// selecting another item, by the operator or from code, emits itemSelected.
 #pragma once
 
 #include <QButtonGroup>
