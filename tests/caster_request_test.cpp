@@ -169,13 +169,36 @@ TEST(CasterRequest, LogTextLeavesOutCredentialValues) {
               "GET /M HTTP/1.1\r\nAuthorization: Basic \r\nConnection: close\r\n\r\n");
 }
 
+namespace {
+
+// A typed text and what reading it gives: the rebuilt text, or a refusal naming the problem.
+struct TypedCase {
+    const char* typed;
+    const char* text;     // rebuilt, or nullptr when refused
+    const char* problem;  // part of the problem text
+};
+
+// Runs every case through a reader; a refusal's problem starts with what was read.
+template <std::size_t N>
+void expectReadings(CheckedText (*read)(std::string_view, std::string_view), const char* what,
+                    const TypedCase (&cases)[N]) {
+    for (const TypedCase& c : cases) {
+        const CheckedText result = read(c.typed, what);
+        if (c.text) {
+            EXPECT_TRUE(result.usable()) << c.typed << ": " << result.problem;
+            EXPECT_EQ(result.text, c.text) << c.typed;
+        } else {
+            EXPECT_FALSE(result.usable()) << c.typed;
+            EXPECT_NE(result.problem.find(c.problem), std::string::npos) << result.problem;
+            EXPECT_EQ(result.problem.rfind(what, 0), 0u) << result.problem;
+        }
+    }
+}
+
+}  // namespace
+
 TEST(CasterAddress, AddressTextsAreRebuiltOrRefused) {
-    struct Case {
-        const char* typed;
-        const char* text;     // rebuilt, or nullptr when refused
-        const char* problem;  // part of the problem text
-    };
-    const Case cases[] = {
+    const TypedCase cases[] = {
         {"192.168.1.10", "192.168.1.10", ""},
         {"010.000.001.002", "10.0.1.2", ""},
         {"  1.  2. 30.  4", "1.2.30.4", ""},
@@ -187,26 +210,11 @@ TEST(CasterAddress, AddressTextsAreRebuiltOrRefused) {
         {"1.1.1.300", nullptr, "300 is above 255"},
         {"1.99999999999999999999.1.1", nullptr, "is above 255"},
     };
-    for (const Case& c : cases) {
-        const CheckedText result = ReadDottedAddress(c.typed, "address");
-        if (c.text) {
-            EXPECT_TRUE(result.usable()) << c.typed << ": " << result.problem;
-            EXPECT_EQ(result.text, c.text) << c.typed;
-        } else {
-            EXPECT_FALSE(result.usable()) << c.typed;
-            EXPECT_NE(result.problem.find(c.problem), std::string::npos) << result.problem;
-            EXPECT_EQ(result.problem.rfind("address", 0), 0u) << result.problem;
-        }
-    }
+    expectReadings(ReadDottedAddress, "address", cases);
 }
 
 TEST(CasterAddress, PortTextsAreRebuiltOrRefused) {
-    struct Case {
-        const char* typed;
-        const char* text;
-        const char* problem;
-    };
-    const Case cases[] = {
+    const TypedCase cases[] = {
         {"2101", "2101", ""},
         {" 80 ", "80", ""},
         {"065535", "65535", ""},
@@ -217,14 +225,5 @@ TEST(CasterAddress, PortTextsAreRebuiltOrRefused) {
         {"65536", nullptr, "65536 is above 65535"},
         {"99999999999999999999", nullptr, "is above 65535"},
     };
-    for (const Case& c : cases) {
-        const CheckedText result = ReadPortText(c.typed, "port");
-        if (c.text) {
-            EXPECT_TRUE(result.usable()) << c.typed << ": " << result.problem;
-            EXPECT_EQ(result.text, c.text) << c.typed;
-        } else {
-            EXPECT_FALSE(result.usable()) << c.typed;
-            EXPECT_NE(result.problem.find(c.problem), std::string::npos) << result.problem;
-        }
-    }
+    expectReadings(ReadPortText, "port", cases);
 }
