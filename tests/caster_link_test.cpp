@@ -1,5 +1,5 @@
 #include "caster/LinkBench.h"
-#include "caster/ScriptedCaster.h"
+#include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,6 @@ protected:
 TEST_F(CasterLinkWithCaster, ConnectSendsTheRequestOnceAndShowsItWithoutCredentials) {
     bench.controls.appendLog("line of an earlier session");
     bench.controls.setText("WorkTimeLabel", "0:10:00");
-    bench.controls.setText("BINRGetCnt", "77");
-    bench.controls.setPosition("RTKSendProgress", 40);
     bench.captures.CaptureNameSearchDone = true;
 
     connectAndWaitForRequest();
@@ -63,12 +61,9 @@ TEST_F(CasterLinkWithCaster, ConnectSendsTheRequestOnceAndShowsItWithoutCredenti
     EXPECT_EQ(bench.controls.logLines(), expectedLog);
 
     EXPECT_EQ(bench.connectResets, 1);
-    EXPECT_EQ(bench.relayResets, 1);
+    EXPECT_EQ(bench.connectedResets, 1);
     EXPECT_FALSE(bench.captures.CaptureNameSearchDone);
     EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "");
-    EXPECT_EQ(bench.controls.text("BINRGetCnt"), "0");
-    EXPECT_EQ(bench.controls.text("DIFFSendedBytesCounterLabel"), "0");
-    EXPECT_EQ(bench.controls.position("RTKSendProgress"), 0);
     EXPECT_TRUE(bench.controls.isTimerActive("TCPReceiveTimer"));
     EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
     EXPECT_EQ(bench.controls.enabledNames(), std::set<std::string>{"ServerDisconnectButton"});
@@ -187,22 +182,13 @@ TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
     ASSERT_TRUE(bench.captures.AppendCapture(bench.captures.diff, reinterpret_cast<const std::uint8_t*>("x"), 1));
     EXPECT_EQ(bench.captures.diff.name, "rtcm1.dat");
 
-    bench.controls.setEnabled("GPSDIFF5Label", true);
-    bench.controls.setEnabled("GLONASSRTK24Label", true);
-    bench.controls.setEnabled("RTKMessage1012Label", true);
-    bench.controls.setEnabled("RTCM2Type19Label", true);
-    bench.controls.setChecked("GPSL1CheckBox", true);
-    bench.controls.setChecked("GPS0x64CheckBox", true);
-    bench.controls.addItem("BINRInList", "6A");
-    bench.controls.addItem("BINROutList", "62");
-    bench.controls.startTimer("AssistedDisconnectTimer");
-
     bench.clock.setLocal({2026, 12, 15, 12, 3, 25});
     bench.link.ServerDisconnectButtonClick();
     EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
     EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:03:25");
-    for (const char* timer : {"TCPReceiveTimer", "ReconnectTimer", "AssistedDisconnectTimer"})
+    for (const char* timer : {"TCPReceiveTimer", "ReconnectTimer"})
         EXPECT_FALSE(bench.controls.isTimerActive(timer)) << timer;
+    EXPECT_EQ(bench.disconnectActions, 1);
     for (const char* name : {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit", "ProtocolsRadioGroup",
                              "ServerConnectButton"})
         EXPECT_TRUE(bench.controls.isEnabled(name)) << name;
@@ -216,9 +202,6 @@ TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
     EXPECT_EQ(bench.controls.logLines().front(), "GET /MNT HTTP/1.1");
     EXPECT_EQ(bench.controls.logLines().back(), "Connected");
     EXPECT_EQ(bench.controls.enabledNames(), std::set<std::string>{"ServerDisconnectButton"});
-    EXPECT_TRUE(bench.controls.checkedNames().empty());
-    EXPECT_EQ(bench.controls.itemCount("BINRInList"), 0);
-    EXPECT_EQ(bench.controls.itemCount("BINROutList"), 0);
     EXPECT_EQ(bench.connectResets, 2);
 
     // The first connection wrote rtcm1.dat: this one moves on.

@@ -1,7 +1,7 @@
 // The caster link against real peers: RTKLIB's NTRIP caster (str2str) and tinyproxy.
 #include "caster/LinkBench.h"
-#include "caster/PeerProcess.h"
-#include "caster/ScriptedCaster.h"
+#include "support/PeerProcess.h"
+#include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
 #include "support/Str2strCaster.h"
 

@@ -404,22 +404,22 @@ TEST_F(ReceiverPortTest, ReadFailsWhenTheDeviceGoesAway) {
     EXPECT_LT(SteadyClock::now() - start, 20s) << "a failed read does not wait out the timeout";
 }
 
-TEST_F(ReceiverPortTest, CloseRestoresRelayCaptionsStopsTimersAndButtons) {
+TEST_F(ReceiverPortTest, CloseRestoresRelayCaptionsRunsCloseActionsAndButtons) {
+    std::vector<std::string> actions;
+    port.addCloseAction([&] { actions.push_back("fix monitor"); });
+    port.addCloseAction([&] { actions.push_back("relay " + std::to_string(port.IsPortOpen())); });
     OpenPty();
     controls.setText("DIFFTransferButton", kTransferCaption);
     controls.setText("RTKTransferButton", kStopCaption);
     controls.setText("BINRTransferButton", kStopCaption);
-    for (const char* timer : {"Check6FTimer", "Check88Timer", "TransferTimer", "TCPReceiveTimer"})
-        controls.startTimer(timer);
     const std::size_t logLines = controls.logLines().size();
 
     port.COMDisconnectButtonClick();
     EXPECT_FALSE(port.IsPortOpen());
     for (const char* button : {"DIFFTransferButton", "RTKTransferButton", "BINRTransferButton"})
         EXPECT_EQ(controls.text(button), kTransferCaption) << button;
-    for (const char* timer : {"Check6FTimer", "Check88Timer", "TransferTimer"})
-        EXPECT_FALSE(controls.isTimerActive(timer)) << timer;
-    EXPECT_TRUE(controls.isTimerActive("TCPReceiveTimer")) << "only the port's timers stop";
+    // In the order registered, once the device is closed.
+    EXPECT_EQ(actions, (std::vector<std::string>{"fix monitor", "relay 0"}));
     for (const char* button : kOpenOnlyButtons) EXPECT_FALSE(controls.isEnabled(button)) << button;
     EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
     EXPECT_EQ(controls.logLines().size(), logLines);

@@ -4,6 +4,7 @@
 #include "app/MainFormControls.h"
 #include "app/RadioGroup.h"
 #include "app/prox.h"
+#include "platform/IndicatorGrid.h"
 #include "platform/StreamMode.h"
 #include "update/UpOptions.h"
 
@@ -15,6 +16,9 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <stdexcept>
+#include <string>
+
 TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
                      QWidget* parent)
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
@@ -23,20 +27,26 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
     });
-    casterLink_->setConnectResets([this] {
+    receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
+    casterLink_->addConnectReset([this] {
         casterReader_.Reset();
         receiverReader_.Reset();
     });
+    wireAssistedPage();
     InitDgpsDecoder(dgpsDecoder_);
     diffDisplay_ = std::make_unique<DiffDisplay>(*controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
     casterLink_->setChunkHandler(StreamMode::DIFF, [this](const std::uint8_t* bytes, int count) {
         diffDisplay_->HandleDiffChunk(bytes, count);
     });
+    casterLink_->addConnectReset([this] { diffDisplay_->ResetIndicators(); });
+    casterLink_->addConnectedReset([this] { diffDisplay_->ResetCounter(); });
     rtkHandler_ = std::make_unique<RtkChunkHandler>(*controls_, clock_, captures_, rtkDecoder_);
     casterLink_->setChunkHandler(StreamMode::RTK, [this](const std::uint8_t* bytes, int count) {
         rtkHandler_->HandleRtkChunk(bytes, count);
     });
-    receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
+    casterLink_->addConnectReset([this] { rtkHandler_->ResetIndicators(); });
+    casterLink_->addConnectedReset([this] { rtkHandler_->ResetCounter(); });
+    wireRelayAndBinrPage();
     wireHandlers();
 
     controls_->setItemIndex("ProtocolsRadioGroup", 0);
@@ -58,10 +68,47 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
 
 TMainForm::~TMainForm() = default;
 
+// The assisted page's indicators go dark at a connect; its timers stop with the reception and
+// with the port.
+void TMainForm::wireAssistedPage() {
+    casterLink_->addConnectReset([this] {
+        DimIndicators(*controls_, "GPS0x62N", 1, 32);
+        DimIndicators(*controls_, "GLONASS0x62N", 1, 24);
+        for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"})
+            controls_->setChecked(box, false);
+    });
+    casterLink_->addDisconnectAction([this] { controls_->stopTimer("AssistedDisconnectTimer"); });
+    receiverPort_->addCloseAction([this] {
+        controls_->stopTimer("Check6FTimer");
+        controls_->stopTimer("Check88Timer");
+    });
+}
+
+// The BINR page's id lists empty at a connect; the relay's counters and bars start again after
+// one, and the relay stops with the port.
+void TMainForm::wireRelayAndBinrPage() {
+    casterLink_->addConnectReset([this] {
+        controls_->clearItems("BINRInList");
+        controls_->clearItems("BINROutList");
+    });
+    casterLink_->addConnectedReset([this] {
+        for (const char* counter : {"DIFFSendedBytesCounterLabel", "RTKSendedBytesCounterLabel", "BINRGetCnt",
+                                    "BINRSendCnt"})
+            controls_->setText(counter, "0");
+        for (const char* progress : {"DIFFSendProgress", "RTKSendProgress", "BINRSendProgress"})
+            controls_->setPosition(progress, 0);
+    });
+    receiverPort_->addCloseAction([this] { controls_->stopTimer("TransferTimer"); });
+}
+
 template <class Signal, class Handler>
 void TMainForm::wire(const char* control, Signal signal, Handler handler) {
     using Sender = typename QtPrivate::FunctionPointer<Signal>::Object;
     auto* sender = findChild<Sender*>(QLatin1String(control));
+    // A handler wired to nothing would fail silently at every click: refuse to start instead.
+    if (!sender)
+        throw std::logic_error(std::string("No control ") + control + " of the kind " +
+                               Sender::staticMetaObject.className() + " to wire");
     connect(sender, signal, this, [this, handler] { runGuarded(prompt_, handler); });
 }
 

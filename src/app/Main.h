@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/QtControls.h"
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
@@ -49,6 +49,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void wireAssistedPage();
+    void wireRelayAndBinrPage();
     void wireHandlers();
     // Connects a control's signal to a handler that runs guarded against exceptions.
     template <class Signal, class Handler>

@@ -10,18 +10,6 @@
 namespace {
 
 constexpr std::string_view kConnectInputs[] = {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit"};
-constexpr std::string_view kCounters[] = {"DIFFReceivedBytesCounterLabel", "DIFFSendedBytesCounterLabel",
-                                          "RTKReceivedBytesCounterLabel",  "RTKSendedBytesCounterLabel",
-                                          "BINRGetCnt",                    "BINRSendCnt"};
-constexpr std::string_view kSendProgress[] = {"DIFFSendProgress", "RTKSendProgress", "BINRSendProgress"};
-constexpr std::string_view kReceivedChecks[] = {"GPS0x64CheckBox", "GPS0x63CheckBox",   "GLONASS0x63CheckBox",
-                                                "GPSL1CheckBox",   "GPSL2CheckBox",     "GLONASSL1CheckBox",
-                                                "GLONASSL2CheckBox"};
-constexpr int kRtcm2Types[] = {3, 18, 19, 23, 24};
-
-std::string indicator(std::string_view prefix, int number) {
-    return std::string(prefix) + std::to_string(number) + "Label";
-}
 
 // The caster reads "user:password" up to the first colon as the user name.
 std::string checkUser(std::string_view user, std::string_view what) {
@@ -52,9 +40,11 @@ void CasterLink::setChunkHandler(StreamMode mode, ChunkHandler handler) {
     handlers_[static_cast<std::size_t>(mode)] = std::move(handler);
 }
 
-void CasterLink::setConnectResets(std::function<void()> resets) { connectResets_ = std::move(resets); }
+void CasterLink::addConnectReset(std::function<void()> reset) { connectResets_.push_back(std::move(reset)); }
 
-void CasterLink::setRelayPositionReset(std::function<void()> reset) { relayPositionReset_ = std::move(reset); }
+void CasterLink::addConnectedReset(std::function<void()> reset) { connectedResets_.push_back(std::move(reset)); }
+
+void CasterLink::addDisconnectAction(std::function<void()> action) { disconnectActions_.push_back(std::move(action)); }
 
 void CasterLink::setWaitLimits(std::chrono::milliseconds connect, std::chrono::milliseconds proxyAnswer) {
     connectWait_ = connect;
@@ -120,24 +110,6 @@ bool CasterLink::openConnection() {
     return tcpClient_.send(requestBuffer_.data(), requestLength_, connectWait_);
 }
 
-void CasterLink::resetIndicators() {
-    for (int n = 1; n <= 32; ++n) {
-        controls_.setEnabled(indicator("GPS0x62N", n), false);
-        controls_.setEnabled(indicator("GPSDIFF", n), false);
-        controls_.setEnabled(indicator("GPSRTK", n), false);
-    }
-    for (int n = 1; n <= 24; ++n) {
-        controls_.setEnabled(indicator("GLONASS0x62N", n), false);
-        controls_.setEnabled(indicator("GLONASSDIFF", n), false);
-        controls_.setEnabled(indicator("GLONASSRTK", n), false);
-    }
-    for (int m = 1001; m <= 1012; ++m) controls_.setEnabled(indicator("RTKMessage", m), false);
-    for (const std::string_view box : kReceivedChecks) controls_.setChecked(box, false);
-    for (const int type : kRtcm2Types) controls_.setEnabled(indicator("RTCM2Type", type), false);
-    controls_.clearItems("BINRInList");
-    controls_.clearItems("BINROutList");
-}
-
 void CasterLink::enableConnectInputs(bool enabled) {
     for (const std::string_view input : kConnectInputs) controls_.setEnabled(input, enabled);
     controls_.setEnabled("ProtocolsRadioGroup", enabled);
@@ -155,9 +127,8 @@ void CasterLink::ServerConnectButtonClick() {
         controls_.appendLog("Can't connect to server: " + problem);
         return;
     }
-    if (connectResets_) connectResets_();
     controls_.clearLog();
-    resetIndicators();
+    for (const auto& reset : connectResets_) reset();
     params_ = plan.params;
     if (tcpClient_.isOpen()) tcpClient_.close();
     route_ = plan.route;
@@ -174,11 +145,9 @@ void CasterLink::ServerConnectButtonClick() {
     enableConnectInputs(false);
     controls_.startTimer("TCPReceiveTimer");
     controls_.startTimer("ReconnectTimer");
-    if (relayPositionReset_) relayPositionReset_();
     controls_.setText("WorkTimeLabel", "");
     captures_.CaptureNameSearchDone = false;
-    for (const std::string_view counter : kCounters) controls_.setText(counter, "0");
-    for (const std::string_view progress : kSendProgress) controls_.setPosition(progress, 0);
+    for (const auto& reset : connectedResets_) reset();
     if (route_.throughProxy)
         controls_.appendLog(RequestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
     controls_.appendLog(RequestTextForLog(request()));
@@ -192,7 +161,7 @@ void CasterLink::ServerDisconnectButtonClick() {
     showReceptionTime();
     controls_.stopTimer("ReconnectTimer");
     controls_.stopTimer("TCPReceiveTimer");
-    controls_.stopTimer("AssistedDisconnectTimer");
+    for (const auto& action : disconnectActions_) action();
 }
 
 void CasterLink::CloseCasterLink() {
@@ -200,6 +169,12 @@ void CasterLink::CloseCasterLink() {
     enableConnectInputs(true);
     showReceptionTime();
     tcpClient_.close();
+}
+
+void CasterLink::EndReception() {
+    CloseCasterLink();
+    tcpClient_.close();
+    controls_.stopTimer("ReconnectTimer");
 }
 
 void CasterLink::TCPReceiveTimerTimer() {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CasterLink {
 public:
@@ -31,10 +32,15 @@ public:
 
     // The handler of a stream mode; a mode without one drops its chunks.
     void setChunkHandler(StreamMode mode, ChunkHandler handler);
-    // Run first at every operator connect: the frame readers' and the assistance store's resets.
-    void setConnectResets(std::function<void()> resets);
-    // Run at every successful operator connect: the relay starts again from the file's start.
-    void setRelayPositionReset(std::function<void()> reset);
+    // What a part resets at every operator connect whose input is usable, before the connection
+    // is opened (decoder and store state, its page's indicators and lists). Run in the order
+    // registered, after the log has been cleared.
+    void addConnectReset(std::function<void()> reset);
+    // What a part resets once an operator connect has succeeded (counters, progress bars, the
+    // relay position). Run in the order registered.
+    void addConnectedReset(std::function<void()> reset);
+    // What a part stops when the operator ends the reception with "Остановить".
+    void addDisconnectAction(std::function<void()> action);
     // How long a connect waits for the TCP connection, and for the proxy's answer to the
     // tunnel request.
     void setWaitLimits(std::chrono::milliseconds connect, std::chrono::milliseconds proxyAnswer);
@@ -44,9 +50,11 @@ public:
     void TCPReceiveTimerTimer();
     void TcpClient1Receive(const std::uint8_t* bytes, int count);
     void ReconnectTimerTimer();
-    // Ends the reception without the operator (the assisted stream, once its set is complete);
-    // stops no timer.
+    // Ends the reception without the operator; stops no timer.
     void CloseCasterLink();
+    // Ends the reception once the assisted stream's set is complete: CloseCasterLink, the
+    // connection closed once more, and the watchdog stopped.
+    void EndReception();
 
     const CasterParams& params() const { return params_; }
     // The request of the current connection, sent again by the watchdog.
@@ -75,7 +83,6 @@ private:
     std::string planConnect(ConnectPlan& plan) const;
     // Connects along the route, opens the tunnel if there is one and sends the request.
     bool openConnection();
-    void resetIndicators();
     void enableConnectInputs(bool enabled);
     void showReceptionTime();
 
@@ -85,8 +92,9 @@ private:
     DiffTimes& diffTimes_;
     std::function<ProxySettings()> proxySettings_;
     std::array<ChunkHandler, 4> handlers_{};
-    std::function<void()> connectResets_;
-    std::function<void()> relayPositionReset_;
+    std::vector<std::function<void()>> connectResets_;
+    std::vector<std::function<void()>> connectedResets_;
+    std::vector<std::function<void()>> disconnectActions_;
     std::chrono::milliseconds connectWait_{5000};
     std::chrono::milliseconds proxyAnswerWait_{5000};
 

@@ -1,5 +1,7 @@
 #include "caster/DiffAgeing.h"
 
+#include "platform/IndicatorGrid.h"
+
 #include <string>
 
 namespace {
@@ -13,7 +15,7 @@ bool stale(DateTime now, DateTime named) {
 
 void AgeDiffIndicators(ControlsByName& controls, const DiffTimes& times, DateTime now) {
     for (int n = 1; n <= 32; ++n)
-        if (stale(now, times.gps[n])) controls.setEnabled("GPSDIFF" + std::to_string(n) + "Label", false);
+        if (stale(now, times.gps[n])) controls.setEnabled(IndicatorName("GPSDIFF", n), false);
     for (int n = 1; n <= 24; ++n)
-        if (stale(now, times.glonass[n])) controls.setEnabled("GLONASSDIFF" + std::to_string(n) + "Label", false);
+        if (stale(now, times.glonass[n])) controls.setEnabled(IndicatorName("GLONASSDIFF", n), false);
 }

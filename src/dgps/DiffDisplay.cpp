@@ -1,6 +1,7 @@
 #include "dgps/DiffDisplay.h"
 
 #include "platform/Counters.h"
+#include "platform/IndicatorGrid.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ void DiffDisplay::HandleDiffChunk(const std::uint8_t* bytes, int count) {
         const int n = decoder_.gps[i].satelliteId;
         if (n < 1 || n > 32) continue;
         const std::string number = std::to_string(n);
-        controls_.setEnabled("GPSDIFF" + number + "Label", true);
+        controls_.setEnabled(IndicatorName("GPSDIFF", n), true);
         controls_.appendLog("rtcm 2.0: type=1_9 ; sat=" + number);
         times_.gps[n] = now;
     }
@@ -24,7 +25,7 @@ void DiffDisplay::HandleDiffChunk(const std::uint8_t* bytes, int count) {
         const int n = decoder_.glonass[i].satelliteId;
         if (n < 1 || n > 24) continue;
         const std::string number = std::to_string(n);
-        controls_.setEnabled("GLONASSDIFF" + number + "Label", true);
+        controls_.setEnabled(IndicatorName("GLONASSDIFF", n), true);
         controls_.appendLog("rtcm 2.0: type=31_34 ; sat=" + number);
         times_.glonass[n] = now;
     }
@@ -32,3 +33,10 @@ void DiffDisplay::HandleDiffChunk(const std::uint8_t* bytes, int count) {
     if (captures_.AppendCapture(captures_.diff, bytes, count))
         AdvanceCounter(controls_, "DIFFReceivedBytesCounterLabel", count);
 }
+
+void DiffDisplay::ResetIndicators() {
+    DimIndicators(controls_, "GPSDIFF", 1, 32);
+    DimIndicators(controls_, "GLONASSDIFF", 1, 24);
+}
+
+void DiffDisplay::ResetCounter() { controls_.setText("DIFFReceivedBytesCounterLabel", "0"); }

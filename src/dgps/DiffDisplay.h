@@ -19,6 +19,10 @@ public:
     // The dispatcher's call for every DIFF chunk without "SOURCETABLE 200 OK": the work buffer
     // and the chunk's count (0..256).
     void HandleDiffChunk(const std::uint8_t* bytes, int count);
+    // At an operator connect: every satellite of the DIFF page dark.
+    void ResetIndicators();
+    // After a successful connect: the received-bytes counter back to "0".
+    void ResetCounter();
 
 private:
     ControlsByName& controls_;

@@ -143,14 +143,14 @@ void ReceiverPort::ClosePort() {
     controls_.setEnabled("BINRTransferButton", false);
     controls_.setEnabled("AssistedTransferButton", false);
     controls_.setEnabled("AssistedRebootButton", false);
-    controls_.stopTimer("Check6FTimer");
-    controls_.stopTimer("Check88Timer");
-    controls_.stopTimer("TransferTimer");
+    for (const auto& action : closeActions_) action();
     controls_.setText("DIFFTransferButton", kTransferCaption);
     controls_.setText("RTKTransferButton", kTransferCaption);
     controls_.setText("BINRTransferButton", kTransferCaption);
     controls_.setEnabled("COMConnectButton", true);
 }
+
+void ReceiverPort::addCloseAction(std::function<void()> action) { closeActions_.push_back(std::move(action)); }
 
 bool ReceiverPort::IsPortOpen() const { return device_->isOpen(); }
 

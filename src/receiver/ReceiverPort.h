@@ -49,8 +49,12 @@ public:
     // transfer, reboot and disconnect buttons are enabled, the connect button disabled, and what
     // the device had already received is discarded.
     void OpenPort();
-    // Closes the port, disables the transfer, reboot and disconnect buttons, stops Check6FTimer,
-    // Check88Timer and TransferTimer, restores the relay captions and enables the connect button.
+    // What a part stops when the port closes (the fix monitor's polls, the relay). Run in the
+    // order registered.
+    void addCloseAction(std::function<void()> action);
+
+    // Closes the port, disables the transfer, reboot and disconnect buttons, runs the close
+    // actions, restores the relay captions and enables the connect button.
     void ClosePort();
     bool IsPortOpen() const;
 
@@ -75,6 +79,7 @@ private:
     ControlsByName& controls_;
     Prompt& prompt_;
     PortLister listPorts_;
+    std::vector<std::function<void()>> closeActions_;
     std::unique_ptr<QSerialPort> device_;
     std::array<std::uint8_t, kPacketCapacity> packet_{};
     std::int16_t packetLength_ = 0;

@@ -2,6 +2,7 @@
 
 #include "caster/CaptureFiles.h"
 #include "platform/Counters.h"
+#include "platform/IndicatorGrid.h"
 #include "platform/LogHexDump.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
@@ -25,3 +26,14 @@ void RtkChunkHandler::HandleRtkChunk(const std::uint8_t* bytes, int count) {
         AdvanceCounter(controls_, "RTKReceivedBytesCounterLabel", count);
     LogHexDump(controls_, bytes, count);
 }
+
+void RtkChunkHandler::ResetIndicators() {
+    DimIndicators(controls_, "GPSRTK", 1, 32);
+    DimIndicators(controls_, "GLONASSRTK", 1, 24);
+    DimIndicators(controls_, "RTKMessage", 1001, 1012);
+    for (const char* box : {"GPSL1CheckBox", "GPSL2CheckBox", "GLONASSL1CheckBox", "GLONASSL2CheckBox"})
+        controls_.setChecked(box, false);
+    for (const int type : {3, 18, 19, 23, 24}) controls_.setEnabled(IndicatorName("RTCM2Type", type), false);
+}
+
+void RtkChunkHandler::ResetCounter() { controls_.setText("RTKReceivedBytesCounterLabel", "0"); }

@@ -18,6 +18,10 @@ public:
 
     // bytes: the dispatcher's work buffer; count: the chunk's length (0..256).
     void HandleRtkChunk(const std::uint8_t* bytes, int count);
+    // At an operator connect: the RTK page's satellites, messages, signals and RTCM 2 types dark.
+    void ResetIndicators();
+    // After a successful connect: the received-bytes counter back to "0".
+    void ResetCounter();
 
 private:
     ControlsByName& controls_;

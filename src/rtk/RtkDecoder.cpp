@@ -15,8 +15,8 @@ bool rtk_decoder_reset(RtkDecoder& decoder) {
     decoder.bit_count = 0;
     decoder.frame_len = 0;
     decoder.word_reg = 0;
-    // Not required by the Part, but it keeps a frame of one chunk from reading the bytes of an
-    // earlier one where a check reads past what the frame itself filled.
+    // Keeps a frame of one chunk from reading the bytes of an earlier one where a check reads
+    // past what the frame itself filled.
     std::memset(decoder.frame_buf, 0, sizeof decoder.frame_buf);
     decoder.obs.fill(SatObservation{});
     decoder.obs_count = 0;

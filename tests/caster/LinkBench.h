@@ -26,7 +26,8 @@ struct LinkBench {
 
     std::vector<std::string> chunks;  // every chunk handed to a mode handler, in order
     int connectResets = 0;
-    int relayResets = 0;
+    int connectedResets = 0;
+    int disconnectActions = 0;
 
     LinkBench() {
         clock.setLocal({2026, 12, 15, 12, 0, 0});
@@ -38,8 +39,9 @@ struct LinkBench {
             link.setChunkHandler(mode, [this](const std::uint8_t* bytes, int count) {
                 chunks.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
             });
-        link.setConnectResets([this] { ++connectResets; });
-        link.setRelayPositionReset([this] { ++relayResets; });
+        link.addConnectReset([this] { ++connectResets; });
+        link.addConnectedReset([this] { ++connectedResets; });
+        link.addDisconnectAction([this] { ++disconnectActions; });
     }
 
     void aimAt(quint16 port) {

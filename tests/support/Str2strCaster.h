@@ -2,8 +2,8 @@
 // with password "pass", and relaying whatever the test sends to its source connection.
 #pragma once
 
-#include "caster/PeerProcess.h"
-#include "caster/ScriptedCaster.h"
+#include "support/PeerProcess.h"
+#include "support/ScriptedCaster.h"
 
 #include <QTest>
 
