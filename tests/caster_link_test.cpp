@@ -393,13 +393,20 @@ TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
 TEST(CasterDispatch, ChunkGoesToTheModeHandlerInAZeroFilledWorkBuffer) {
     LinkBench bench;
     std::vector<std::uint8_t> seen;
+    std::vector<std::string> order;
     bench.link.setChunkHandler(StreamMode::RTK, [&](const std::uint8_t* bytes, int count) {
         seen.assign(bytes, bytes + 256);
         EXPECT_EQ(count, 3);
+        order.push_back("handler");
+    });
+    bench.link.addChunkObserver([&](StreamMode mode, const std::uint8_t* bytes, int count) {
+        order.push_back("observer " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(count) + " " +
+                        std::to_string(bytes[0]));
     });
     bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
     const std::uint8_t chunk[] = {0xD3, 0x00, 0x13, 0x3E, 0xD7};  // only the first three are the chunk
     bench.link.TcpClient1Receive(chunk, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"handler", "observer 2 3 211"}));
     ASSERT_EQ(seen.size(), 256u);
     EXPECT_EQ(seen[0], 0xD3);
     EXPECT_EQ(seen[2], 0x13);

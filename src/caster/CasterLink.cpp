@@ -40,6 +40,8 @@ void CasterLink::setChunkHandler(StreamMode mode, ChunkHandler handler) {
     handlers_[static_cast<std::size_t>(mode)] = std::move(handler);
 }
 
+void CasterLink::addChunkObserver(ChunkObserver observer) { observers_.push_back(std::move(observer)); }
+
 void CasterLink::addConnectReset(std::function<void()> reset) { connectResets_.push_back(std::move(reset)); }
 
 void CasterLink::addConnectedReset(std::function<void()> reset) { connectedResets_.push_back(std::move(reset)); }
@@ -248,6 +250,7 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
             controls_.deleteLastLogLine();
         } else if (handlers_[mode]) {
             handlers_[mode](workBuffer_.data(), count);
+            for (const auto& observer : observers_) observer(static_cast<StreamMode>(mode), workBuffer_.data(), count);
         }
     }
     controls_.startTimer("ReconnectTimer");

@@ -39,6 +39,10 @@ public:
 
     // The handler of a stream mode; a mode without one drops its chunks.
     void setChunkHandler(StreamMode mode, ChunkHandler handler);
+    // Sees every chunk that went to a mode's handler, after the handler, with the mode (the
+    // stream monitor, playback views). It must not change what the handlers see.
+    using ChunkObserver = std::function<void(StreamMode mode, const std::uint8_t* bytes, int count)>;
+    void addChunkObserver(ChunkObserver observer);
     // What a part resets at every operator connect whose input is usable, before the connection
     // is opened (decoder and store state, its page's indicators and lists). Run in the order
     // registered, after the log has been cleared.
@@ -105,6 +109,7 @@ private:
     DiffTimes& diffTimes_;
     std::function<ProxySettings()> proxySettings_;
     std::array<ChunkHandler, 4> handlers_{};
+    std::vector<ChunkObserver> observers_;
     std::vector<std::function<void()>> connectResets_;
     std::vector<std::function<void()>> connectedResets_;
     std::vector<std::function<void()>> disconnectActions_;
