@@ -26,10 +26,10 @@ using Lines = std::vector<std::string>;
 const char* const kPriorityItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
 const int kFormPriorities[] = {5, 4, 1, 2, 3, 0};
 
-// A whole assistance set as the caster sends it, every body small enough for one packet.
+// A whole assistance set as the caster sends it, 0x63 bodies at their full sizes.
 Bytes AssistanceSet() {
-    Bytes set = PlainFrame(0x6B, Body(15, {1})) + PlainFrame(0x6A, Body(20)) + PlainFrame(0x63, Body(240, {1})) +
-                PlainFrame(0x63, Body(216, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x65, Body(20, {1})) +
+    Bytes set = PlainFrame(0x6B, Body(15, {1})) + PlainFrame(0x6A, Body(20)) + PlainFrame(0x63, Body(900, {1})) +
+                PlainFrame(0x63, Body(650, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x65, Body(20, {1})) +
                 PlainFrame(0x65, Body(20, {2}));
     for (std::uint8_t n = 1; n <= 32; ++n) set = set + PlainFrame(0x62, Body(100, {1, n}));
     for (std::uint8_t n = 1; n <= 24; ++n) set = set + PlainFrame(0x62, Body(50, {2, n}));
@@ -38,7 +38,7 @@ Bytes AssistanceSet() {
 
 // The simulator's lines of the frames of a full transfer in the order they must arrive.
 Lines FullTransferLines() {
-    Lines lines{"rx 6B 15", "rx 6A 20", "rx 63 240 gps", "rx 63 216 gln", "rx 64 15", "rx 65 20 gps", "rx 65 20 gln"};
+    Lines lines{"rx 6B 15", "rx 6A 20", "rx 63 900 gps", "rx 63 650 gln", "rx 64 15", "rx 65 20 gps", "rx 65 20 gln"};
     for (int i = 0; i < 32; ++i) lines.push_back("rx 62 100 gps[" + std::to_string(i) + "]");
     for (int i = 0; i < 24; ++i) lines.push_back("rx 62 50 gln[" + std::to_string(i) + "]");
     lines.push_back("rx 27 1 : 01");

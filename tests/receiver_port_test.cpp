@@ -232,21 +232,30 @@ TEST_F(ReceiverPortTest, SendPacketPutsTheExactFrameOnTheWire) {
 
 TEST_F(ReceiverPortTest, PacketsAtTheBufferEdge) {
     OpenPty();
-    const Bytes fits(126, 0x10);  // 252 escaped bytes: a 256-byte frame
+    // The largest assistance body, a 900-byte 0x63 made only of DLE bytes, goes out whole.
+    const Bytes largest(900, 0x10);
+    port.SendPacket(0x63, largest.data(), static_cast<std::uint16_t>(largest.size()));
+    Bytes wire = pty.Received();
+    ASSERT_EQ(wire.size(), 1804u);
+    EXPECT_EQ(wire[1], 0x63);
+    EXPECT_EQ(wire[1802], 0x10);
+    EXPECT_EQ(wire[1803], 0x03);
+
+    const Bytes fits(1022, 0x10);  // 2044 escaped bytes: a 2048-byte frame
     port.SendPacket(0x62, fits.data(), static_cast<std::uint16_t>(fits.size()));
-    const Bytes wire = pty.Received();
-    ASSERT_EQ(wire.size(), 256u);
+    wire = pty.Received();
+    ASSERT_EQ(wire.size(), 2048u);
     EXPECT_EQ(wire.front(), 0x10);
     EXPECT_EQ(wire[1], 0x62);
-    EXPECT_EQ(wire[254], 0x10);
-    EXPECT_EQ(wire[255], 0x03);
+    EXPECT_EQ(wire[2046], 0x10);
+    EXPECT_EQ(wire[2047], 0x03);
 
     controls.clearLog();
-    const Bytes tooLong(253, 0x55);
+    const Bytes tooLong(2045, 0x55);
     port.SendPacket(0x62, tooLong.data(), static_cast<std::uint16_t>(tooLong.size()));
     EXPECT_TRUE(pty.Received().empty());
     EXPECT_EQ(controls.logLines(),
-              (std::vector<std::string>{"Packet 62 does not fit in 256 bytes: not sent", "Sended bytes: 0"}));
+              (std::vector<std::string>{"Packet 62 does not fit in 2048 bytes: not sent", "Sended bytes: 0"}));
 }
 
 TEST_F(ReceiverPortTest, WritePortWritesTheBytesAsTheyAre) {

@@ -47,8 +47,8 @@ QByteArray AssistanceSet() {
     set += Frame(0x65, Body(20, QByteArray(1, 1)));
     set += Frame(0x65, Body(20, QByteArray(1, 2)));
     set += Frame(0x64, Body(15, QByteArray()));
-    set += Frame(0x63, Body(240, QByteArray(1, 1)));
-    set += Frame(0x63, Body(216, QByteArray(1, 2)));
+    set += Frame(0x63, Body(900, QByteArray(1, 1)));
+    set += Frame(0x63, Body(650, QByteArray(1, 2)));
     for (int n = 1; n <= 32; ++n) set += Frame(0x62, Body(100, QByteArray(1, char(1)) + char(n)));
     for (int n = 1; n <= 24; ++n) set += Frame(0x62, Body(50, QByteArray(1, char(2)) + char(n)));
     return set;

@@ -26,7 +26,9 @@ class QTimer;
 
 class ReceiverPort {
 public:
-    static constexpr int kPacketCapacity = 256;  // a whole frame built by SendPacket
+    // A whole frame built by SendPacket: the largest assistance body (a 900-byte 0x63) framed
+    // with every byte a DLE takes 1804 bytes.
+    static constexpr int kPacketCapacity = 2048;
     static constexpr int kReadSize = 256;        // bytes asked for by ReadPort
     static constexpr int kByteTimeoutMs = 100;   // gap between bytes, per-byte and fixed write/read allowance
 
