@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the bench needs from Debian's packages (skipping what is present), then
 # configures and builds it. Usage: scripts/setup.sh [build-dir] [extra cmake options...]
+# BENCH_TARGETS (blank-separated) builds only those targets instead of everything.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
   rtklib gpsd-clients socat tinyproxy
+  # the fuzz harnesses: clang with libFuzzer and its sanitizers
+  clang libclang-rt-14-dev
   # fonts for the offscreen windows and a display for the screenshot
   fonts-dejavu-core xvfb xauth
 )
@@ -29,4 +32,6 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for target in ${BENCH_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

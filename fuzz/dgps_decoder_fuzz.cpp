@@ -1,0 +1,31 @@
+// The DGPS decoder behind the DIFF chunk handler, fed in chunks of 0..256 bytes: its lists stay
+// within their arrays and every indicator it lights is on its grid.
+#include "FuzzControls.h"
+#include "FuzzInput.h"
+#include "caster/CaptureFiles.h"
+#include "dgps/DiffDisplay.h"
+#include "support/ManualClock.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = [] {
+        const auto path = std::filesystem::temp_directory_path() / "bench-fuzz-dgps";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    std::filesystem::remove_all(folder / "rtcm1.dat");
+    FuzzControls controls;
+    ManualClock clock;
+    CaptureFiles captures(folder);
+    DiffTimes times;
+    DgpsDecoder decoder;
+    InitDgpsDecoder(decoder);
+    DiffDisplay display(controls, clock, captures, times, decoder);
+    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
+        display.HandleDiffChunk(bytes, count);
+        if (decoder.gpsCount > DgpsDecoder::kListSize || decoder.glonassCount > DgpsDecoder::kListSize) std::abort();
+    });
+    return 0;
+}

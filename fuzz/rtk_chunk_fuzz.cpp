@@ -1,0 +1,29 @@
+// The RTK chunk handler on arbitrary chunks of 0..256 bytes: every indicator it lights is on its
+// grid and nothing is read or written outside its buffers.
+#include "FuzzControls.h"
+#include "FuzzInput.h"
+#include "caster/CaptureFiles.h"
+#include "rtk/RtkChunkHandler.h"
+#include "support/ManualClock.h"
+
+#include <filesystem>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = [] {
+        const auto path = std::filesystem::temp_directory_path() / "bench-fuzz-rtk";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    std::filesystem::remove_all(folder / "rtk1.dat");
+    FuzzControls controls;
+    ManualClock clock;
+    CaptureFiles captures(folder);
+    static RtkDecoder decoder;
+    RtkChunkHandler handler(controls, clock, captures, decoder);
+    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
+        std::uint8_t work[256] = {};
+        std::copy(bytes, bytes + count, work);
+        handler.HandleRtkChunk(work, count);
+    });
+    return 0;
+}
