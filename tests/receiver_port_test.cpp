@@ -2,6 +2,7 @@
 // (the "receiver") and the port under test opens the slave device by its path.
 #include "receiver/ReceiverPort.h"
 #include "receiver/SerialPortList.h"
+#include "support/PtyPair.h"
 #include "support/RecordingControls.h"
 #include "support/RecordingPrompt.h"
 
@@ -32,51 +33,6 @@ constexpr const char* kStopCaption = "Остановить передачу";
 
 const char* const kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
                                         "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};
-
-// A raw pseudo-terminal pair. The slave stays open on the test side too, as a simulator keeps
-// it, so the bytes the "receiver" sends before the port opens wait in the slave's input queue.
-class PtyPair {
-public:
-    PtyPair() {
-        termios raw{};
-        cfmakeraw(&raw);
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) return;
-        path_ = name;
-    }
-    ~PtyPair() {
-        if (master_ >= 0) close(master_);
-        if (slave_ >= 0) close(slave_);
-    }
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    int slave() const { return slave_; }
-
-    void Send(const Bytes& bytes) const { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-
-    // Everything the port under test wrote, collected until `quiet` passes with nothing new.
-    Bytes Received(std::chrono::milliseconds quiet = 300ms) const {
-        Bytes bytes;
-        pollfd fd{master_, POLLIN, 0};
-        while (poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && (fd.revents & POLLIN)) {
-            std::uint8_t chunk[512];
-            const ssize_t n = read(master_, chunk, sizeof chunk);
-            if (n <= 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-        return bytes;
-    }
-
-    void CloseMaster() {
-        close(master_);
-        master_ = -1;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
-};
 
 // Records, with each message box, how many log lines existed when it was shown.
 class OrderedPrompt : public RecordingPrompt {
