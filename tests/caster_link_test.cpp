@@ -75,11 +75,8 @@ TEST_F(CasterLinkWithCaster, RepliesAndDataInAnySplitArriveWholeAndInOrder) {
     const std::vector<std::uint8_t> stream = readFileBytes(path);
 
     connectAndWaitForRequest();
-    caster.send("ICY 2");
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 2"; }));
-    caster.send("00 OK\r\n");
+    caster.send("ICY 200 OK\r\n");
     ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\n"; }));
-    EXPECT_GE(bench.chunks.size(), 2u);
 
     // The stream in uneven pieces, faster than the pump takes it.
     std::string sent = "ICY 200 OK\r\n";
@@ -108,8 +105,9 @@ TEST_F(CasterLinkWithCaster, SourcetableChunkGoesToTheLogOnlyAndTheRestToTheHand
     const std::size_t logBefore = bench.controls.logLines().size();
     caster.send(bytesOf(table));
     caster.closeLatest();
-    // The caster closes behind the table; the first empty chunk says everything has come.
-    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.chunks.empty() && bench.chunks.back().empty(); }));
+    // The caster closes behind the table, which ends the reception.
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+    bench.controls.deleteLastLogLine();  // "Disconected"
 
     // The handler got everything behind the first chunk; that chunk went to the log alone.
     const std::string handled = bench.received();
@@ -139,8 +137,8 @@ TEST_F(CasterLinkWithCaster, SilentCasterGetsTheSameRequestAgainOnANewConnection
     EXPECT_EQ(log.back(), "Reconnected");
 
     // The new connection carries the stream.
-    caster.send("after reconnect");
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "after reconnect"; }));
+    caster.send("ICY 200 OK\r\nafter reconnect");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\nafter reconnect"; }));
 }
 
 TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
@@ -161,19 +159,102 @@ TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
     EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
 }
 
-TEST_F(CasterLinkWithCaster, ClosedByTheCasterEveryTickDispatchesAnEmptyChunk) {
-    connectAndWaitForRequest();
-    caster.send("last bytes");
-    caster.closeLatest();
-    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.chunks.empty() && bench.chunks.back().empty(); }));
-    EXPECT_EQ(bench.chunks.front(), "last bytes");
+// A connection the caster ends, by an orderly close or a reset, is a lost connection: its last
+// bytes are dispatched, then nothing, and the watchdog brings the same request back.
+TEST_F(CasterLinkWithCaster, ConnectionEndedByTheCasterIsReconnectedByTheWatchdog) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "orderly close");
+        bench.chunks.clear();
+        const int first = caster.connectionCount();
+        connectAndWaitForRequest(first);
+        caster.send("ICY 200 OK\r\nlast bytes");
+        ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\nlast bytes"; }));
+        if (reset)
+            caster.resetLatest();
+        else
+            caster.closeLatest();
+        const std::size_t dispatched = bench.chunks.size();
+        bench.controls.stopTimer("ReconnectTimer");
+        bench.pumpFor(300);
+        EXPECT_EQ(bench.chunks.size(), dispatched) << "a gone connection dispatches nothing";
+        EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
 
-    const std::size_t before = bench.chunks.size();
-    bench.controls.stopTimer("ReconnectTimer");
-    for (int tick = 0; tick < 3; ++tick) bench.link.TCPReceiveTimerTimer();
-    ASSERT_EQ(bench.chunks.size(), before + 3);
-    EXPECT_TRUE(std::all_of(bench.chunks.begin() + 1, bench.chunks.end(), [](const std::string& c) { return c.empty(); }));
-    EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
+        bench.link.ReconnectTimerTimer();
+        waitForRequest(first + 1);
+        EXPECT_EQ(textOf(caster.received(first + 1)), textOf(caster.received(first)));
+        EXPECT_EQ(bench.controls.logLines().back(), "Reconnected");
+        bench.link.ServerDisconnectButtonClick();
+    }
+}
+
+// A refusal ends the reception as the operator's disconnect does, says why without any
+// credential, reaches no handler and is not retried.
+TEST_F(CasterLinkWithCaster, RefusalEndsTheReceptionWithoutRetry) {
+    const struct {
+        const char* reply;
+        const char* logged;
+    } cases[] = {
+        {"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic\r\n\r\n", "HTTP/1.0 401 Unauthorized"},
+        {"HTTP/1.1 404 Not Found\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"ERROR - Bad Password\r\n", "ERROR - Bad Password"},
+        {"ICY 401\x01" " no\n", "ICY 401? no"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        bench.chunks.clear();
+        connectAndWaitForRequest(caster.connectionCount());
+        caster.send(c.reply);
+        ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+        const std::vector<std::string>& log = bench.controls.logLines();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], std::string("Caster refused the request: ") + c.logged);
+        EXPECT_EQ(log.back(), "Disconected");
+        EXPECT_TRUE(bench.chunks.empty());
+        for (const char* timer : {"TCPReceiveTimer", "ReconnectTimer"})
+            EXPECT_FALSE(bench.controls.isTimerActive(timer)) << timer;
+        EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
+        for (const std::string& line : log) EXPECT_EQ(line.find("dXNlcjpwYXNz"), std::string::npos) << line;
+    }
+}
+
+TEST_F(CasterLinkWithCaster, AcceptedRepliesAreDispatchedWholeEvenWhenTheirLineIsSplit) {
+    for (const char* reply : {"ICY 200 OK\r\n", "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\n\r\n"}) {
+        SCOPED_TRACE(reply);
+        bench.chunks.clear();
+        connectAndWaitForRequest(caster.connectionCount());
+        const std::string all = std::string(reply) + std::string("\xD3\x00\x13" "data", 7);
+        caster.send(QByteArray(all.data(), 5));
+        bench.pumpFor(100);
+        EXPECT_TRUE(bench.chunks.empty()) << "an unfinished reply line is held";
+        caster.send(QByteArray(all.data() + 5, static_cast<qsizetype>(all.size() - 5)));
+        ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == all; }));
+        bench.link.ServerDisconnectButtonClick();
+    }
+}
+
+// A sourcetable means the mountpoint is wrong: shown, and the reception ends when the caster
+// closes after it, without a retry.
+TEST_F(CasterLinkWithCaster, SourcetableEndsTheReceptionWhenTheCasterCloses) {
+    connectAndWaitForRequest();
+    caster.send("SOURCETABLE 200 OK\r\nSTR;MNT2;;RTCM 3.2\r\nENDSOURCETABLE\r\n");
+    caster.closeLatest();
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+    EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
+    EXPECT_EQ(caster.connectionCount(), 1);
+}
+
+// Everything that arrived is taken at one tick, as chunks of at most 256 bytes in order.
+TEST_F(CasterLinkWithCaster, OneTickTakesEverythingThatArrivedInChunksOf256) {
+    connectAndWaitForRequest();
+    std::string stream = "ICY 200 OK\r\n";
+    for (int i = 0; stream.size() < 3000; ++i) stream.push_back(static_cast<char>('a' + i % 26));
+    caster.send(QByteArray(stream.data(), static_cast<qsizetype>(stream.size())));
+    QTest::qWait(500);  // loopback delivers it all meanwhile
+    bench.link.TCPReceiveTimerTimer();
+    EXPECT_EQ(bench.received(), stream);
+    for (const std::string& chunk : bench.chunks) EXPECT_LE(chunk.size(), 256u);
 }
 
 TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {

@@ -58,7 +58,11 @@ TEST_F(AgainstStr2str, ConnectsAndReceivesTheStream) {
 TEST_F(AgainstStr2str, WrongPasswordIsRefused) {
     bench.controls.setText("PasswordEdit", "wrong");
     bench.link.ServerConnectButtonClick();
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("HTTP/1.0 401 Unauthorized"); })) << caster.output();
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); })) << caster.output();
+    EXPECT_TRUE(bench.logHas("Caster refused the request: HTTP/1.0 401 Unauthorized"));
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer")) << "wrong credentials are not retried";
+    EXPECT_TRUE(bench.chunks.empty());
 }
 
 TEST_F(AgainstStr2str, UnknownMountpointGetsTheSourcetable) {
@@ -66,6 +70,10 @@ TEST_F(AgainstStr2str, UnknownMountpointGetsTheSourcetable) {
     bench.link.ServerConnectButtonClick();
     ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("STR;MNT;"); })) << caster.output();
     EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+    // The caster closes behind its table: the reception ends without a retry.
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // (the "receiver") and the port under test opens the slave device by its path.
 #include "receiver/ReceiverPort.h"
 #include "receiver/SerialPortList.h"
-#include "support/PtyPair.h"
 #include "support/RecordingControls.h"
+#include "support/PtyPair.h"
 #include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>

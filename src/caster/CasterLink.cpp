@@ -141,6 +141,7 @@ void CasterLink::ServerConnectButtonClick() {
         controls_.stopTimer("TCPReceiveTimer");
         return;
     }
+    awaitReply();
     receptionStartTime_ = clock_.localNow();
     enableConnectInputs(false);
     controls_.startTimer("TCPReceiveTimer");
@@ -177,10 +178,56 @@ void CasterLink::EndReception() {
     controls_.stopTimer("ReconnectTimer");
 }
 
+void CasterLink::awaitReply() {
+    reply_ = ReplyVerdict::Incomplete;
+    replyHead_.clear();
+}
+
 void CasterLink::TCPReceiveTimerTimer() {
     std::array<std::uint8_t, 256> chunk{};
-    const int count = tcpClient_.readArrived(chunk.data(), static_cast<int>(chunk.size()));
-    if (count >= 0) TcpClient1Receive(chunk.data(), count);
+    for (int n = 0; n < kChunksPerTick; ++n) {
+        chunk.fill(0);
+        int count = 0;
+        switch (tcpClient_.readArrived(chunk.data(), static_cast<int>(chunk.size()), count)) {
+            case CasterSocket::ReadStatus::Bytes:
+                if (!takeReceived(chunk.data(), count)) return;
+                break;
+            case CasterSocket::ReadStatus::NothingNew:
+                return;
+            case CasterSocket::ReadStatus::Gone:
+                // A closed or reset connection is a failed read: nothing is dispatched and the
+                // watchdog reconnects. After a sourcetable there is nothing to come back for.
+                if (tcpClient_.isOpen() && reply_ == ReplyVerdict::Sourcetable) ServerDisconnectButtonClick();
+                return;
+        }
+    }
+}
+
+bool CasterLink::takeReceived(const std::uint8_t* bytes, int count) {
+    if (reply_ != ReplyVerdict::Incomplete) {
+        TcpClient1Receive(bytes, count);
+        return true;
+    }
+    replyHead_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    std::string line;
+    reply_ = JudgeReplyHead(replyHead_, line);
+    if (reply_ == ReplyVerdict::Incomplete) return true;
+    if (reply_ == ReplyVerdict::Refused) {
+        refuse(line);
+        return false;
+    }
+    const std::string head = std::move(replyHead_);
+    replyHead_.clear();
+    for (std::size_t at = 0; at < head.size(); at += workBuffer_.size()) {
+        const std::size_t piece = std::min(workBuffer_.size(), head.size() - at);
+        TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(head.data() + at), static_cast<int>(piece));
+    }
+    return true;
+}
+
+void CasterLink::refuse(const std::string& line) {
+    controls_.appendLog("Caster refused the request: " + line);
+    ServerDisconnectButtonClick();
 }
 
 void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
@@ -209,8 +256,10 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
 void CasterLink::ReconnectTimerTimer() {
     controls_.appendLog("Connection lost...Try to reconnect");
     if (tcpClient_.isOpen()) tcpClient_.close();
-    if (openConnection())
+    if (openConnection()) {
+        awaitReply();
         controls_.appendLog("Reconnected");
+    }
     else
         tcpClient_.close();
 }

@@ -1,6 +1,8 @@
 // The connection to the caster: the operator's connect and disconnect, the once-a-second
-// receive pump, the watchdog that reconnects after silence, and the dispatch of every received
-// chunk to the handler of the current stream mode. Everything runs on the window thread; the
+// receive pump, the watchdog that reconnects after silence or a lost connection, and the
+// dispatch of every received chunk to the handler of the current stream mode. Each tick takes
+// everything that has arrived, as chunks of at most 256 bytes, so the bench keeps up with any
+// real stream. A caster that refuses the request ends the reception instead of being retried. Everything runs on the window thread; the
 // main window connects its timers and buttons to the handlers named after them.
 #pragma once
 
@@ -10,6 +12,7 @@
 #include "caster/CasterSocket.h"
 #include "caster/DiffTimes.h"
 #include "caster/ProxySettings.h"
+#include "caster/ReplyVerdict.h"
 #include "platform/Clock.h"
 #include "platform/ControlsByName.h"
 #include "platform/StreamMode.h"
@@ -24,6 +27,10 @@
 
 class CasterLink {
 public:
+    // Chunks one pump tick dispatches at most (16 KiB a second, far above any correction
+    // stream), so a flood cannot hold the window.
+    static constexpr int kChunksPerTick = 64;
+
     // Receives the zero-filled 256-byte work buffer and the count of bytes received (0..256).
     using ChunkHandler = std::function<void(const std::uint8_t* bytes, int count)>;
 
@@ -84,6 +91,12 @@ private:
     // Connects along the route, opens the tunnel if there is one and sends the request.
     bool openConnection();
     void enableConnectInputs(bool enabled);
+    // A new connection's reply is judged afresh.
+    void awaitReply();
+    // Takes the bytes of one read: holds them while the reply's first line is incomplete, ends
+    // the reception at a refusal, dispatches them otherwise. False when the reception ended.
+    bool takeReceived(const std::uint8_t* bytes, int count);
+    void refuse(const std::string& line);
     void showReceptionTime();
 
     ControlsByName& controls_;
@@ -106,4 +119,6 @@ private:
     DateTime receptionStartTime_ = 0;
     DateTime receiveTime_ = 0;
     std::array<std::uint8_t, 256> workBuffer_{};
+    ReplyVerdict reply_ = ReplyVerdict::Incomplete;
+    std::string replyHead_;  // the bytes of the reply held until its first line has ended
 };

@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kReplyHeadLimit = 8192;
 }  // namespace
 
-CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()) {}
+CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()) { socket_->setReadBufferSize(kReadBufferLimit); }
 
 CasterSocket::~CasterSocket() = default;
 
@@ -53,12 +53,17 @@ std::optional<std::string> CasterSocket::readReplyHead(std::chrono::milliseconds
     return std::nullopt;
 }
 
-int CasterSocket::readArrived(std::uint8_t* out, int max) {
-    if (!open_) return -1;
-    if (socket_->bytesAvailable() > 0)
-        return static_cast<int>(socket_->read(reinterpret_cast<char*>(out), max));
-    if (socket_->state() == QAbstractSocket::ConnectedState) return -1;
-    return 0;
+CasterSocket::ReadStatus CasterSocket::readArrived(std::uint8_t* out, int max, int& count) {
+    count = 0;
+    if (!open_) return ReadStatus::Gone;
+    if (socket_->bytesAvailable() > 0) {
+        const qint64 read = socket_->read(reinterpret_cast<char*>(out), max);
+        if (read > 0) {
+            count = static_cast<int>(read);
+            return ReadStatus::Bytes;
+        }
+    }
+    return socket_->state() == QAbstractSocket::ConnectedState ? ReadStatus::NothingNew : ReadStatus::Gone;
 }
 
 void CasterSocket::close() {

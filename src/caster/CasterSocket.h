@@ -1,6 +1,8 @@
 // The TCP client of the caster link: a synchronous connect with a bounded wait, sending, an
 // HTTP reply head read for the proxy tunnel, and a read that returns only what has already
-// arrived, so the window thread never waits for the caster.
+// arrived, so the window thread never waits for the caster. The socket keeps at most
+// kReadBufferLimit unread bytes: a caster that sends faster than the bench reads is held back
+// by TCP instead of filling memory.
 #pragma once
 
 #include <chrono>
@@ -13,6 +15,15 @@ class QTcpSocket;
 
 class CasterSocket {
 public:
+    static constexpr long long kReadBufferLimit = 64 * 1024;
+
+    // What a read of the arrived bytes found.
+    enum class ReadStatus {
+        Bytes,       // some bytes were read
+        NothingNew,  // the connection is open and nothing new has arrived
+        Gone,        // everything has been read and the connection is closed or reset, or there is none
+    };
+
     CasterSocket();
     ~CasterSocket();
     CasterSocket(const CasterSocket&) = delete;
@@ -33,10 +44,9 @@ public:
     // complete head arrived in time, the connection ended, or the head grew beyond reason.
     std::optional<std::string> readReplyHead(std::chrono::milliseconds wait);
 
-    // Reads at most `max` bytes of what has already arrived, without waiting. Returns the count
-    // read (> 0); 0 when everything has been read and the caster has closed the connection; -1
-    // when there is nothing to report: an open connection with nothing new, or no connection.
-    int readArrived(std::uint8_t* out, int max);
+    // Reads at most `max` bytes of what has already arrived, without waiting; `count` is the
+    // number read (0 unless the status is Bytes).
+    ReadStatus readArrived(std::uint8_t* out, int max, int& count);
 
     void close();
 

@@ -1,7 +1,5 @@
-// A raw pseudo-terminal pair standing in for a receiver on a serial line: the port under test
-// opens the slave device by its path, the test reads and writes the master side. The slave stays
-// open on the test side too, as a simulator keeps it, so the bytes the "receiver" sends before
-// the port opens wait in the slave's input queue.
+// A raw pseudo-terminal pair for tests of the serial side: the test holds the master (the
+// "receiver") and the code under test opens the slave device by its path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+// A raw pseudo-terminal pair. The slave stays open on the test side too, as a simulator keeps
+// it, so the bytes the "receiver" sends before the port opens wait in the slave's input queue.
 class PtyPair {
 public:
-    using Bytes = std::vector<std::uint8_t>;
-
     PtyPair() {
         termios raw{};
         cfmakeraw(&raw);
@@ -38,11 +36,13 @@ public:
     int master() const { return master_; }
     int slave() const { return slave_; }
 
-    void Send(const Bytes& bytes) const { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::vector<std::uint8_t>& bytes) const {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     // Everything the port under test wrote, collected until `quiet` passes with nothing new.
-    Bytes Received(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) const {
-        Bytes bytes;
+    std::vector<std::uint8_t> Received(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) const {
+        std::vector<std::uint8_t> bytes;
         pollfd fd{master_, POLLIN, 0};
         while (poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && (fd.revents & POLLIN)) {
             std::uint8_t chunk[4096];
@@ -63,3 +63,4 @@ private:
     int slave_ = -1;
     std::string path_;
 };
+
