@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <map>
@@ -49,7 +50,11 @@ protected:
     }
 
     ControlsByName& c() { return windows->MainForm.controls(); }
-    void click(const char* button) { windows->MainForm.findChild<QPushButton*>(QLatin1String(button))->click(); }
+    // A click, and the connect it may start run to its outcome.
+    void click(const char* button) {
+        windows->MainForm.findChild<QPushButton*>(QLatin1String(button))->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().connecting(); }, 20000));
+    }
 
     // Everything on, every counter and bar away from its start.
     void lightEverything() {

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -28,7 +34,7 @@ protected:
 
     // Connects and waits until the caster has the whole request of the latest connection.
     void connectAndWaitForRequest(int connection = 0) {
-        bench.link.ServerConnectButtonClick();
+        bench.connect();
         waitForRequest(connection);
     }
     void waitForRequest(int connection) {
@@ -127,7 +133,7 @@ TEST_F(CasterLinkWithCaster, SourcetableChunkGoesToTheLogOnlyAndTheRestToTheHand
 
 TEST_F(CasterLinkWithCaster, SilentCasterGetsTheSameRequestAgainOnANewConnection) {
     connectAndWaitForRequest();
-    bench.link.ReconnectTimerTimer();
+    bench.reconnect();
     waitForRequest(1);
     EXPECT_EQ(caster.connectionCount(), 2);
     EXPECT_EQ(textOf(caster.received(1)), LinkBench::expectedRequest(caster.port()));
@@ -145,7 +151,7 @@ TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
     connectAndWaitForRequest();
     caster.shutDown();
     const std::size_t logBefore = bench.controls.logLines().size();
-    bench.link.ReconnectTimerTimer();
+    bench.reconnect();
     EXPECT_EQ(bench.controls.logLines().size(), logBefore + 1);
     EXPECT_EQ(bench.controls.logLines().back(), "Connection lost...Try to reconnect");
 
@@ -179,7 +185,7 @@ TEST_F(CasterLinkWithCaster, ConnectionEndedByTheCasterIsReconnectedByTheWatchdo
         EXPECT_EQ(bench.chunks.size(), dispatched) << "a gone connection dispatches nothing";
         EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
 
-        bench.link.ReconnectTimerTimer();
+        bench.reconnect();
         waitForRequest(first + 1);
         EXPECT_EQ(textOf(caster.received(first + 1)), textOf(caster.received(first)));
         EXPECT_EQ(bench.controls.logLines().back(), "Reconnected");
@@ -312,7 +318,7 @@ TEST(CasterLink, RefusedConnectIsReportedAndStopsThePump) {
     bench.aimAt(FreeLoopbackPort());
     bench.controls.setEnabled("ServerConnectButton", true);
     bench.controls.startTimer("TCPReceiveTimer");
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
 
     EXPECT_EQ(bench.controls.logLines(), std::vector<std::string>{"Can't connect to server"});
     EXPECT_FALSE(bench.controls.isTimerActive("TCPReceiveTimer"));
@@ -362,7 +368,7 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
         bench.controls.setEnabled("GPSDIFF3Label", true);
         bench.controls.startTimer("TCPReceiveTimer");
 
-        bench.link.ServerConnectButtonClick();
+        bench.connect();
         EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"earlier line", c.line})) << c.control;
         EXPECT_EQ(bench.connectResets, 0) << c.control;
         EXPECT_EQ(bench.controls.enabledNames(), (std::set<std::string>{"GPSDIFF3Label", "ServerConnectButton"}))
@@ -374,12 +380,12 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
 }
 
 TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
-    ScriptedCaster silentProxy;  // accepts, never answers: it gets no turn while the bench waits
+    ScriptedCaster silentProxy;  // accepts, never answers the tunnel request
     LinkBench bench;
     bench.aimAt(2101);
     bench.proxy = {true, "127.  0.  0.  1", std::to_string(silentProxy.port()), "proxy", "secret"};
     bench.link.setWaitLimits(std::chrono::milliseconds(5000), std::chrono::milliseconds(300));
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
 
     EXPECT_EQ(bench.controls.logLines(),
               (std::vector<std::string>{"Proxy gave no answer to the tunnel request", "Can't connect to server"}));
@@ -390,16 +396,88 @@ TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
               "Proxy-Authorization: Basic cHJveHk6c2VjcmV0\r\n\r\n");
 }
 
+// A listener whose accept queue is full: the kernel drops further connection requests, so a
+// connect to it neither succeeds nor fails until its time limit.
+class NeverAcceptingListener {
+public:
+    NeverAcceptingListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 0) != 0) return;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        // Fill the queue with connections nobody accepts.
+        for (int i = 0; i < 4; ++i) {
+            const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), length);
+            fillers_.push_back(client);
+        }
+    }
+    ~NeverAcceptingListener() {
+        for (const int fd : fillers_) close(fd);
+        close(fd_);
+    }
+    quint16 port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::vector<int> fillers_;
+};
+
+// A connect that gets no answer leaves the window free, keeps the inputs disabled, and
+// "Остановить" cancels it: nothing is reported later.
+TEST(CasterLink, PendingConnectKeepsTheWindowFreeAndCanBeCancelled) {
+    NeverAcceptingListener listener;
+    ASSERT_NE(listener.port(), 0);
+    ScriptedCaster silentProxy;  // accepts, never answers the tunnel request
+    for (const bool throughProxy : {false, true}) {
+        SCOPED_TRACE(throughProxy ? "silent proxy" : "caster that never accepts");
+        LinkBench bench;
+        bench.aimAt(throughProxy ? 2101 : listener.port());
+        if (throughProxy) bench.proxy = {true, "127.0.0.1", std::to_string(silentProxy.port()), "proxy", "secret"};
+        bench.link.setWaitLimits(std::chrono::milliseconds(600), std::chrono::milliseconds(600));
+        bench.link.ServerConnectButtonClick();
+        ASSERT_TRUE(bench.link.connecting());
+        bool eventRan = false;
+        QTimer::singleShot(0, [&] { eventRan = true; });
+        QTest::qWait(150);
+        EXPECT_TRUE(eventRan);
+        ASSERT_TRUE(bench.link.connecting());
+        for (const char* input : {"IPMaskEdit", "MNTEdit", "ProtocolsRadioGroup", "ServerConnectButton"})
+            EXPECT_FALSE(bench.controls.isEnabled(input)) << input;
+        EXPECT_TRUE(bench.controls.isEnabled("ServerDisconnectButton"));
+
+        bench.link.ServerDisconnectButtonClick();
+        EXPECT_FALSE(bench.link.connecting());
+        EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+        EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
+        QTest::qWait(900);
+        EXPECT_FALSE(bench.logHas("Can't connect to server"));
+        EXPECT_FALSE(bench.controls.isTimerActive("TCPReceiveTimer"));
+    }
+}
+
 TEST(CasterDispatch, ChunkGoesToTheModeHandlerInAZeroFilledWorkBuffer) {
     LinkBench bench;
     std::vector<std::uint8_t> seen;
+    std::vector<std::string> order;
     bench.link.setChunkHandler(StreamMode::RTK, [&](const std::uint8_t* bytes, int count) {
         seen.assign(bytes, bytes + 256);
         EXPECT_EQ(count, 3);
+        order.push_back("handler");
+    });
+    bench.link.addChunkObserver([&](StreamMode mode, const std::uint8_t* bytes, int count) {
+        order.push_back("observer " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(count) + " " +
+                        std::to_string(bytes[0]));
     });
     bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
     const std::uint8_t chunk[] = {0xD3, 0x00, 0x13, 0x3E, 0xD7};  // only the first three are the chunk
     bench.link.TcpClient1Receive(chunk, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"handler", "observer 2 3 211"}));
     ASSERT_EQ(seen.size(), 256u);
     EXPECT_EQ(seen[0], 0xD3);
     EXPECT_EQ(seen[2], 0x13);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -393,3 +395,33 @@ TEST_F(ReceiverPortTest, LogHexDumpLine) {
 }
 
 }  // namespace
+
+TEST_F(ReceiverPortTest, AsynchronousReadTakesABurstAndEndsOnTheEventLoop) {
+    OpenPty();
+    int calls = 0;
+    bool ok = false;
+    Bytes got;
+    auto done = [&](bool success, const std::uint8_t* bytes, int count) {
+        ++calls;
+        ok = success;
+        got.assign(bytes, bytes + count);
+    };
+    pty.Send({0x10, 0x88, 0x01});
+    port.ReadPortAsync(done);
+    EXPECT_EQ(calls, 0);  // never inside the call
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, (Bytes{0x10, 0x88, 0x01}));
+
+    // A cancelled read never reports; a read on a closed port reports a failure.
+    calls = 0;
+    port.ReadPortAsync(done);
+    port.CancelRead();
+    pty.Send({0x55});
+    QTest::qWait(300);
+    EXPECT_EQ(calls, 0);
+    port.ClosePort();
+    port.ReadPortAsync(done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
+    EXPECT_FALSE(ok);
+}

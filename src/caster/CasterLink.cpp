@@ -40,6 +40,8 @@ void CasterLink::setChunkHandler(StreamMode mode, ChunkHandler handler) {
     handlers_[static_cast<std::size_t>(mode)] = std::move(handler);
 }
 
+void CasterLink::addChunkObserver(ChunkObserver observer) { observers_.push_back(std::move(observer)); }
+
 void CasterLink::addConnectReset(std::function<void()> reset) { connectResets_.push_back(std::move(reset)); }
 
 void CasterLink::addConnectedReset(std::function<void()> reset) { connectedResets_.push_back(std::move(reset)); }
@@ -93,21 +95,23 @@ std::string CasterLink::planConnect(ConnectPlan& plan) const {
     return {};
 }
 
-bool CasterLink::openConnection() {
-    if (!tcpClient_.open(route_.address, route_.port, connectWait_)) return false;
-    if (route_.throughProxy) {
-        if (!tcpClient_.send(route_.tunnelRequest.data(), route_.tunnelRequestLength, connectWait_)) return false;
-        const std::optional<std::string> status = tcpClient_.readReplyHead(proxyAnswerWait_);
-        if (!status) {
-            controls_.appendLog("Proxy gave no answer to the tunnel request");
-            return false;
-        }
-        if (!TunnelOpened(*status)) {
-            controls_.appendLog("Proxy refused the tunnel: " + *status);
-            return false;
-        }
-    }
-    return tcpClient_.send(requestBuffer_.data(), requestLength_, connectWait_);
+void CasterLink::openConnection(std::function<void(bool)> done) {
+    tcpClient_.open(route_.address, route_.port, connectWait_, [this, done = std::move(done)](bool connected) {
+        if (!connected) return done(false);
+        if (!route_.throughProxy) return done(tcpClient_.send(requestBuffer_.data(), requestLength_));
+        if (!tcpClient_.send(route_.tunnelRequest.data(), route_.tunnelRequestLength)) return done(false);
+        tcpClient_.readReplyHead(proxyAnswerWait_, [this, done](const std::optional<std::string>& status) {
+            if (!status) {
+                controls_.appendLog("Proxy gave no answer to the tunnel request");
+                return done(false);
+            }
+            if (!TunnelOpened(*status)) {
+                controls_.appendLog("Proxy refused the tunnel: " + *status);
+                return done(false);
+            }
+            done(tcpClient_.send(requestBuffer_.data(), requestLength_));
+        });
+    });
 }
 
 void CasterLink::enableConnectInputs(bool enabled) {
@@ -135,15 +139,28 @@ void CasterLink::ServerConnectButtonClick() {
     requestBuffer_ = plan.request;
     requestLength_ = plan.requestLength;
 
-    if (!openConnection()) {
-        controls_.appendLog("Can't connect to server");
-        tcpClient_.close();
-        controls_.stopTimer("TCPReceiveTimer");
-        return;
-    }
+    // While the attempt runs the connect inputs stay disabled and "Остановить" cancels it.
+    enableConnectInputs(false);
+    attempt_ = Attempt::Operator;
+    openConnection([this](bool connected) {
+        attempt_ = Attempt::None;
+        if (connected)
+            startReception();
+        else
+            failConnect();
+    });
+}
+
+void CasterLink::failConnect() {
+    controls_.appendLog("Can't connect to server");
+    tcpClient_.close();
+    controls_.stopTimer("TCPReceiveTimer");
+    enableConnectInputs(true);
+}
+
+void CasterLink::startReception() {
     awaitReply();
     receptionStartTime_ = clock_.localNow();
-    enableConnectInputs(false);
     controls_.startTimer("TCPReceiveTimer");
     controls_.startTimer("ReconnectTimer");
     controls_.setText("WorkTimeLabel", "");
@@ -156,16 +173,20 @@ void CasterLink::ServerConnectButtonClick() {
 }
 
 void CasterLink::ServerDisconnectButtonClick() {
+    // Cancelling a connect that has not completed: no reception took place to be timed.
+    const bool received = attempt_ != Attempt::Operator;
+    attempt_ = Attempt::None;
     enableConnectInputs(true);
     tcpClient_.close();
     controls_.appendLog("Disconected");
-    showReceptionTime();
+    if (received) showReceptionTime();
     controls_.stopTimer("ReconnectTimer");
     controls_.stopTimer("TCPReceiveTimer");
     for (const auto& action : disconnectActions_) action();
 }
 
 void CasterLink::CloseCasterLink() {
+    attempt_ = Attempt::None;
     controls_.appendLog("Disconected");
     enableConnectInputs(true);
     showReceptionTime();
@@ -248,6 +269,7 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
             controls_.deleteLastLogLine();
         } else if (handlers_[mode]) {
             handlers_[mode](workBuffer_.data(), count);
+            for (const auto& observer : observers_) observer(static_cast<StreamMode>(mode), workBuffer_.data(), count);
         }
     }
     controls_.startTimer("ReconnectTimer");
@@ -255,11 +277,15 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
 
 void CasterLink::ReconnectTimerTimer() {
     controls_.appendLog("Connection lost...Try to reconnect");
-    if (tcpClient_.isOpen()) tcpClient_.close();
-    if (openConnection()) {
-        awaitReply();
-        controls_.appendLog("Reconnected");
-    }
-    else
-        tcpClient_.close();
+    tcpClient_.close();
+    attempt_ = Attempt::Watchdog;
+    openConnection([this](bool connected) {
+        attempt_ = Attempt::None;
+        if (connected) {
+            awaitReply();
+            controls_.appendLog("Reconnected");
+        } else {
+            tcpClient_.close();
+        }
+    });
 }

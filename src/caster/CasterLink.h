@@ -1,4 +1,5 @@
-// The connection to the caster: the operator's connect and disconnect, the once-a-second
+// The connection to the caster: the operator's connect and disconnect (a connect completes on
+// the socket's events, so the window never waits for a caster or proxy), the once-a-second
 // receive pump, the watchdog that reconnects after silence or a lost connection, and the
 // dispatch of every received chunk to the handler of the current stream mode. Each tick takes
 // everything that has arrived, as chunks of at most 256 bytes, so the bench keeps up with any
@@ -39,6 +40,10 @@ public:
 
     // The handler of a stream mode; a mode without one drops its chunks.
     void setChunkHandler(StreamMode mode, ChunkHandler handler);
+    // Sees every chunk that went to a mode's handler, after the handler, with the mode (the
+    // stream monitor, playback views). It must not change what the handlers see.
+    using ChunkObserver = std::function<void(StreamMode mode, const std::uint8_t* bytes, int count)>;
+    void addChunkObserver(ChunkObserver observer);
     // What a part resets at every operator connect whose input is usable, before the connection
     // is opened (decoder and store state, its page's indicators and lists). Run in the order
     // registered, after the log has been cleared.
@@ -62,6 +67,9 @@ public:
     // Ends the reception once the assisted stream's set is complete: CloseCasterLink, the
     // connection closed once more, and the watchdog stopped.
     void EndReception();
+
+    // True while a connect (the operator's or the watchdog's) waits for its outcome.
+    bool connecting() const { return attempt_ != Attempt::None; }
 
     const CasterParams& params() const { return params_; }
     // The request of the current connection, sent again by the watchdog.
@@ -88,8 +96,12 @@ private:
 
     // Reads and checks the operator's input; returns what is wrong with it, empty when usable.
     std::string planConnect(ConnectPlan& plan) const;
-    // Connects along the route, opens the tunnel if there is one and sends the request.
-    bool openConnection();
+    // Connects along the route, opens the tunnel if there is one and sends the request; `done`
+    // runs from the event loop with the outcome.
+    void openConnection(std::function<void(bool)> done);
+    // The end of an operator connect: the reception starts, or the attempt is reported.
+    void startReception();
+    void failConnect();
     void enableConnectInputs(bool enabled);
     // A new connection's reply is judged afresh.
     void awaitReply();
@@ -105,6 +117,7 @@ private:
     DiffTimes& diffTimes_;
     std::function<ProxySettings()> proxySettings_;
     std::array<ChunkHandler, 4> handlers_{};
+    std::vector<ChunkObserver> observers_;
     std::vector<std::function<void()>> connectResets_;
     std::vector<std::function<void()>> connectedResets_;
     std::vector<std::function<void()>> disconnectActions_;
@@ -119,6 +132,8 @@ private:
     DateTime receptionStartTime_ = 0;
     DateTime receiveTime_ = 0;
     std::array<std::uint8_t, 256> workBuffer_{};
+    enum class Attempt { None, Operator, Watchdog };
+    Attempt attempt_ = Attempt::None;
     ReplyVerdict reply_ = ReplyVerdict::Incomplete;
     std::string replyHead_;  // the bytes of the reply held until its first line has ended
 };
