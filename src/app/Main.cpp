@@ -103,21 +103,24 @@ void TMainForm::wireAssistedPage() {
     receiverPort_->addCloseAction([this] { fixMonitor_->Stop(); });
 }
 
-// The BINR page's id lists empty at a connect; the relay's counters and bars start again after
-// one, and the relay stops with the port.
+// The relay and the BINR page: the BINR stream goes to its chunk handler, the id lists empty at a
+// connect, the relay's position, counters and bars and the received-bytes counter start again
+// after one, and the relay stops with the port.
 void TMainForm::wireRelayAndBinrPage() {
-    casterLink_->addConnectReset([this] {
-        controls_->clearItems("BINRInList");
-        controls_->clearItems("BINROutList");
+    ReceiverPort& port = *receiverPort_;
+    relay_ = std::make_unique<CorrectionRelay>(
+        *controls_, captures_, [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
+    binrIds_ = std::make_unique<BinrIdLists>(*controls_);
+    binrHandler_ = std::make_unique<BinrChunkHandler>(*controls_, casterReader_, captures_, *binrIds_);
+    casterLink_->setChunkHandler(StreamMode::BINR, [this](const std::uint8_t* bytes, int count) {
+        binrHandler_->HandleBinrChunk(bytes, count);
     });
+    casterLink_->addConnectReset([this] { binrIds_->Clear(); });
     casterLink_->addConnectedReset([this] {
-        for (const char* counter : {"DIFFSendedBytesCounterLabel", "RTKSendedBytesCounterLabel", "BINRGetCnt",
-                                    "BINRSendCnt"})
-            controls_->setText(counter, "0");
-        for (const char* progress : {"DIFFSendProgress", "RTKSendProgress", "BINRSendProgress"})
-            controls_->setPosition(progress, 0);
+        relay_->ResetAfterConnect();
+        binrHandler_->ResetCounter();
     });
-    receiverPort_->addCloseAction([this] { controls_->stopTimer("TransferTimer"); });
+    receiverPort_->addCloseAction([this] { relay_->Stop(); });
 }
 
 template <class Signal, class Handler>
@@ -146,6 +149,18 @@ void TMainForm::wireHandlers() {
     wire("COMConnectButton", &QPushButton::clicked, [&port] { port.COMConnectButtonClick(); });
     wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.COMDisconnectButtonClick(); });
 
+    CorrectionRelay& relay = *relay_;
+    wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.DIFFTransferButtonClick(); });
+    wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.RTKTransferButtonClick(); });
+    wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.BINRTransferButtonClick(); });
+    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.TransferTimerTimer(); });
+
+    BinrIdLists& ids = *binrIds_;
+    wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.BINRIdAddBtnClick(); });
+    wire("BINRIdAddAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdAddAllBtnClick(); });
+    wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemBtnClick(); });
+    wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemAllBtnClick(); });
+
     AssistedChunkHandler& chunks = *assistedChunks_;
     wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.AssistedDisconnectTimerTimer(); });
     AssistedTransfer& transfer = *assistedTransfer_;
@@ -168,7 +183,7 @@ void TMainForm::setWindows(TProxForm* proxy, TUpdateOptionsForm* updateOptions) 
 
 void TMainForm::ProtocolsRadioGroupClick() {
     const int mode = controls_->itemIndex("ProtocolsRadioGroup");
-    controls_->stopTimer("TransferTimer");
+    relay_->Stop();
     for (int page = 0; page < 4; ++page) {
         if (page == mode) continue;
         controls_->setEnabled(kStreamModePages[page], false);

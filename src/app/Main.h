@@ -17,6 +17,9 @@
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
+#include "receiver/BinrChunkHandler.h"
+#include "receiver/BinrIdLists.h"
+#include "receiver/CorrectionRelay.h"
 #include "receiver/ReceiverPort.h"
 #include "rtk/RtkChunkHandler.h"
 
@@ -80,6 +83,9 @@ private:
     RtkDecoder rtkDecoder_;
     std::unique_ptr<RtkChunkHandler> rtkHandler_;
     std::unique_ptr<ReceiverPort> receiverPort_;
+    std::unique_ptr<CorrectionRelay> relay_;
+    std::unique_ptr<BinrIdLists> binrIds_;
+    std::unique_ptr<BinrChunkHandler> binrHandler_;
     AssistStore assistStore_;
     std::unique_ptr<AssistedChunkHandler> assistedChunks_;
     std::unique_ptr<FixMonitor> fixMonitor_;

@@ -15,7 +15,10 @@
 #include <string_view>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -189,6 +192,26 @@ void ReceiverPort::SendPacket(std::uint8_t id, const std::uint8_t* payload, std:
 int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
     if (!device_->isOpen() || count <= 0) return 0;
     const Clock::time_point deadline = TotalDeadline(Clock::now(), count);
+#ifdef Q_OS_UNIX
+    // Straight to the device, so that the count is what the driver took: bytes it took are sent,
+    // and bytes it did not take were never queued anywhere. Discarding a queue after a timeout
+    // would also throw away bytes the driver had already taken and the caller counts as sent.
+    const int fd = static_cast<int>(device_->handle());
+    int written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(fd, bytes + written, static_cast<std::size_t>(count - written));
+        if (n > 0) {
+            written += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) break;
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, left) < 0 && errno != EINTR) break;
+    }
+    return written;
+#else
     const qint64 taken = device_->write(reinterpret_cast<const char*>(bytes), count);
     if (taken <= 0) {
         device_->clearError();
@@ -203,6 +226,7 @@ int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
     if (pending > 0) device_->clear(QSerialPort::Output);
     device_->clearError();
     return static_cast<int>(taken - pending);
+#endif
 }
 
 bool ReceiverPort::ReadPort(std::uint8_t* buffer, int& count) { return ReadBytes(buffer, kReadSize, count); }

@@ -28,8 +28,12 @@ public:
         if (master_ >= 0) close(master_);
         if (slave_ >= 0) close(slave_);
     }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
     bool ok() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
+    int master() const { return master_; }
     int slave() const { return slave_; }
 
     void Send(const std::vector<std::uint8_t>& bytes) const {
@@ -41,7 +45,7 @@ public:
         std::vector<std::uint8_t> bytes;
         pollfd fd{master_, POLLIN, 0};
         while (poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && (fd.revents & POLLIN)) {
-            std::uint8_t chunk[512];
+            std::uint8_t chunk[4096];
             const ssize_t n = read(master_, chunk, sizeof chunk);
             if (n <= 0) break;
             bytes.insert(bytes.end(), chunk, chunk + n);

@@ -1,0 +1,25 @@
+#include "receiver/BinrChunkHandler.h"
+
+#include "platform/Counters.h"
+
+#include <string>
+
+namespace {
+std::string HexId(std::uint8_t id) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[id >> 4], kDigits[id & 0x0F]};
+}
+}  // namespace
+
+void BinrChunkHandler::HandleBinrChunk(const std::uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int result = reader_.PushByte(bytes[i]);
+        if (result == 0) continue;
+        const auto id = static_cast<std::uint8_t>(result & 0xFF);
+        const std::string hex = HexId(id);
+        controls_.appendLog("**********Binr " + hex + " Recieved**********");
+        ids_.NoteIncoming(hex);
+        if (result > 0 && ids_.IsPicked(hex)) captures_.CaptureBinrFrame(id, reader_);
+    }
+    AdvanceCounter(controls_, "BINRGetCnt", count);
+}

@@ -1,0 +1,67 @@
+// The relay of the DIFF, RTK and BINR streams to the receiver: once a second, while the operator
+// has it on, it sends the new bytes of the current mode's capture file to the receiver's port in
+// blocks of 256, shows the bytes sent in the mode's counter and runs the mode's progress bar.
+// In the RTK mode each block can be wrapped in a checked BINR frame ("Обрамлять в BINR").
+// Reception appends to the capture file between ticks; the relay opens and closes it every tick.
+// A write the port does not take whole ends the tick: the counter shows only what the port
+// accepted and the next tick resumes at the first byte not sent, so the receiver loses nothing.
+// The relay owns TransferTimer.
+#pragma once
+
+#include "caster/CaptureFiles.h"
+#include "platform/ControlsByName.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class CorrectionRelay {
+public:
+    static constexpr int kBlockSize = 256;
+    static constexpr int kFrameCapacity = 512;
+    static constexpr std::uint8_t kFrameId = 0x01;  // id of the checked frames that carry RTK bytes
+    static constexpr int kProgressStep = 10;
+    static constexpr int kProgressMaximum = 100;
+
+    // Writes bytes to the receiver; the number of bytes the port accepted (0 on failure).
+    using PortWriter = std::function<int(const std::uint8_t* bytes, int count)>;
+
+    // `controls` and `captures` outlive the relay.
+    CorrectionRelay(ControlsByName& controls, const CaptureFiles& captures, PortWriter write);
+
+    // The three transfer buttons: each starts the relay when its caption offers the transfer and
+    // stops it otherwise, and changes only its own caption.
+    void DIFFTransferButtonClick() { Toggle("DIFFTransferButton"); }
+    void RTKTransferButtonClick() { Toggle("RTKTransferButton"); }
+    void BINRTransferButtonClick() { Toggle("BINRTransferButton"); }
+
+    // One relay tick, for the mode selected at this moment (none in the assisted mode).
+    void TransferTimerTimer();
+
+    // Stops the relay and keeps its position (port close, mode switch).
+    void Stop();
+    // After a successful caster connect: position 0, the three sent counters "0", the three bars 0.
+    void ResetAfterConnect();
+
+    // Bytes of the current capture file already sent.
+    std::uint32_t position() const { return position_; }
+
+private:
+    void Toggle(std::string_view button);
+    // Sends one block read from the file; `accepted` is the number of its bytes that reached the
+    // port. False (after logging) when the port did not take everything.
+    bool SendBlock(const std::uint8_t* bytes, int count, bool wrap, int& accepted);
+    // Builds the checked frame of the bytes in the frame buffer; its length, or -1 when it does
+    // not fit.
+    std::int16_t WrapInFrame(const std::uint8_t* bytes, int count);
+    // Sends `count` bytes in one write; the number the port accepted. A shortfall is logged.
+    int Write(const std::uint8_t* bytes, int count);
+
+    ControlsByName& controls_;
+    const CaptureFiles& captures_;
+    PortWriter write_;
+    std::uint32_t position_ = 0;
+    std::array<std::uint8_t, kBlockSize> block_{};
+    std::array<std::uint8_t, kFrameCapacity> frame_{};
+};

@@ -1,0 +1,218 @@
+// The relay through the real main window: a caster serves a stream, the window records it, the
+// operator switches the relay on, and a pseudo-terminal standing in for the receiver gets the
+// capture file, raw or wrapped in checked BINR frames. In the BINR mode only the frames of the
+// ids the operator picks are recorded and relayed.
+#include "app/BenchWindows.h"
+#include "support/CheckedFrames.h"
+#include "support/ManualClock.h"
+#include "support/PtyCollector.h"
+#include "support/PtyPair.h"
+#include "support/RecordingPrompt.h"
+#include "support/ScriptedCaster.h"
+#include "support/SharedData.h"
+#include "support/Str2strCaster.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const QByteArray kReply = "ICY 200 OK\r\n";
+
+QByteArray ToQByteArray(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+class RelaySessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
+        // Capture files go to the working directory.
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        clock.setLocal({2026, 12, 15, 12, 0, 0});
+        windows = std::make_unique<BenchWindows>(clock, prompt, store,
+                                                 [this] { return std::vector<std::string>{pty.path()}; });
+        c().setText("IPMaskEdit", "127.0.0.1");
+        c().setText("LoginEdit", "user");
+        c().setText("PasswordEdit", "pass");
+        c().setText("MNTEdit", "MNT");
+        c().setText("COMParity", "None");
+        click("COMConnectButton");
+        ASSERT_TRUE(c().isEnabled("COMDisconnectButton")) << "the pseudo-terminal did not open";
+    }
+    void TearDown() override {
+        windows.reset();
+        if (!previousFolder.isEmpty()) QDir::setCurrent(previousFolder);
+    }
+
+    ControlsByName& c() { return windows->MainForm.controls(); }
+    template <class T>
+    T* child(const char* name) {
+        return windows->MainForm.findChild<T*>(QLatin1String(name));
+    }
+    void click(const char* button) { child<QPushButton>(button)->click(); }
+
+    void connect(StreamMode mode, quint16 port) {
+        c().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
+        c().setText("PortEdit", std::to_string(port));
+        click("ServerConnectButton");
+        ASSERT_TRUE(c().isEnabled("ServerDisconnectButton")) << "connect failed";
+    }
+
+    // Ticks the receive pump until the counter shows `bytes` received bytes.
+    bool receive(const char* counter, std::size_t bytes) {
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                windows->MainForm.casterLink().TCPReceiveTimerTimer();
+                return c().text(counter) == std::to_string(bytes);
+            },
+            30000);
+    }
+
+    // Switches the relay on with the page's button and lets TransferTimer run until the receiver
+    // has `bytes` bytes and the counter shows `sent`.
+    bool relay(const char* button, const char* counter, std::size_t sent, const PtyCollector& receiver,
+               std::size_t bytes) {
+        click(button);
+        return QTest::qWaitFor([&] { return receiver.size() >= bytes && c().text(counter) == std::to_string(sent); },
+                               20000);
+    }
+
+    static Bytes fileBytes(const char* name) {
+        return std::filesystem::exists(name) ? readFileBytes(name) : Bytes{};
+    }
+
+    PtyPair pty;
+    QTemporaryDir folder;
+    QString previousFolder;
+    ManualClock clock;
+    RecordingPrompt prompt;
+    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
+                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
+    std::unique_ptr<BenchWindows> windows;
+};
+
+// One RTK session from str2str; the relay sends rtk1.dat raw or wrapped.
+class RtkRelayTest : public RelaySessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RtkRelayTest, ReceiverGetsTheRtkCaptureFile) {
+    const bool wrapped = GetParam();
+    REQUIRE_SHARED_DATA(path, "rtcm3_bndm_legacy.rtcm3");
+    Str2strCaster caster;
+    if (!caster.start()) GTEST_SKIP() << caster.problem;
+    const Bytes stream = readFileBytes(path);
+
+    connect(StreamMode::RTK, caster.port);
+    caster.serve(ToQByteArray(stream));
+    ASSERT_TRUE(receive("RTKReceivedBytesCounterLabel", kReply.size() + stream.size()))
+        << c().text("RTKReceivedBytesCounterLabel");
+    const Bytes captured = fileBytes("rtk1.dat");
+    ASSERT_EQ(captured.size(), kReply.size() + stream.size());
+
+    if (wrapped) child<QCheckBox>("BINRPackCheck")->click();
+    ASSERT_EQ(c().isChecked("BINRPackCheck"), wrapped);
+    PtyCollector receiver(pty.master());
+    // A wrapped file is longer on the line by at least 9 bytes a block.
+    const std::size_t onTheLine = captured.size() + (wrapped ? 9 * ((captured.size() + 255) / 256) : 0);
+    ASSERT_TRUE(relay("RTKTransferButton", "RTKSendedBytesCounterLabel", captured.size(), receiver, onTheLine))
+        << receiver.size() << " bytes on the line, counter " << c().text("RTKSendedBytesCounterLabel");
+    click("RTKTransferButton");
+    EXPECT_FALSE(c().isTimerActive("TransferTimer"));
+    QTest::qWait(200);
+
+    const Bytes line = receiver.bytes();
+    if (!wrapped) {
+        EXPECT_TRUE(line == captured) << line.size() << " bytes on the line";
+        return;
+    }
+    const auto frames = SplitCheckedFrames(line);
+    ASSERT_TRUE(frames.has_value()) << "the line holds something other than whole checked frames";
+    EXPECT_TRUE(JoinedBodies(*frames) == captured);
+    for (const CheckedFrame& frame : *frames) {
+        EXPECT_EQ(frame.id, 0x01);
+        EXPECT_LE(frame.body.size(), 256u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RawAndWrapped, RtkRelayTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Wrapped" : "Raw"; });
+
+Bytes Frame(std::uint8_t id, std::initializer_list<std::uint8_t> body) {
+    Bytes frame{0x10, id};
+    for (std::uint8_t b : body) {
+        frame.push_back(b);
+        if (b == 0x10) frame.push_back(0x10);
+    }
+    frame.push_back(0x10);
+    frame.push_back(0x03);
+    return frame;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
+    ScriptedCaster caster;
+    connect(StreamMode::BINR, caster.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1; }, 5000));
+
+    const Bytes a = Frame(0x88, {0x01, 0x10, 0x02});
+    const Bytes b = Frame(0x41, {0x05, 0x06});
+    const Bytes d = Frame(0x72, {0x10, 0x10, 0x07, 0x03});
+    const Bytes first = Joined({a, b, d});
+    caster.send(kReply + ToQByteArray(first));
+    ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size())) << c().text("BINRGetCnt");
+
+    auto* incoming = child<QListWidget>("BINRInList");
+    ASSERT_EQ(incoming->count(), 3);
+    EXPECT_EQ(incoming->item(0)->text(), "41");
+    EXPECT_EQ(incoming->item(1)->text(), "72");
+    EXPECT_EQ(incoming->item(2)->text(), "88");
+    EXPECT_TRUE(fileBytes("binr1.dat").empty()) << "nothing picked yet";
+
+    // The operator picks 41 and 88 together.
+    incoming->item(0)->setSelected(true);
+    incoming->item(2)->setSelected(true);
+    click("BINRIdAddBtn");
+    auto* picked = child<QListWidget>("BINROutList");
+    ASSERT_EQ(picked->count(), 2);
+    EXPECT_EQ(picked->item(0)->text(), "41");
+    EXPECT_EQ(picked->item(1)->text(), "88");
+
+    const Bytes second = Joined({d, b, a, Frame(0x41, {0x10}), d});
+    caster.send(ToQByteArray(second));
+    ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size() + second.size()));
+    const Bytes expected = Joined({b, a, Frame(0x41, {0x10})});
+    EXPECT_TRUE(fileBytes("binr1.dat") == expected);
+
+    PtyCollector receiver(pty.master());
+    ASSERT_TRUE(relay("BINRTransferButton", "BINRSendCnt", expected.size(), receiver, expected.size()))
+        << receiver.size() << " bytes on the line";
+    QTest::qWait(200);
+    EXPECT_TRUE(receiver.bytes() == expected) << receiver.size() << " bytes on the line";
+
+    // The mode switch is refused while receiving, so the port's close stops the relay here.
+    click("COMDisconnectButton");
+    EXPECT_FALSE(c().isTimerActive("TransferTimer"));
+    EXPECT_EQ(c().text("BINRTransferButton"), "Передать в приемник");
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+// The correction relay against a real pseudo-terminal: the receiver's port under test opens the
+// slave side, the test reads what reaches the "receiver" on the master side. Capture files are
+// written the way reception writes them, into a folder of the test's own.
+#include "caster/CaptureFiles.h"
+#include "platform/StreamMode.h"
+#include "receiver/CorrectionRelay.h"
+#include "receiver/ReceiverPort.h"
+#include "support/CheckedFrames.h"
+#include "support/PtyCollector.h"
+#include "support/PtyPair.h"
+#include "support/RecordingControls.h"
+#include "support/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+constexpr const char* kTransferCaption = "Передать в приемник";
+constexpr const char* kStopCaption = "Остановить передачу";
+
+// Remembers every position a progress bar was set to, in order.
+class BarRecordingControls : public RecordingControls {
+public:
+    void setPosition(std::string_view name, int position) override {
+        RecordingControls::setPosition(name, position);
+        bars[std::string(name)].push_back(position);
+    }
+    std::map<std::string, std::vector<int>> bars;
+};
+
+Bytes RandomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes bytes(count);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+// Random bytes without DLE, so that a wrapped block's frame length is known.
+Bytes BytesWithoutDle(std::size_t count, unsigned seed) {
+    Bytes bytes = RandomBytes(count, seed);
+    for (auto& b : bytes)
+        if (b == 0x10) b = 0x11;
+    return bytes;
+}
+
+struct ModeRoute {
+    StreamMode mode;
+    CaptureFile CaptureFiles::*file;
+    const char* button;
+    const char* counter;
+    const char* progress;
+};
+
+const ModeRoute kRoutes[] = {
+    {StreamMode::DIFF, &CaptureFiles::diff, "DIFFTransferButton", "DIFFSendedBytesCounterLabel", "DIFFSendProgress"},
+    {StreamMode::RTK, &CaptureFiles::rtk, "RTKTransferButton", "RTKSendedBytesCounterLabel", "RTKSendProgress"},
+    {StreamMode::BINR, &CaptureFiles::binr, "BINRTransferButton", "BINRSendCnt", "BINRSendProgress"},
+};
+
+class RelayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
+        ASSERT_TRUE(folder.isValid());
+        controls.setText("COMList", pty.path());
+        controls.setText("COMBaudRate", "115200");
+        controls.setText("COMParity", "None");
+        port.OpenPort();
+        ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
+        for (const ModeRoute& route : kRoutes) controls.setText(route.button, kTransferCaption);
+        relay.ResetAfterConnect();
+        controls.bars.clear();
+        Select(StreamMode::RTK);
+    }
+
+    void Select(StreamMode mode) { controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode)); }
+
+    // Appends to a stream's capture file as reception does.
+    void Capture(const ModeRoute& route, const Bytes& bytes) {
+        ASSERT_TRUE(captures.AppendCapture(captures.*(route.file), bytes.data(), static_cast<int>(bytes.size())));
+    }
+
+    // One tick; the sizes of its writes.
+    std::vector<int> Tick() {
+        writes.clear();
+        relay.TransferTimerTimer();
+        return writes;
+    }
+
+    PtyPair pty;
+    QTemporaryDir folder;
+    BarRecordingControls controls;
+    RecordingPrompt prompt;
+    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    CaptureFiles captures{folder.path().toStdString()};
+    std::vector<int> writes;
+    CorrectionRelay relay{controls, captures, [this](const std::uint8_t* bytes, int count) {
+                              writes.push_back(count);
+                              return port.WritePort(bytes, count);
+                          }};
+};
+
+// What a tick sends of the bytes appended since the last one, for each mode.
+struct NewBytesCase {
+    std::size_t count;
+    std::vector<int> writes;
+    std::vector<int> bar;  // every position the bar is set to in the tick
+};
+
+const NewBytesCase kNewBytesCases[] = {
+    {600, {256, 256, 88}, {0, 10, 20, 30, 100}},
+    {512, {256, 256}, {0, 10, 20, 30, 100}},  // the last read finds nothing, the bar still steps
+    {0, {}, {0, 10, 100}},
+    {2900, {256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 84},
+     {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100, 100}},
+};
+
+TEST_F(RelayTest, NewBytesGoOutInBlocksOf256AndAdvanceTheCounter) {
+    unsigned seed = 1;
+    for (const ModeRoute& route : kRoutes) {
+        for (const NewBytesCase& c : kNewBytesCases) {
+            SCOPED_TRACE(std::string(route.counter) + " " + std::to_string(c.count));
+            Select(route.mode);
+            // Bytes already relayed earlier stay behind.
+            const Bytes earlier = RandomBytes(100, ++seed);
+            Capture(route, earlier);
+            Tick();
+            ASSERT_EQ(pty.Received(), earlier);
+            const std::string before = controls.text(route.counter);
+
+            const Bytes fresh = RandomBytes(c.count, ++seed);
+            Capture(route, fresh);
+            controls.bars.clear();
+            EXPECT_EQ(Tick(), c.writes);
+            EXPECT_EQ(pty.Received(), fresh);
+            EXPECT_EQ(controls.text(route.counter), std::to_string(std::stoul(before) + c.count));
+            EXPECT_EQ(controls.bars[route.progress], c.bar);
+            EXPECT_EQ(controls.maximum(route.progress), 100);
+        }
+    }
+    EXPECT_TRUE(controls.logLines().size() == 1) << "only the port's open line is logged";
+}
+
+TEST_F(RelayTest, TickSendsTheFileOfTheModeSelectedAtTheTick) {
+    const Bytes diff = RandomBytes(300, 7);
+    const Bytes binr = RandomBytes(50, 8);
+    Capture(kRoutes[0], diff);
+    Capture(kRoutes[2], binr);
+    // Started from the DIFF page, ticking after a switch to BINR.
+    Select(StreamMode::DIFF);
+    relay.DIFFTransferButtonClick();
+    Select(StreamMode::BINR);
+    Tick();
+    EXPECT_EQ(pty.Received(), binr);
+    EXPECT_EQ(controls.text("BINRSendCnt"), "50");
+    EXPECT_EQ(controls.text("DIFFSendedBytesCounterLabel"), "0");
+
+    // Back in DIFF, the DIFF file goes out from its own start, nothing skipped.
+    Select(StreamMode::DIFF);
+    Tick();
+    EXPECT_EQ(pty.Received(), diff);
+    EXPECT_EQ(controls.text("DIFFSendedBytesCounterLabel"), "300");
+    EXPECT_EQ(relay.position(), 300u);
+}
+
+TEST_F(RelayTest, AssistedModeAndMissingFileSendNothing) {
+    Capture(kRoutes[1], RandomBytes(100, 3));
+    Select(StreamMode::Assisted);
+    EXPECT_TRUE(Tick().empty());
+    Select(StreamMode::DIFF);  // nothing captured for DIFF yet
+    EXPECT_TRUE(Tick().empty());
+    EXPECT_TRUE(pty.Received().empty());
+    EXPECT_TRUE(controls.bars.empty());
+    EXPECT_EQ(controls.text("DIFFSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "0");
+}
+
+TEST_F(RelayTest, WrappedBlockWithoutDleIsOne265ByteFrame) {
+    const Bytes block = BytesWithoutDle(256, 11);
+    Capture(kRoutes[1], block);
+    controls.setChecked("BINRPackCheck", true);
+    EXPECT_EQ(Tick(), (std::vector<int>{265}));
+    const Bytes wire = pty.Received();
+    ASSERT_EQ(wire.size(), 265u);
+    const auto frames = SplitCheckedFrames(wire);
+    ASSERT_TRUE(frames.has_value());
+    ASSERT_EQ(frames->size(), 1u);
+    EXPECT_EQ(frames->front().id, 0x01);
+    EXPECT_EQ(frames->front().body, block);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "256");
+}
+
+TEST_F(RelayTest, WrappingAppliesOnlyInRtkMode) {
+    const Bytes block = BytesWithoutDle(100, 12);
+    Capture(kRoutes[0], block);
+    Select(StreamMode::DIFF);
+    controls.setChecked("BINRPackCheck", true);
+    Tick();
+    EXPECT_EQ(pty.Received(), block);
+}
+
+TEST_F(RelayTest, BlockTooLongForOneFrameGoesAsTwoFrames) {
+    // 256 DLE bytes escape to 512, more than a frame of 512 bytes can carry.
+    Bytes block(256, 0x10);
+    block[0] = 0x42;
+    Capture(kRoutes[1], block);
+    controls.setChecked("BINRPackCheck", true);
+    Tick();
+    const auto frames = SplitCheckedFrames(pty.Received());
+    ASSERT_TRUE(frames.has_value());
+    ASSERT_EQ(frames->size(), 2u);
+    EXPECT_EQ(frames->at(0).body.size(), 128u);
+    EXPECT_EQ(JoinedBodies(*frames), block);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "256");
+}
+
+TEST_F(RelayTest, ToggledWrappingTakesEffectAtTheNextTick) {
+    const Bytes first = BytesWithoutDle(300, 13);
+    const Bytes second = RandomBytes(200, 14);
+    const Bytes third = RandomBytes(40, 15);
+    Capture(kRoutes[1], first);
+    controls.setChecked("BINRPackCheck", true);
+    Tick();
+    const auto frames = SplitCheckedFrames(pty.Received());
+    ASSERT_TRUE(frames.has_value());
+    EXPECT_EQ(frames->size(), 2u);
+    EXPECT_EQ(JoinedBodies(*frames), first);
+
+    controls.setChecked("BINRPackCheck", false);
+    Capture(kRoutes[1], second);
+    Tick();
+    EXPECT_EQ(pty.Received(), second);
+
+    controls.setChecked("BINRPackCheck", true);
+    Capture(kRoutes[1], third);
+    Tick();
+    const auto last = SplitCheckedFrames(pty.Received());
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(JoinedBodies(*last), third);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "540");
+}
+
+TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
+    for (const ModeRoute& route : kRoutes) {
+        SCOPED_TRACE(route.button);
+        auto press = [&] {
+            switch (route.mode) {
+                case StreamMode::DIFF: relay.DIFFTransferButtonClick(); break;
+                case StreamMode::RTK: relay.RTKTransferButtonClick(); break;
+                default: relay.BINRTransferButtonClick(); break;
+            }
+        };
+        press();
+        EXPECT_TRUE(controls.isTimerActive("TransferTimer"));
+        EXPECT_EQ(controls.text(route.button), kStopCaption);
+        for (const ModeRoute& other : kRoutes)
+            if (other.button != route.button) {
+                EXPECT_EQ(controls.text(other.button), kTransferCaption);
+            }
+        press();
+        EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+        EXPECT_EQ(controls.text(route.button), kTransferCaption);
+    }
+    // Stopped from outside (the mode switch), the caption stays; the next press only restores it.
+    relay.RTKTransferButtonClick();
+    relay.Stop();
+    EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+    EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
+    relay.RTKTransferButtonClick();
+    EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+    EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+}
+
+TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {
+    const Bytes first = RandomBytes(400, 21);
+    const Bytes later = RandomBytes(333, 22);
+    Capture(kRoutes[1], first);
+    relay.RTKTransferButtonClick();
+    Tick();
+    relay.RTKTransferButtonClick();
+    EXPECT_EQ(pty.Received(), first);
+    Capture(kRoutes[1], later);
+    relay.RTKTransferButtonClick();
+    Tick();
+    EXPECT_EQ(pty.Received(), later);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "733");
+}
+
+TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
+    Capture(kRoutes[1], RandomBytes(300, 23));
+    Tick();
+    ASSERT_EQ(pty.Received().size(), 300u);
+    controls.setText("DIFFSendedBytesCounterLabel", "12");
+    controls.setText("BINRSendCnt", "34");
+    relay.ResetAfterConnect();
+    EXPECT_EQ(relay.position(), 0u);
+    for (const ModeRoute& route : kRoutes) {
+        EXPECT_EQ(controls.text(route.counter), "0");
+        EXPECT_EQ(controls.position(route.progress), 0);
+    }
+    // The same file goes out again from its start.
+    Tick();
+    EXPECT_EQ(pty.Received().size(), 300u);
+}
+
+TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
+    Capture(kRoutes[1], RandomBytes(600, 24));
+    pty.CloseMaster();  // the receiver is gone: writes fail
+    controls.bars.clear();
+    Tick();
+    EXPECT_EQ(writes, std::vector<int>{256}) << "the tick stops at the first failed write";
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(relay.position(), 0u);
+    ASSERT_FALSE(controls.logLines().empty());
+    EXPECT_EQ(controls.logLines().back(), "Relay: write failed, 0 of 256 bytes sent");
+    EXPECT_EQ(controls.bars["RTKSendProgress"], std::vector<int>{0}) << "the bar does not claim a finished tick";
+}
+
+TEST_F(RelayTest, ReceiverThatStopsReadingLosesNothing) {
+    // More than the pseudo-terminal holds while nobody reads: a write is cut short by its timeout.
+    const Bytes stream = RandomBytes(160 * 1024, 25);
+    Capture(kRoutes[1], stream);
+    Tick();
+    const unsigned long afterStall = std::stoul(controls.text("RTKSendedBytesCounterLabel"));
+    EXPECT_LT(afterStall, stream.size());
+    EXPECT_EQ(relay.position(), afterStall);
+    ASSERT_FALSE(controls.logLines().empty());
+    const std::string& line = controls.logLines().back();
+    EXPECT_EQ(line.rfind("Relay: write failed, ", 0), 0u) << line;
+    EXPECT_NE(line.find(" of 256 bytes sent"), std::string::npos) << line;
+
+    // The receiver reads again: the next tick sends the rest, and the line carries the stream
+    // exactly once.
+    PtyCollector receiver(pty.master());
+    Tick();
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(stream.size()));
+    for (int i = 0; i < 100 && receiver.size() < stream.size(); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(receiver.bytes() == stream) << receiver.size() << " bytes received of " << stream.size();
+}
+
+}  // namespace
