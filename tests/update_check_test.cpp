@@ -259,3 +259,25 @@ TEST(UpdateCheck, ActivationRemovesTheVersionFileOfADeclinedOrUnaskedOffer) {
         EXPECT_FALSE(QFile::exists(bench.versionFile())) << text.toStdString();
     }
 }
+
+TEST(UpdateCheck, ServerAddressesAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* expected;  // empty: not an address the check can use
+    };
+    const Case cases[] = {
+        {"updates.example", "http://updates.example/downloads/RIREV/satprob.txt"},
+        {" http://updates.example:8080/ ", "http://updates.example:8080/downloads/RIREV/satprob.txt"},
+        {"https://updates.example", "https://updates.example/downloads/RIREV/satprob.txt"},
+        {"HTTPS://updates.example/mirror", "https://updates.example/mirror/downloads/RIREV/satprob.txt"},
+        {"", ""},
+        {"   ", ""},
+        {"ftp://updates.example", ""},
+        {"http://", ""},
+        {"http://updates example", ""},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = UpdateServerUrl(QString::fromUtf8(c.typed), kVersionTextPath);
+        EXPECT_EQ(url.isValid() ? url.toString().toStdString() : std::string(), c.expected) << c.typed;
+    }
+}
