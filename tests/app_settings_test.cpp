@@ -144,11 +144,12 @@ TEST(SettingsStore, UnusableStoreShowsItsMessageAndWritesNothing) {
 TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     StoreFolder folder;
     const double due = 46371.5;  // 2026-12-15 12:00
-    ASSERT_TRUE(folder.store().WriteUpdateOptions({1, 2, due}));
+    ASSERT_TRUE(folder.store().WriteUpdateOptions({1, 2, due, QStringLiteral("https://updates.example")}));
     UpdateOptions read = folder.store().ReadUpdateOptions();
     EXPECT_EQ(read.upOptions, 1);
     EXPECT_EQ(read.upTerms, 2);
     EXPECT_EQ(read.upDate, due);
+    EXPECT_EQ(read.upServer, QStringLiteral("https://updates.example"));
     {
         QSettings raw(folder.ini(), QSettings::IniFormat);
         raw.beginGroup(QStringLiteral("SOFTWARE/Assisted"));
@@ -161,4 +162,5 @@ TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     EXPECT_FALSE(read.upTerms);
     EXPECT_EQ(read.upDate, due);
     EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upDate);
+    EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upServer);
 }

@@ -1,9 +1,10 @@
 #include "app/BenchWindows.h"
 
-BenchWindows::BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports)
-    : MainForm(clock, prompt, store, std::move(ports)),
+BenchWindows::BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
+                           UpdateFolders updateFolders, ReleaseDownload::ArchiveOpener openArchive)
+    : MainForm(clock, prompt, store, std::move(ports), std::move(updateFolders)),
       ProxForm(MainForm.HTTP(), prompt, &MainForm),
-      UpdateForm(&MainForm),
-      UpdateOptionsForm(&MainForm) {
-    MainForm.setWindows(&ProxForm, &UpdateOptionsForm);
+      UpdateForm(MainForm.HTTP(), prompt, MainForm.updateCheck(), std::move(openArchive), &MainForm),
+      UpdateOptionsForm(store, clock, MainForm.updateCheck(), UpdateForm, &MainForm) {
+    MainForm.setWindows(&ProxForm, &UpdateForm, &UpdateOptionsForm);
 }

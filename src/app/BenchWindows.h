@@ -9,8 +9,11 @@
 
 class BenchWindows {
 public:
-    // `ports` lists the receiver's serial ports; the system's when empty.
-    BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {});
+    // `ports` lists the receiver's serial ports; the system's when empty. The update files go to
+    // `updateFolders`, and a downloaded release is opened with `openArchive`.
+    BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {},
+                 UpdateFolders updateFolders = UpdateFolders::ForThisProgram(),
+                 ReleaseDownload::ArchiveOpener openArchive = ReleaseDownload::DesktopOpener());
 
     TMainForm MainForm;
     TProxForm ProxForm;

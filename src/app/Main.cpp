@@ -6,6 +6,7 @@
 #include "app/prox.h"
 #include "platform/StreamMode.h"
 #include "update/UpOptions.h"
+#include "update/UpdateU.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include <string>
 
 TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
-                     QWidget* parent)
+                     UpdateFolders updateFolders, QWidget* parent)
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     BuildMainFormControls(*this);
     controls_ = std::make_unique<QtControls>(this);
@@ -61,7 +62,11 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     comma.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(comma);
 
-    if (!store_.LoadCasterSettings(*controls_)) prompt_.message("Ошибка");
+    updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
+    if (store_.LoadCasterSettings(*controls_))
+        updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
+    else
+        prompt_.message("Ошибка");
 
     receiverPort_->EnumeratePorts();
 }
@@ -176,8 +181,9 @@ void TMainForm::wireHandlers() {
     wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.Check6FTimerTimer(); });
 }
 
-void TMainForm::setWindows(TProxForm* proxy, TUpdateOptionsForm* updateOptions) {
+void TMainForm::setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions) {
     proxForm_ = proxy;
+    updateForm_ = update;
     updateOptionsForm_ = updateOptions;
 }
 
@@ -200,6 +206,17 @@ void TMainForm::N3Click() {
 
 void TMainForm::N2Click() {
     if (updateOptionsForm_) updateOptionsForm_->exec();
+}
+
+void TMainForm::FormActivate() {
+    updateCheck_->ActOnStartupAnswer([this] {
+        if (updateForm_) updateForm_->exec();
+    });
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(prompt_, [this] { FormActivate(); });
 }
 
 void TMainForm::FormClose() {

@@ -22,24 +22,27 @@
 #include "receiver/CorrectionRelay.h"
 #include "receiver/ReceiverPort.h"
 #include "rtk/RtkChunkHandler.h"
+#include "update/UpdateCheck.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class TProxForm;
+class TUpdateForm;
 class TUpdateOptionsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // `ports` lists the receiver's serial ports; the system's when empty.
+    // `ports` lists the receiver's serial ports; the system's when empty. `updateFolders` is
+    // where the update check and download keep their files.
     TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {},
-              QWidget* parent = nullptr);
+              UpdateFolders updateFolders = UpdateFolders::ForThisProgram(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The windows created after this one that the menu shows.
-    void setWindows(TProxForm* proxy, TUpdateOptionsForm* updateOptions);
+    void setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions);
 
     ControlsByName& controls() { return *controls_; }
     // The caster link, for tests and tools that drive its pump directly.
@@ -49,13 +52,17 @@ public:
     FixMonitor& fixMonitor() { return *fixMonitor_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
+    // The update check, started at creation when it is due, and used by the update windows.
+    UpdateCheck& updateCheck() { return *updateCheck_; }
 
     void ProtocolsRadioGroupClick();
     void N2Click();
     void N3Click();
+    void FormActivate();
     void FormClose();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -90,7 +97,9 @@ private:
     std::unique_ptr<AssistedChunkHandler> assistedChunks_;
     std::unique_ptr<FixMonitor> fixMonitor_;
     std::unique_ptr<AssistedTransfer> assistedTransfer_;
+    std::unique_ptr<UpdateCheck> updateCheck_;
 
     TProxForm* proxForm_ = nullptr;
+    TUpdateForm* updateForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;
 };

@@ -135,6 +135,7 @@ UpdateOptions SettingsStore::ReadUpdateOptions() const {
             options.upDate = value;
         }
     }
+    if (key->contains(QStringLiteral("UpServer"))) options.upServer = key->value(QStringLiteral("UpServer")).toString();
     return options;
 }
 
@@ -147,5 +148,6 @@ bool SettingsStore::WriteUpdateOptions(const UpdateOptions& options) const {
         const double value = *options.upDate;
         key->setValue(QStringLiteral("UpDate"), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
     }
+    if (options.upServer) key->setValue(QStringLiteral("UpServer"), *options.upServer);
     return closeAfterWriting(*key);
 }

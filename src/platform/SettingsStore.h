@@ -1,5 +1,5 @@
 // The values the bench keeps between runs under the key path SOFTWARE\Assisted: the five
-// caster fields and the three update options. Per user: on Windows in the registry under
+// caster fields and the update options with the update server's address. Per user: on Windows in the registry under
 // HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The caster
 // password is stored protected (see PasswordProtector). Every use opens the store, reads or
 // writes, and closes it again.
@@ -17,6 +17,7 @@ struct UpdateOptions {
     std::optional<int> upOptions;   // "UpOptions": automatic checks on (not 0) or off
     std::optional<int> upTerms;     // "UpTerms": how often, item index 0..3
     std::optional<DateTime> upDate; // "UpDate": when the next automatic check is due
+    std::optional<QString> upServer; // "UpServer": the update server's base address
 };
 
 class SettingsStore {

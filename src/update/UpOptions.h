@@ -1,10 +1,39 @@
-// TUpdateOptionsForm: the window that sets how often the bench checks for a newer release.
+// TUpdateOptionsForm: the window that sets whether and how often the bench checks for a newer
+// release and at which update server, stores that when it closes, and checks on demand.
 #pragma once
 
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "update/UpdateCheck.h"
+
 #include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class TUpdateForm;
 
 class TUpdateOptionsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TUpdateOptionsForm(QWidget* parent = nullptr);
+    TUpdateOptionsForm(const SettingsStore& store, Clock& clock, UpdateCheck& check, TUpdateForm& updateForm,
+                       QWidget* parent = nullptr);
+
+    void FormCreate();
+    void AutoUpdateCheckBoxClick();
+    void Button1Click();
+    void Button2Click();
+    void FormClose();
+
+    // Every way the window closes (its buttons, the close box, Esc) stores the options.
+    void done(int result) override;
+
+private:
+    const SettingsStore& store_;
+    Clock& clock_;
+    UpdateCheck& check_;
+    TUpdateForm& updateForm_;
+    QCheckBox* AutoUpdateCheckBox;
+    QComboBox* UpdateTimeComboBox;
+    QLineEdit* UpServerEdit;
 };

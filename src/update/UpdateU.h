@@ -1,10 +1,38 @@
-// TUpdateForm: the window that downloads and opens a newer release of the bench.
+// TUpdateForm: the window that downloads an accepted release, showing its progress, and closes
+// with "Завершить". Every showing starts the download named by the version file.
 #pragma once
 
+#include "update/ReleaseDownload.h"
+
 #include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
 
 class TUpdateForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TUpdateForm(QWidget* parent = nullptr);
+    TUpdateForm(const HttpProxy& http, Prompt& prompt, UpdateCheck& check, ReleaseDownload::ArchiveOpener opener,
+                QWidget* parent = nullptr);
+
+    ReleaseDownload& download() { return download_; }
+
+    void FormActivate();
+    void FinishButtonClick();
+
+    // Closing the window while the download runs ends it as failed.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showProgress(qint64 received, std::optional<qint64> total);
+
+    ReleaseDownload download_;
+    QProgressBar* ProgressBar1;
+    QLabel* UploadProgressLabel;
+    QLabel* UploadBytesLabel;
+    QPushButton* FinishButton;
 };

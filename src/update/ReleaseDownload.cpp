@@ -1,0 +1,40 @@
+#include "update/ReleaseDownload.h"
+
+#include "update/UpdateServer.h"
+#include "update/VersionText.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+namespace {
+// The archive's name needs only the start of the version line.
+constexpr qint64 kVersionTextRead = 79;
+}  // namespace
+
+ReleaseDownload::ArchiveOpener ReleaseDownload::DesktopOpener() {
+    return [](const QString& archive) { QDesktopServices::openUrl(QUrl::fromLocalFile(archive)); };
+}
+
+ReleaseDownload::ReleaseDownload(const HttpProxy& proxy, Prompt& prompt, UpdateCheck& check, ArchiveOpener opener)
+    : prompt_(prompt), check_(check), opener_(std::move(opener)), transfer_(proxy) {}
+
+bool ReleaseDownload::Start(HttpDownload::Progress progress, std::function<void(bool ok)> finished) {
+    if (busy()) return false;
+    QFile versionFile(check_.folders().versionFile());
+    if (!versionFile.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = versionFile.read(kVersionTextRead);
+    versionFile.close();
+
+    archive_ = check_.folders().archiveFolder() + QLatin1Char('/') +
+               QString::fromStdString(
+                   ArchiveFileName(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+    const HttpDownload::Request request{UpdateServerUrl(check_.server(), kReleaseArchivePath), archive_, {},
+                                        "MY AGENT"};
+    return transfer_.start(request, std::move(progress), [this, finished = std::move(finished)](bool ok) {
+        finished(ok);
+        prompt_.message(ok ? "Новая версия получена успешно" : "Невозможно получить новую версию");
+        check_.DeleteVersionFile();
+        if (ok) opener_(archive_);
+    });
+}

@@ -1,0 +1,40 @@
+// The download of an accepted release: names the archive after the version file's text,
+// downloads it from the update server through the same proxy as the check, tells the operator
+// how it went, removes the version file and, when it worked, opens the archive with the
+// desktop's handler.
+#pragma once
+
+#include "platform/HttpProxy.h"
+#include "platform/Prompt.h"
+#include "update/HttpDownload.h"
+#include "update/UpdateCheck.h"
+
+#include <QString>
+
+#include <functional>
+
+class ReleaseDownload {
+public:
+    // Opens a downloaded archive; the desktop's handler for it, or a stand-in in tests.
+    using ArchiveOpener = std::function<void(const QString& archive)>;
+    static ArchiveOpener DesktopOpener();
+
+    ReleaseDownload(const HttpProxy& proxy, Prompt& prompt, UpdateCheck& check, ArchiveOpener opener);
+
+    // Starts the download named by the version file. `progress` follows it; `finished` gets its
+    // outcome before the operator is told. False, with nothing started, when there is no version
+    // file or a download runs already.
+    bool Start(HttpDownload::Progress progress, std::function<void(bool ok)> finished);
+    bool busy() const { return transfer_.busy(); }
+    // Ends a running download as failed.
+    void Abort() { transfer_.abort(); }
+    // The archive of the last download started.
+    const QString& archive() const { return archive_; }
+
+private:
+    Prompt& prompt_;
+    UpdateCheck& check_;
+    ArchiveOpener opener_;
+    HttpDownload transfer_;
+    QString archive_;
+};

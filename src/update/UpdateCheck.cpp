@@ -1,0 +1,83 @@
+#include "update/UpdateCheck.h"
+
+#include "update/UpdateSchedule.h"
+#include "update/UpdateServer.h"
+
+#include <QFile>
+
+namespace {
+// The version line is at most this long; nothing after it matters.
+constexpr qint64 kVersionTextRead = 79;
+}  // namespace
+
+UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders folders)
+    : prompt_(prompt), folders_(std::move(folders)), fetch_(proxy) {}
+
+bool UpdateCheck::FetchVersionFile(const QString& base, std::function<void(bool ok)> done) {
+    if (busy()) return false;
+    server_ = base.trimmed();
+    HttpDownload::Request request{UpdateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
+                                  "text/html, */*", {}};
+    return fetch_.start(request, {}, [this, done = std::move(done)](bool ok) {
+        // A version text from an earlier fetch must not stand for this one.
+        if (!ok) QFile::remove(folders_.versionFile());
+        done(ok);
+    });
+}
+
+OfferedVersion UpdateCheck::OfferedVersionIsNewer() const {
+    QFile file(folders_.versionFile());
+    if (!file.open(QIODevice::ReadOnly)) return OfferedVersion::NoFile;
+    const QByteArray text = file.read(kVersionTextRead);
+    return CompareOfferedVersion(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+bool UpdateCheck::AskToDownload() { return prompt_.question("Доступна новая версия! Скачать?"); }
+
+void UpdateCheck::StartupUpdateCheck(const UpdateOptions& options, DateTime now, std::function<void()> answered) {
+    startupAnswer_ = UpdateOfferAnswer::NotAsked;
+    if (!StartupCheckIsDue(options.upOptions, options.upDate, now)) return;
+    if (!options.upServer || options.upServer->trimmed().isEmpty()) return;
+    FetchVersionFile(*options.upServer, [this, answered = std::move(answered)](bool ok) {
+        // At start-up a failed fetch and a version that is not newer stay silent.
+        if (ok && OfferedVersionIsNewer() == OfferedVersion::Newer)
+            startupAnswer_ = AskToDownload() ? UpdateOfferAnswer::Yes : UpdateOfferAnswer::No;
+        answered();
+    });
+}
+
+void UpdateCheck::ManualUpdateCheck(const QString& base, std::function<void()> accepted) {
+    if (busy()) return;
+    if (base.trimmed().isEmpty()) {
+        prompt_.message("Сервер обновлений не задан");
+        return;
+    }
+    FetchVersionFile(base, [this, accepted = std::move(accepted)](bool ok) {
+        if (!ok) {
+            prompt_.message("Сервер для обновлений временно недоступен!Попробуйте позже");
+            return;
+        }
+        switch (OfferedVersionIsNewer()) {
+        case OfferedVersion::NoFile: return;
+        case OfferedVersion::NotRecognised: prompt_.message("Ответ сервера обновлений не распознан"); return;
+        case OfferedVersion::NotNewer: prompt_.message("Запущена более новая или эквивалентная версия"); return;
+        case OfferedVersion::Newer:
+            if (AskToDownload()) accepted();
+            return;
+        }
+    });
+}
+
+void UpdateCheck::ActOnStartupAnswer(const std::function<void()>& showUpdateWindow) {
+    if (busy()) return;
+    if (startupAnswer_ == UpdateOfferAnswer::Yes && !updateWindowShown_) {
+        updateWindowShown_ = true;
+        showUpdateWindow();
+        return;
+    }
+    DeleteVersionFile();
+}
+
+void UpdateCheck::DeleteVersionFile() {
+    if (!busy()) QFile::remove(folders_.versionFile());
+}

@@ -1,0 +1,13 @@
+#include "update/UpdateServer.h"
+
+QUrl UpdateServerUrl(const QString& base, const char* path) {
+    QString text = base.trimmed();
+    if (text.isEmpty()) return {};
+    if (!text.contains(QStringLiteral("://"))) text.prepend(QStringLiteral("http://"));
+    while (text.endsWith(QLatin1Char('/'))) text.chop(1);
+    const QUrl url(text + QLatin1String(path), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}

@@ -1,0 +1,143 @@
+// The bench's windows and the update server: the start-up check when it is due, the update
+// window after a taken offer, the version file at the main window's activation, the options
+// window from the menu.
+#include "app/BenchWindows.h"
+#include "support/ManualClock.h"
+#include "support/RecordingPrompt.h"
+#include "update/HttpTestServer.h"
+#include "update/UpdateServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts how often a window is shown and, when one is up, finishes it: "Завершить" once it is
+// enabled, otherwise the window is closed as soon as nothing runs in it.
+class WindowCloser : public QObject {
+public:
+    explicit WindowCloser(TUpdateForm& form) : form_(form) {
+        form_.installEventFilter(this);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!form_.isVisible() || form_.download().busy()) return;
+            auto* finish = form_.findChild<QPushButton*>(QStringLiteral("FinishButton"));
+            if (finish->isEnabled())
+                finish->click();
+            else
+                form_.close();
+        });
+        timer_.start(50);
+    }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++shown;
+        return false;
+    }
+
+private:
+    TUpdateForm& form_;
+    QTimer timer_;
+};
+
+class UpdateAtStartTest : public ::testing::Test {
+protected:
+    UpdateAtStartTest() { clock.setLocal({2026, 3, 7, 12, 0, 0}); }
+
+    void storeOptions(std::optional<int> upOptions, DateTime upDate) {
+        UpdateOptions options;
+        options.upOptions = upOptions;
+        options.upTerms = 0;
+        options.upDate = upDate;
+        options.upServer = server.base();
+        ASSERT_TRUE(store.WriteUpdateOptions(options));
+    }
+    void start() {
+        windows = std::make_unique<BenchWindows>(
+            clock, prompt, store, [] { return std::vector<std::string>{"ttyUSB0"}; },
+            UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))),
+            [this](const QString& archive) { opened.push_back(archive); });
+        closer = std::make_unique<WindowCloser>(windows->UpdateForm);
+    }
+    QString versionFile() const { return folder.filePath(QStringLiteral("config.ini")); }
+
+    QTemporaryDir folder;
+    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
+                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
+    ManualClock clock;
+    RecordingPrompt prompt;
+    HttpTestServer server;
+    std::vector<QString> opened;
+    std::unique_ptr<BenchWindows> windows;
+    std::unique_ptr<WindowCloser> closer;
+};
+
+}  // namespace
+
+TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
+    server.serve(kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
+    prompt.answers = {true};
+    start();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty() && !windows->UpdateForm.isVisible(); }, 20000));
+    EXPECT_EQ(prompt.questions, std::vector<std::string>{"Доступна новая версия! Скачать?"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Новая версия получена успешно"});
+    EXPECT_EQ(opened, std::vector<QString>{folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))});
+    EXPECT_EQ(closer->shown, 1);
+    EXPECT_FALSE(QFile::exists(versionFile()));
+
+    // Back in the main window: the update window stays closed.
+    windows->MainForm.FormActivate();
+    QTest::qWait(100);
+    EXPECT_EQ(closer->shown, 1);
+    EXPECT_EQ(server.requestCount(kReleaseArchivePath), 1);
+}
+
+TEST_F(UpdateAtStartTest, ADeclinedOfferLeavesNoVersionFileAfterActivation) {
+    server.serve(kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
+    prompt.answers = {false};
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.questions.empty() && !windows->MainForm.updateCheck().busy(); },
+                                10000));
+    windows->MainForm.FormActivate();
+    EXPECT_FALSE(QFile::exists(versionFile()));
+    EXPECT_EQ(closer->shown, 0);
+    EXPECT_EQ(server.requestCount(kReleaseArchivePath), 0);
+}
+
+TEST_F(UpdateAtStartTest, NoCheckBeforeTheDueDate) {
+    server.serve(kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    // Stored with "Еженедельно" at 18:00 on 1 March: due on 8 March; today is the 7th.
+    storeOptions(1, dateTimeFromCalendar({2026, 3, 8, 0, 0, 0}));
+    start();
+    QTest::qWait(200);
+    EXPECT_FALSE(windows->MainForm.updateCheck().busy());
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(prompt.questions.empty());
+}
+
+TEST_F(UpdateAtStartTest, MenuItemOpensTheOptionsWindow) {
+    start();
+    bool shownModally = false;
+    QTimer::singleShot(0, [&] {
+        shownModally = windows->UpdateOptionsForm.isVisible() && windows->UpdateOptionsForm.isModal();
+        windows->UpdateOptionsForm.close();
+    });
+    windows->MainForm.findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    EXPECT_TRUE(shownModally);
+    // Closing it stored the options.
+    EXPECT_EQ(store.ReadUpdateOptions().upOptions, 1);
+}

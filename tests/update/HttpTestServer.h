@@ -1,0 +1,88 @@
+// A loopback HTTP/1.1 server for the update tests: serves one scripted reply per path, each
+// with its status, body and headers, optionally late, without a length, or cut short, and
+// records every request head it was sent. Runs on the test's own event loop.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <vector>
+
+class HttpTestServer : public QObject {
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        bool announceLength = true;   // send "Content-Length" (the full body's length)
+        qsizetype cutAfter = -1;      // close the connection after this many body bytes
+        int delayMs = 0;              // wait this long before replying
+        QByteArray location;          // a "Location" header, for redirects
+    };
+
+    HttpTestServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    pending_.remove(socket);
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    // The base address of this server, as the operator would type it.
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+    void serve(const QByteArray& path, const Reply& reply) { replies_[path] = reply; }
+
+    // Every request head received, in order, from the request line to the empty line.
+    const std::vector<QByteArray>& requests() const { return requests_; }
+    int requestCount(const QByteArray& path) const {
+        int count = 0;
+        for (const QByteArray& request : requests_)
+            if (request.startsWith("GET " + path + " ")) ++count;
+        return count;
+    }
+
+private:
+    void readRequest(QTcpSocket* socket) {
+        QByteArray& pending = pending_[socket];
+        pending += socket->readAll();
+        const qsizetype end = pending.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QByteArray head = pending.left(end + 4);
+        pending_.remove(socket);
+        requests_.push_back(head);
+        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        const QByteArray path = requestLine.size() > 1 ? requestLine[1] : QByteArray();
+        const Reply reply = replies_.value(path, Reply{404, "not here", true, -1, 0, {}});
+        QPointer<QTcpSocket> target(socket);
+        QTimer::singleShot(reply.delayMs, this, [target, reply] {
+            if (target) answer(*target, reply);
+        });
+    }
+
+    static void answer(QTcpSocket& socket, const Reply& reply) {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+        if (reply.announceLength) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (!reply.location.isEmpty()) out += "Location: " + reply.location + "\r\n";
+        out += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+        out += reply.cutAfter < 0 ? reply.body : reply.body.left(reply.cutAfter);
+        socket.write(out);
+        socket.disconnectFromHost();  // after everything written has gone
+    }
+
+    QTcpServer server_;
+    QMap<QByteArray, Reply> replies_;
+    QMap<QTcpSocket*, QByteArray> pending_;
+    std::vector<QByteArray> requests_;
+};
