@@ -1,22 +1,22 @@
 #include "dgps/DgpsDecoder.h"
 
+#include "platform/GpsWordParity.h"
+
 #include <algorithm>
-#include <bit>
+#include <optional>
 
 namespace {
 
 constexpr std::uint32_t kD29Star = 1u << 31;
 constexpr std::uint32_t kD30Star = 1u << 30;
-constexpr std::uint32_t kDataBits = 0x3FFFFFC0u;  // d1..d24 at register bits 29..6
 
 void shiftIn(DgpsDecoder& d, unsigned bit) { d.bitRegister = (d.bitRegister << 1) | (bit & 1u); }
 
-// GPS word parity (IS-GPS-200): turns the data bits upright in place when D30* is set, then
-// checks the six parity equations, each an even count of ones under its mask.
+// On success the register's data bits are left upright, as the word store expects them.
 bool parityPasses(DgpsDecoder& d) {
-    if (d.bitRegister & kD30Star) d.bitRegister ^= kDataBits;
-    for (const std::uint32_t mask : DgpsDecoder::kParityMasks)
-        if (std::popcount(d.bitRegister & mask) & 1) return false;
+    const std::optional<std::uint32_t> upright = CheckGpsWordParity(d.bitRegister);
+    if (!upright) return false;
+    d.bitRegister = *upright;
     return true;
 }
 
@@ -170,7 +170,6 @@ int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
             if (isPreamble(d)) {
                 bool passes = parityPasses(d);
                 if (!passes) {
-                    if (d.bitRegister & kD30Star) d.bitRegister ^= kDataBits;
                     d.bitRegister ^= kD29Star;
                     passes = parityPasses(d);
                 }

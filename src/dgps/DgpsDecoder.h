@@ -53,9 +53,6 @@ struct DgpsDecoder {
     bool inBody = false;
     std::uint8_t expectedDataWords = 0;
     std::uint8_t receivedDataWords = 0;
-
-    static constexpr std::array<std::uint32_t, 6> kParityMasks{0xBB1F34A0u, 0x5D8F9A50u, 0xAEC7CD08u,
-                                                               0x5763E684u, 0x6BB1F342u, 0x8B7A89C1u};
 };
 
 // Results of FeedDgpsByte besides the message types 1..63.
