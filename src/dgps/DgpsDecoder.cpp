@@ -166,24 +166,29 @@ int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
     if (d.bitCount < 30) return kDgpsByteTaken;
 
     if (!d.synchronised) {
+        // A look-alike preamble (the real one seen two bits early after a word ending in
+        // D29 != D30, or data that happens to match) fails parity; the register is put back as
+        // received and the search slides on bit by bit, so the real preamble is still found.
+        bool failed = false;
         for (;;) {
+            const std::uint32_t received = d.bitRegister;
             if (isPreamble(d)) {
                 bool passes = parityPasses(d);
                 if (!passes) {
                     d.bitRegister ^= kD29Star;
                     passes = parityPasses(d);
                 }
-                if (!passes) {
-                    d.bitCount = 0;
-                    return kDgpsRejected;
+                if (passes) {
+                    d.synchronised = true;
+                    d.storePosition = 0;
+                    storeWord(d);
+                    takeRemainingBits(d, byte, used);
+                    return kDgpsWordAccepted;
                 }
-                d.synchronised = true;
-                d.storePosition = 0;
-                storeWord(d);
-                takeRemainingBits(d, byte, used);
-                return kDgpsWordAccepted;
+                d.bitRegister = received;
+                failed = true;
             }
-            if (used >= 6) return kDgpsByteTaken;
+            if (used >= 6) return failed ? kDgpsRejected : kDgpsByteTaken;
             shiftIn(d, byte >> used);
             ++used;
         }

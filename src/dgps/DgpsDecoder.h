@@ -58,7 +58,8 @@ struct DgpsDecoder {
 // Results of FeedDgpsByte besides the message types 1..63.
 enum : int {
     kDgpsByteTaken = 0,       // word not complete, searching, or a carriage return
-    kDgpsRejected = -1,       // not a 6-of-8 byte (state unchanged), or a parity failure
+    kDgpsRejected = -1,       // not a 6-of-8 byte (state unchanged), or a parity failure (while
+                              // searching: a look-alike preamble, and no good one later in the byte)
     kDgpsWordAccepted = -2,   // a word was accepted, its message is not complete yet
 };
 
