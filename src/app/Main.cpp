@@ -61,7 +61,9 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     comma.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(comma);
 
-    if (!store_.LoadCasterSettings(*controls_)) prompt_.message("Ошибка");
+    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_);
+    if (!stored.readable) prompt_.message("Ошибка");
+    if (stored.passwordLost) prompt_.message("Сохраненный пароль недоступен: введите его снова");
 
     receiverPort_->EnumeratePorts();
 }
