@@ -24,6 +24,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     BuildMainFormControls(*this);
     controls_ = std::make_unique<QtControls>(this);
+    captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
     casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
     });
