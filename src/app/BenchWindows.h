@@ -12,6 +12,11 @@ public:
     // `ports` lists the receiver's serial ports; the system's when empty.
     BenchWindows(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {});
 
+    // Shows the main window as the program starts it: its title bar reads its caption alone (the
+    // application's display name is the caption, so the platform adds nothing to it), and it
+    // is fitted into the screen it appears on and centred there.
+    void showMainForm();
+
     TMainForm MainForm;
     TProxForm ProxForm;
     TUpdateForm UpdateForm;
