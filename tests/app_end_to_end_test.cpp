@@ -46,6 +46,7 @@ protected:
     void connect(StreamMode mode) {
         controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
         windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().connecting(); }, 20000));
         ASSERT_EQ(windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->isEnabled(), false)
             << caster.output();
     }

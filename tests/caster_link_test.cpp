@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -28,7 +34,7 @@ protected:
 
     // Connects and waits until the caster has the whole request of the latest connection.
     void connectAndWaitForRequest(int connection = 0) {
-        bench.link.ServerConnectButtonClick();
+        bench.connect();
         waitForRequest(connection);
     }
     void waitForRequest(int connection) {
@@ -75,11 +81,8 @@ TEST_F(CasterLinkWithCaster, RepliesAndDataInAnySplitArriveWholeAndInOrder) {
     const std::vector<std::uint8_t> stream = readFileBytes(path);
 
     connectAndWaitForRequest();
-    caster.send("ICY 2");
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 2"; }));
-    caster.send("00 OK\r\n");
+    caster.send("ICY 200 OK\r\n");
     ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\n"; }));
-    EXPECT_GE(bench.chunks.size(), 2u);
 
     // The stream in uneven pieces, faster than the pump takes it.
     std::string sent = "ICY 200 OK\r\n";
@@ -108,8 +111,9 @@ TEST_F(CasterLinkWithCaster, SourcetableChunkGoesToTheLogOnlyAndTheRestToTheHand
     const std::size_t logBefore = bench.controls.logLines().size();
     caster.send(bytesOf(table));
     caster.closeLatest();
-    // The caster closes behind the table; the first empty chunk says everything has come.
-    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.chunks.empty() && bench.chunks.back().empty(); }));
+    // The caster closes behind the table, which ends the reception.
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+    bench.controls.deleteLastLogLine();  // "Disconected"
 
     // The handler got everything behind the first chunk; that chunk went to the log alone.
     const std::string handled = bench.received();
@@ -129,7 +133,7 @@ TEST_F(CasterLinkWithCaster, SourcetableChunkGoesToTheLogOnlyAndTheRestToTheHand
 
 TEST_F(CasterLinkWithCaster, SilentCasterGetsTheSameRequestAgainOnANewConnection) {
     connectAndWaitForRequest();
-    bench.link.ReconnectTimerTimer();
+    bench.reconnect();
     waitForRequest(1);
     EXPECT_EQ(caster.connectionCount(), 2);
     EXPECT_EQ(textOf(caster.received(1)), LinkBench::expectedRequest(caster.port()));
@@ -139,15 +143,15 @@ TEST_F(CasterLinkWithCaster, SilentCasterGetsTheSameRequestAgainOnANewConnection
     EXPECT_EQ(log.back(), "Reconnected");
 
     // The new connection carries the stream.
-    caster.send("after reconnect");
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "after reconnect"; }));
+    caster.send("ICY 200 OK\r\nafter reconnect");
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\nafter reconnect"; }));
 }
 
 TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
     connectAndWaitForRequest();
     caster.shutDown();
     const std::size_t logBefore = bench.controls.logLines().size();
-    bench.link.ReconnectTimerTimer();
+    bench.reconnect();
     EXPECT_EQ(bench.controls.logLines().size(), logBefore + 1);
     EXPECT_EQ(bench.controls.logLines().back(), "Connection lost...Try to reconnect");
 
@@ -161,19 +165,102 @@ TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
     EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
 }
 
-TEST_F(CasterLinkWithCaster, ClosedByTheCasterEveryTickDispatchesAnEmptyChunk) {
-    connectAndWaitForRequest();
-    caster.send("last bytes");
-    caster.closeLatest();
-    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.chunks.empty() && bench.chunks.back().empty(); }));
-    EXPECT_EQ(bench.chunks.front(), "last bytes");
+// A connection the caster ends, by an orderly close or a reset, is a lost connection: its last
+// bytes are dispatched, then nothing, and the watchdog brings the same request back.
+TEST_F(CasterLinkWithCaster, ConnectionEndedByTheCasterIsReconnectedByTheWatchdog) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "orderly close");
+        bench.chunks.clear();
+        const int first = caster.connectionCount();
+        connectAndWaitForRequest(first);
+        caster.send("ICY 200 OK\r\nlast bytes");
+        ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == "ICY 200 OK\r\nlast bytes"; }));
+        if (reset)
+            caster.resetLatest();
+        else
+            caster.closeLatest();
+        const std::size_t dispatched = bench.chunks.size();
+        bench.controls.stopTimer("ReconnectTimer");
+        bench.pumpFor(300);
+        EXPECT_EQ(bench.chunks.size(), dispatched) << "a gone connection dispatches nothing";
+        EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
 
-    const std::size_t before = bench.chunks.size();
-    bench.controls.stopTimer("ReconnectTimer");
-    for (int tick = 0; tick < 3; ++tick) bench.link.TCPReceiveTimerTimer();
-    ASSERT_EQ(bench.chunks.size(), before + 3);
-    EXPECT_TRUE(std::all_of(bench.chunks.begin() + 1, bench.chunks.end(), [](const std::string& c) { return c.empty(); }));
-    EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
+        bench.reconnect();
+        waitForRequest(first + 1);
+        EXPECT_EQ(textOf(caster.received(first + 1)), textOf(caster.received(first)));
+        EXPECT_EQ(bench.controls.logLines().back(), "Reconnected");
+        bench.link.ServerDisconnectButtonClick();
+    }
+}
+
+// A refusal ends the reception as the operator's disconnect does, says why without any
+// credential, reaches no handler and is not retried.
+TEST_F(CasterLinkWithCaster, RefusalEndsTheReceptionWithoutRetry) {
+    const struct {
+        const char* reply;
+        const char* logged;
+    } cases[] = {
+        {"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic\r\n\r\n", "HTTP/1.0 401 Unauthorized"},
+        {"HTTP/1.1 404 Not Found\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"ERROR - Bad Password\r\n", "ERROR - Bad Password"},
+        {"ICY 401\x01" " no\n", "ICY 401? no"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        bench.chunks.clear();
+        connectAndWaitForRequest(caster.connectionCount());
+        caster.send(c.reply);
+        ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+        const std::vector<std::string>& log = bench.controls.logLines();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], std::string("Caster refused the request: ") + c.logged);
+        EXPECT_EQ(log.back(), "Disconected");
+        EXPECT_TRUE(bench.chunks.empty());
+        for (const char* timer : {"TCPReceiveTimer", "ReconnectTimer"})
+            EXPECT_FALSE(bench.controls.isTimerActive(timer)) << timer;
+        EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
+        for (const std::string& line : log) EXPECT_EQ(line.find("dXNlcjpwYXNz"), std::string::npos) << line;
+    }
+}
+
+TEST_F(CasterLinkWithCaster, AcceptedRepliesAreDispatchedWholeEvenWhenTheirLineIsSplit) {
+    for (const char* reply : {"ICY 200 OK\r\n", "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\n\r\n"}) {
+        SCOPED_TRACE(reply);
+        bench.chunks.clear();
+        connectAndWaitForRequest(caster.connectionCount());
+        const std::string all = std::string(reply) + std::string("\xD3\x00\x13" "data", 7);
+        caster.send(QByteArray(all.data(), 5));
+        bench.pumpFor(100);
+        EXPECT_TRUE(bench.chunks.empty()) << "an unfinished reply line is held";
+        caster.send(QByteArray(all.data() + 5, static_cast<qsizetype>(all.size() - 5)));
+        ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == all; }));
+        bench.link.ServerDisconnectButtonClick();
+    }
+}
+
+// A sourcetable means the mountpoint is wrong: shown, and the reception ends when the caster
+// closes after it, without a retry.
+TEST_F(CasterLinkWithCaster, SourcetableEndsTheReceptionWhenTheCasterCloses) {
+    connectAndWaitForRequest();
+    caster.send("SOURCETABLE 200 OK\r\nSTR;MNT2;;RTCM 3.2\r\nENDSOURCETABLE\r\n");
+    caster.closeLatest();
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+    EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
+    EXPECT_EQ(caster.connectionCount(), 1);
+}
+
+// Everything that arrived is taken at one tick, as chunks of at most 256 bytes in order.
+TEST_F(CasterLinkWithCaster, OneTickTakesEverythingThatArrivedInChunksOf256) {
+    connectAndWaitForRequest();
+    std::string stream = "ICY 200 OK\r\n";
+    for (int i = 0; stream.size() < 3000; ++i) stream.push_back(static_cast<char>('a' + i % 26));
+    caster.send(QByteArray(stream.data(), static_cast<qsizetype>(stream.size())));
+    QTest::qWait(500);  // loopback delivers it all meanwhile
+    bench.link.TCPReceiveTimerTimer();
+    EXPECT_EQ(bench.received(), stream);
+    for (const std::string& chunk : bench.chunks) EXPECT_LE(chunk.size(), 256u);
 }
 
 TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
@@ -231,7 +318,7 @@ TEST(CasterLink, RefusedConnectIsReportedAndStopsThePump) {
     bench.aimAt(FreeLoopbackPort());
     bench.controls.setEnabled("ServerConnectButton", true);
     bench.controls.startTimer("TCPReceiveTimer");
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
 
     EXPECT_EQ(bench.controls.logLines(), std::vector<std::string>{"Can't connect to server"});
     EXPECT_FALSE(bench.controls.isTimerActive("TCPReceiveTimer"));
@@ -283,7 +370,7 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
         bench.controls.setEnabled("GPSDIFF3Label", true);
         bench.controls.startTimer("TCPReceiveTimer");
 
-        bench.link.ServerConnectButtonClick();
+        bench.connect();
         EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"earlier line", c.line})) << c.control;
         EXPECT_EQ(bench.connectResets, 0) << c.control;
         EXPECT_EQ(bench.controls.enabledNames(), (std::set<std::string>{"GPSDIFF3Label", "ServerConnectButton"}))
@@ -295,12 +382,12 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
 }
 
 TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
-    ScriptedCaster silentProxy;  // accepts, never answers: it gets no turn while the bench waits
+    ScriptedCaster silentProxy;  // accepts, never answers the tunnel request
     LinkBench bench;
     bench.aimAt(2101);
     bench.proxy = {true, "127.  0.  0.  1", std::to_string(silentProxy.port()), "proxy", "secret"};
     bench.link.setWaitLimits(std::chrono::milliseconds(5000), std::chrono::milliseconds(300));
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
 
     EXPECT_EQ(bench.controls.logLines(),
               (std::vector<std::string>{"Proxy gave no answer to the tunnel request", "Can't connect to server"}));
@@ -311,16 +398,88 @@ TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
               "Proxy-Authorization: Basic cHJveHk6c2VjcmV0\r\n\r\n");
 }
 
+// A listener whose accept queue is full: the kernel drops further connection requests, so a
+// connect to it neither succeeds nor fails until its time limit.
+class NeverAcceptingListener {
+public:
+    NeverAcceptingListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 0) != 0) return;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        // Fill the queue with connections nobody accepts.
+        for (int i = 0; i < 4; ++i) {
+            const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), length);
+            fillers_.push_back(client);
+        }
+    }
+    ~NeverAcceptingListener() {
+        for (const int fd : fillers_) close(fd);
+        close(fd_);
+    }
+    quint16 port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::vector<int> fillers_;
+};
+
+// A connect that gets no answer leaves the window free, keeps the inputs disabled, and
+// "Остановить" cancels it: nothing is reported later.
+TEST(CasterLink, PendingConnectKeepsTheWindowFreeAndCanBeCancelled) {
+    NeverAcceptingListener listener;
+    ASSERT_NE(listener.port(), 0);
+    ScriptedCaster silentProxy;  // accepts, never answers the tunnel request
+    for (const bool throughProxy : {false, true}) {
+        SCOPED_TRACE(throughProxy ? "silent proxy" : "caster that never accepts");
+        LinkBench bench;
+        bench.aimAt(throughProxy ? 2101 : listener.port());
+        if (throughProxy) bench.proxy = {true, "127.0.0.1", std::to_string(silentProxy.port()), "proxy", "secret"};
+        bench.link.setWaitLimits(std::chrono::milliseconds(600), std::chrono::milliseconds(600));
+        bench.link.ServerConnectButtonClick();
+        ASSERT_TRUE(bench.link.connecting());
+        bool eventRan = false;
+        QTimer::singleShot(0, [&] { eventRan = true; });
+        QTest::qWait(150);
+        EXPECT_TRUE(eventRan);
+        ASSERT_TRUE(bench.link.connecting());
+        for (const char* input : {"IPMaskEdit", "MNTEdit", "ProtocolsRadioGroup", "ServerConnectButton"})
+            EXPECT_FALSE(bench.controls.isEnabled(input)) << input;
+        EXPECT_TRUE(bench.controls.isEnabled("ServerDisconnectButton"));
+
+        bench.link.ServerDisconnectButtonClick();
+        EXPECT_FALSE(bench.link.connecting());
+        EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+        EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
+        QTest::qWait(900);
+        EXPECT_FALSE(bench.logHas("Can't connect to server"));
+        EXPECT_FALSE(bench.controls.isTimerActive("TCPReceiveTimer"));
+    }
+}
+
 TEST(CasterDispatch, ChunkGoesToTheModeHandlerInAZeroFilledWorkBuffer) {
     LinkBench bench;
     std::vector<std::uint8_t> seen;
+    std::vector<std::string> order;
     bench.link.setChunkHandler(StreamMode::RTK, [&](const std::uint8_t* bytes, int count) {
         seen.assign(bytes, bytes + 256);
         EXPECT_EQ(count, 3);
+        order.push_back("handler");
+    });
+    bench.link.addChunkObserver([&](StreamMode mode, const std::uint8_t* bytes, int count) {
+        order.push_back("observer " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(count) + " " +
+                        std::to_string(bytes[0]));
     });
     bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
     const std::uint8_t chunk[] = {0xD3, 0x00, 0x13, 0x3E, 0xD7};  // only the first three are the chunk
     bench.link.TcpClient1Receive(chunk, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"handler", "observer 2 3 211"}));
     ASSERT_EQ(seen.size(), 256u);
     EXPECT_EQ(seen[0], 0xD3);
     EXPECT_EQ(seen[2], 0x13);

@@ -42,7 +42,7 @@ protected:
 TEST_F(AgainstStr2str, ConnectsAndReceivesTheStream) {
     REQUIRE_SHARED_DATA(path, "rtcm2_naujoks_types1-3-14-16-31.rtcm2");
     const std::vector<std::uint8_t> stream = readFileBytes(path);
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
     ASSERT_EQ(bench.controls.logLines().back(), "Connected");
     ASSERT_TRUE(bench.pumpUntil([&] { return bench.received().size() >= 12; })) << caster.output();
     EXPECT_EQ(bench.received(), "ICY 200 OK\r\n");
@@ -57,15 +57,23 @@ TEST_F(AgainstStr2str, ConnectsAndReceivesTheStream) {
 
 TEST_F(AgainstStr2str, WrongPasswordIsRefused) {
     bench.controls.setText("PasswordEdit", "wrong");
-    bench.link.ServerConnectButtonClick();
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("HTTP/1.0 401 Unauthorized"); })) << caster.output();
+    bench.connect();
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); })) << caster.output();
+    EXPECT_TRUE(bench.logHas("Caster refused the request: HTTP/1.0 401 Unauthorized"));
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer")) << "wrong credentials are not retried";
+    EXPECT_TRUE(bench.chunks.empty());
 }
 
 TEST_F(AgainstStr2str, UnknownMountpointGetsTheSourcetable) {
     bench.controls.setText("MNTEdit", "NOSUCH");
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
     ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("STR;MNT;"); })) << caster.output();
     EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+    // The caster closes behind its table: the reception ends without a retry.
+    ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
+    EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
+    EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
 }
 
 namespace {
@@ -102,7 +110,7 @@ protected:
 
 TEST_F(ThroughTinyproxy, TheCasterGetsTheDirectRequestThroughTheTunnel) {
     const std::string request = LinkBench::expectedRequest(caster.port());
-    bench.link.ServerConnectButtonClick();
+    bench.connect();
     ASSERT_EQ(bench.controls.logLines().back(), "Connected") << tinyproxy.output();
     EXPECT_EQ(bench.controls.logLines().front(), "CONNECT 127.0.0.1:" + std::to_string(caster.port()) + " HTTP/1.1");
     EXPECT_TRUE(bench.logHas("Proxy-Authorization: Basic "));
@@ -115,7 +123,7 @@ TEST_F(ThroughTinyproxy, TheCasterGetsTheDirectRequestThroughTheTunnel) {
     EXPECT_EQ(bench.received(), "ICY 200 OK\r\nthrough the proxy");
 
     // The watchdog goes through the proxy again.
-    bench.link.ReconnectTimerTimer();
+    bench.reconnect();
     EXPECT_EQ(bench.controls.logLines().back(), "Reconnected") << tinyproxy.output();
     ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 2 && caster.received(1).size() >= qsizetype(request.size()); }, 10000));
     EXPECT_EQ(caster.received(1).toStdString(), request);
@@ -135,7 +143,7 @@ TEST_F(ThroughTinyproxy, RefusedTunnelIsReportedWithTheProxyStatus) {
         bench.proxy.password = c.password;
         bench.controls.setText("PortEdit", c.casterPort);
         bench.controls.startTimer("TCPReceiveTimer");
-        bench.link.ServerConnectButtonClick();
+        bench.connect();
         const std::vector<std::string>& log = bench.controls.logLines();
         ASSERT_EQ(log.size(), 2u) << c.name;
         EXPECT_EQ(log[0].rfind("Proxy refused the tunnel: HTTP/1.", 0), 0u) << log[0];

@@ -3,9 +3,12 @@
 #include "receiver/ReceiverPort.h"
 #include "receiver/SerialPortList.h"
 #include "support/RecordingControls.h"
+#include "support/PtyPair.h"
 #include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <chrono>
 #include <cstdlib>
@@ -32,51 +35,6 @@ constexpr const char* kStopCaption = "Остановить передачу";
 
 const char* const kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
                                         "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};
-
-// A raw pseudo-terminal pair. The slave stays open on the test side too, as a simulator keeps
-// it, so the bytes the "receiver" sends before the port opens wait in the slave's input queue.
-class PtyPair {
-public:
-    PtyPair() {
-        termios raw{};
-        cfmakeraw(&raw);
-        char name[256] = {};
-        if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) return;
-        path_ = name;
-    }
-    ~PtyPair() {
-        if (master_ >= 0) close(master_);
-        if (slave_ >= 0) close(slave_);
-    }
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    int slave() const { return slave_; }
-
-    void Send(const Bytes& bytes) const { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-
-    // Everything the port under test wrote, collected until `quiet` passes with nothing new.
-    Bytes Received(std::chrono::milliseconds quiet = 300ms) const {
-        Bytes bytes;
-        pollfd fd{master_, POLLIN, 0};
-        while (poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && (fd.revents & POLLIN)) {
-            std::uint8_t chunk[512];
-            const ssize_t n = read(master_, chunk, sizeof chunk);
-            if (n <= 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-        return bytes;
-    }
-
-    void CloseMaster() {
-        close(master_);
-        master_ = -1;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
-};
 
 // Records, with each message box, how many log lines existed when it was shown.
 class OrderedPrompt : public RecordingPrompt {
@@ -445,3 +403,33 @@ TEST_F(ReceiverPortTest, LogHexDumpLine) {
 }
 
 }  // namespace
+
+TEST_F(ReceiverPortTest, AsynchronousReadTakesABurstAndEndsOnTheEventLoop) {
+    OpenPty();
+    int calls = 0;
+    bool ok = false;
+    Bytes got;
+    auto done = [&](bool success, const std::uint8_t* bytes, int count) {
+        ++calls;
+        ok = success;
+        got.assign(bytes, bytes + count);
+    };
+    pty.Send({0x10, 0x88, 0x01});
+    port.ReadPortAsync(done);
+    EXPECT_EQ(calls, 0);  // never inside the call
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, (Bytes{0x10, 0x88, 0x01}));
+
+    // A cancelled read never reports; a read on a closed port reports a failure.
+    calls = 0;
+    port.ReadPortAsync(done);
+    port.CancelRead();
+    pty.Send({0x55});
+    QTest::qWait(300);
+    EXPECT_EQ(calls, 0);
+    port.ClosePort();
+    port.ReadPortAsync(done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
+    EXPECT_FALSE(ok);
+}

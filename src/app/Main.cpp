@@ -4,11 +4,11 @@
 #include "app/MainFormControls.h"
 #include "app/RadioGroup.h"
 #include "app/prox.h"
-#include "platform/IndicatorGrid.h"
 #include "platform/StreamMode.h"
 #include "update/UpOptions.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QLocale>
@@ -71,20 +71,39 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
 
 TMainForm::~TMainForm() = default;
 
-// The assisted page's indicators go dark at a connect; its timers stop with the reception and
-// with the port.
+// The assisted page: its chunk handler with the store, the transfer and the fix monitor, each
+// registering what it resets at a connect and stops at a disconnect or when the port closes.
 void TMainForm::wireAssistedPage() {
-    casterLink_->addConnectReset([this] {
-        DimIndicators(*controls_, "GPS0x62N", 1, 32);
-        DimIndicators(*controls_, "GLONASS0x62N", 1, 24);
-        for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"})
-            controls_->setChecked(box, false);
+    assistedChunks_ = std::make_unique<AssistedChunkHandler>(*controls_, assistStore_, casterReader_,
+                                                             [this] { casterLink_->EndReception(); });
+    casterLink_->setChunkHandler(StreamMode::Assisted, [this](const std::uint8_t* bytes, int count) {
+        assistedChunks_->HandleAssistedChunk(bytes, count);
     });
-    casterLink_->addDisconnectAction([this] { controls_->stopTimer("AssistedDisconnectTimer"); });
-    receiverPort_->addCloseAction([this] {
-        controls_->stopTimer("Check6FTimer");
-        controls_->stopTimer("Check88Timer");
-    });
+    casterLink_->addConnectReset([this] { assistedChunks_->ResetAtConnect(); });
+    casterLink_->addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
+
+    fixMonitor_ = std::make_unique<FixMonitor>(*controls_, clock_, *receiverPort_, receiverReader_,
+                                               [this](int box, const ResendRequest& request) {
+                                                   assistedTransfer_->ResendForPriority(box, request);
+                                               });
+    auto* datePicker = findChild<QDateEdit*>(QStringLiteral("DatePicker"));
+    auto* timePicker = findChild<QTimeEdit*>(QStringLiteral("TimePicker"));
+    TimePickers pickers{[datePicker, timePicker] {
+                            const QDate d = datePicker->date();
+                            const QTime t = timePicker->time();
+                            return dateTimeFromCalendar({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                                                         t.msec()});
+                        },
+                        [datePicker, timePicker](DateTime value) {
+                            const CalendarTime c = calendarFromDateTime(value);
+                            datePicker->setDate(QDate(c.year, c.month, c.day));
+                            timePicker->setTime(QTime(c.hour, c.minute, c.second));
+                        }};
+    assistedTransfer_ = std::make_unique<AssistedTransfer>(
+        *controls_, prompt_, clock_, assistStore_, *receiverPort_, std::move(pickers),
+        AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_->StopServing(); },
+                                          [this] { fixMonitor_->StartWaitingForFix(); }});
+    receiverPort_->addCloseAction([this] { fixMonitor_->Stop(); });
 }
 
 // The BINR page's id lists empty at a connect; the relay's counters and bars start again after
@@ -129,6 +148,20 @@ void TMainForm::wireHandlers() {
     ReceiverPort& port = *receiverPort_;
     wire("COMConnectButton", &QPushButton::clicked, [&port] { port.COMConnectButtonClick(); });
     wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.COMDisconnectButtonClick(); });
+
+    AssistedChunkHandler& chunks = *assistedChunks_;
+    wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.AssistedDisconnectTimerTimer(); });
+    AssistedTransfer& transfer = *assistedTransfer_;
+    wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.AssistedTransferButtonClick(); });
+    // The check boxes cascade among themselves as operator clicks would.
+    wire("UseServerCoordinatesCheckBox", &QCheckBox::clicked,
+         [&transfer] { transfer.UseServerCoordinatesCheckBoxClick(); });
+    wire("UseLocalTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.UseLocalTimeCheckBoxClick(); });
+    wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.UseServerTimeCheckBoxClick(); });
+    FixMonitor& fix = *fixMonitor_;
+    wire("AssistedRebootButton", &QPushButton::clicked, [&fix] { fix.AssistedRebootButtonClick(); });
+    wire("Check88Timer", &QTimer::timeout, [&fix] { fix.Check88TimerTimer(); });
+    wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.Check6FTimerTimer(); });
 }
 
 void TMainForm::setWindows(TProxForm* proxy, TUpdateOptionsForm* updateOptions) {

@@ -4,6 +4,10 @@
 #pragma once
 
 #include "app/QtControls.h"
+#include "assist/AssistStore.h"
+#include "assist/AssistedChunkHandler.h"
+#include "assist/AssistedTransfer.h"
+#include "assist/FixMonitor.h"
 #include "platform/SettingsStore.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
@@ -37,6 +41,9 @@ public:
     ControlsByName& controls() { return *controls_; }
     // The caster link, for tests and tools that drive its pump directly.
     CasterLink& casterLink() { return *casterLink_; }
+    // The assisted page's parts, for tests and tools that drive their timers directly.
+    AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
+    FixMonitor& fixMonitor() { return *fixMonitor_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
 
@@ -73,6 +80,10 @@ private:
     RtkDecoder rtkDecoder_;
     std::unique_ptr<RtkChunkHandler> rtkHandler_;
     std::unique_ptr<ReceiverPort> receiverPort_;
+    AssistStore assistStore_;
+    std::unique_ptr<AssistedChunkHandler> assistedChunks_;
+    std::unique_ptr<FixMonitor> fixMonitor_;
+    std::unique_ptr<AssistedTransfer> assistedTransfer_;
 
     TProxForm* proxForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;

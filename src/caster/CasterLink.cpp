@@ -40,6 +40,8 @@ void CasterLink::setChunkHandler(StreamMode mode, ChunkHandler handler) {
     handlers_[static_cast<std::size_t>(mode)] = std::move(handler);
 }
 
+void CasterLink::addChunkObserver(ChunkObserver observer) { observers_.push_back(std::move(observer)); }
+
 void CasterLink::addConnectReset(std::function<void()> reset) { connectResets_.push_back(std::move(reset)); }
 
 void CasterLink::addConnectedReset(std::function<void()> reset) { connectedResets_.push_back(std::move(reset)); }
@@ -93,21 +95,23 @@ std::string CasterLink::planConnect(ConnectPlan& plan) const {
     return {};
 }
 
-bool CasterLink::openConnection() {
-    if (!tcpClient_.open(route_.address, route_.port, connectWait_)) return false;
-    if (route_.throughProxy) {
-        if (!tcpClient_.send(route_.tunnelRequest.data(), route_.tunnelRequestLength, connectWait_)) return false;
-        const std::optional<std::string> status = tcpClient_.readReplyHead(proxyAnswerWait_);
-        if (!status) {
-            controls_.appendLog("Proxy gave no answer to the tunnel request");
-            return false;
-        }
-        if (!TunnelOpened(*status)) {
-            controls_.appendLog("Proxy refused the tunnel: " + *status);
-            return false;
-        }
-    }
-    return tcpClient_.send(requestBuffer_.data(), requestLength_, connectWait_);
+void CasterLink::openConnection(std::function<void(bool)> done) {
+    tcpClient_.open(route_.address, route_.port, connectWait_, [this, done = std::move(done)](bool connected) {
+        if (!connected) return done(false);
+        if (!route_.throughProxy) return done(tcpClient_.send(requestBuffer_.data(), requestLength_));
+        if (!tcpClient_.send(route_.tunnelRequest.data(), route_.tunnelRequestLength)) return done(false);
+        tcpClient_.readReplyHead(proxyAnswerWait_, [this, done](const std::optional<std::string>& status) {
+            if (!status) {
+                controls_.appendLog("Proxy gave no answer to the tunnel request");
+                return done(false);
+            }
+            if (!TunnelOpened(*status)) {
+                controls_.appendLog("Proxy refused the tunnel: " + *status);
+                return done(false);
+            }
+            done(tcpClient_.send(requestBuffer_.data(), requestLength_));
+        });
+    });
 }
 
 void CasterLink::enableConnectInputs(bool enabled) {
@@ -135,14 +139,28 @@ void CasterLink::ServerConnectButtonClick() {
     requestBuffer_ = plan.request;
     requestLength_ = plan.requestLength;
 
-    if (!openConnection()) {
-        controls_.appendLog("Can't connect to server");
-        tcpClient_.close();
-        controls_.stopTimer("TCPReceiveTimer");
-        return;
-    }
-    receptionStartTime_ = clock_.localNow();
+    // While the attempt runs the connect inputs stay disabled and "Остановить" cancels it.
     enableConnectInputs(false);
+    attempt_ = Attempt::Operator;
+    openConnection([this](bool connected) {
+        attempt_ = Attempt::None;
+        if (connected)
+            startReception();
+        else
+            failConnect();
+    });
+}
+
+void CasterLink::failConnect() {
+    controls_.appendLog("Can't connect to server");
+    tcpClient_.close();
+    controls_.stopTimer("TCPReceiveTimer");
+    enableConnectInputs(true);
+}
+
+void CasterLink::startReception() {
+    awaitReply();
+    receptionStartTime_ = clock_.localNow();
     controls_.startTimer("TCPReceiveTimer");
     controls_.startTimer("ReconnectTimer");
     controls_.setText("WorkTimeLabel", "");
@@ -155,16 +173,20 @@ void CasterLink::ServerConnectButtonClick() {
 }
 
 void CasterLink::ServerDisconnectButtonClick() {
+    // Cancelling a connect that has not completed: no reception took place to be timed.
+    const bool received = attempt_ != Attempt::Operator;
+    attempt_ = Attempt::None;
     enableConnectInputs(true);
     tcpClient_.close();
     controls_.appendLog("Disconected");
-    showReceptionTime();
+    if (received) showReceptionTime();
     controls_.stopTimer("ReconnectTimer");
     controls_.stopTimer("TCPReceiveTimer");
     for (const auto& action : disconnectActions_) action();
 }
 
 void CasterLink::CloseCasterLink() {
+    attempt_ = Attempt::None;
     controls_.appendLog("Disconected");
     enableConnectInputs(true);
     showReceptionTime();
@@ -177,10 +199,56 @@ void CasterLink::EndReception() {
     controls_.stopTimer("ReconnectTimer");
 }
 
+void CasterLink::awaitReply() {
+    reply_ = ReplyVerdict::Incomplete;
+    replyHead_.clear();
+}
+
 void CasterLink::TCPReceiveTimerTimer() {
     std::array<std::uint8_t, 256> chunk{};
-    const int count = tcpClient_.readArrived(chunk.data(), static_cast<int>(chunk.size()));
-    if (count >= 0) TcpClient1Receive(chunk.data(), count);
+    for (int n = 0; n < kChunksPerTick; ++n) {
+        chunk.fill(0);
+        int count = 0;
+        switch (tcpClient_.readArrived(chunk.data(), static_cast<int>(chunk.size()), count)) {
+            case CasterSocket::ReadStatus::Bytes:
+                if (!takeReceived(chunk.data(), count)) return;
+                break;
+            case CasterSocket::ReadStatus::NothingNew:
+                return;
+            case CasterSocket::ReadStatus::Gone:
+                // A closed or reset connection is a failed read: nothing is dispatched and the
+                // watchdog reconnects. After a sourcetable there is nothing to come back for.
+                if (tcpClient_.isOpen() && reply_ == ReplyVerdict::Sourcetable) ServerDisconnectButtonClick();
+                return;
+        }
+    }
+}
+
+bool CasterLink::takeReceived(const std::uint8_t* bytes, int count) {
+    if (reply_ != ReplyVerdict::Incomplete) {
+        TcpClient1Receive(bytes, count);
+        return true;
+    }
+    replyHead_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    std::string line;
+    reply_ = JudgeReplyHead(replyHead_, line);
+    if (reply_ == ReplyVerdict::Incomplete) return true;
+    if (reply_ == ReplyVerdict::Refused) {
+        refuse(line);
+        return false;
+    }
+    const std::string head = std::move(replyHead_);
+    replyHead_.clear();
+    for (std::size_t at = 0; at < head.size(); at += workBuffer_.size()) {
+        const std::size_t piece = std::min(workBuffer_.size(), head.size() - at);
+        TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(head.data() + at), static_cast<int>(piece));
+    }
+    return true;
+}
+
+void CasterLink::refuse(const std::string& line) {
+    controls_.appendLog("Caster refused the request: " + line);
+    ServerDisconnectButtonClick();
 }
 
 void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
@@ -201,6 +269,7 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
             controls_.deleteLastLogLine();
         } else if (handlers_[mode]) {
             handlers_[mode](workBuffer_.data(), count);
+            for (const auto& observer : observers_) observer(static_cast<StreamMode>(mode), workBuffer_.data(), count);
         }
     }
     controls_.startTimer("ReconnectTimer");
@@ -208,9 +277,15 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
 
 void CasterLink::ReconnectTimerTimer() {
     controls_.appendLog("Connection lost...Try to reconnect");
-    if (tcpClient_.isOpen()) tcpClient_.close();
-    if (openConnection())
-        controls_.appendLog("Reconnected");
-    else
-        tcpClient_.close();
+    tcpClient_.close();
+    attempt_ = Attempt::Watchdog;
+    openConnection([this](bool connected) {
+        attempt_ = Attempt::None;
+        if (connected) {
+            awaitReply();
+            controls_.appendLog("Reconnected");
+        } else {
+            tcpClient_.close();
+        }
+    });
 }

@@ -1,6 +1,9 @@
-// The connection to the caster: the operator's connect and disconnect, the once-a-second
-// receive pump, the watchdog that reconnects after silence, and the dispatch of every received
-// chunk to the handler of the current stream mode. Everything runs on the window thread; the
+// The connection to the caster: the operator's connect and disconnect (a connect completes on
+// the socket's events, so the window never waits for a caster or proxy), the once-a-second
+// receive pump, the watchdog that reconnects after silence or a lost connection, and the
+// dispatch of every received chunk to the handler of the current stream mode. Each tick takes
+// everything that has arrived, as chunks of at most 256 bytes, so the bench keeps up with any
+// real stream. A caster that refuses the request ends the reception instead of being retried. Everything runs on the window thread; the
 // main window connects its timers and buttons to the handlers named after them.
 #pragma once
 
@@ -10,6 +13,7 @@
 #include "caster/CasterSocket.h"
 #include "caster/DiffTimes.h"
 #include "caster/ProxySettings.h"
+#include "caster/ReplyVerdict.h"
 #include "platform/Clock.h"
 #include "platform/ControlsByName.h"
 #include "platform/StreamMode.h"
@@ -24,6 +28,10 @@
 
 class CasterLink {
 public:
+    // Chunks one pump tick dispatches at most (16 KiB a second, far above any correction
+    // stream), so a flood cannot hold the window.
+    static constexpr int kChunksPerTick = 64;
+
     // Receives the zero-filled 256-byte work buffer and the count of bytes received (0..256).
     using ChunkHandler = std::function<void(const std::uint8_t* bytes, int count)>;
 
@@ -32,6 +40,10 @@ public:
 
     // The handler of a stream mode; a mode without one drops its chunks.
     void setChunkHandler(StreamMode mode, ChunkHandler handler);
+    // Sees every chunk that went to a mode's handler, after the handler, with the mode (the
+    // stream monitor, playback views). It must not change what the handlers see.
+    using ChunkObserver = std::function<void(StreamMode mode, const std::uint8_t* bytes, int count)>;
+    void addChunkObserver(ChunkObserver observer);
     // What a part resets at every operator connect whose input is usable, before the connection
     // is opened (decoder and store state, its page's indicators and lists). Run in the order
     // registered, after the log has been cleared.
@@ -55,6 +67,9 @@ public:
     // Ends the reception once the assisted stream's set is complete: CloseCasterLink, the
     // connection closed once more, and the watchdog stopped.
     void EndReception();
+
+    // True while a connect (the operator's or the watchdog's) waits for its outcome.
+    bool connecting() const { return attempt_ != Attempt::None; }
 
     const CasterParams& params() const { return params_; }
     // The request of the current connection, sent again by the watchdog.
@@ -81,9 +96,19 @@ private:
 
     // Reads and checks the operator's input; returns what is wrong with it, empty when usable.
     std::string planConnect(ConnectPlan& plan) const;
-    // Connects along the route, opens the tunnel if there is one and sends the request.
-    bool openConnection();
+    // Connects along the route, opens the tunnel if there is one and sends the request; `done`
+    // runs from the event loop with the outcome.
+    void openConnection(std::function<void(bool)> done);
+    // The end of an operator connect: the reception starts, or the attempt is reported.
+    void startReception();
+    void failConnect();
     void enableConnectInputs(bool enabled);
+    // A new connection's reply is judged afresh.
+    void awaitReply();
+    // Takes the bytes of one read: holds them while the reply's first line is incomplete, ends
+    // the reception at a refusal, dispatches them otherwise. False when the reception ended.
+    bool takeReceived(const std::uint8_t* bytes, int count);
+    void refuse(const std::string& line);
     void showReceptionTime();
 
     ControlsByName& controls_;
@@ -92,6 +117,7 @@ private:
     DiffTimes& diffTimes_;
     std::function<ProxySettings()> proxySettings_;
     std::array<ChunkHandler, 4> handlers_{};
+    std::vector<ChunkObserver> observers_;
     std::vector<std::function<void()>> connectResets_;
     std::vector<std::function<void()>> connectedResets_;
     std::vector<std::function<void()>> disconnectActions_;
@@ -106,4 +132,8 @@ private:
     DateTime receptionStartTime_ = 0;
     DateTime receiveTime_ = 0;
     std::array<std::uint8_t, 256> workBuffer_{};
+    enum class Attempt { None, Operator, Watchdog };
+    Attempt attempt_ = Attempt::None;
+    ReplyVerdict reply_ = ReplyVerdict::Incomplete;
+    std::string replyHead_;  // the bytes of the reply held until its first line has ended
 };

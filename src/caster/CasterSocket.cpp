@@ -1,67 +1,105 @@
 #include "caster/CasterSocket.h"
 
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 // A proxy's reply head is a few hundred bytes; anything far longer is not one.
 constexpr std::size_t kReplyHeadLimit = 8192;
 }  // namespace
 
-CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()) {}
+CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()), limit_(std::make_unique<QTimer>()) {
+    socket_->setReadBufferSize(kReadBufferLimit);
+    limit_->setSingleShot(true);
+    QObject::connect(limit_.get(), &QTimer::timeout, socket_.get(), [this] { finish(false); });
+    QObject::connect(socket_.get(), &QTcpSocket::connected, socket_.get(), [this] {
+        if (open_ || !pending_) return;
+        open_ = true;
+        finish(true);
+    });
+    QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, socket_.get(), [this] {
+        if (pending_) finish(false);
+    });
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] {
+        if (pending_ && open_) collectHead();
+    });
+}
 
-CasterSocket::~CasterSocket() = default;
+CasterSocket::~CasterSocket() {
+    pending_ = nullptr;
+    socket_->abort();
+}
 
-bool CasterSocket::open(const std::string& address, std::uint16_t port, std::chrono::milliseconds wait) {
+void CasterSocket::finish(bool ok) {
+    limit_->stop();
+    // The callback may start the next operation, which sets its own.
+    auto done = std::move(pending_);
+    pending_ = nullptr;
+    if (done) done(ok);
+}
+
+void CasterSocket::open(const std::string& address, std::uint16_t port, std::chrono::milliseconds wait,
+                        std::function<void(bool connected)> done) {
     close();
+    pending_ = [this, done = std::move(done)](bool ok) {
+        if (!ok) {
+            open_ = false;
+            socket_->abort();
+        }
+        done(ok);
+    };
+    limit_->start(wait);
     socket_->connectToHost(QHostAddress(QString::fromStdString(address)), port);
-    open_ = socket_->waitForConnected(static_cast<int>(wait.count()));
-    if (!open_) socket_->abort();
-    return open_;
 }
 
-bool CasterSocket::send(const char* bytes, std::size_t count, std::chrono::milliseconds wait) {
+bool CasterSocket::send(const char* bytes, std::size_t count) {
     if (!open_) return false;
-    if (socket_->write(bytes, static_cast<qint64>(count)) != static_cast<qint64>(count)) return false;
-    const QDeadlineTimer deadline(wait);
-    while (socket_->bytesToWrite() > 0)
-        if (!socket_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) return false;
-    return true;
+    return socket_->write(bytes, static_cast<qint64>(count)) == static_cast<qint64>(count);
 }
 
-std::optional<std::string> CasterSocket::readReplyHead(std::chrono::milliseconds wait) {
-    if (!open_) return std::nullopt;
-    const QDeadlineTimer deadline(wait);
-    std::string head;
-    while (head.size() < kReplyHeadLimit) {
-        if (socket_->bytesAvailable() == 0 &&
-            !socket_->waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return std::nullopt;
-        char c = 0;
-        // One byte at a time, so nothing behind the head is taken from the socket.
-        while (head.size() < kReplyHeadLimit && socket_->getChar(&c)) {
-            head.push_back(c);
-            if (head.ends_with("\r\n\r\n") || head.ends_with("\n\n")) {
-                const std::size_t end = head.find('\n');
-                std::string line = head.substr(0, end);
-                if (line.ends_with('\r')) line.pop_back();
-                return line;
-            }
+void CasterSocket::readReplyHead(std::chrono::milliseconds wait,
+                                 std::function<void(std::optional<std::string>)> done) {
+    head_.clear();
+    headLine_.reset();
+    pending_ = [this, done = std::move(done)](bool ok) { done(ok ? headLine_ : std::nullopt); };
+    limit_->start(wait);
+    // Part of the head may have arrived already.
+    if (socket_->bytesAvailable() > 0) collectHead();
+}
+
+void CasterSocket::collectHead() {
+    char c = 0;
+    // One byte at a time, so nothing behind the head is taken from the socket.
+    while (head_.size() < kReplyHeadLimit && socket_->getChar(&c)) {
+        head_.push_back(c);
+        if (head_.ends_with("\r\n\r\n") || head_.ends_with("\n\n")) {
+            std::string line = head_.substr(0, head_.find('\n'));
+            if (line.ends_with('\r')) line.pop_back();
+            headLine_ = std::move(line);
+            finish(true);
+            return;
         }
     }
-    return std::nullopt;
+    if (head_.size() >= kReplyHeadLimit) finish(false);
 }
 
-int CasterSocket::readArrived(std::uint8_t* out, int max) {
-    if (!open_) return -1;
-    if (socket_->bytesAvailable() > 0)
-        return static_cast<int>(socket_->read(reinterpret_cast<char*>(out), max));
-    if (socket_->state() == QAbstractSocket::ConnectedState) return -1;
-    return 0;
+CasterSocket::ReadStatus CasterSocket::readArrived(std::uint8_t* out, int max, int& count) {
+    count = 0;
+    if (!open_) return ReadStatus::Gone;
+    if (socket_->bytesAvailable() > 0) {
+        const qint64 read = socket_->read(reinterpret_cast<char*>(out), max);
+        if (read > 0) {
+            count = static_cast<int>(read);
+            return ReadStatus::Bytes;
+        }
+    }
+    return socket_->state() == QAbstractSocket::ConnectedState ? ReadStatus::NothingNew : ReadStatus::Gone;
 }
 
 void CasterSocket::close() {
+    pending_ = nullptr;
+    limit_->stop();
     open_ = false;
     socket_->abort();
 }

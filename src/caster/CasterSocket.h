@@ -1,46 +1,71 @@
-// The TCP client of the caster link: a synchronous connect with a bounded wait, sending, an
-// HTTP reply head read for the proxy tunnel, and a read that returns only what has already
-// arrived, so the window thread never waits for the caster.
+// The TCP client of the caster link. Nothing here waits on the window thread: a connect and the
+// proxy's answer to a tunnel request complete on the socket's own events (or at their time
+// limit) and report through a callback; a read returns only what has already arrived. The
+// socket keeps at most kReadBufferLimit unread bytes: a caster that sends faster than the bench
+// reads is held back by TCP instead of filling memory.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 class QTcpSocket;
+class QTimer;
 
 class CasterSocket {
 public:
+    static constexpr long long kReadBufferLimit = 64 * 1024;
+
+    // What a read of the arrived bytes found.
+    enum class ReadStatus {
+        Bytes,       // some bytes were read
+        NothingNew,  // the connection is open and nothing new has arrived
+        Gone,        // everything has been read and the connection is closed or reset, or there is none
+    };
+
     CasterSocket();
     ~CasterSocket();
     CasterSocket(const CasterSocket&) = delete;
     CasterSocket& operator=(const CasterSocket&) = delete;
 
-    // Connects to an IPv4 address text and port, waiting at most `wait`. Any earlier connection
-    // is closed first. False when no connection resulted.
-    bool open(const std::string& address, std::uint16_t port, std::chrono::milliseconds wait);
+    // Starts connecting to an IPv4 address text and port; any earlier connection or pending
+    // operation is dropped first. `done` runs once from the event loop: true when connected,
+    // false when the connection failed or `wait` passed first. Not run after close().
+    void open(const std::string& address, std::uint16_t port, std::chrono::milliseconds wait,
+              std::function<void(bool connected)> done);
 
     // True from a successful open until close(), also after the caster has closed its side.
     bool isOpen() const { return open_; }
 
-    // Sends all bytes, waiting at most `wait` for them to leave. False on failure.
-    bool send(const char* bytes, std::size_t count, std::chrono::milliseconds wait);
+    // Queues all bytes for sending; they leave as the connection takes them. False when there
+    // is no connection or the socket refuses them.
+    bool send(const char* bytes, std::size_t count);
 
-    // Reads an HTTP reply head up to its empty line, waiting at most `wait` in all, and returns
-    // its first line without the line end. Bytes behind the head stay unread. Empty when no
-    // complete head arrived in time, the connection ended, or the head grew beyond reason.
-    std::optional<std::string> readReplyHead(std::chrono::milliseconds wait);
+    // Collects an HTTP reply head up to its empty line, taking nothing behind it from the
+    // socket. `done` runs once with its first line without the line end, or with nothing when
+    // no complete head arrived within `wait`, the connection ended, or the head grew beyond
+    // reason. Not run after close().
+    void readReplyHead(std::chrono::milliseconds wait, std::function<void(std::optional<std::string>)> done);
 
-    // Reads at most `max` bytes of what has already arrived, without waiting. Returns the count
-    // read (> 0); 0 when everything has been read and the caster has closed the connection; -1
-    // when there is nothing to report: an open connection with nothing new, or no connection.
-    int readArrived(std::uint8_t* out, int max);
+    // Reads at most `max` bytes of what has already arrived, without waiting; `count` is the
+    // number read (0 unless the status is Bytes).
+    ReadStatus readArrived(std::uint8_t* out, int max, int& count);
 
+    // Ends the connection and drops a pending open or head read without running its callback.
     void close();
 
 private:
+    // Runs the pending callback (if it still belongs to the current operation) once.
+    void finish(bool ok);
+    void collectHead();
+
     std::unique_ptr<QTcpSocket> socket_;
+    std::unique_ptr<QTimer> limit_;
     bool open_ = false;
+    std::function<void(bool)> pending_;  // the open's or the head read's completion
+    std::string head_;
+    std::optional<std::string> headLine_;
 };

@@ -6,6 +6,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -82,7 +83,23 @@ ReceiverPort::ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister 
     : controls_(controls),
       prompt_(prompt),
       listPorts_(listPorts ? std::move(listPorts) : PortLister(SystemSerialPorts)),
-      device_(std::make_unique<QSerialPort>()) {}
+      device_(std::make_unique<QSerialPort>()),
+      gapTimer_(std::make_unique<QTimer>()),
+      totalTimer_(std::make_unique<QTimer>()) {
+    gapTimer_->setSingleShot(true);
+    totalTimer_->setSingleShot(true);
+    QObject::connect(gapTimer_.get(), &QTimer::timeout, gapTimer_.get(), [this] { FinishRead(); });
+    QObject::connect(totalTimer_.get(), &QTimer::timeout, totalTimer_.get(), [this] { FinishRead(); });
+    QObject::connect(device_.get(), &QSerialPort::readyRead, gapTimer_.get(), [this] {
+        if (readDone_) TakeAvailable();
+    });
+    QObject::connect(device_.get(), &QSerialPort::errorOccurred, gapTimer_.get(), [this](QSerialPort::SerialPortError error) {
+        if (readDone_ && error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+            readOk_ = false;
+            EndRead();
+        }
+    });
+}
 
 ReceiverPort::~ReceiverPort() = default;
 
@@ -138,6 +155,7 @@ void ReceiverPort::OpenPort() {
 }
 
 void ReceiverPort::ClosePort() {
+    CancelRead();
     if (device_->isOpen()) device_->close();
     device_->clearError();
     controls_.setEnabled("COMDisconnectButton", false);
@@ -219,6 +237,56 @@ bool ReceiverPort::ReadBytes(std::uint8_t* buffer, int wanted, int& count) {
         }
     }
     return true;
+}
+
+void ReceiverPort::ReadPortAsync(ReadDone done) {
+    CancelRead();
+    readDone_ = std::move(done);
+    readCount_ = 0;
+    readOk_ = device_->isOpen();
+    if (!readOk_) {
+        EndRead();
+        return;
+    }
+    totalTimer_->start(kByteTimeoutMs + kByteTimeoutMs * kReadSize);
+    TakeAvailable();
+}
+
+void ReceiverPort::TakeAvailable() {
+    if (device_->bytesAvailable() > 0 && readCount_ < kReadSize) {
+        const qint64 got = device_->read(reinterpret_cast<char*>(readBuffer_.data()) + readCount_, kReadSize - readCount_);
+        if (got < 0) {
+            device_->clearError();
+            readOk_ = false;
+            EndRead();
+            return;
+        }
+        readCount_ += static_cast<int>(got);
+    }
+    // Before the first byte only the total timeout runs; after it, also the gap between bytes.
+    if (readCount_ >= kReadSize)
+        EndRead();
+    else if (readCount_ > 0)
+        gapTimer_->start(kByteTimeoutMs);
+}
+
+void ReceiverPort::EndRead() {
+    // Always from the event loop, so that `done` never runs inside the caller's own call.
+    gapTimer_->start(0);
+}
+
+void ReceiverPort::FinishRead() {
+    gapTimer_->stop();
+    totalTimer_->stop();
+    ReadDone done = std::move(readDone_);
+    readDone_ = nullptr;
+    if (done) done(readOk_, readBuffer_.data(), readCount_);
+}
+
+void ReceiverPort::CancelRead() {
+    gapTimer_->stop();
+    totalTimer_->stop();
+    readDone_ = nullptr;
 }
 
 void ReceiverPort::LogHexDump(const std::uint8_t* bytes, std::uint16_t count) { ::LogHexDump(controls_, bytes, count); }

@@ -6,8 +6,9 @@
 //   a read of n bytes returns when n bytes have arrived, when more than 100 ms pass between two
 //   received bytes, or at the latest 100 + 100 x n ms after the call;
 //   a write of n bytes is given at most 100 + 100 x n ms.
-// Everything blocks the calling (window) thread; no event loop is needed. Outcomes reach the
-// operator through the log and message boxes, never as exceptions.
+// Writes and ReadPort block the calling (window) thread; ReadPortAsync waits for the same read on
+// the port's own events instead, so the window goes on while a silent receiver is awaited.
+// Outcomes reach the operator through the log and message boxes, never as exceptions.
 #pragma once
 
 #include "platform/ControlsByName.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class QSerialPort;
+class QTimer;
 
 class ReceiverPort {
 public:
@@ -28,6 +30,8 @@ public:
     static constexpr int kReadSize = 256;        // bytes asked for by ReadPort
     static constexpr int kByteTimeoutMs = 100;   // gap between bytes, per-byte and fixed write/read allowance
 
+    // The end of an asynchronous read: whether it succeeded, and the bytes read (at most 256).
+    using ReadDone = std::function<void(bool ok, const std::uint8_t* bytes, int count)>;
     // The port names offered in COMList; SystemSerialPorts() unless a test gives its own.
     using PortLister = std::function<std::vector<std::string>()>;
 
@@ -70,11 +74,23 @@ public:
     bool ReadPort(std::uint8_t* buffer, int& count);
     // The same read for `wanted` bytes (1..256), whose total timeout is 100 + 100 x wanted ms.
     bool ReadBytes(std::uint8_t* buffer, int wanted, int& count);
+    // The read of ReadPort with the same timeouts, completed on the event loop: `done` runs once
+    // the read ends, never from within this call. A read already waiting is cancelled first.
+    // On a closed port `done` gets a failure.
+    void ReadPortAsync(ReadDone done);
+    // Ends a waiting read without running its `done`; ClosePort does this too.
+    void CancelRead();
+    bool IsReading() const { return static_cast<bool>(readDone_); }
     // Appends one log line: each byte as two upper-case hex digits and a blank.
     void LogHexDump(const std::uint8_t* bytes, std::uint16_t count);
 
 private:
     void FailOpen(const char* message);
+    // Takes what has arrived into the asynchronous read and arms the end that follows from it.
+    void TakeAvailable();
+    // Ends the asynchronous read now, with `readOk_`.
+    void EndRead();
+    void FinishRead();
 
     ControlsByName& controls_;
     Prompt& prompt_;
@@ -83,4 +99,13 @@ private:
     std::unique_ptr<QSerialPort> device_;
     std::array<std::uint8_t, kPacketCapacity> packet_{};
     std::int16_t packetLength_ = 0;
+
+    // The asynchronous read: the gap timer ends it 100 ms after the last byte (at once when it
+    // is full or failed), the total timer after 100 + 100 x 256 ms.
+    std::unique_ptr<QTimer> gapTimer_;
+    std::unique_ptr<QTimer> totalTimer_;
+    ReadDone readDone_;
+    std::array<std::uint8_t, kReadSize> readBuffer_{};
+    int readCount_ = 0;
+    bool readOk_ = true;
 };

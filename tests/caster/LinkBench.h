@@ -6,6 +6,8 @@
 #include "support/ManualClock.h"
 #include "support/RecordingControls.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -61,6 +63,17 @@ struct LinkBench {
         std::string all;
         for (const std::string& chunk : chunks) all += chunk;
         return all;
+    }
+
+    // The operator's connect and the watchdog's reconnect, with the event loop run until the
+    // attempt has its outcome.
+    void connect() {
+        link.ServerConnectButtonClick();
+        if (!QTest::qWaitFor([&] { return !link.connecting(); }, 20000)) ADD_FAILURE() << "the connect never ended";
+    }
+    void reconnect() {
+        link.ReconnectTimerTimer();
+        if (!QTest::qWaitFor([&] { return !link.connecting(); }, 20000)) ADD_FAILURE() << "the reconnect never ended";
     }
 
     // Runs the receive pump, letting the event loop run between ticks, until `done` holds or

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <sys/socket.h>
 #include <vector>
 
 class ScriptedCaster {
@@ -37,6 +38,14 @@ public:
     }
 
     void closeLatest() { connections_.back().socket->disconnectFromHost(); }
+
+    // Resets the latest connection: with SO_LINGER 0 the close sends RST instead of FIN.
+    void resetLatest() {
+        QTcpSocket* socket = connections_.back().socket;
+        const linger hard{1, 0};
+        setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+    }
 
     // Stops listening and drops every connection: nothing answers on the port any more.
     void shutDown() {

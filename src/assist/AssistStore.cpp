@@ -1,0 +1,177 @@
+#include "assist/AssistStore.h"
+
+#include "platform/IndicatorGrid.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// How a length error is reported: the short line written after the slot is emptied, or the
+// line naming the length written before.
+enum class LengthError { Short, WithLength };
+
+// The slot a completed frame chose, seen through the fields the parser needs.
+struct ChosenSlot {
+    std::uint8_t* bytes = nullptr;
+    std::uint16_t* length = nullptr;
+    std::uint8_t* state = nullptr;
+    std::size_t largest = 0;
+    std::string tag;          // follows HH in the arrival line
+    std::string errorName;    // " gps[5]" for 0x62 slots, empty otherwise
+    std::string checkBox;     // indicator check box, or empty
+    std::string label;        // indicator label, or empty
+    LengthError error = LengthError::Short;
+};
+
+template <std::size_t Capacity>
+ChosenSlot Choose(AssistSlot<Capacity>& slot, std::size_t largest, std::string tag) {
+    ChosenSlot chosen;
+    chosen.bytes = slot.bytes.data();
+    chosen.length = &slot.length;
+    chosen.state = &slot.state;
+    chosen.largest = largest;
+    chosen.tag = std::move(tag);
+    return chosen;
+}
+
+std::string HexByte(std::uint8_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+constexpr std::uint8_t kGps = 1;
+constexpr std::uint8_t kGlonass = 2;
+
+// The slot of the frame held in the reader, or false when the frame has none.
+bool ChooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& chosen) {
+    const std::uint8_t id = reader.buffer[0];
+    const std::uint32_t bodyLength = reader.count - 1;
+    const std::uint8_t system = bodyLength >= 1 ? reader.buffer[1] : 0;
+    switch (id) {
+        case 0x6B:
+            chosen = Choose(store.slot_6B, 15, " Recieved.. state: ");
+            return true;
+        case 0x6A:
+            chosen = Choose(store.slot_6A, 20, " Recieved.. state: ");
+            return true;
+        case 0x64:
+            chosen = Choose(store.slot_64, 15, " Recieved.. state: ");
+            chosen.checkBox = "GPS0x64CheckBox";
+            return true;
+        case 0x65:
+            if (system == kGps) chosen = Choose(store.slot_65_gps, 20, " gps Recieved.. state:  ");
+            else if (system == kGlonass) chosen = Choose(store.slot_65_gln, 20, " gln Recieved.. state: ");
+            else return false;
+            return true;
+        case 0x63:
+            if (system == kGps) {
+                chosen = Choose(store.slot_63_gps, 900, " gps Recieved.. state: ");
+                chosen.checkBox = "GPS0x63CheckBox";
+            } else if (system == kGlonass) {
+                chosen = Choose(store.slot_63_gln, 650, " gln Recieved.. state: ");
+                chosen.checkBox = "GLONASS0x63CheckBox";
+            } else {
+                return false;
+            }
+            chosen.error = LengthError::WithLength;
+            return true;
+        case 0x62: {
+            if (bodyLength < 2) return false;
+            const int n = reader.buffer[2];
+            const std::string number = std::to_string(n);
+            if (system == kGps && n >= 1 && n <= AssistStore::kGpsSatellites) {
+                chosen = Choose(store.slots_62_gps[n - 1], 100, " gps[" + number + "] Recieved.. state: ");
+                chosen.errorName = " gps[" + number + "]";
+                chosen.label = IndicatorName("GPS0x62N", n);
+            } else if (system == kGlonass && n >= 1 && n <= AssistStore::kGlonassSatellites) {
+                chosen = Choose(store.slots_62_gln[n - 1], 50, " gln[" + number + "] Recieved.. state: ");
+                chosen.errorName = " gln[" + number + "]";
+                if (n <= AssistStore::kGlonassIndicators) chosen.label = IndicatorName("GLONASS0x62N", n);
+            } else {
+                return false;
+            }
+            chosen.error = LengthError::WithLength;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void ShowIndicator(const ChosenSlot& slot, ControlsByName& controls, bool on) {
+    if (!slot.checkBox.empty()) controls.setChecked(slot.checkBox, on);
+    if (!slot.label.empty()) controls.setEnabled(slot.label, on);
+}
+
+void EmptySlot(const ChosenSlot& slot) {
+    *slot.length = 0;
+    *slot.state = SlotEmpty;
+}
+
+}  // namespace
+
+int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, ControlsByName& controls) {
+    const int result = reader.PushByte(byte);
+    if (result <= 0) return 1;
+    const std::uint8_t id = static_cast<std::uint8_t>(result & 0xFF);
+    ChosenSlot slot;
+    if (!ChooseSlot(store, reader, slot)) return 1;
+
+    const std::string hh = HexByte(id);
+    controls.appendLog("**********BinrASSIST " + hh + slot.tag + std::to_string(*slot.state) +
+                       " .. received bytes: " + std::to_string(*slot.length));
+
+    if (*slot.state == SlotStored) {
+        ShowIndicator(slot, controls, true);
+        return 2;
+    }
+    *slot.state = SlotStoring;
+    *slot.length = static_cast<std::uint16_t>(reader.count - 1);
+    if (*slot.length <= slot.largest) {
+        std::copy_n(reader.buffer.begin() + 1, *slot.length, slot.bytes);
+        *slot.state = SlotStored;
+        ShowIndicator(slot, controls, true);
+        return 1;
+    }
+
+    if (slot.error == LengthError::Short) {
+        EmptySlot(slot);
+        ShowIndicator(slot, controls, false);
+        controls.appendLog("Assisted " + hh + " length ERROR\r\n");
+    } else {
+        controls.appendLog("Assisted " + hh + slot.errorName + " length " + std::to_string(*slot.length) + " ERROR\r\n");
+        EmptySlot(slot);
+        ShowIndicator(slot, controls, false);
+    }
+    return 1;
+}
+
+int FeedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
+                    ControlsByName& controls) {
+    controls.appendLog("bytes " + std::to_string(count) + "\r\n");
+    std::uint8_t& state = store.reply.ReplyHeaderState;
+    for (int i = 0; i < count; ++i) {
+        if (state == ReplyAccepted && ParseAssistByte(store, bytes[i], reader, controls) == 2) return 2;
+        if (state == ReplyAwaiting) {
+            state = FeedReplyByte(store.reply, bytes[i], controls);
+            if (state == ReplyAccepted) controls.appendLog("*****ICY 200 OK\r\n");
+        }
+    }
+    return 1;
+}
+
+void ResetAssistStore(AssistStore& store) {
+    store.slot_6B.state = SlotEmpty;
+    store.slot_6A.state = SlotEmpty;
+    store.slot_65_gps.state = SlotEmpty;
+    store.slot_65_gln.state = SlotEmpty;
+    store.slot_64.state = SlotEmpty;
+    store.slot_63_gps.state = SlotEmpty;
+    store.slot_63_gln.state = SlotEmpty;
+    for (auto& slot : store.slots_62_gps) slot.state = SlotEmpty;
+    for (auto& slot : store.slots_62_gln) slot.state = SlotEmpty;
+    store.reply.ReplyHeaderState = ReplyAwaiting;
+    // A reply line cut off by the previous connection must not prefix the next one.
+    store.reply.position = 0;
+}

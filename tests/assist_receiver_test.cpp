@@ -1,0 +1,236 @@
+// The assisted transfer and the fix monitor against the receiver simulator on a pseudo-terminal:
+// what reaches the receiver, in which order, the time to first fix, the resend of what the
+// receiver asks for, and the window that goes on while a silent receiver is awaited.
+#include "assist/AssistFrames.h"
+#include "assist/AssistStore.h"
+#include "assist/AssistedTransfer.h"
+#include "assist/FixMonitor.h"
+#include "receiver/ReceiverPort.h"
+#include "support/ManualClock.h"
+#include "support/RecordingControls.h"
+#include "support/RecordingPrompt.h"
+#include "support/ToolPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const kPriorityItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
+const int kFormPriorities[] = {5, 4, 1, 2, 3, 0};
+
+// A whole assistance set as the caster sends it, every body small enough for one packet.
+Bytes AssistanceSet() {
+    Bytes set = PlainFrame(0x6B, Body(15, {1})) + PlainFrame(0x6A, Body(20)) + PlainFrame(0x63, Body(240, {1})) +
+                PlainFrame(0x63, Body(216, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x65, Body(20, {1})) +
+                PlainFrame(0x65, Body(20, {2}));
+    for (std::uint8_t n = 1; n <= 32; ++n) set = set + PlainFrame(0x62, Body(100, {1, n}));
+    for (std::uint8_t n = 1; n <= 24; ++n) set = set + PlainFrame(0x62, Body(50, {2, n}));
+    return set;
+}
+
+// The simulator's lines of the frames of a full transfer in the order they must arrive.
+Lines FullTransferLines() {
+    Lines lines{"rx 6B 15", "rx 6A 20", "rx 63 240 gps", "rx 63 216 gln", "rx 64 15", "rx 65 20 gps", "rx 65 20 gln"};
+    for (int i = 0; i < 32; ++i) lines.push_back("rx 62 100 gps[" + std::to_string(i) + "]");
+    for (int i = 0; i < 24; ++i) lines.push_back("rx 62 50 gln[" + std::to_string(i) + "]");
+    lines.push_back("rx 27 1 : 01");
+    return lines;
+}
+
+class AssistReceiverTest : public ::testing::Test {
+protected:
+    void Start(const QStringList& simulatorOptions) {
+        ASSERT_TRUE(simulator.start(simulatorOptions)) << "receiver-simulator did not start";
+        controls.setText("COMList", simulator.offer());
+        controls.setText("COMBaudRate", "115200");
+        controls.setText("COMParity", "None");
+        controls.setChecked("UseServerTimeCheckBox", true);
+        controls.setText("DeviationEdit", "0");
+        for (int box = 1; box <= 6; ++box) SetPriority(box, kFormPriorities[box - 1]);
+        port.OpenPort();
+        ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
+
+        const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
+        ResetAssistStore(store);
+        ASSERT_EQ(FeedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, controls), 1);
+        controls.clearLog();
+    }
+
+    void SetPriority(int box, int item) {
+        const std::string name = "AssistedSendPriorityComboBox" + std::to_string(box);
+        controls.setItemIndex(name, item);
+        controls.setText(name, kPriorityItems[item]);
+    }
+
+    bool Logged(const std::string& line) const {
+        const Lines& log = controls.logLines();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+
+    // Runs the 0x88 polls the way Check88Timer would, until the fix or the time limit.
+    bool PollUntilFix() {
+        return QTest::qWaitFor(
+            [&] {
+                if (controls.isTimerActive("Check88Timer")) fix.Check88TimerTimer();
+                return Logged("Get solution");
+            },
+            20000);
+    }
+
+    // The simulator's lines after the transfer's closing frame.
+    Lines AfterTransfer() {
+        const Lines& lines = simulator.lines();
+        auto end = std::find(lines.begin(), lines.end(), "rx 27 1 : 01");
+        return end == lines.end() ? Lines{} : Lines(end + 1, lines.end());
+    }
+
+    ToolPeer simulator{"receiver-simulator"};
+    RecordingControls controls;
+    RecordingPrompt prompt;
+    ManualClock clock;
+    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    AssistStore store;
+    BinrFrameReader casterReader;
+    BinrFrameReader receiverReader;
+    FixMonitor fix{controls, clock, port, receiverReader,
+                   [this](int box, const ResendRequest& request) { transfer.ResendForPriority(box, request); }};
+    DateTime picked = 0;
+    AssistedTransfer transfer{controls, prompt, clock, store, port, TimePickers{[this] { return picked; }, {}},
+                              {[this] { fix.StopServing(); }, [this] { fix.StartWaitingForFix(); }}};
+};
+
+TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosingFrame) {
+    Start({});
+    transfer.AssistedTransferButtonClick();
+    const Lines expected = FullTransferLines();
+    ASSERT_TRUE(simulator.waitForLines(1 + expected.size())) << simulator.lines().size();
+    EXPECT_EQ(Lines(simulator.lines().begin() + 1, simulator.lines().end()), expected);
+    EXPECT_TRUE(Logged("Неправильный формат координат!Загруженны данные з сервера"));
+    EXPECT_TRUE(Logged("All data sended"));
+    EXPECT_TRUE(controls.isTimerActive("Check88Timer"));
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(AssistReceiverTest, OperatorTimeAndPositionRewriteTheirFields) {
+    Start({});
+    controls.setChecked("UseServerTimeCheckBox", false);
+    controls.setText("DeviationEdit", "300");
+    picked = dateTimeFromCalendar({2015, 4, 26});
+    controls.setText("LatitudeMaskEdit", "05545123N");
+    controls.setText("LongitudeMaskEdit", "03730000E");
+    controls.setText("HeightEdit", "123");
+    // Frames small enough for the simulator to show their bodies.
+    store.slot_6B.length = 7;
+    store.slot_6A.length = 8;
+    transfer.AssistedTransferButtonClick();
+    ASSERT_TRUE(simulator.waitForLines(3));
+    // Week 818, time of week 44 s; the position of the worked example.
+    EXPECT_EQ(simulator.lines()[1], "rx 6B 7 : 01 32 03 E0 AB 00 00");
+    EXPECT_EQ(simulator.lines()[2], "rx 6A 8 : 47 62 01 92 3B 00 7B 00");
+}
+
+TEST_F(AssistReceiverTest, AHeightThatIsNoNumberEndsTheTransferAfterTheTimeFrame) {
+    Start({});
+    controls.setText("LatitudeMaskEdit", "05545123N");
+    controls.setText("LongitudeMaskEdit", "03730000E");
+    controls.setText("HeightEdit", "");
+    transfer.AssistedTransferButtonClick();
+    ASSERT_TRUE(simulator.waitForLines(2));
+    EXPECT_FALSE(simulator.waitForLines(3, 1500));
+    EXPECT_EQ(simulator.lines()[1], "rx 6B 15");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_NE(prompt.messages[0].find("\"\""), std::string::npos) << prompt.messages[0];
+    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+    EXPECT_FALSE(Logged("All data sended"));
+}
+
+TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessagesBeforeThe88) {
+    Start({"--other-messages", "--period-ms", "300"});
+    clock.setLocal({2026, 3, 1, 10, 0, 0});
+    fix.AssistedRebootButtonClick();
+    clock.setLocal({2026, 3, 1, 10, 0, 35});
+    double measured = -1;
+    fix.onFix([&](double seconds) { measured = seconds; });
+    transfer.AssistedTransferButtonClick();
+    ASSERT_TRUE(PollUntilFix());
+    EXPECT_TRUE(Logged("Get 88h packet, status: 1"));
+    EXPECT_EQ(controls.text("TTFFLabel"), "0:00:35");
+    EXPECT_NEAR(measured, 35.0, 1e-3);
+    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+    EXPECT_TRUE(controls.isTimerActive("Check6FTimer"));
+    ASSERT_GE(simulator.lines().size(), 2u);
+    EXPECT_EQ(simulator.lines()[1], "rx 01 6 : 00 01 21 01 00 00");
+}
+
+TEST_F(AssistReceiverTest, AFixWithoutARestartMeasuresNoTime) {
+    Start({"--period-ms", "300"});
+    clock.setLocal({2026, 3, 1, 10, 0, 0});
+    controls.setText("TTFFLabel", "");
+    transfer.AssistedTransferButtonClick();
+    ASSERT_TRUE(PollUntilFix());
+    EXPECT_TRUE(Logged("No restart since start-up: time to first fix not measured"));
+    EXPECT_EQ(controls.text("TTFFLabel"), "");
+}
+
+// The simulator loses GLONASS satellite 21 (slot 20) of the transfer and reports a fix anyway.
+class ResendTest : public AssistReceiverTest {
+protected:
+    void ReachServing() {
+        Start({"--lose-glonass", "21", "--fix-after-ms", "500", "--period-ms", "300"});
+        transfer.AssistedTransferButtonClick();
+        ASSERT_TRUE(PollUntilFix());
+        controls.clearLog();
+    }
+    bool RunRequestCycle() {
+        fix.Check6FTimerTimer();
+        return QTest::qWaitFor([&] { return Logged("Get 6F packet for gln") || Logged("No 0x6F packets"); }, 10000) &&
+               QTest::qWaitFor([&] { return !port.IsReading(); }, 10000);
+    }
+};
+
+TEST_F(ResendTest, A6FForGlonassSlot20ResendsGlonassSlot20) {
+    ReachServing();
+    ASSERT_TRUE(RunRequestCycle());
+    EXPECT_TRUE(Logged("Get 6F packet for gps"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AfterTransfer().size() >= 2; }, 5000));
+    EXPECT_EQ(AfterTransfer(), (Lines{"rx D7 2 : 0C 01", "rx 62 50 gln[20]"}));
+    EXPECT_EQ(fix.resendRequest().gln_satellites, 1u << 20);
+    EXPECT_TRUE(controls.isEnabled("AssistedSendPriorityComboBox1"));
+}
+
+TEST_F(ResendTest, TwoPriorityBoxesOnTheSameItemSendNothing) {
+    ReachServing();
+    SetPriority(2, kFormPriorities[0]);
+    ASSERT_TRUE(RunRequestCycle());
+    EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Неправильно задан порядок отправки"), 6);
+    EXPECT_FALSE(simulator.waitForLines(simulator.lines().size() + 1, 1000));
+    EXPECT_EQ(AfterTransfer(), (Lines{"rx D7 2 : 0C 01"}));
+}
+
+TEST_F(AssistReceiverTest, WhileASilentReceiverIsAwaitedTheWindowGoesOn) {
+    Start({"--silent"});
+    fix.StartWaitingForFix();
+    bool clicked = false;
+    QTimer::singleShot(0, [&] { fix.Check88TimerTimer(); });
+    QTimer::singleShot(20, [&] { clicked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicked; }, 200));
+    EXPECT_TRUE(port.IsReading());
+
+    // "Отключить" ends the poll: nothing more is read or logged.
+    const std::size_t lines = controls.logLines().size();
+    port.ClosePort();
+    EXPECT_FALSE(port.IsReading());
+    QTest::qWait(300);
+    EXPECT_EQ(controls.logLines().size(), lines);
+    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The assistance store fed the way the caster link feeds it: chunks through the reply line into
+// the parser, with the log lines and indicators the operator sees.
+#include "assist/AssistFrames.h"
+#include "assist/AssistStore.h"
+#include "assist/AssistedChunkHandler.h"
+#include "support/RecordingControls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Bytes kReply = Text("ICY 200 OK\r\n");
+
+class AssistStoreTest : public ::testing::Test {
+protected:
+    int Feed(const Bytes& chunk) {
+        return FeedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, controls);
+    }
+    // Accepts a reply line and forgets the log lines it caused.
+    void Connect() {
+        ResetAssistStore(store);
+        ASSERT_EQ(Feed(kReply), 1);
+        controls.clearLog();
+    }
+    // The log without the per-chunk "bytes N" lines and the empty lines after them.
+    Lines Arrivals() const {
+        Lines lines;
+        const Lines& all = controls.logLines();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].rfind("bytes ", 0) == 0) {
+                ++i;  // the empty line the CR LF leaves
+                continue;
+            }
+            lines.push_back(all[i]);
+        }
+        return lines;
+    }
+
+    AssistStore store;
+    BinrFrameReader reader;
+    RecordingControls controls;
+};
+
+TEST_F(AssistStoreTest, ReplyLineSplitOverTwoChunksThenFramesInTheSameChunk) {
+    ResetAssistStore(store);
+    EXPECT_EQ(Feed(Text("ICY 200")), 1);
+    EXPECT_EQ(Feed(Text(" OK\r\n") + PlainFrame(0x6B, Body(15, {0x01}))), 1);
+    EXPECT_EQ(controls.logLines(),
+              (Lines{"bytes 7", "", "bytes " + std::to_string(5 + 19), "", "**** NTRIP STRING CAME", "",
+                     "*****ICY 200 OK", "", "**********BinrASSIST 6B Recieved.. state: 0 .. received bytes: 0"}));
+    EXPECT_EQ(store.slot_6B.state, SlotStored);
+    EXPECT_EQ(store.slot_6B.length, 15);
+    EXPECT_EQ(Bytes(store.slot_6B.bytes.begin(), store.slot_6B.bytes.begin() + 15), Body(15, {0x01}));
+}
+
+TEST_F(AssistStoreTest, ARejectedReplyLineKeepsTheStreamAwayFromTheParser) {
+    ResetAssistStore(store);
+    EXPECT_EQ(Feed(Text("SOURCETABLE 200 OK\r\n") + PlainFrame(0x6B, Body(15))), 1);
+    EXPECT_EQ(Feed(PlainFrame(0x6A, Body(20))), 1);
+    EXPECT_EQ(store.slot_6B.state, SlotEmpty);
+    EXPECT_EQ(store.slot_6A.state, SlotEmpty);
+    EXPECT_EQ(Arrivals(), (Lines{"**** NTRIP STRING CAME", ""}));
+}
+
+TEST_F(AssistStoreTest, ARepeatedMessageAnswersTwoAndTheRestOfTheChunkIsLeft) {
+    Connect();
+    const Bytes time = PlainFrame(0x6B, Body(14));
+    EXPECT_EQ(Feed(time + PlainFrame(0x6A, Body(18))), 1);
+    EXPECT_EQ(Feed(time + PlainFrame(0x64, Body(10))), 2);
+    EXPECT_EQ(Arrivals(), (Lines{"**********BinrASSIST 6B Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 6A Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 6B Recieved.. state: 2 .. received bytes: 14"}));
+    EXPECT_EQ(store.slot_64.state, SlotEmpty);
+    EXPECT_FALSE(controls.isChecked("GPS0x64CheckBox"));
+}
+
+TEST_F(AssistStoreTest, ArrivalLinesNameEachSlot) {
+    Connect();
+    Feed(PlainFrame(0x65, Body(20, {1})) + PlainFrame(0x65, Body(20, {2})) + PlainFrame(0x63, Body(30, {1})) +
+         PlainFrame(0x63, Body(30, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x62, Body(40, {1, 7})) +
+         PlainFrame(0x62, Body(40, {2, 24})) + PlainFrame(0x6A, Body(20)));
+    EXPECT_EQ(Arrivals(), (Lines{"**********BinrASSIST 65 gps Recieved.. state:  0 .. received bytes: 0",
+                                 "**********BinrASSIST 65 gln Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 63 gps Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 63 gln Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 64 Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 62 gps[7] Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 62 gln[24] Recieved.. state: 0 .. received bytes: 0",
+                                 "**********BinrASSIST 6A Recieved.. state: 0 .. received bytes: 0"}));
+    EXPECT_EQ(controls.checkedNames(), (std::set<std::string>{"GPS0x63CheckBox", "GLONASS0x63CheckBox", "GPS0x64CheckBox"}));
+    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPS0x62N7Label", "GLONASS0x62N24Label"}));
+}
+
+// The longest body each slot keeps is stored; one byte more is refused with its error line.
+struct LengthCase {
+    const char* name;
+    std::uint8_t id;
+    Bytes head;
+    std::size_t largest;
+    const char* errorLine;  // for a body one byte longer
+    const char* indicator;  // check box or label, empty when none
+};
+
+class SlotLengths : public AssistStoreTest, public ::testing::WithParamInterface<LengthCase> {};
+
+std::uint16_t StateAndLength(const AssistStore& store, const LengthCase& c, std::uint8_t& state) {
+    auto pick = [&](const auto& slot) {
+        state = slot.state;
+        return slot.length;
+    };
+    switch (c.id) {
+        case 0x6B: return pick(store.slot_6B);
+        case 0x6A: return pick(store.slot_6A);
+        case 0x64: return pick(store.slot_64);
+        case 0x65: return c.head[0] == 1 ? pick(store.slot_65_gps) : pick(store.slot_65_gln);
+        case 0x63: return c.head[0] == 1 ? pick(store.slot_63_gps) : pick(store.slot_63_gln);
+        default: return c.head[0] == 1 ? pick(store.slots_62_gps[c.head[1] - 1]) : pick(store.slots_62_gln[c.head[1] - 1]);
+    }
+}
+
+bool IndicatorOn(const RecordingControls& controls, const std::string& name) {
+    return name.find("CheckBox") != std::string::npos ? controls.isChecked(name) : controls.isEnabled(name);
+}
+
+TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
+    const LengthCase& c = GetParam();
+    Connect();
+    EXPECT_EQ(Feed(PlainFrame(c.id, Body(c.largest, c.head))), 1);
+    std::uint8_t state = 0;
+    EXPECT_EQ(StateAndLength(store, c, state), c.largest);
+    EXPECT_EQ(state, SlotStored);
+    if (*c.indicator) {
+        EXPECT_TRUE(IndicatorOn(controls, c.indicator));
+    }
+
+    Connect();
+    EXPECT_EQ(Feed(PlainFrame(c.id, Body(c.largest + 1, c.head))), 1);
+    EXPECT_EQ(StateAndLength(store, c, state), 0);
+    EXPECT_EQ(state, SlotEmpty);
+    if (*c.indicator) {
+        EXPECT_FALSE(IndicatorOn(controls, c.indicator));
+    }
+    const Lines lines = Arrivals();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], c.errorLine);
+    EXPECT_EQ(lines[2], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssistStore, SlotLengths,
+    ::testing::Values(LengthCase{"GpsAlmanac", 0x63, {1}, 900, "Assisted 63 length 901 ERROR", "GPS0x63CheckBox"},
+                      LengthCase{"GlonassAlmanac", 0x63, {2}, 650, "Assisted 63 length 651 ERROR", "GLONASS0x63CheckBox"},
+                      LengthCase{"Time", 0x6B, {}, 15, "Assisted 6B length ERROR", ""},
+                      LengthCase{"Position", 0x6A, {}, 20, "Assisted 6A length ERROR", ""},
+                      LengthCase{"Message64", 0x64, {}, 15, "Assisted 64 length ERROR", "GPS0x64CheckBox"},
+                      LengthCase{"GpsMessage65", 0x65, {1}, 20, "Assisted 65 length ERROR", ""},
+                      LengthCase{"GlonassMessage65", 0x65, {2}, 20, "Assisted 65 length ERROR", ""},
+                      LengthCase{"GpsSatellite32", 0x62, {1, 32}, 100, "Assisted 62 gps[32] length 101 ERROR",
+                                 "GPS0x62N32Label"},
+                      LengthCase{"GlonassSatellite1", 0x62, {2, 1}, 50, "Assisted 62 gln[1] length 51 ERROR",
+                                 "GLONASS0x62N1Label"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssistStoreTest, SatelliteNumbersChooseTheirSlots) {
+    Connect();
+    Feed(PlainFrame(0x62, Body(100, {1, 32})) + PlainFrame(0x62, Body(50, {2, 1})) + PlainFrame(0x62, Body(50, {2, 27})));
+    EXPECT_EQ(store.slots_62_gps[31].state, SlotStored);
+    EXPECT_EQ(store.slots_62_gps[31].bytes[1], 32);
+    EXPECT_EQ(store.slots_62_gln[0].state, SlotStored);
+    EXPECT_EQ(store.slots_62_gln[26].state, SlotStored);  // stored, but it has no indicator
+    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPS0x62N32Label", "GLONASS0x62N1Label"}));
+}
+
+TEST_F(AssistStoreTest, FramesWithoutASlotAreIgnoredSilently) {
+    Connect();
+    const Bytes ignored = PlainFrame(0x65, Body(20, {3})) + PlainFrame(0x63, Body(20, {3})) +
+                          PlainFrame(0x62, Body(40, {3, 5})) + PlainFrame(0x62, Body(40, {1, 33})) +
+                          PlainFrame(0x62, Body(40, {1, 0})) + PlainFrame(0x62, Body(40, {2, 31})) +
+                          PlainFrame(0x62, {1}) + PlainFrame(0x63, {}) + PlainFrame(0x88, Body(69));
+    EXPECT_EQ(Feed(ignored), 1);
+    EXPECT_EQ(Feed(ignored), 1);  // ignored twice: nothing was stored to repeat
+    EXPECT_TRUE(Arrivals().empty());
+    EXPECT_EQ(store.slot_65_gps.state, SlotEmpty);
+    EXPECT_EQ(store.slot_63_gps.state, SlotEmpty);
+    for (const auto& slot : store.slots_62_gps) EXPECT_EQ(slot.state, SlotEmpty);
+    for (const auto& slot : store.slots_62_gln) EXPECT_EQ(slot.state, SlotEmpty);
+}
+
+TEST_F(AssistStoreTest, AfterAReconnectTheArrivalShowsStateZeroAndTheOldLength) {
+    Connect();
+    Feed(PlainFrame(0x63, Body(321, {1})));
+    Connect();
+    EXPECT_EQ(store.slot_63_gps.length, 321);  // kept for the transfer
+    EXPECT_EQ(Feed(PlainFrame(0x63, Body(300, {1}))), 1);
+    EXPECT_EQ(Arrivals(), (Lines{"**********BinrASSIST 63 gps Recieved.. state: 0 .. received bytes: 321"}));
+    EXPECT_EQ(store.slot_63_gps.length, 300);
+}
+
+TEST_F(AssistStoreTest, AReplyLineCutByTheLastConnectionDoesNotSpoilTheNext) {
+    ResetAssistStore(store);
+    Feed(Text("ICY 2"));
+    ResetAssistStore(store);
+    Feed(kReply + PlainFrame(0x6A, Body(20)));
+    EXPECT_EQ(store.slot_6A.state, SlotStored);
+}
+
+// The chunk handler: hex dump first, and the disconnect timer once the set repeats.
+TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEndsTheReception) {
+    RecordingControls controls;
+    AssistStore store;
+    BinrFrameReader reader;
+    int ended = 0;
+    AssistedChunkHandler handler(controls, store, reader, [&] { ++ended; });
+    controls.setEnabled("GPS0x62N3Label", true);
+    controls.setChecked("GPS0x64CheckBox", true);
+    handler.ResetAtConnect();
+    EXPECT_TRUE(controls.enabledNames().empty());
+    EXPECT_TRUE(controls.checkedNames().empty());
+
+    std::uint8_t buffer[256] = {};
+    const Bytes first = kReply + PlainFrame(0x6B, Body(5));
+    std::copy(first.begin(), first.end(), buffer);
+    handler.HandleAssistedChunk(buffer, static_cast<int>(first.size()));
+    EXPECT_EQ(controls.logLines().front(), "49 43 59 20 32 30 30 20 4F 4B 0D 0A 10 6B 20 23 26 29 2C 10 03 ");
+    EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
+
+    const Bytes again = PlainFrame(0x6B, Body(5));
+    std::copy(again.begin(), again.end(), buffer);
+    handler.HandleAssistedChunk(buffer, static_cast<int>(again.size()));
+    EXPECT_TRUE(controls.isTimerActive("AssistedDisconnectTimer"));
+    EXPECT_EQ(ended, 0);
+
+    handler.AssistedDisconnectTimerTimer();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(controls.logLines().back(), "Get all data");
+    EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
+
+    controls.startTimer("AssistedDisconnectTimer");
+    handler.StopAtDisconnect();
+    EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// receiver-simulator: plays an assisted GNSS receiver on a pseudo-terminal, so that the bench's
+// assisted transfer and fix monitor can be tried and tested without hardware. It prints the path
+// of the port to open, then one line per frame it receives. It counts the assistance frames,
+// answers the restart command, reports 0x88 about once a second (status bit 0 clear until it
+// has the whole set, or until a set time has passed) and answers the 0x6F request with 0x6F
+// frames naming what it still lacks, repeating them in its later bursts.
+#include "binr/BinrFrameReader.h"
+
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Options {
+    int periodMs = 1000;
+    int replyDelayMs = 50;
+    int fixAfterMs = 0;  // 0: only the whole set brings the fix
+    bool otherMessages = false;
+    bool silent = false;
+    int loseGlonass = 0;  // GLONASS satellite whose first 0x62 is lost
+};
+
+void Usage() {
+    std::puts(
+        "Usage: receiver-simulator [options]\n"
+        "Plays an assisted GNSS receiver on a pseudo-terminal. Prints the port to open on its first\n"
+        "line, then one line per BINR frame received (\"rx <id> <length> [gps|gln][[slot]] [: body]\").\n"
+        "  --period-ms N       periodic burst of messages every N ms (default 1000)\n"
+        "  --reply-delay-ms N  answer a request after N ms (default 50)\n"
+        "  --fix-after-ms N    report a solution N ms after the restart even without the whole\n"
+        "                      assistance set (default: only with the whole set)\n"
+        "  --other-messages    send other messages before the 0x88 in each burst\n"
+        "  --lose-glonass N    lose the first 0x62 of GLONASS satellite N, so it is asked for again\n"
+        "  --silent            never send anything\n"
+        "  --help              this text");
+}
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto number = [&](int& target) {
+            if (i + 1 >= argc) return false;
+            target = std::atoi(argv[++i]);
+            return true;
+        };
+        if (arg == "--help") {
+            Usage();
+            std::exit(0);
+        } else if (arg == "--period-ms") {
+            if (!number(options.periodMs)) return false;
+        } else if (arg == "--reply-delay-ms") {
+            if (!number(options.replyDelayMs)) return false;
+        } else if (arg == "--fix-after-ms") {
+            if (!number(options.fixAfterMs)) return false;
+        } else if (arg == "--lose-glonass") {
+            if (!number(options.loseGlonass)) return false;
+        } else if (arg == "--other-messages") {
+            options.otherMessages = true;
+        } else if (arg == "--silent") {
+            options.silent = true;
+        } else {
+            return false;
+        }
+    }
+    return options.periodMs > 0;
+}
+
+// What the receiver holds of the assistance set.
+struct Assistance {
+    std::bitset<7> messages;  // 6A, 6B, 64, 65 gps, 65 gln, 63 gps, 63 gln
+    std::bitset<32> gps;
+    std::bitset<24> glonass;
+
+    bool complete() const { return messages.all() && gps.all() && glonass.all(); }
+    // The 0x6F masks: bit 0 = 0x6A, 1 = 0x6B, 2 = 0x64, 3 = 0x65, 4 = 0x63, 5 = 0x62.
+    std::uint16_t lacking(bool isGps) const {
+        std::uint16_t mask = 0;
+        if (!messages[0]) mask |= 0x01;
+        if (!messages[1]) mask |= 0x02;
+        if (!messages[2]) mask |= 0x04;
+        if (!messages[isGps ? 3 : 4]) mask |= 0x08;
+        if (!messages[isGps ? 5 : 6]) mask |= 0x10;
+        if (isGps ? !gps.all() : !glonass.all()) mask |= 0x20;
+        return mask;
+    }
+    std::uint32_t lackingSatellites(bool isGps) const {
+        return isGps ? static_cast<std::uint32_t>(~gps.to_ulong())
+                     : static_cast<std::uint32_t>(~glonass.to_ulong() & 0xFFFFFFu);
+    }
+};
+
+Bytes Frame(std::uint8_t id, const Bytes& body) {
+    Bytes frame{0x10, id};
+    for (std::uint8_t b : body) {
+        frame.push_back(b);
+        if (b == 0x10) frame.push_back(0x10);
+    }
+    frame.push_back(0x10);
+    frame.push_back(0x03);
+    return frame;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Little(std::uint32_t value, int bytes) {
+    Bytes out;
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return out;
+}
+
+class Receiver {
+public:
+    Receiver(int master, const Options& options) : master_(master), options_(options) {
+        restart_ = SteadyClock::now();
+        nextBurst_ = restart_ + std::chrono::milliseconds(options_.periodMs);
+    }
+
+    void Take(const std::uint8_t* bytes, int count) {
+        for (int i = 0; i < count; ++i)
+            if (reader_.PushByte(bytes[i]) > 0) Handle();
+    }
+
+    // Sends what is due; the milliseconds until the next thing is due.
+    int Tick() {
+        const auto now = SteadyClock::now();
+        if (answerDue_ && now >= answerAt_) {
+            answerDue_ = false;
+            Send(RequestAnswer());
+        }
+        if (now >= nextBurst_) {
+            nextBurst_ = now + std::chrono::milliseconds(options_.periodMs);
+            Bytes burst;
+            if (options_.otherMessages) burst = Frame(0x41, Bytes(20, 0x41)) + Frame(0x43, Bytes(12, 0x43));
+            burst = burst + Status();
+            if (subscribed_) burst = burst + RequestAnswer();
+            Send(burst);
+        }
+        auto next = nextBurst_;
+        if (answerDue_ && answerAt_ < next) next = answerAt_;
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    }
+
+private:
+    void Handle() {
+        const std::uint8_t id = reader_.buffer[0];
+        const int length = static_cast<int>(reader_.count) - 1;
+        const std::uint8_t* body = reader_.buffer.data() + 1;
+        std::string line = "rx " + Hex(id) + " " + std::to_string(length);
+        const bool split = id == 0x62 || id == 0x63 || id == 0x65;
+        if (split && length >= 1) line += body[0] == 1 ? " gps" : body[0] == 2 ? " gln" : " sys" + std::to_string(body[0]);
+        if (id == 0x62 && length >= 2) line += "[" + std::to_string(body[1] - 1) + "]";
+        if (length <= 8) {
+            line += " :";
+            for (int i = 0; i < length; ++i) line += " " + Hex(body[i]);
+        }
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (length > 0) Count(id, body, length);
+        if (id == 0x01) {
+            have_ = Assistance{};
+            subscribed_ = false;
+            restart_ = SteadyClock::now();
+            std::printf("restart\n");
+            std::fflush(stdout);
+        } else if (id == 0xD7 && length == 2 && body[0] == 0x0C) {
+            subscribed_ = true;
+            answerDue_ = true;
+            answerAt_ = SteadyClock::now() + std::chrono::milliseconds(options_.replyDelayMs);
+        }
+    }
+
+    void Count(std::uint8_t id, const std::uint8_t* body, int length) {
+        const bool gps = body[0] == 1;
+        switch (id) {
+            case 0x6A: have_.messages[0] = true; break;
+            case 0x6B: have_.messages[1] = true; break;
+            case 0x64: have_.messages[2] = true; break;
+            case 0x65: have_.messages[gps ? 3 : 4] = true; break;
+            case 0x63: have_.messages[gps ? 5 : 6] = true; break;
+            case 0x62: {
+                if (length < 2) break;
+                const int n = body[1];
+                if (gps && n >= 1 && n <= 32) have_.gps[n - 1] = true;
+                if (body[0] == 2 && n >= 1 && n <= 24) {
+                    if (n == options_.loseGlonass && !lost_) {
+                        lost_ = true;
+                        break;
+                    }
+                    have_.glonass[n - 1] = true;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+
+    Bytes Status() const {
+        Bytes body(69, 0);
+        const bool timeUp = options_.fixAfterMs > 0 &&
+                            SteadyClock::now() - restart_ >= std::chrono::milliseconds(options_.fixAfterMs);
+        body[68] = (have_.complete() || timeUp) ? 0x01 : 0x00;
+        return Frame(0x88, body);
+    }
+
+    Bytes RequestAnswer() const {
+        Bytes answer;
+        for (const bool gps : {true, false}) {
+            Bytes body{static_cast<std::uint8_t>(gps ? 1 : 2)};
+            body = body + Little(have_.lacking(gps), 2) + Little(have_.lackingSatellites(gps), 4);
+            answer = answer + Frame(0x6F, body);
+        }
+        return answer;
+    }
+
+    void Send(const Bytes& bytes) {
+        if (options_.silent || bytes.empty()) return;
+        // Nobody reading: what does not fit in the terminal's queue is dropped, as a line would.
+        if (write(master_, bytes.data(), bytes.size()) < 0) return;
+    }
+
+    static std::string Hex(std::uint8_t value) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%02X", value);
+        return text;
+    }
+
+    int master_;
+    Options options_;
+    BinrFrameReader reader_;
+    Assistance have_;
+    bool lost_ = false;
+    bool subscribed_ = false;
+    bool answerDue_ = false;
+    SteadyClock::time_point answerAt_;
+    SteadyClock::time_point restart_;
+    SteadyClock::time_point nextBurst_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ReadOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    termios raw{};
+    cfmakeraw(&raw);
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, &raw, nullptr) != 0) {
+        std::perror("openpty");
+        return 1;
+    }
+    // The slave stays open here too, so the bench may close and reopen the port.
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+
+    Receiver receiver(master, options);
+    for (;;) {
+        pollfd fd{master, POLLIN, 0};
+        const int ready = poll(&fd, 1, receiver.Tick());
+        if (ready > 0 && (fd.revents & POLLIN)) {
+            std::uint8_t chunk[1024];
+            const ssize_t n = read(master, chunk, sizeof chunk);
+            if (n > 0) receiver.Take(chunk, static_cast<int>(n));
+        }
+    }
+}
