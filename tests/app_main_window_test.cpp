@@ -1,5 +1,6 @@
 // The main window as the operator sees it at start, its mode switch, controls, log and menu.
 #include "app/BenchWindows.h"
+#include "app/MainFormControls.h"
 #include "app/QtControls.h"
 #include "support/ManualClock.h"
 #include "support/RecordingPrompt.h"
@@ -10,17 +11,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -211,4 +217,106 @@ TEST_F(MainWindowTest, WindowHasOneSizeThatHoldsEveryCaption) {
             EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
         }
     }
+}
+
+TEST_F(MainWindowTest, AssistedIndicatorBoxesIgnoreTheOperatorButNotTheCode) {
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    // A click as the operator makes it: on the window, at the box's place, so that the window
+    // decides which control gets it.
+    const auto click = [this](QWidget* widget) {
+        const QPoint at = widget->mapTo(&form(), QPoint(6, widget->height() / 2));
+        QTest::mouseClick(form().windowHandle(), Qt::LeftButton, {}, at);
+    };
+    form().controls().showPage("TabSheet1");
+    for (const char* name : {"GPS0x63CheckBox", "GLONASS0x63CheckBox", "GPS0x64CheckBox"}) {
+        SCOPED_TRACE(name);
+        QCheckBox* box = child<QCheckBox>(name);
+        ASSERT_TRUE(box->isVisible());
+        click(box);
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);  // no Tab reaches it, so no Space ticks it
+        EXPECT_TRUE(box->isEnabled());                // it reads like the other controls
+        form().controls().setChecked(name, true);
+        EXPECT_TRUE(box->isChecked());
+        click(box);
+        EXPECT_TRUE(box->isChecked());
+    }
+    // An ordinary check box on the same page does take the click: the clicks above did arrive.
+    QCheckBox* ordinary = child<QCheckBox>("UseLocalTimeCheckBox");
+    const bool before = ordinary->isChecked();
+    click(ordinary);
+    EXPECT_NE(ordinary->isChecked(), before);
+}
+
+TEST_F(MainWindowTest, LogFollowsNewLinesUnlessTheOperatorScrolledUp) {
+    form().show();
+    auto* log = child<QPlainTextEdit>("Log");
+    QScrollBar* scroll = log->verticalScrollBar();
+    const std::string wide(400, 'A');  // as RTK hex lines: a horizontal scroll bar appears
+    for (int i = 0; i < 60; ++i) form().controls().appendLog(wide + std::to_string(i));
+    QCoreApplication::processEvents();
+    ASSERT_GT(log->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+
+    scroll->setValue(3);  // the operator reads older lines
+    for (int i = 0; i < 5; ++i) form().controls().appendLog(wide);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->value(), 3);
+
+    scroll->setValue(scroll->maximum());  // and comes back down
+    form().controls().appendLog(wide);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+}
+
+TEST_F(MainWindowTest, WindowFitsIntoTheScreenAreaAndIsCentred) {
+    struct Area {
+        const char* what;
+        QRect available;
+    };
+    const int lineSpacing = form().fontMetrics().lineSpacing();
+    const QSize designed = form().size();
+    const int designedLog = child<QPlainTextEdit>("Log")->minimumHeight();
+    const Area areas[] = {
+        {"large screen", QRect(0, 0, 1920, 1040)},
+        {"1080 lines at scale 2 with a panel", QRect(0, 0, 960, 500)},
+        {"second screen, very low", QRect(1920, 100, 1000, 380)},
+    };
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.what);
+        windows = std::make_unique<BenchWindows>(clock, prompt, store);
+        auto* log = child<QPlainTextEdit>("Log");
+        FitMainFormToScreen(form(), area.available);
+        form().show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form().minimumSize(), form().maximumSize());
+        EXPECT_LE(form().width(), area.available.width());
+        EXPECT_LT(form().height(), area.available.height());  // the title bar needs room too
+        EXPECT_TRUE(area.available.contains(form().geometry())) << form().geometry().x() << "," << form().geometry().y();
+        // Centred: the space left and right is the same, give or take the frame.
+        const int left = form().geometry().left() - area.available.left();
+        const int right = area.available.right() - form().geometry().right();
+        EXPECT_LE(std::abs(left - right), 8);
+        if (designed.height() < area.available.height() - 60) {
+            EXPECT_EQ(form().size(), designed);
+            EXPECT_EQ(log->height(), designedLog);
+        } else if (log->height() > 2 * lineSpacing) {
+            // Lines given up, as many as needed: the whole log is inside the window.
+            EXPECT_LT(log->height(), designedLog);
+            EXPECT_LE(log->mapTo(&form(), QPoint(0, log->height())).y(), form().height());
+        } else {
+            EXPECT_EQ(log->height(), 2 * lineSpacing);  // never fewer than two lines
+        }
+    }
+}
+
+TEST_F(MainWindowTest, StartedWindowTitleIsTheCaptionAlone) {
+    windows->showMainForm();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Orvix Sat Probe 3.8");
+    EXPECT_EQ(form().windowTitle(), QGuiApplication::applicationDisplayName());
+    const QRect screen = form().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form().geometry()));
 }

@@ -9,12 +9,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,7 +65,7 @@ TEST(SettingsProbe, DISABLED_PrintCasterFields) {
     SettingsStore store(qEnvironmentVariable("SETTINGS_PROBE_INI"),
                         qEnvironmentVariable("SETTINGS_PROBE_KEY").toStdString());
     RecordingControls controls;
-    ASSERT_TRUE(store.LoadCasterSettings(controls));
+    ASSERT_TRUE(store.LoadCasterSettings(controls).readable);
     for (const char* field : kFields) std::cout << "FIELD " << field << "=" << controls.text(field) << "\n";
 }
 
@@ -104,7 +114,7 @@ TEST(SettingsStore, EmptyFieldsAreWrittenAndMissingValuesKeepDefaults) {
 
     RecordingControls loaded;
     loaded.setText("LoginEdit", "form default");
-    ASSERT_TRUE(folder.store().LoadCasterSettings(loaded));
+    ASSERT_TRUE(folder.store().LoadCasterSettings(loaded).readable);
     EXPECT_EQ(loaded.text("LoginEdit"), "form default");
     EXPECT_EQ(loaded.text("PortEdit"), "2101");
     EXPECT_EQ(loaded.text("PasswordEdit"), "");
@@ -118,7 +128,7 @@ TEST(SettingsStore, PlainPasswordOfAnEarlierReleaseIsRead) {
         raw.setValue(QStringLiteral("Password"), QStringLiteral("legacy-pass"));
     }
     RecordingControls controls;
-    ASSERT_TRUE(folder.store().LoadCasterSettings(controls));
+    ASSERT_TRUE(folder.store().LoadCasterSettings(controls).readable);
     EXPECT_EQ(controls.text("PasswordEdit"), "legacy-pass");
 }
 
@@ -163,4 +173,116 @@ TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     EXPECT_EQ(read.upDate, due);
     EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upDate);
     EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upServer);
+}
+
+namespace {
+
+// Saves the caster fields through a whole window, as the operator's close does.
+void saveThroughTheWindow(const StoreFolder& folder, const std::string& port, const std::string& password) {
+    ManualClock clock;
+    RecordingPrompt prompt;
+    const SettingsStore store = folder.store();
+    BenchWindows windows(clock, prompt, store);
+    windows.MainForm.controls().setText("PortEdit", port);
+    windows.MainForm.controls().setText("PasswordEdit", password);
+    windows.MainForm.close();
+    ASSERT_TRUE(prompt.messages.empty());
+}
+
+QString logText(BenchWindows& windows) {
+    return windows.MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
+}
+
+struct KeyDamage {
+    const char* name;
+    void (*damage)(const std::filesystem::path& key);
+    const char* problem;  // as the log names it
+};
+
+void PrintTo(const KeyDamage& d, std::ostream* out) { *out << d.name; }
+
+class StoredPasswordWithABrokenKey : public ::testing::TestWithParam<KeyDamage> {};
+
+const char* const kPasswordLost = "Сохраненный пароль недоступен: введите его снова";
+
+}  // namespace
+
+TEST_P(StoredPasswordWithABrokenKey, ComesBackEmptyOnceAndSavingWorksAgain) {
+    StoreFolder folder;
+    saveThroughTheWindow(folder, "2101", "old-pass");
+    GetParam().damage(folder.key());
+
+    ManualClock clock;
+    RecordingPrompt prompt;
+    const SettingsStore store = folder.store();
+    {
+        BenchWindows windows(clock, prompt, store);
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{kPasswordLost});
+        EXPECT_EQ(windows.MainForm.controls().text("PasswordEdit"), "");
+        EXPECT_EQ(windows.MainForm.controls().text("PortEdit"), "2101");
+        const QString expected = QStringLiteral("Password key %1 cannot be used (%2): a new key is made")
+                                     .arg(QString::fromStdString(folder.key().string()), GetParam().problem);
+        EXPECT_TRUE(logText(windows).split('\n').contains(expected)) << logText(windows).toStdString();
+        windows.MainForm.controls().setText("PasswordEdit", "new-pass");
+        windows.MainForm.close();
+    }
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{kPasswordLost});  // and no "Error"
+    EXPECT_EQ(loadInAnotherProcess(folder).at("PasswordEdit"), "new-pass");
+
+    RecordingPrompt next;
+    BenchWindows again(clock, next, store);
+    EXPECT_TRUE(next.messages.empty());
+    EXPECT_EQ(again.MainForm.controls().text("PasswordEdit"), "new-pass");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StoredPasswordWithABrokenKey,
+    ::testing::Values(
+        KeyDamage{"missing", [](const std::filesystem::path& key) { std::filesystem::remove(key); }, "missing"},
+        KeyDamage{"directory",
+                  [](const std::filesystem::path& key) {
+                      std::filesystem::remove(key);
+                      std::filesystem::create_directory(key);
+                  },
+                  "a directory"},
+        KeyDamage{"fifo",
+                  [](const std::filesystem::path& key) {
+                      std::filesystem::remove(key);
+                      ::mkfifo(key.c_str(), 0600);
+                  },
+                  "not a regular file"},
+        KeyDamage{"emptied", [](const std::filesystem::path& key) { std::ofstream(key, std::ios::trunc).flush(); },
+                  "0 bytes instead of 32"},
+        KeyDamage{"readable_by_others",
+                  [](const std::filesystem::path& key) {
+                      std::filesystem::permissions(key, std::filesystem::perms::others_read,
+                                                   std::filesystem::perm_options::add);
+                  },
+                  "open to other users"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, DamagedFileShowsItsMessageAtStartAndIsReplacedAtClose) {
+    StoreFolder folder;
+    {
+        QFile file(folder.ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray noise;
+        std::uint32_t state = 12345;
+        for (int i = 0; i < 600; ++i) noise.append(static_cast<char>((state = state * 1103515245u + 12345u) >> 24));
+        file.write(noise);
+    }
+    ManualClock clock;
+    RecordingPrompt prompt;
+    const SettingsStore store = folder.store();
+    {
+        BenchWindows windows(clock, prompt, store);
+        EXPECT_EQ(prompt.messages, std::vector<std::string>{"Ошибка"});
+        windows.MainForm.controls().setText("PortEdit", "2102");
+        windows.MainForm.controls().setText("PasswordEdit", "after-noise");
+        windows.MainForm.close();
+    }
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Ошибка"});  // no "Error": the values were written
+    const auto fields = loadInAnotherProcess(folder);
+    EXPECT_EQ(fields.at("PortEdit"), "2102");
+    EXPECT_EQ(fields.at("PasswordEdit"), "after-noise");
 }

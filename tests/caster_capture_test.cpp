@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -108,9 +109,49 @@ TEST(CaptureFiles, FolderThatDoesNotExistWritesNothing) {
     QTemporaryDir dir;
     const std::filesystem::path missing = std::filesystem::path(dir.path().toStdString()) / "missing";
     CaptureFiles captures(missing);
+    std::vector<std::string> log;
+    captures.setLog([&log](std::string_view line) { log.emplace_back(line); });
     const std::uint8_t byte = 0x42;
     EXPECT_FALSE(captures.AppendCapture(captures.binr, &byte, 1));
     EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(log, std::vector<std::string>{"Can't write binr1.dat: No such file or directory"});
+}
+
+// A full disk, for root too: the current capture name is made a link to /dev/full, which opens
+// for appending and fails every write with ENOSPC.
+TEST_F(CaptureFolder, WriteOnAFullDiskFailsAndIsReportedOncePerConnection) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::vector<std::string> log;
+    captures.setLog([&log](std::string_view line) { log.emplace_back(line); });
+    const auto fillDisk = [this](const std::string& name) {
+        std::filesystem::remove(file(name));
+        std::filesystem::create_symlink("/dev/full", file(name));
+    };
+    const std::string chunk(256, 'x');  // less than a stdio buffer: the failure shows at the close
+
+    ASSERT_TRUE(append(captures.diff, "ok"));
+    fillDisk("rtcm1.dat");
+    EXPECT_FALSE(append(captures.diff, chunk));
+    EXPECT_FALSE(append(captures.diff, chunk));
+    EXPECT_EQ(log, std::vector<std::string>{"Can't write rtcm1.dat: No space left on device"});
+
+    newConnection();
+    ASSERT_TRUE(append(captures.diff, "fresh"));
+    EXPECT_EQ(captures.diff.name, "rtcm2.dat");
+    fillDisk("rtcm2.dat");
+    EXPECT_FALSE(append(captures.diff, chunk));
+    EXPECT_FALSE(append(captures.diff, chunk));
+    EXPECT_EQ(log, (std::vector<std::string>{"Can't write rtcm1.dat: No space left on device",
+                                             "Can't write rtcm2.dat: No space left on device"}));
+
+    // The BINR frames report the same way, into their own file.
+    newConnection();
+    const std::vector<std::uint8_t> frame = {0x10, 0x62, 0x01, 0x10, 0x03};
+    ASSERT_EQ(captureFrames(frame), 1);
+    fillDisk("binr1.dat");
+    EXPECT_EQ(captureFrames(frame), 0);
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back(), "Can't write binr1.dat: No space left on device");
 }
 
 TEST_F(CaptureFolder, BinrFramesAreRebuiltWithTheirDleDoubled) {

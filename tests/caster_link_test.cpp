@@ -337,6 +337,7 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
     };
     const Case cases[] = {
         {"IPMaskEdit", "127.  0.  0.256", "Can't connect to server: address number 256 is above 255"},
+        {"IPMaskEdit", "   .   .   .   ", "Can't connect to server: no address"},
         {"PortEdit", "", "Can't connect to server: port is empty"},
         {"PortEdit", "21O1", "Can't connect to server: port \"21O1\" is not a number"},
         {"PortEdit", "65536", "Can't connect to server: port 65536 is above 65535"},
@@ -347,6 +348,7 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
         {"MNTEdit", "MNT HTTP/1.0\r\nX", "Can't connect to server: mountpoint holds a blank or a control character"},
         {"proxy port", "99999", "Can't connect to server: proxy port 99999 is above 65535"},
         {"proxy address", "300.0.0.1", "Can't connect to server: proxy address number 300 is above 255"},
+        {"proxy address", "   .   .   .   ", "Can't connect to server: no proxy address"},
         {"proxy password", std::string(200, 'p'),
          "Can't connect to server: proxy user name and password do not fit in the proxy request"},
     };

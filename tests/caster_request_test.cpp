@@ -178,7 +178,7 @@ struct TypedCase {
     const char* problem;  // part of the problem text
 };
 
-// Runs every case through a reader; a refusal's problem starts with what was read.
+// Runs every case through a reader; a refusal's problem names what was read.
 template <std::size_t N>
 void expectReadings(CheckedText (*read)(std::string_view, std::string_view), const char* what,
                     const TypedCase (&cases)[N]) {
@@ -190,7 +190,7 @@ void expectReadings(CheckedText (*read)(std::string_view, std::string_view), con
         } else {
             EXPECT_FALSE(result.usable()) << c.typed;
             EXPECT_NE(result.problem.find(c.problem), std::string::npos) << result.problem;
-            EXPECT_EQ(result.problem.rfind(what, 0), 0u) << result.problem;
+            EXPECT_NE(result.problem.find(what), std::string::npos) << result.problem;
         }
     }
 }
@@ -205,7 +205,10 @@ TEST(CasterAddress, AddressTextsAreRebuiltOrRefused) {
         {"192.168.1  .10 ", "192.168.1.10", ""},
         {"10.0.0", "10.0.0.0", ""},
         {"10.0.x.5", "10.0.0.0", ""},
-        {"   .   .   .   ", "0.0.0.0", ""},
+        {"   .   .   .   ", nullptr, "no address"},
+        {"", nullptr, "no address"},
+        {"x.1.2.3", nullptr, "no address"},
+        {"  0.   .   .   ", "0.0.0.0", ""},
         {"256.1.1.1", nullptr, "256 is above 255"},
         {"1.1.1.300", nullptr, "300 is above 255"},
         {"1.99999999999999999999.1.1", nullptr, "is above 255"},

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 using rtcm2test::Encoder;
@@ -257,7 +260,6 @@ TEST(DgpsDecoder, PreambleWithBadParityIsRejectedAndTheSearchGoesOn) {
     Encoder e;
     const std::size_t first = e.message({1, 1, 0, 0, 0}, gpsDataWords(numbered({1, 2, 3})));
     e.bits[first + 26] ^= 1;  // a parity bit of header word 1
-    fillerWordEndingIn(e, 0, 0);  // see SearchMissesAPreambleAfterAWordEndingInUnequalD29D30
     e.message({1, 2, 0, 0, 0}, gpsDataWords(kThree));
     DgpsDecoder d = freshDecoder();
     const Fed fed = feed(d, e.bytes());
@@ -353,33 +355,46 @@ TEST(DgpsDecoder, ParityErrorInDataWord5KeepsThePreviousListAndResynchronises) {
     expectGpsEntries(d, numbered({13, 14}));
 }
 
-// The search as defined: while searching, a preamble that follows a word ending in
-// D29 != D30 first shows two bits early as the preamble of the other polarity (01 + 100110,
-// 10 + 011001). That test fails parity, the rest of the byte is dropped and the search needs
-// 30 new bits, so this preamble is passed over; the next message is taken. Back-to-back
-// messages in sync are not affected: there the test only runs at the word boundary.
-TEST(DgpsDecoder, SearchMissesAPreambleAfterAWordEndingInUnequalD29D30) {
-    for (const auto& [d29, d30] : {std::pair{0u, 1u}, std::pair{1u, 0u}}) {
-        SCOPED_TRACE(d29);
+// After a parity failure the decoder searches for the next preamble bit by bit. After a word
+// ending in D29 != D30 that preamble first shows two bits early as a look-alike of the other
+// polarity (01 + 100110, 10 + 011001), which fails parity; the search must slide on and take
+// the real one. Each row ends the word before the next preamble differently; each is run at
+// every bit offset against the byte boundaries.
+struct Ending {
+    unsigned d29;
+    unsigned d30;
+};
+
+void PrintTo(const Ending& e, std::ostream* out) { *out << "D29=" << e.d29 << " D30=" << e.d30; }
+
+class DgpsSearchAfterParityFailure : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(DgpsSearchAfterParityFailure, DecodesTheNextMessageWithItsList) {
+    const Ending ending = GetParam();
+    const auto next = numbered({13, 14, 21, 30});
+    for (int shift = 0; shift < 6; ++shift) {
+        SCOPED_TRACE(shift);
         Encoder e;
-        fillerWordEndingIn(e, d29, d30);
-        e.message({1, 1, 0, 0, 0}, gpsDataWords(kThree));
-        fillerWordEndingIn(e, 0, 0);
-        e.message({9, 1, 0, 1, 0}, gpsDataWords(numbered({13, 14})));
+        for (int k = 0; k < shift; ++k) e.rawBits({0});
+        const std::size_t broken = e.message({1, 1, 0, 0, 0}, gpsDataWords(kThree));
+        e.bits[broken + 12] ^= 1;  // a bit of the message type in header word 1
+        fillerWordEndingIn(e, ending.d29, ending.d30);
+        e.message({9, 2, 0, 1, 0}, gpsDataWords(next));
         DgpsDecoder d = freshDecoder();
         const Fed fed = feed(d, e.bytes());
-        EXPECT_EQ(fed.results[9], -1);  // the early look-alike two bits before the preamble ends
+        EXPECT_NE(std::find(fed.results.begin(), fed.results.end(), -1), fed.results.end());
         EXPECT_EQ(fed.messages, std::vector<int>{9});
-        expectGpsEntries(d, numbered({13, 14}));
-    }
-    for (const auto& [d29, d30] : {std::pair{0u, 0u}, std::pair{1u, 1u}}) {
-        Encoder e;
-        fillerWordEndingIn(e, d29, d30);
-        e.message({1, 1, 0, 0, 0}, gpsDataWords(kThree));
-        DgpsDecoder d = freshDecoder();
-        EXPECT_EQ(feed(d, e.bytes()).messages, std::vector<int>{1});
+        EXPECT_EQ(d.stationId, 2);
+        EXPECT_EQ(d.sequenceNumber, 1);
+        expectGpsEntries(d, next);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WordEndings, DgpsSearchAfterParityFailure,
+                         ::testing::Values(Ending{0, 0}, Ending{0, 1}, Ending{1, 0}, Ending{1, 1}),
+                         [](const auto& info) {
+                             return "D29_" + std::to_string(info.param.d29) + "_D30_" + std::to_string(info.param.d30);
+                         });
 
 TEST(DgpsDecoder, TwoType1MessagesBackToBackLeaveTheSecondList) {
     Encoder e;

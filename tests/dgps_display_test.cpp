@@ -186,6 +186,20 @@ TEST_F(DiffDisplayTest, UnopenableCaptureFileLeavesTheCounterButShowsTheSatellit
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(DiffDisplayTest, CaptureOnAFullDiskLeavesTheCounter) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Encoder e;
+    e.message({1, 1, 0, 0, 0}, gpsDataWords(withIds({3, 7, 12})));
+    const auto bytes = e.bytes();
+    chunk(bytes);
+    ASSERT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), std::to_string(bytes.size()));
+    // The disk fills up: the file the connection writes now takes no byte.
+    std::filesystem::remove(capture());
+    std::filesystem::create_symlink("/dev/full", capture());
+    chunk(bytes);
+    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), std::to_string(bytes.size()));
+}
+
 TEST_F(DiffDisplayTest, CounterAddsToTheCaptionItFinds) {
     controls.setText("DIFFReceivedBytesCounterLabel", "1000");
     chunk(std::vector<std::uint8_t>(256, 0x40));

@@ -159,16 +159,19 @@ TEST_F(ReceiverPortTest, AnyParityTextButNoneAsksForParity) {
     OpenPty();
 }
 
-TEST_F(ReceiverPortTest, OpenFailuresShowTheirMessageAfterTheConnectLine) {
+TEST_F(ReceiverPortTest, OpenFailuresLogTheirReasonAndShowTheirMessage) {
     struct Case {
         std::string portName;
-        std::string logLine;
+        std::vector<std::string> logLines;
         const char* message;
     };
     const Case cases[] = {
-        {"/nonexistent/ttyV9", "/nonexistent/ttyV9 connected", kNoPort},
-        {"", "/dev/ connected", kNoPort},  // empty port list: no entry selected
-        {"/dev/null", "/dev/null connected", kCannotGetState},
+        {"/nonexistent/ttyV9",
+         {"/nonexistent/ttyV9 connected", "Can't open /nonexistent/ttyV9: No such file or directory"},
+         kNoPort},
+        // Empty port list: no entry selected.
+        {"", {"/dev/ connected", "Can't open /dev/: Is a directory"}, kNoPort},
+        {"/dev/null", {"/dev/null connected", "Can't open /dev/null: Inappropriate ioctl for device"}, kCannotGetState},
     };
     for (const Case& c : cases) {
         controls.clearLog();
@@ -178,8 +181,8 @@ TEST_F(ReceiverPortTest, OpenFailuresShowTheirMessageAfterTheConnectLine) {
         port.OpenPort();
         EXPECT_FALSE(port.IsPortOpen()) << c.portName;
         ASSERT_EQ(prompt.messages, std::vector<std::string>{c.message}) << c.portName;
-        EXPECT_EQ(controls.logLines(), std::vector<std::string>{c.logLine});
-        EXPECT_EQ(prompt.logLinesAtMessage, std::vector<std::size_t>{1}) << "the message follows the log line";
+        EXPECT_EQ(controls.logLines(), c.logLines);
+        EXPECT_EQ(prompt.logLinesAtMessage, std::vector<std::size_t>{2}) << "the message follows the log lines";
         EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
         EXPECT_FALSE(controls.isEnabled("COMDisconnectButton"));
     }
@@ -199,7 +202,12 @@ TEST_F(ReceiverPortTest, PortHeldByAnotherProgramIsNotSelected) {
     port.OpenPort();
     EXPECT_FALSE(port.IsPortOpen());
     EXPECT_EQ(prompt.messages, std::vector<std::string>{kNoPort});
-    EXPECT_EQ(controls.logLines(), std::vector<std::string>{pty.path() + " connected"});
+    const std::vector<std::string> lines = controls.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], pty.path() + " connected");
+    const std::string reasonStart = "Can't open " + pty.path() + ": ";
+    EXPECT_EQ(lines[1].rfind(reasonStart, 0), 0u) << lines[1];
+    EXPECT_GT(lines[1].size(), reasonStart.size()) << "a reason is given";
 }
 
 TEST_F(ReceiverPortTest, RejectedLineSettingsReleaseTheDevice) {

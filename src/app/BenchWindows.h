@@ -15,6 +15,11 @@ public:
                  UpdateFolders updateFolders = UpdateFolders::ForThisProgram(),
                  ReleaseDownload::ArchiveOpener openArchive = ReleaseDownload::DesktopOpener());
 
+    // Shows the main window as the program starts it: its title bar reads its caption alone (the
+    // application's display name is the caption, so the platform adds nothing to it), and it
+    // is fitted into the screen it appears on and centred there.
+    void showMainForm();
+
     TMainForm MainForm;
     TProxForm ProxForm;
     TUpdateForm UpdateForm;

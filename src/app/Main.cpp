@@ -25,6 +25,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     BuildMainFormControls(*this);
     controls_ = std::make_unique<QtControls>(this);
+    captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
     casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
     });
@@ -63,10 +64,12 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     QLocale::setDefault(comma);
 
     updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
-    if (store_.LoadCasterSettings(*controls_))
+    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_);
+    if (stored.readable)
         updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
     else
         prompt_.message("Ошибка");
+    if (stored.passwordLost) prompt_.message("Сохраненный пароль недоступен: введите его снова");
 
     receiverPort_->EnumeratePorts();
 }

@@ -3,6 +3,8 @@
 #include "app/MaskEdit.h"
 #include "app/RadioGroup.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -106,6 +109,15 @@ QCheckBox* signalBox(const char* name) {
     return box;
 }
 
+// A captioned check box that only shows what arrived: it looks like any other, but neither the
+// mouse nor the keyboard reaches it; only code checks it.
+QCheckBox* indicatorBox(const char* name, const QString& text) {
+    auto* box = checkBox(name, text);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
 QGroupBox* group(const QString& title, QLayout* layout) {
     auto* box = new QGroupBox(title);
     box->setLayout(layout);
@@ -190,10 +202,10 @@ QWidget* assistedPage() {
     auto* x62 = new QVBoxLayout;
     x62->addWidget(satelliteGrids(QStringLiteral("GPS0x62N"), QStringLiteral("GLONASS0x62N")));
     auto* x63 = new QHBoxLayout;
-    x63->addWidget(checkBox("GPS0x63CheckBox", QStringLiteral("GPS")));
-    x63->addWidget(checkBox("GLONASS0x63CheckBox", QStringLiteral("GLONASS")));
+    x63->addWidget(indicatorBox("GPS0x63CheckBox", QStringLiteral("GPS")));
+    x63->addWidget(indicatorBox("GLONASS0x63CheckBox", QStringLiteral("GLONASS")));
     auto* x64 = new QHBoxLayout;
-    x64->addWidget(checkBox("GPS0x64CheckBox", QStringLiteral("GPS")));
+    x64->addWidget(indicatorBox("GPS0x64CheckBox", QStringLiteral("GPS")));
     auto* flags = new QHBoxLayout;
     flags->addWidget(group(QStringLiteral("0x63"), x63));
     flags->addWidget(group(QStringLiteral("0x64"), x64));
@@ -388,4 +400,31 @@ void BuildMainFormControls(QMainWindow& form) {
     // platform's fonts need it.
     central->setMinimumSize(873, 443);
     form.setFixedSize(form.sizeHint().expandedTo(QSize(873, 443)));
+}
+
+void FitMainFormToScreen(QMainWindow& form, const QRect& available) {
+    // The frame is not known before the window is shown: the style's title bar and frame stand
+    // in for it.
+    const QStyle* style = form.style();
+    const int frameWidth = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize frame(frameWidth, style->pixelMetric(QStyle::PM_TitleBarHeight) + frameWidth);
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    QSize size = form.size();
+
+    auto* log = form.findChild<QPlainTextEdit*>(QStringLiteral("Log"));
+    const int overflow = size.height() - room.height();
+    if (overflow > 0 && log) {
+        const int smallest = form.fontMetrics().lineSpacing() * 2;
+        const int logHeight = log->minimumHeight();  // its fixed height
+        const int giveUp = std::min(overflow, std::max(0, logHeight - smallest));
+        log->setFixedHeight(logHeight - giveUp);
+        if (QWidget* central = form.centralWidget())
+            central->setMinimumHeight(std::max(0, central->minimumHeight() - giveUp));
+        size.setHeight(size.height() - giveUp);
+    }
+    size = size.boundedTo(room);
+    form.setFixedSize(size);
+    // The whole window, frame included, in the middle; the window's own area sits in its frame.
+    const QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size + frame, available);
+    form.setGeometry(QRect(outer.topLeft() + QPoint(frameWidth / 2, frame.height() - frameWidth / 2), size));
 }

@@ -8,14 +8,13 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvix Sat Probe"));
     SystemClock clock;
     QtPrompt prompt;
     try {
         SettingsStore store;
         BenchWindows windows(clock, prompt, store);
         prompt.setParent(&windows.MainForm);
-        windows.MainForm.show();
+        windows.showMainForm();
         return application.exec();
     } catch (const std::exception& error) {
         prompt.exception(error.what());

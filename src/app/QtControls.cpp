@@ -33,6 +33,20 @@ QtControls::QtControls(QObject* root) {
     for (QObject* child : root->findChildren<QObject*>())
         if (!child->objectName().isEmpty()) index_.insert(child->objectName(), child);
     logView_ = qobject_cast<QPlainTextEdit*>(index_.value(QStringLiteral("Log")));
+    followNewLogLines();
+}
+
+// The log view follows the newest line unless the operator has scrolled up to read. Judged by
+// the vertical scroll bar alone (the view's own test fails once long lines bring a horizontal
+// bar), and kept up when the range grows later, as the view lays out new lines.
+void QtControls::followNewLogLines() {
+    if (!logView_) return;
+    QScrollBar* scroll = logView_->verticalScrollBar();
+    QObject::connect(scroll, &QScrollBar::valueChanged, logView_,
+                     [this, scroll](int value) { followingLog_ = value >= scroll->maximum(); });
+    QObject::connect(scroll, &QScrollBar::rangeChanged, logView_, [this, scroll](int, int maximum) {
+        if (followingLog_) scroll->setValue(maximum);
+    });
 }
 
 QObject* QtControls::find(std::string_view name) const { return index_.value(toQString(name)); }

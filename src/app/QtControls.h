@@ -52,10 +52,12 @@ private:
         return qobject_cast<T*>(find(name));
     }
     void showLogLines();
+    void followNewLogLines();
 
     QHash<QString, QObject*> index_;
     QPlainTextEdit* logView_ = nullptr;
     OperatorLog log_;
+    bool followingLog_ = true;
 };
 
 // The page control that holds a page, or nullptr when the widget is not a page.

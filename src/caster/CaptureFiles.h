@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class BinrFrameReader;
 
@@ -27,8 +29,14 @@ public:
     // first name search after it.
     bool CaptureNameSearchDone = false;
 
+    // Where a capture that fails is reported: the operator log, given by the owner. A failure is
+    // reported once per connection ("Can't write rtcm1.dat: No space left on device"); the name
+    // search that starts each connection's captures allows the next report.
+    void setLog(std::function<void(std::string_view)> log) { log_ = std::move(log); }
+
     // Runs the name search if needed, then appends the bytes (0..n; 0 still creates the file).
-    // False when the file could not be opened; nothing is written then.
+    // False when the file could not be opened, written or closed: the bytes are then not (all)
+    // on disk, and the caller's byte counter must not claim them.
     bool AppendCapture(CaptureFile& file, const std::uint8_t* bytes, int count);
 
     // Rebuilds the frame that the caster-stream reader has just completed (its id and the body
@@ -42,5 +50,9 @@ public:
 
 private:
     void searchName(CaptureFile& file);
+    bool append(const CaptureFile& file, const std::uint8_t* bytes, std::size_t count);
+
     std::filesystem::path folder_;
+    std::function<void(std::string_view)> log_;
+    bool failureReported_ = false;
 };

@@ -18,6 +18,7 @@ long cappedValue(std::string_view digits) {
 CheckedText ReadDottedAddress(std::string_view typed, std::string_view what) {
     CheckedText result;
     long numbers[4] = {};
+    int read = 0;
     std::size_t at = 0;
     for (int part = 0; part < 4; ++part) {
         if (part > 0) {
@@ -31,10 +32,16 @@ CheckedText ReadDottedAddress(std::string_view typed, std::string_view what) {
         const std::string_view digits = typed.substr(start, at - start);
         while (at < typed.size() && typed[at] == ' ') ++at;
         numbers[part] = cappedValue(digits);
+        ++read;
         if (numbers[part] > 255) {
             result.problem = std::string(what) + " number " + std::string(digits) + " is above 255";
             return result;
         }
+    }
+    // Nothing typed would mean 0.0.0.0, which connects to this machine.
+    if (read == 0) {
+        result.problem = "no " + std::string(what);
+        return result;
     }
     for (int part = 0; part < 4; ++part) {
         if (part > 0) result.text += '.';

@@ -13,8 +13,9 @@ struct CheckedText {
 
 // Reads an address mask's text as four decimal numbers separated by dots; blanks around a
 // number (the unfilled positions of a mask field) are skipped, reading stops at the first
-// character that does not fit, and numbers not read count as 0. Rebuilds it as four numbers without leading zeros joined by ".". A number
-// above 255 is a problem.
+// character that does not fit, and numbers not read count as 0. Rebuilds it as four numbers
+// without leading zeros joined by ".". A number above 255 is a problem, and so is a text
+// without any number (the empty mask), which would otherwise address this machine.
 CheckedText ReadDottedAddress(std::string_view typed, std::string_view what);
 
 // A port text: decimal digits with optional blanks around them, 65535 at most; rebuilt without

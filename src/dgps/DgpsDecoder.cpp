@@ -1,22 +1,22 @@
 #include "dgps/DgpsDecoder.h"
 
+#include "platform/GpsWordParity.h"
+
 #include <algorithm>
-#include <bit>
+#include <optional>
 
 namespace {
 
 constexpr std::uint32_t kD29Star = 1u << 31;
 constexpr std::uint32_t kD30Star = 1u << 30;
-constexpr std::uint32_t kDataBits = 0x3FFFFFC0u;  // d1..d24 at register bits 29..6
 
 void shiftIn(DgpsDecoder& d, unsigned bit) { d.bitRegister = (d.bitRegister << 1) | (bit & 1u); }
 
-// GPS word parity (IS-GPS-200): turns the data bits upright in place when D30* is set, then
-// checks the six parity equations, each an even count of ones under its mask.
+// On success the register's data bits are left upright, as the word store expects them.
 bool parityPasses(DgpsDecoder& d) {
-    if (d.bitRegister & kD30Star) d.bitRegister ^= kDataBits;
-    for (const std::uint32_t mask : DgpsDecoder::kParityMasks)
-        if (std::popcount(d.bitRegister & mask) & 1) return false;
+    const std::optional<std::uint32_t> upright = CheckGpsWordParity(d.bitRegister);
+    if (!upright) return false;
+    d.bitRegister = *upright;
     return true;
 }
 
@@ -166,25 +166,29 @@ int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
     if (d.bitCount < 30) return kDgpsByteTaken;
 
     if (!d.synchronised) {
+        // A look-alike preamble (the real one seen two bits early after a word ending in
+        // D29 != D30, or data that happens to match) fails parity; the register is put back as
+        // received and the search slides on bit by bit, so the real preamble is still found.
+        bool failed = false;
         for (;;) {
+            const std::uint32_t received = d.bitRegister;
             if (isPreamble(d)) {
                 bool passes = parityPasses(d);
                 if (!passes) {
-                    if (d.bitRegister & kD30Star) d.bitRegister ^= kDataBits;
                     d.bitRegister ^= kD29Star;
                     passes = parityPasses(d);
                 }
-                if (!passes) {
-                    d.bitCount = 0;
-                    return kDgpsRejected;
+                if (passes) {
+                    d.synchronised = true;
+                    d.storePosition = 0;
+                    storeWord(d);
+                    takeRemainingBits(d, byte, used);
+                    return kDgpsWordAccepted;
                 }
-                d.synchronised = true;
-                d.storePosition = 0;
-                storeWord(d);
-                takeRemainingBits(d, byte, used);
-                return kDgpsWordAccepted;
+                d.bitRegister = received;
+                failed = true;
             }
-            if (used >= 6) return kDgpsByteTaken;
+            if (used >= 6) return failed ? kDgpsRejected : kDgpsByteTaken;
             shiftIn(d, byte >> used);
             ++used;
         }

@@ -53,15 +53,13 @@ struct DgpsDecoder {
     bool inBody = false;
     std::uint8_t expectedDataWords = 0;
     std::uint8_t receivedDataWords = 0;
-
-    static constexpr std::array<std::uint32_t, 6> kParityMasks{0xBB1F34A0u, 0x5D8F9A50u, 0xAEC7CD08u,
-                                                               0x5763E684u, 0x6BB1F342u, 0x8B7A89C1u};
 };
 
 // Results of FeedDgpsByte besides the message types 1..63.
 enum : int {
     kDgpsByteTaken = 0,       // word not complete, searching, or a carriage return
-    kDgpsRejected = -1,       // not a 6-of-8 byte (state unchanged), or a parity failure
+    kDgpsRejected = -1,       // not a 6-of-8 byte (state unchanged), or a parity failure (while
+                              // searching: a look-alike preamble, and no good one later in the byte)
     kDgpsWordAccepted = -2,   // a word was accepted, its message is not complete yet
 };
 

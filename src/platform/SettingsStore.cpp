@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -77,50 +79,111 @@ std::unique_ptr<QSettings> openForReading(const QString& iniFile) {
     return key->status() == QSettings::NoError ? std::move(key) : nullptr;
 }
 
+// A file that opens but does not parse as a whole (random bytes, a cut-off write of some other
+// program) only shows as a format error once every section is looked at.
+bool damaged(QSettings& key) {
+    if (key.group().isEmpty()) return false;
+    const QString group = key.group();
+    key.endGroup();
+    key.allKeys();
+    key.beginGroup(group);
+    return key.status() == QSettings::FormatError;
+}
+
+// A damaged file is no reason not to write: the new values replace it.
 std::unique_ptr<QSettings> openForWriting(const QString& iniFile) {
     if (!readable(iniFile)) return nullptr;
     if (!iniFile.isEmpty() && !QDir().mkpath(QFileInfo(iniFile).absolutePath())) return nullptr;
     auto key = openKey(iniFile);
-    return key->isWritable() && key->status() == QSettings::NoError ? std::move(key) : nullptr;
+    if (!key->isWritable() || key->status() == QSettings::AccessError) return nullptr;
+    key->setAtomicSyncRequired(true);  // temporary file and rename, never a half-written file
+    return key;
 }
 
+// Writing failed only when the file could not be written; a format error at this point is the
+// old content that the write has just replaced.
 bool closeAfterWriting(QSettings& key) {
     key.sync();
-    return key.status() == QSettings::NoError;
+    return key.status() != QSettings::AccessError;
+}
+
+// Runs one use of the store; an exception from below ends that use with its failure result.
+template <class Result, class Use>
+Result guarded(Result failure, Use&& use) {
+    try {
+        return use();
+    } catch (...) {
+        return failure;
+    }
+}
+
+std::string keyLine(const std::filesystem::path& keyFile, const std::string& problem,
+                    const std::optional<std::string>& renewFailure) {
+    const std::string line = "Password key " + keyFile.string() + " cannot be used (" + problem + ")";
+    return renewFailure ? line + " and cannot be replaced: " + *renewFailure : line + ": a new key is made";
 }
 
 }  // namespace
 
-bool SettingsStore::LoadCasterSettings(ControlsByName& controls) const {
-    const auto key = openForReading(iniFile_);
-    if (!key) return false;
-    for (const auto& [value, control] : kCasterFields) {
-        if (!key->contains(QLatin1String(value))) continue;
-        std::string text = key->value(QLatin1String(value)).toString().toStdString();
-        if (isPassword(value)) {
-            const auto password = protector_.unprotect(text);
-            if (!password) continue;  // a protected value this user's key cannot open
-            text = *password;
+CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) const {
+    return guarded(CasterSettingsLoad{}, [&] {
+        CasterSettingsLoad result;
+        const auto key = openForReading(iniFile_);
+        if (!key) return result;
+        result.readable = !damaged(*key);
+        const QString storedPassword = key->value(QStringLiteral("Password")).toString();
+        // The key is checked whenever it matters: a protected password to open, or a key file
+        // that is there (and will protect the next save).
+        std::error_code error;
+        const bool keyWanted = PasswordProtector::isProtected(storedPassword.toStdString()) ||
+                               std::filesystem::symlink_status(protector_.keyFile(), error).type() !=
+                                   std::filesystem::file_type::not_found;
+        if (keyWanted) {
+            if (const auto problem = protector_.keyProblem())
+                controls.appendLog(keyLine(protector_.keyFile(), *problem, protector_.renewKey()));
         }
-        controls.setText(control, text);
-    }
-    return true;
+        for (const auto& [value, control] : kCasterFields) {
+            if (!key->contains(QLatin1String(value))) continue;
+            std::string text = key->value(QLatin1String(value)).toString().toStdString();
+            if (isPassword(value)) {
+                const auto password = protector_.unprotect(text);
+                if (!password) {
+                    controls.setText(control, "");
+                    result.passwordLost = true;
+                    continue;
+                }
+                text = *password;
+            }
+            controls.setText(control, text);
+        }
+        return result;
+    });
 }
 
 bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
-    const auto key = openForWriting(iniFile_);
-    if (!key) return false;
-    const auto password = protector_.protect(controls.text("PasswordEdit"));
-    if (!password) return false;
-    for (const int field : kWriteOrder) {
-        const auto& [value, control] = kCasterFields[field];
-        const std::string text = isPassword(value) ? *password : controls.text(control);
-        key->setValue(QLatin1String(value), QString::fromStdString(text));
-    }
-    return closeAfterWriting(*key);
+    return guarded(false, [&] {
+        const auto key = openForWriting(iniFile_);
+        if (!key) return false;
+        const auto password = protector_.protect(controls.text("PasswordEdit"));
+        if (!password) return false;
+        for (const int field : kWriteOrder) {
+            const auto& [value, control] = kCasterFields[field];
+            const std::string text = isPassword(value) ? *password : controls.text(control);
+            key->setValue(QLatin1String(value), QString::fromStdString(text));
+        }
+        return closeAfterWriting(*key);
+    });
 }
 
 UpdateOptions SettingsStore::ReadUpdateOptions() const {
+    return guarded(UpdateOptions{}, [&] { return readUpdateOptions(); });
+}
+
+bool SettingsStore::WriteUpdateOptions(const UpdateOptions& options) const {
+    return guarded(false, [&] { return writeUpdateOptions(options); });
+}
+
+UpdateOptions SettingsStore::readUpdateOptions() const {
     UpdateOptions options;
     const auto key = openForReading(iniFile_);
     if (!key) return options;
@@ -139,7 +202,7 @@ UpdateOptions SettingsStore::ReadUpdateOptions() const {
     return options;
 }
 
-bool SettingsStore::WriteUpdateOptions(const UpdateOptions& options) const {
+bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
     const auto key = openForWriting(iniFile_);
     if (!key) return false;
     if (options.upOptions) key->setValue(QStringLiteral("UpOptions"), QString::number(*options.upOptions));

@@ -2,7 +2,8 @@
 // caster fields and the update options with the update server's address. Per user: on Windows in the registry under
 // HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The caster
 // password is stored protected (see PasswordProtector). Every use opens the store, reads or
-// writes, and closes it again.
+// writes, and closes it again; the INI file is written whole to a temporary file and renamed
+// into place. No exception leaves the store: a failure is reported as a result.
 #pragma once
 
 #include "platform/ControlsByName.h"
@@ -20,6 +21,12 @@ struct UpdateOptions {
     std::optional<QString> upServer; // "UpServer": the update server's base address
 };
 
+// What loading the caster fields found.
+struct CasterSettingsLoad {
+    bool readable = false;      // false: the store could not be opened or its content is damaged
+    bool passwordLost = false;  // a stored password that can no longer be opened came back empty
+};
+
 class SettingsStore {
 public:
     // The per-user store and key file in their usual places.
@@ -27,11 +34,13 @@ public:
     // A store in the given INI file, with the password key in keyFile.
     SettingsStore(QString iniFile, std::filesystem::path keyFile);
 
-    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit from the values that exist;
-    // a missing value leaves its field as it is. False when the store cannot be opened.
-    bool LoadCasterSettings(ControlsByName& controls) const;
-    // Writes all five caster values, empty ones included. False, with nothing written, when the
-    // store cannot be written.
+    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit from the values that exist
+    // and can be read; a missing value leaves its field as it is. A password key that cannot be
+    // used is replaced by a new one, with a line in the operator log; a protected password that
+    // cannot be opened then empties PasswordEdit and is reported as lost.
+    CasterSettingsLoad LoadCasterSettings(ControlsByName& controls) const;
+    // Writes all five caster values, empty ones included. False when the values could not be
+    // written (a damaged file that was replaced by the new values counts as written).
     bool SaveCasterSettings(const ControlsByName& controls) const;
 
     // Values that are absent, or that are not decimal numbers, come back empty.
@@ -42,6 +51,9 @@ public:
     QString location() const;
 
 private:
+    UpdateOptions readUpdateOptions() const;
+    bool writeUpdateOptions(const UpdateOptions& options) const;
+
     QString iniFile_;  // empty: the platform's native per-user store
     PasswordProtector protector_;
 };

@@ -126,6 +126,9 @@ void ReceiverPort::OpenPort() {
     device_->clearError();
     device_->setPortName(QString::fromStdString(path));
     if (!device_->open(QIODevice::ReadWrite)) {
+        // The reason goes to the log, so that a permission (the user not in the group that owns
+        // serial devices) or a busy device can be acted on.
+        controls_.appendLog("Can't open " + path + ": " + device_->errorString().toStdString());
         // Opened but not a serial device (its line state cannot be read): the state message;
         // missing, not openable or held by another program: no port.
         FailOpen(device_->error() == QSerialPort::UnsupportedOperationError ? kCannotGetState : kNoPort);

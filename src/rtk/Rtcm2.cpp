@@ -1,21 +1,20 @@
 #include "rtk/Rtcm2.h"
 
+#include "platform/GpsWordParity.h"
 #include "rtk/EpochAlign.h"
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/RtkDisplay.h"
 #include "rtk/SatNumber.h"
 
-#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr std::uint32_t kPreamble = 0x66;
-constexpr std::uint32_t kParityMasks[6] = {0xBB1F3480u, 0x5D8F9A40u, 0xAEC7CD00u,
-                                           0x5763E680u, 0x6BB1F340u, 0x8B7A89C0u};
 
 std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
 
@@ -78,15 +77,12 @@ int decode_type18_19(RtkDecoder& decoder, int type) {
 }  // namespace
 
 bool rtcm2_word_parity(std::uint32_t word, std::uint8_t* data) {
-    if (word & 0x40000000u) word ^= 0x3FFFFFC0u;
-    std::uint32_t parity = 0;
-    for (const std::uint32_t mask : kParityMasks)
-        parity = (parity << 1) | (static_cast<std::uint32_t>(std::popcount((word & mask) >> 6)) & 1u);
-    if (parity != (word & 0x3Fu)) return false;
+    const std::optional<std::uint32_t> upright = CheckGpsWordParity(word);
+    if (!upright) return false;
     if (data) {
-        data[0] = static_cast<std::uint8_t>(word >> 22);
-        data[1] = static_cast<std::uint8_t>(word >> 14);
-        data[2] = static_cast<std::uint8_t>(word >> 6);
+        data[0] = static_cast<std::uint8_t>(*upright >> 22);
+        data[1] = static_cast<std::uint8_t>(*upright >> 14);
+        data[2] = static_cast<std::uint8_t>(*upright >> 6);
     }
     return true;
 }
