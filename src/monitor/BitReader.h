@@ -17,9 +17,17 @@ public:
             position_ = bits_;
             return 0;
         }
+        // A byte's worth of bits at a time.
         std::uint64_t value = 0;
-        for (int i = 0; i < width; ++i, ++position_)
-            value = (value << 1) | ((bytes_[position_ >> 3] >> (7 - (position_ & 7))) & 1u);
+        int remaining = width;
+        while (remaining > 0) {
+            const int free = 8 - static_cast<int>(position_ & 7);
+            const int take = remaining < free ? remaining : free;
+            const unsigned part = (bytes_[position_ >> 3] >> (free - take)) & ((1u << take) - 1u);
+            value = (value << take) | part;
+            position_ += static_cast<std::size_t>(take);
+            remaining -= take;
+        }
         return value;
     }
 

@@ -2,6 +2,8 @@
 
 #include "monitor/GpsWordParity.h"
 
+#include <array>
+
 namespace {
 
 constexpr std::uint32_t kPreamble = 0x66;
@@ -12,6 +14,15 @@ std::uint32_t leadingByte(std::uint32_t word) {
     const std::uint32_t sent = (word >> 22) & 0xFF;
     return (word & kD30Star) ? sent ^ 0xFF : sent;
 }
+
+// A data byte's six bits in the order they arrive, the first (its least significant) on top.
+constexpr std::array<std::uint32_t, 64> kArrivalOrder = [] {
+    std::array<std::uint32_t, 64> table{};
+    for (std::uint32_t v = 0; v < 64; ++v)
+        for (int b = 0; b < 6; ++b)
+            if (v & (1u << b)) table[v] |= 1u << (5 - b);
+    return table;
+}();
 
 // Bytes a 30-bit word spans on the wire at six bits a byte, less the one it ends in.
 constexpr std::uint64_t kWordBytesBefore = 4;
@@ -52,7 +63,32 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t byte = bytes[i];
         if ((byte & 0xC0) != 0x40) continue;
-        for (int bit = 0; bit < 6; ++bit) {
+        int bit = 0;
+        if (!locked_) {
+            // The six positions this byte's bits give a word to start at, checked at once.
+            const std::uint64_t wide = (static_cast<std::uint64_t>(shift_) << 6) | kArrivalOrder[byte & 0x3F];
+            int lockAt = -1;
+            for (int j = 0; j < 6 && lockAt < 0; ++j) {
+                const auto candidate = static_cast<std::uint32_t>(wide >> (5 - j));
+                if (leadingByte(candidate) == kPreamble && gpsWordParityOk(candidate)) lockAt = j;
+            }
+            if (lockAt < 0) {
+                shift_ = static_cast<std::uint32_t>(wide);
+                continue;
+            }
+            shift_ = static_cast<std::uint32_t>(wide >> (5 - lockAt));
+            locked_ = true;
+            bitsInWord_ = 0;
+            message_.wordCount = 0;
+            word(offset + i);
+            bit = lockAt + 1;
+        }
+        if (bit == 0 && bitsInWord_ + 6 < 30) {
+            shift_ = (shift_ << 6) | kArrivalOrder[byte & 0x3F];
+            bitsInWord_ += 6;
+            continue;
+        }
+        for (; bit < 6; ++bit) {
             shift_ = (shift_ << 1) | ((byte >> bit) & 1u);
             if (locked_) {
                 if (++bitsInWord_ == 30) {

@@ -57,8 +57,13 @@ void Rtcm3Framer::feed(const std::uint8_t* bytes, std::size_t count) {
             std::memcpy(held_.data(), bytes + done, heldCount_);
             return;
         }
-        // Complete the held candidate with at most one more frame's worth of bytes.
-        const std::size_t take = std::min(count, kMaxFrame);
+        // Complete the held candidate: with exactly its missing bytes when its length is known
+        // (the rest is then read straight from the caller's bytes), else with one frame's worth.
+        std::size_t take = std::min(count, kMaxFrame);
+        if (heldCount_ >= 3 && (held_[1] & 0xFC) == 0) {
+            const std::size_t size = 6 + ((static_cast<std::size_t>(held_[1] & 0x03) << 8) | held_[2]);
+            take = std::min(count, size - heldCount_);
+        }
         std::memcpy(held_.data() + heldCount_, bytes, take);
         const std::uint64_t start = fed_ - heldCount_;
         heldCount_ += take;
