@@ -14,12 +14,14 @@
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
 #include "receiver/ReceiverPort.h"
+#include "monitor/StreamMonitor.h"
 #include "rtk/RtkChunkHandler.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
+class StreamMonitorWindow;
 class TProxForm;
 class TUpdateOptionsForm;
 
@@ -43,6 +45,8 @@ public:
     void ProtocolsRadioGroupClick();
     void N2Click();
     void N3Click();
+    // Opens the stream monitor's window beside this one.
+    void StreamMonitorItemClick();
     void FormClose();
 
 protected:
@@ -73,6 +77,8 @@ private:
     RtkDecoder rtkDecoder_;
     std::unique_ptr<RtkChunkHandler> rtkHandler_;
     std::unique_ptr<ReceiverPort> receiverPort_;
+    std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk
+    StreamMonitorWindow* streamMonitorWindow_ = nullptr;
 
     TProxForm* proxForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;
