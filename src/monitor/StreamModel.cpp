@@ -3,7 +3,6 @@
 #include "monitor/MessageNames.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -85,7 +84,9 @@ void StreamModel::observationEpoch(MessageRow& row, std::int64_t stamp, std::int
     row.observation = true;
     if (row.lastEpoch && *row.lastEpoch != stamp) {
         const std::int64_t interval = ((stamp - *row.lastEpoch) % periodMs + periodMs) % periodMs;
-        if (interval > 0 && interval < periodMs / 2) row.period = milliseconds{interval};
+        // The shortest interval seen, so an absence does not stretch the period it is judged by.
+        if (interval > 0 && interval < periodMs / 2 && (row.period.count() == 0 || interval < row.period.count()))
+            row.period = milliseconds{interval};
     }
     row.lastEpoch = stamp;
     latency_ = latency;
@@ -128,9 +129,10 @@ void StreamModel::checkGaps(TimePoint now) {
 }
 
 double StreamModel::windowSeconds(TimePoint now) const {
+    // The whole seconds the window's buckets cover since the first byte, this one included.
     if (!firstData_) return kRateSeconds;
-    const double since = duration_cast<milliseconds>(now - *firstData_).count() / 1000.0;
-    return std::clamp(std::ceil(since), 1.0, static_cast<double>(kRateSeconds));
+    const std::int64_t covered = secondIndex(now) - secondIndex(*firstData_) + 1;
+    return static_cast<double>(std::clamp<std::int64_t>(covered, 1, kRateSeconds));
 }
 
 double StreamModel::rateHz(const MessageRow& row, TimePoint now) const {

@@ -39,7 +39,7 @@ public:
         int lastLength = 0;          // bytes of the last message (RTCM 2: three per 30-bit word)
         TimePoint lastSeen{};
         RateWindow arrivals;
-        // Gap watch of observation messages: the epoch interval, and whether the current
+        // Gap watch of observation messages: the shortest epoch interval, and whether the current
         // absence has been logged.
         bool observation = false;
         std::optional<std::int64_t> lastEpoch;  // milliseconds within the stamp's period
