@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "app/MainFormControls.h"
 #include "app/RadioGroup.h"
+#include "app/StreamMonitorWindow.h"
 #include "app/prox.h"
 #include "platform/StreamMode.h"
 #include "update/UpOptions.h"
@@ -48,6 +49,11 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     });
     casterLink_->addConnectReset([this] { rtkHandler_->ResetIndicators(); });
     casterLink_->addConnectedReset([this] { rtkHandler_->ResetCounter(); });
+    streamMonitor_ = std::make_unique<StreamMonitor>(clock_);
+    casterLink_->addChunkObserver([this](StreamMode mode, const std::uint8_t* bytes, int count) {
+        if (mode == StreamMode::DIFF || mode == StreamMode::RTK) streamMonitor_->feed(bytes, static_cast<std::size_t>(count));
+    });
+    casterLink_->addConnectReset([this] { streamMonitor_->reset(); });
     wireRelayAndBinrPage();
     wireHandlers();
 
@@ -145,6 +151,7 @@ void TMainForm::wire(const char* control, Signal signal, Handler handler) {
 void TMainForm::wireHandlers() {
     wire("N3", &QAction::triggered, [this] { N3Click(); });
     wire("N2", &QAction::triggered, [this] { N2Click(); });
+    wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
 
     CasterLink& caster = *casterLink_;
@@ -205,6 +212,12 @@ void TMainForm::ProtocolsRadioGroupClick() {
 
 void TMainForm::N3Click() {
     if (proxForm_) proxForm_->exec();
+}
+
+void TMainForm::StreamMonitorItemClick() {
+    if (!streamMonitorWindow_) streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, this);
+    streamMonitorWindow_->show();
+    streamMonitorWindow_->raise();
 }
 
 void TMainForm::N2Click() {

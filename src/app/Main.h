@@ -8,15 +8,16 @@
 #include "assist/AssistedChunkHandler.h"
 #include "assist/AssistedTransfer.h"
 #include "assist/FixMonitor.h"
-#include "platform/SettingsStore.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
 #include "caster/DiffTimes.h"
 #include "dgps/DiffDisplay.h"
+#include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
+#include "platform/SettingsStore.h"
 #include "receiver/BinrChunkHandler.h"
 #include "receiver/BinrIdLists.h"
 #include "receiver/CorrectionRelay.h"
@@ -28,6 +29,7 @@
 
 #include <memory>
 
+class StreamMonitorWindow;
 class TProxForm;
 class TUpdateForm;
 class TUpdateOptionsForm;
@@ -59,6 +61,8 @@ public:
     void N2Click();
     void N3Click();
     void FormActivate();
+    // Opens the stream monitor's window beside this one.
+    void StreamMonitorItemClick();
     void FormClose();
 
 protected:
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<FixMonitor> fixMonitor_;
     std::unique_ptr<AssistedTransfer> assistedTransfer_;
     std::unique_ptr<UpdateCheck> updateCheck_;
+    std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk
+    StreamMonitorWindow* streamMonitorWindow_ = nullptr;
 
     TProxForm* proxForm_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;

@@ -380,6 +380,7 @@ void BuildMainFormControls(QMainWindow& form) {
     auto* settings = form.menuBar()->addMenu(QStringLiteral("Настройка"));
     named(settings->addAction(QStringLiteral("Прокси-сервер")), "N3");
     named(settings->addAction(QStringLiteral("Обновления")), "N2");
+    named(settings->addAction(QStringLiteral("Монитор потока")), "StreamMonitorItem");
 
     addTimer(form, "TCPReceiveTimer", 1000);
     addTimer(form, "ReconnectTimer", 10000);

@@ -1,0 +1,39 @@
+#include "app/MessageTableModel.h"
+
+MessageTableModel::MessageTableModel(const StreamModel& model, const Clock& clock, QObject* parent)
+    : QAbstractTableModel(parent), model_(model), clock_(clock) {}
+
+void MessageTableModel::refresh() {
+    beginResetModel();
+    now_ = clock_.utcNow();
+    rows_ = static_cast<int>(model_.rows().size());
+    endResetModel();
+}
+
+int MessageTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int MessageTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant MessageTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= static_cast<int>(model_.rows().size())) return {};
+    const StreamModel::MessageRow& row = model_.rows()[static_cast<std::size_t>(index.row())];
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+    case Number: return row.protocol == 3 ? QString::number(row.type) : QStringLiteral("2/%1").arg(row.type);
+    case Name: return QString::fromStdString(row.name);
+    case Count: return QString::number(row.count);
+    case Rate: return QString::number(model_.rateHz(row, now_), 'f', 1);
+    case SinceLast: return QString::number(model_.secondsSinceLast(row, now_), 'f', 1);
+    case Length: return QString::number(row.lastLength);
+    case Failures: return QString::number(row.failures);
+    default: return {};
+    }
+}
+
+QVariant MessageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kTitles[ColumnCount] = {"Type", "Name", "Count", "Rate, Hz", "Last, s ago", "Length", "Failures"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section]) : QVariant();
+}

@@ -1,0 +1,8 @@
+// CRC-24Q, the check of every RTCM 3 frame (preamble, length and message are covered; the
+// frame's last three bytes carry the value).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+std::uint32_t crc24q(const std::uint8_t* bytes, std::size_t count);

@@ -1,0 +1,194 @@
+#include "monitor/Rtcm3Contents.h"
+
+#include "monitor/BitReader.h"
+#include "monitor/ObservationTime.h"
+
+#include <bit>
+#include <string>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::int64_t kWeekMs = 7LL * 86400 * 1000;
+constexpr std::int64_t kDayMs = 86400LL * 1000;
+
+struct MsmFamily {
+    int firstType;
+    Constellation constellation;
+};
+
+constexpr MsmFamily kMsmFamilies[] = {{1071, Constellation::GPS},    {1081, Constellation::GLONASS},
+                                      {1091, Constellation::Galileo}, {1101, Constellation::SBAS},
+                                      {1111, Constellation::QZSS},   {1121, Constellation::BeiDou}};
+
+// The epoch stamp of an observation message: GLONASS carries the day of week and the time of
+// day, the others the time of week. Returns the stamp within its period and the latency.
+struct Stamp {
+    std::int64_t value;
+    std::int64_t period;
+    milliseconds latency;
+};
+
+Stamp stampOf(Constellation constellation, std::uint32_t field, StreamModel::TimePoint now) {
+    if (constellation == Constellation::GLONASS) {
+        const std::uint32_t ofDay = field & 0x7FFFFFFu;  // below the 3-bit day of week, if any
+        return {ofDay, kDayMs, latencyOfGlonassDayTime(ofDay, now)};
+    }
+    if (constellation == Constellation::BeiDou) return {field, kWeekMs, latencyOfBeiDouWeekTime(field, now)};
+    return {field, kWeekMs, latencyOfGpsWeekTime(field, now)};
+}
+
+void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation constellation, StreamModel& model,
+             StreamModel::TimePoint now) {
+    bits.skip(12);  // station
+    const auto epoch = static_cast<std::uint32_t>(bits.unsignedBits(30));
+    bits.skip(1 + 3 + 7 + 2 + 2 + 1 + 3);  // multiple message, IODS, reserved, clock flags, smoothing
+    const std::uint64_t satelliteMask = bits.unsignedBits(64);
+    const auto signalMask = static_cast<std::uint32_t>(bits.unsignedBits(32));
+    const int satellites = std::popcount(satelliteMask);
+    const int signals = std::popcount(signalMask);
+    if (bits.overrun() || satellites * signals > 64) return;
+    const std::uint64_t cells = bits.unsignedBits(satellites * signals);
+    if (bits.overrun()) return;
+
+    const Stamp stamp = stampOf(constellation, epoch, now);
+    model.observationEpoch(row, stamp.value, stamp.period, stamp.latency);
+    model.beginEpoch(constellation, stamp.value);
+    int cell = satellites * signals;
+    for (int satellite = 1; satellite <= 64; ++satellite) {
+        if (!(satelliteMask & (1ull << (64 - satellite)))) continue;
+        std::uint32_t present = 0;
+        for (int signal = 1; signal <= 32; ++signal) {
+            if (!(signalMask & (1u << (32 - signal)))) continue;
+            --cell;
+            if (cells & (1ull << cell)) present |= 1u << (signal - 1);
+        }
+        model.addSatellite(constellation, satellite, present, 0);
+    }
+}
+
+// 1001-1004 (GPS) and 1009-1012 (GLONASS).
+void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamModel& model, StreamModel::TimePoint now) {
+    const bool glonass = type >= 1009;
+    const int variant = glonass ? type - 1009 : type - 1001;  // 0..3: L1, L1 extended, L1/L2, L1/L2 extended
+    static constexpr int kGpsBlock[] = {58, 74, 101, 125};
+    static constexpr int kGlonassBlock[] = {64, 79, 107, 130};
+    bits.skip(12);  // station
+    const auto epoch = static_cast<std::uint32_t>(bits.unsignedBits(glonass ? 27 : 30));
+    bits.skip(1);
+    const int count = static_cast<int>(bits.unsignedBits(5));
+    bits.skip(1 + 3);
+    if (bits.overrun()) return;
+    const Constellation constellation = glonass ? Constellation::GLONASS : Constellation::GPS;
+    const Stamp stamp = stampOf(constellation, epoch, now);
+    model.observationEpoch(row, stamp.value, stamp.period, stamp.latency);
+    model.beginEpoch(constellation, stamp.value);
+    const std::uint8_t bands = variant >= 2 ? 0x3 : 0x1;
+    const int block = glonass ? kGlonassBlock[variant] : kGpsBlock[variant];
+    for (int i = 0; i < count; ++i) {
+        const int satellite = static_cast<int>(bits.unsignedBits(6));
+        bits.skip(block - 6);
+        if (bits.overrun()) return;
+        model.addSatellite(constellation, satellite, 0, bands);
+    }
+}
+
+void readStationPosition(BitReader& bits, int type, StreamModel& model) {
+    const int station = static_cast<int>(bits.unsignedBits(12));
+    bits.skip(6 + 1 + 1 + 1 + 1);  // ITRF year, GPS, GLONASS, Galileo, reference station
+    const double x = static_cast<double>(bits.signedBits(38)) * 1e-4;
+    bits.skip(1 + 1);  // oscillator, reserved
+    const double y = static_cast<double>(bits.signedBits(38)) * 1e-4;
+    bits.skip(2);  // quarter cycle
+    const double z = static_cast<double>(bits.signedBits(38)) * 1e-4;
+    const double height = type == 1006 ? static_cast<double>(bits.unsignedBits(16)) * 1e-4 : 0.0;
+    if (bits.overrun()) return;
+    StreamModel::Station& out = model.station();
+    out.id = station;
+    out.positionMessage = type;
+    out.position = Ecef{x, y, z};
+    out.antennaHeight = type == 1006 ? std::optional<double>(height) : std::nullopt;
+}
+
+// A counted string: an 8-bit character count, then the characters.
+std::string counted(BitReader& bits) {
+    const int count = static_cast<int>(bits.unsignedBits(8));
+    std::string text;
+    for (int i = 0; i < count && !bits.overrun(); ++i) {
+        const char c = static_cast<char>(bits.unsignedBits(8));
+        if (!bits.overrun()) text += c;
+    }
+    return text;
+}
+
+void readDescriptors(BitReader& bits, int type, StreamModel& model) {
+    const int station = static_cast<int>(bits.unsignedBits(12));
+    const std::string antenna = counted(bits);
+    const int setupId = static_cast<int>(bits.unsignedBits(8));
+    const std::string antennaSerial = type >= 1008 ? counted(bits) : std::string();
+    std::string receiver, firmware, receiverSerial;
+    if (type == 1033) {
+        receiver = counted(bits);
+        firmware = counted(bits);
+        receiverSerial = counted(bits);
+    }
+    if (bits.overrun()) return;
+    StreamModel::Station& out = model.station();
+    out.id = station;
+    out.antenna = antenna;
+    out.antennaSetupId = setupId;
+    if (type >= 1008) out.antennaSerial = antennaSerial;
+    if (type == 1033) {
+        out.receiver = receiver;
+        out.firmware = firmware;
+        out.receiverSerial = receiverSerial;
+    }
+}
+
+void readEphemeris(BitReader& bits, int type, StreamModel& model) {
+    Constellation constellation = Constellation::GPS;
+    int width = 6;
+    switch (type) {
+    case 1020: constellation = Constellation::GLONASS; break;
+    case 1042: constellation = Constellation::BeiDou; break;
+    case 1044: constellation = Constellation::QZSS; width = 4; break;
+    case 1045:
+    case 1046: constellation = Constellation::Galileo; break;
+    default: break;
+    }
+    const int satellite = static_cast<int>(bits.unsignedBits(width));
+    if (!bits.overrun()) model.addEphemeris(constellation, satellite);
+}
+
+}  // namespace
+
+void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamModel& model, StreamModel::TimePoint now) {
+    if (length < 2) return;
+    BitReader bits(message, length);
+    const int type = static_cast<int>(bits.unsignedBits(12));
+    StreamModel::MessageRow& row = model.recordMessage(3, type, static_cast<int>(length), now);
+    for (const MsmFamily& family : kMsmFamilies)
+        if (type >= family.firstType && type < family.firstType + 7) {
+            readMsm(bits, row, family.constellation, model, now);
+            return;
+        }
+    if ((type >= 1001 && type <= 1004) || (type >= 1009 && type <= 1012)) {
+        readLegacy(bits, row, type, model, now);
+        return;
+    }
+    switch (type) {
+    case 1005:
+    case 1006: readStationPosition(bits, type, model); break;
+    case 1007:
+    case 1008:
+    case 1033: readDescriptors(bits, type, model); break;
+    case 1019:
+    case 1020:
+    case 1042:
+    case 1044:
+    case 1045:
+    case 1046: readEphemeris(bits, type, model); break;
+    default: break;
+    }
+}

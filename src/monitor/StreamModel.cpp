@@ -1,0 +1,186 @@
+#include "monitor/StreamModel.h"
+
+#include "monitor/MessageNames.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono;
+
+std::int64_t secondIndex(StreamModel::TimePoint now) { return duration_cast<seconds>(now.time_since_epoch()).count(); }
+
+std::size_t constellationIndex(Constellation constellation) { return static_cast<std::size_t>(constellation); }
+
+}  // namespace
+
+void StreamModel::RateWindow::add(TimePoint now, std::uint64_t amount) {
+    const std::int64_t second = secondIndex(now);
+    const std::size_t slot = static_cast<std::size_t>(((second % kRateSeconds) + kRateSeconds) % kRateSeconds);
+    if (seconds_[slot] != second || counts_[slot] == 0) {
+        seconds_[slot] = second;
+        counts_[slot] = 0;
+    }
+    counts_[slot] += amount;
+}
+
+std::uint64_t StreamModel::RateWindow::total(TimePoint now) const {
+    const std::int64_t second = secondIndex(now);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < counts_.size(); ++i)
+        if (seconds_[i] <= second && seconds_[i] > second - kRateSeconds) sum += counts_[i];
+    return sum;
+}
+
+std::string StreamModel::MessageRow::label() const {
+    return protocol == 3 ? std::to_string(type) : "RTCM 2 type " + std::to_string(type);
+}
+
+void StreamModel::clear() { *this = StreamModel(); }
+
+StreamModel::MessageRow* StreamModel::findRow(int protocol, int type) {
+    for (MessageRow& row : rows_)
+        if (row.protocol == protocol && row.type == type) return &row;
+    return nullptr;
+}
+
+StreamModel::MessageRow& StreamModel::recordMessage(int protocol, int type, int length, TimePoint now) {
+    MessageRow* row = findRow(protocol, type);
+    if (!row) {
+        MessageRow fresh;
+        fresh.protocol = protocol;
+        fresh.type = type;
+        fresh.name = protocol == 3 ? rtcm3MessageName(type) : rtcm2MessageName(type);
+        const auto place = std::find_if(rows_.begin(), rows_.end(), [&](const MessageRow& r) {
+            return r.protocol < protocol || (r.protocol == protocol && r.type > type);
+        });
+        row = &*rows_.insert(place, std::move(fresh));
+    }
+    ++row->count;
+    row->lastLength = length;
+    row->lastSeen = now;
+    row->arrivals.add(now, 1);
+    row->gapLogged = false;
+    return *row;
+}
+
+void StreamModel::recordCheckFailure(int type) {
+    ++checkFailures_;
+    if (MessageRow* row = findRow(3, type)) ++row->failures;
+}
+
+void StreamModel::recordParityFailure(int type) {
+    ++parityFailures_;
+    if (MessageRow* row = findRow(2, type)) ++row->failures;
+}
+
+void StreamModel::recordBytes(std::uint64_t count, TimePoint now) {
+    if (!firstData_) firstData_ = now;
+    bytes_ += count;
+    byteWindow_.add(now, count);
+}
+
+void StreamModel::observationEpoch(MessageRow& row, std::int64_t stamp, std::int64_t periodMs, milliseconds latency) {
+    row.observation = true;
+    if (row.lastEpoch && *row.lastEpoch != stamp) {
+        const std::int64_t interval = ((stamp - *row.lastEpoch) % periodMs + periodMs) % periodMs;
+        // The shortest interval seen, so an absence does not stretch the period it is judged by.
+        if (interval > 0 && interval < periodMs / 2 && (row.period.count() == 0 || interval < row.period.count()))
+            row.period = milliseconds{interval};
+    }
+    row.lastEpoch = stamp;
+    latency_ = latency;
+}
+
+void StreamModel::beginEpoch(Constellation constellation, std::int64_t stamp) {
+    Epoch& epoch = epochs_[constellationIndex(constellation)];
+    if (epoch.started && epoch.stamp == stamp) return;
+    epoch = Epoch{};
+    epoch.started = true;
+    epoch.stamp = stamp;
+}
+
+void StreamModel::addSatellite(Constellation constellation, int satelliteId, std::uint32_t msmSignals,
+                               std::uint8_t legacyBands) {
+    if (satelliteId < 1 || satelliteId > 64) return;
+    Epoch& epoch = epochs_[constellationIndex(constellation)];
+    const std::size_t index = static_cast<std::size_t>(satelliteId - 1);
+    epoch.satellites |= 1ull << index;
+    epoch.msmSignals[index] |= msmSignals;
+    epoch.legacyBands[index] |= legacyBands;
+}
+
+void StreamModel::addEphemeris(Constellation constellation, int satelliteId) {
+    if (satelliteId < 1 || satelliteId > 64) return;
+    ephemerides_[constellationIndex(constellation)] |= 1ull << (satelliteId - 1);
+}
+
+void StreamModel::checkGaps(TimePoint now) {
+    for (MessageRow& row : rows_) {
+        if (!row.observation || row.gapLogged || row.period.count() == 0) continue;
+        const milliseconds allowed = 3 * std::max(row.period, milliseconds{1000});
+        const milliseconds missing = duration_cast<milliseconds>(now - row.lastSeen);
+        if (missing <= allowed) continue;
+        row.gapLogged = true;
+        if (events_.size() == kMaxEvents) events_.erase(events_.begin());
+        events_.push_back("Gap: " + row.label() + " missing for " +
+                          std::to_string(duration_cast<seconds>(missing).count()) + " s");
+    }
+}
+
+double StreamModel::windowSeconds(TimePoint now) const {
+    // The whole seconds the window's buckets cover since the first byte, this one included.
+    if (!firstData_) return kRateSeconds;
+    const std::int64_t covered = secondIndex(now) - secondIndex(*firstData_) + 1;
+    return static_cast<double>(std::clamp<std::int64_t>(covered, 1, kRateSeconds));
+}
+
+double StreamModel::rateHz(const MessageRow& row, TimePoint now) const {
+    return static_cast<double>(row.arrivals.total(now)) / windowSeconds(now);
+}
+
+double StreamModel::secondsSinceLast(const MessageRow& row, TimePoint now) const {
+    return duration_cast<milliseconds>(now - row.lastSeen).count() / 1000.0;
+}
+
+std::vector<StreamModel::SatelliteSignals> StreamModel::satellites(Constellation constellation) const {
+    static constexpr std::array<const char*, 2> kBands{"L1", "L2"};
+    const Epoch& epoch = epochs_[constellationIndex(constellation)];
+    std::vector<SatelliteSignals> out;
+    for (int id = 1; id <= 64; ++id) {
+        const std::size_t index = static_cast<std::size_t>(id - 1);
+        if (!(epoch.satellites & (1ull << index))) continue;
+        SatelliteSignals entry{satelliteName(constellation, id), {}};
+        auto append = [&entry](const std::string& code) {
+            if (!entry.codes.empty()) entry.codes += ' ';
+            entry.codes += code;
+        };
+        for (int signal = 1; signal <= 32; ++signal)
+            if (epoch.msmSignals[index] & (1u << (signal - 1))) append(msmSignalCode(constellation, signal));
+        for (std::size_t band = 0; band < kBands.size(); ++band)
+            if (epoch.legacyBands[index] & (1u << band)) append(kBands[band]);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::string StreamModel::ephemerides(Constellation constellation) const {
+    std::string text;
+    const std::uint64_t mask = ephemerides_[constellationIndex(constellation)];
+    for (int id = 1; id <= 64; ++id) {
+        if (!(mask & (1ull << (id - 1)))) continue;
+        if (!text.empty()) text += ' ';
+        text += satelliteName(constellation, id);
+    }
+    return text;
+}
+
+StreamModel::Health StreamModel::health(TimePoint now) const {
+    Health out;
+    out.bytes = bytes_;
+    out.bytesPerSecond = static_cast<double>(byteWindow_.total(now)) / windowSeconds(now);
+    out.latency = latency_;
+    out.checkFailures = checkFailures_;
+    out.parityFailures = parityFailures_;
+    return out;
+}

@@ -1,0 +1,142 @@
+// What the stream monitor has seen on the current connection: one row per message type (count,
+// rate, age, length, check failures), the satellites and signals of each constellation's latest
+// observation epoch, the reference station, and the stream's health (throughput, latency, gaps).
+// The decoders write it; the monitor window reads it.
+#pragma once
+
+#include "monitor/MsmSignalCodes.h"
+#include "monitor/Wgs84.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class StreamModel {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+    static constexpr int kRateSeconds = 10;  // rates and throughput are averaged over this window
+
+    // Counts per whole second over the last kRateSeconds seconds.
+    class RateWindow {
+    public:
+        void add(TimePoint now, std::uint64_t amount);
+        std::uint64_t total(TimePoint now) const;
+
+    private:
+        std::array<std::uint64_t, kRateSeconds> counts_{};
+        std::array<std::int64_t, kRateSeconds> seconds_{};
+    };
+
+    struct MessageRow {
+        int protocol = 3;  // 3 for RTCM 3, 2 for RTCM 2
+        int type = 0;
+        std::string name;
+        std::uint64_t count = 0;
+        std::uint64_t failures = 0;  // frames of this type whose CRC or parity failed
+        int lastLength = 0;          // bytes of the last message (RTCM 2: three per 30-bit word)
+        TimePoint lastSeen{};
+        RateWindow arrivals;
+        // Gap watch of observation messages: the shortest epoch interval, and whether the current
+        // absence has been logged.
+        bool observation = false;
+        std::optional<std::int64_t> lastEpoch;  // milliseconds within the stamp's period
+        std::chrono::milliseconds period{0};
+        bool gapLogged = false;
+
+        // "1077" for RTCM 3, "RTCM 2 type 18" for RTCM 2.
+        std::string label() const;
+    };
+
+    struct SatelliteSignals {
+        std::string satellite;  // "G05"
+        std::string codes;      // "1C 2W 5Q", or "L1 L2" from the legacy messages
+        bool operator==(const SatelliteSignals&) const = default;
+    };
+
+    struct Station {
+        std::optional<int> id;
+        int positionMessage = 0;  // 1005, 1006 or RTCM 2 type 3; 0 before any
+        std::optional<Ecef> position;
+        std::optional<double> antennaHeight;  // 1006's height of the ARP above the marker
+        std::string antenna;
+        int antennaSetupId = 0;
+        std::string antennaSerial;
+        std::string receiver;
+        std::string firmware;
+        std::string receiverSerial;
+    };
+
+    struct Health {
+        std::uint64_t bytes = 0;
+        double bytesPerSecond = 0;
+        std::optional<std::chrono::milliseconds> latency;  // of the newest observation epoch
+        std::uint64_t checkFailures = 0;   // RTCM 3 frames whose CRC failed
+        std::uint64_t parityFailures = 0;  // RTCM 2 messages broken by a parity failure
+    };
+
+    void clear();
+
+    // A message of a type arrived; returns its row.
+    MessageRow& recordMessage(int protocol, int type, int length, TimePoint now);
+    // A message that failed its check; counted on its type's row when that type has been seen.
+    void recordCheckFailure(int type);
+    void recordParityFailure(int type);
+    void recordBytes(std::uint64_t count, TimePoint now);
+
+    // An observation message of `row` stamped `stamp` milliseconds into a period of
+    // `periodMs` (week or day), with the epoch's latency: tracks the message's interval and
+    // the stream's newest epoch.
+    void observationEpoch(MessageRow& row, std::int64_t stamp, std::int64_t periodMs, std::chrono::milliseconds latency);
+    // Satellites of a constellation's epoch: a new stamp replaces the previous epoch's set,
+    // the same stamp adds to it (several messages of one epoch).
+    void beginEpoch(Constellation constellation, std::int64_t stamp);
+    // Adds MSM signals (bit n-1 of `msmSignals` is signal identifier n) or legacy bands
+    // (bit 0 L1, bit 1 L2) to a satellite (1..64) of the current epoch.
+    void addSatellite(Constellation constellation, int satelliteId, std::uint32_t msmSignals, std::uint8_t legacyBands);
+    void addEphemeris(Constellation constellation, int satelliteId);
+    Station& station() { return station_; }
+
+    // Logs, once per absence, every observation message missing for more than three of its
+    // intervals (at least a second each).
+    void checkGaps(TimePoint now);
+
+    // Rows in order of protocol (RTCM 3 first) and type.
+    const std::vector<MessageRow>& rows() const { return rows_; }
+    double rateHz(const MessageRow& row, TimePoint now) const;
+    double secondsSinceLast(const MessageRow& row, TimePoint now) const;
+    std::vector<SatelliteSignals> satellites(Constellation constellation) const;
+    // "G01 G05 ..." of the satellites whose ephemeris arrived.
+    std::string ephemerides(Constellation constellation) const;
+    const Station& station() const { return station_; }
+    Health health(TimePoint now) const;
+    // The gap log, oldest first (at most kMaxEvents lines).
+    const std::vector<std::string>& events() const { return events_; }
+    static constexpr std::size_t kMaxEvents = 500;
+
+private:
+    struct Epoch {
+        bool started = false;
+        std::int64_t stamp = 0;
+        std::uint64_t satellites = 0;
+        std::array<std::uint32_t, 64> msmSignals{};
+        std::array<std::uint8_t, 64> legacyBands{};
+    };
+
+    MessageRow* findRow(int protocol, int type);
+    double windowSeconds(TimePoint now) const;
+
+    std::vector<MessageRow> rows_;
+    std::array<Epoch, kConstellations.size()> epochs_{};
+    std::array<std::uint64_t, kConstellations.size()> ephemerides_{};
+    Station station_;
+    std::uint64_t bytes_ = 0;
+    RateWindow byteWindow_;
+    std::optional<TimePoint> firstData_;
+    std::optional<std::chrono::milliseconds> latency_;
+    std::uint64_t checkFailures_ = 0;
+    std::uint64_t parityFailures_ = 0;
+    std::vector<std::string> events_;
+};

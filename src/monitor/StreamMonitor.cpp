@@ -1,0 +1,81 @@
+#include "monitor/StreamMonitor.h"
+
+#include "monitor/Rtcm2Contents.h"
+#include "monitor/Rtcm3Contents.h"
+
+StreamMonitor::StreamMonitor(const Clock& clock) : clock_(clock), framer_(*this), reader_(*this) {}
+
+void StreamMonitor::reset() {
+    framer_.reset();
+    reader_.reset();
+    model_.clear();
+    recentFrames_ = {};
+    nextFrameSlot_ = 0;
+    heldCount_ = 0;
+}
+
+void StreamMonitor::poll() { model_.checkGaps(clock_.utcNow()); }
+
+void StreamMonitor::feed(const std::uint8_t* bytes, std::size_t count) {
+    now_ = clock_.utcNow();
+    const std::uint64_t offset = framer_.bytesSeen();
+    model_.recordBytes(count, now_);
+    // RTCM 3 first, so the RTCM 2 pass knows which bytes belong to checked frames.
+    framer_.feed(bytes, count);
+    settleHeld();
+    reader_.feed(bytes, count, offset);
+    model_.checkGaps(now_);
+}
+
+void StreamMonitor::rtcm3Frame(const std::uint8_t* frame, std::size_t size, std::uint64_t offset) {
+    recentFrames_[nextFrameSlot_] = Range{offset, offset + size};
+    nextFrameSlot_ = (nextFrameSlot_ + 1) % kRecentFrames;
+    readRtcm3Message(frame + 3, size - 6, model_, now_);
+}
+
+void StreamMonitor::rtcm3CheckFailure(const std::uint8_t* frame, std::size_t size, std::uint64_t) {
+    // The type the candidate claims, when it is long enough to claim one.
+    const int type = size >= 8 ? (frame[3] << 4) | (frame[4] >> 4) : -1;
+    model_.recordCheckFailure(type);
+}
+
+bool StreamMonitor::insideCheckedFrame(const Rtcm2WordReader::Message& message) const {
+    for (const Range& frame : recentFrames_)
+        if (frame.end > frame.begin && message.firstByte >= frame.begin && message.lastByte < frame.end) return true;
+    return false;
+}
+
+bool StreamMonitor::endsInOpenCandidate(const Rtcm2WordReader::Message& message) const {
+    const auto open = framer_.openCandidate();
+    return open && message.lastByte >= *open;
+}
+
+void StreamMonitor::settleHeld() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < heldCount_; ++i) {
+        const Rtcm2WordReader::Message& message = held_[i];
+        if (insideCheckedFrame(message)) continue;
+        if (endsInOpenCandidate(message)) {
+            held_[kept++] = message;
+            continue;
+        }
+        readRtcm2Message(message, model_, now_);
+    }
+    heldCount_ = kept;
+}
+
+void StreamMonitor::rtcm2Message(const Rtcm2WordReader::Message& message) {
+    if (insideCheckedFrame(message)) return;
+    if (endsInOpenCandidate(message)) {
+        if (heldCount_ == kHeldMessages) {
+            readRtcm2Message(held_[0], model_, now_);
+            for (std::size_t i = 1; i < heldCount_; ++i) held_[i - 1] = held_[i];
+            --heldCount_;
+        }
+        held_[heldCount_++] = message;
+        return;
+    }
+    readRtcm2Message(message, model_, now_);
+}
+
+void StreamMonitor::rtcm2ParityFailure(int type) { model_.recordParityFailure(type); }
