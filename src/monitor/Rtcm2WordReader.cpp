@@ -1,6 +1,6 @@
 #include "monitor/Rtcm2WordReader.h"
 
-#include "monitor/GpsWordParity.h"
+#include "platform/GpsWordParity.h"
 
 #include <array>
 
@@ -37,13 +37,14 @@ void Rtcm2WordReader::reset() {
 }
 
 void Rtcm2WordReader::word(std::uint64_t byteOffset) {
-    if (!gpsWordParityOk(shift_)) {
+    const std::optional<std::uint32_t> upright = CheckGpsWordParity(shift_);
+    if (!upright) {
         if (message_.wordCount >= 2) sink_.rtcm2ParityFailure(message_.type());
         locked_ = false;
         message_.wordCount = 0;
         return;
     }
-    const std::uint32_t data = gpsWordData(shift_);
+    const std::uint32_t data = (*upright >> 6) & 0xFFFFFFu;
     if (message_.wordCount == 0) {
         if ((data >> 16) != kPreamble) {
             locked_ = false;
@@ -70,7 +71,7 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
             int lockAt = -1;
             for (int j = 0; j < 6 && lockAt < 0; ++j) {
                 const auto candidate = static_cast<std::uint32_t>(wide >> (5 - j));
-                if (leadingByte(candidate) == kPreamble && gpsWordParityOk(candidate)) lockAt = j;
+                if (leadingByte(candidate) == kPreamble && CheckGpsWordParity(candidate)) lockAt = j;
             }
             if (lockAt < 0) {
                 shift_ = static_cast<std::uint32_t>(wide);
@@ -95,7 +96,7 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
                     bitsInWord_ = 0;
                     word(offset + i);
                 }
-            } else if (leadingByte(shift_) == kPreamble && gpsWordParityOk(shift_)) {
+            } else if (leadingByte(shift_) == kPreamble && CheckGpsWordParity(shift_)) {
                 locked_ = true;
                 bitsInWord_ = 0;
                 message_.wordCount = 0;
