@@ -34,7 +34,8 @@ ChunkedDecoder::State ChunkedDecoder::feed(const std::uint8_t* bytes, std::size_
                     ++at;
                     break;
                 }
-                if (sizeDigits_ == 0) return fail(), state_;
+                // A size without digits, or with more digits than any chunk of a stream needs.
+                if (sizeDigits_ == 0 || hexValue(c) >= 0) return fail(), state_;
                 step_ = Step::Extension;
                 trailerLineLength_ = 0;
                 break;  // the same byte is looked at again as the start of the line's rest
