@@ -44,6 +44,8 @@ public:
     void N2Click();
     void N3Click();
     void FormClose();
+    // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
+    void MNTPickButtonClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -129,6 +130,19 @@ Sourcetable ReadSourcetable(std::string_view text) {
         }
     }
     return table;
+}
+
+std::optional<double> DistanceKm(const SourcetableStream& stream, double latitude, double longitude) {
+    if (!stream.latitude || !stream.longitude) return std::nullopt;
+    constexpr double kEarthRadiusKm = 6371.0;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    const double phi1 = latitude * kRadians;
+    const double phi2 = *stream.latitude * kRadians;
+    const double dPhi = phi2 - phi1;
+    const double dLambda = (*stream.longitude - longitude) * kRadians;
+    const double a = std::sin(dPhi / 2) * std::sin(dPhi / 2) +
+                     std::cos(phi1) * std::cos(phi2) * std::sin(dLambda / 2) * std::sin(dLambda / 2);
+    return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
 std::optional<StreamMode> SuggestedMode(std::string_view format) {

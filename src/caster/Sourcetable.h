@@ -61,5 +61,9 @@ struct Sourcetable {
 // "ENDSOURCETABLE".
 Sourcetable ReadSourcetable(std::string_view text);
 
+// Great-circle distance in kilometres from a position (degrees) to a stream's base; nothing
+// when the entry gives no position.
+std::optional<double> DistanceKm(const SourcetableStream& stream, double latitude, double longitude);
+
 // The stream mode a format suggests: RTCM 2 the DIFF mode, RTCM 3 the RTK mode.
 std::optional<StreamMode> SuggestedMode(std::string_view format);

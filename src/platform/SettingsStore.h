@@ -1,5 +1,6 @@
 // The values the bench keeps between runs under the key path SOFTWARE\Assisted: the five
-// caster fields and the three update options. Per user: on Windows in the registry under
+// caster fields with the caster group's NTRIP options (NTRIP 2.0, the GGA report) and the
+// three update options. Per user: on Windows in the registry under
 // HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The caster
 // password is stored protected (see PasswordProtector). Every use opens the store, reads or
 // writes, and closes it again.
@@ -26,10 +27,11 @@ public:
     // A store in the given INI file, with the password key in keyFile.
     SettingsStore(QString iniFile, std::filesystem::path keyFile);
 
-    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit from the values that exist;
-    // a missing value leaves its field as it is. False when the store cannot be opened.
+    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit, then the NTRIP options,
+    // from the values that exist; a missing value leaves its control as it is. False when the
+    // store cannot be opened.
     bool LoadCasterSettings(ControlsByName& controls) const;
-    // Writes all five caster values, empty ones included. False, with nothing written, when the
+    // Writes all five caster values and the NTRIP options, empty ones included. False, with nothing written, when the
     // store cannot be written.
     bool SaveCasterSettings(const ControlsByName& controls) const;
 
