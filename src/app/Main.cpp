@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "app/MainFormControls.h"
 #include "app/RadioGroup.h"
+#include "app/SourcetableForm.h"
 #include "app/StreamMonitorWindow.h"
 #include "app/prox.h"
 #include "platform/StreamMode.h"
@@ -157,6 +158,7 @@ void TMainForm::wireHandlers() {
     CasterLink& caster = *casterLink_;
     wire("ServerConnectButton", &QPushButton::clicked, [&caster] { caster.ServerConnectButtonClick(); });
     wire("ServerDisconnectButton", &QPushButton::clicked, [&caster] { caster.ServerDisconnectButtonClick(); });
+    wire("MNTPickButton", &QPushButton::clicked, [this] { MNTPickButtonClick(); });
     wire("TCPReceiveTimer", &QTimer::timeout, [&caster] { caster.TCPReceiveTimerTimer(); });
     wire("ReconnectTimer", &QTimer::timeout, [&caster] { caster.ReconnectTimerTimer(); });
 
@@ -208,6 +210,27 @@ void TMainForm::ProtocolsRadioGroupClick() {
     if (mode < 0 || mode > 3) return;
     controls_->setEnabled(kStreamModePages[mode], true);
     controls_->showPage(kStreamModePages[mode]);
+}
+
+void TMainForm::MNTPickButtonClick() {
+    controls_->setEnabled("MNTPickButton", false);
+    casterLink_->fetchSourcetable([this](std::optional<Sourcetable> table, const std::string& problem) {
+        controls_->setEnabled("MNTPickButton", !controls_->isEnabled("ServerDisconnectButton"));
+        if (!table) {
+            controls_->appendLog("Sourcetable: " + problem);
+            return;
+        }
+        auto* form = new TSourcetableForm(*table, ReferencePosition(*controls_), this);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        connect(form, &QDialog::accepted, this, [this, form] {
+            const std::optional<SourcetableStream> stream = form->chosen();
+            if (!stream || controls_->isEnabled("ServerDisconnectButton")) return;
+            controls_->setText("MNTEdit", stream->mountpoint);
+            if (const auto mode = SuggestedMode(stream->format))
+                controls_->setItemIndex("ProtocolsRadioGroup", static_cast<int>(*mode));
+        });
+        form->open();
+    });
 }
 
 void TMainForm::N3Click() {

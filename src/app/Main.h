@@ -64,6 +64,8 @@ public:
     // Opens the stream monitor's window beside this one.
     void StreamMonitorItemClick();
     void FormClose();
+    // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
+    void MNTPickButtonClick();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/MainFormControls.h"
 
+#include "app/HostEdit.h"
 #include "app/MaskEdit.h"
 #include "app/RadioGroup.h"
 
@@ -142,9 +143,28 @@ QLayout* relayRow(const char* buttonName, const char* progressName, const char* 
     return row;
 }
 
+// The GGA report for network RTK: on/off, its period, and the position: the Assisted page's
+// reference position or the one typed here (degrees, metres).
+QLayout* ggaOptions() {
+    auto* gga = new QGridLayout;
+    gga->addWidget(checkBox("GGACheckBox", QStringLiteral("Отправлять GGA")), 0, 0, 1, 2);
+    auto* period = lineEdit("GGAPeriodEdit", 4);
+    period->setText(QStringLiteral("10"));
+    gga->addWidget(period, 0, 2);
+    gga->addWidget(caption(QStringLiteral("с")), 0, 3);
+    gga->addWidget(checkBox("GGAReferenceCheckBox", QStringLiteral("Опорные координаты"), true), 1, 0, 1, 4);
+    gga->addWidget(caption(QStringLiteral("Ш:")), 2, 0);
+    gga->addWidget(lineEdit("GGALatitudeEdit", 16), 2, 1);
+    gga->addWidget(caption(QStringLiteral("Д:")), 2, 2);
+    gga->addWidget(lineEdit("GGALongitudeEdit", 16), 2, 3);
+    gga->addWidget(caption(QStringLiteral("В:")), 3, 0);
+    gga->addWidget(lineEdit("GGAHeightEdit", 16), 3, 1);
+    return gga;
+}
+
 QWidget* casterGroup() {
     auto* form = new QGridLayout;
-    auto* ip = named(new MaskEdit(kAddressMask), "IPMaskEdit");
+    auto* ip = named(new HostEdit, "IPMaskEdit");
     form->addWidget(caption(QStringLiteral("IP:")), 0, 0);
     form->addWidget(ip, 0, 1);
     form->addWidget(caption(QStringLiteral("Порт:")), 1, 0);
@@ -157,6 +177,9 @@ QWidget* casterGroup() {
     form->addWidget(password, 3, 1);
     form->addWidget(caption(QStringLiteral("MNT:")), 4, 0);
     form->addWidget(lineEdit("MNTEdit", kCredentialLength), 4, 1);
+    auto* pick = button("MNTPickButton", QStringLiteral("..."));
+    pick->setToolTip(QStringLiteral("Таблица источников кастера"));
+    form->addWidget(pick, 4, 2);
     auto* modes = new RadioGroup(QString(), {QStringLiteral("Assisted"), QStringLiteral("DIFF"), QStringLiteral("RTK"),
                                              QStringLiteral("BINR")},
                                  2);
@@ -174,6 +197,8 @@ QWidget* casterGroup() {
     buttons->addWidget(button("ServerConnectButton", QStringLiteral("Получить")));
     buttons->addWidget(button("ServerDisconnectButton", QStringLiteral("Остановить"), false));
     form->addLayout(buttons, 7, 0, 1, 2);
+    form->addWidget(checkBox("Ntrip2CheckBox", QStringLiteral("Ntrip 2.0")), 8, 0, 1, 2);
+    form->addLayout(ggaOptions(), 9, 0, 1, 3);
     return group(QStringLiteral("Кастер"), form);
 }
 

@@ -1,5 +1,6 @@
 #include "app/QtControls.h"
 
+#include "app/HostEdit.h"
 #include "app/MaskEdit.h"
 #include "app/RadioGroup.h"
 
@@ -100,7 +101,9 @@ std::string QtControls::text(std::string_view name) const {
 void QtControls::setText(std::string_view name, std::string_view text) {
     QObject* object = find(name);
     const QString value = toQString(text);
-    if (auto* edit = qobject_cast<QLineEdit*>(object))
+    if (auto* host = qobject_cast<HostEdit*>(object))
+        host->setEntry(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(object))
         edit->setText(value);
     else if (auto* label = qobject_cast<QLabel*>(object))
         label->setText(value);

@@ -1,7 +1,9 @@
 #include "caster/CasterLink.h"
 
 #include "caster/CasterAddress.h"
+#include "caster/CasterHost.h"
 #include "caster/DiffAgeing.h"
+#include "caster/HttpReplyHead.h"
 #include "caster/ProxyTunnel.h"
 
 #include <algorithm>
@@ -9,7 +11,16 @@
 
 namespace {
 
-constexpr std::string_view kConnectInputs[] = {"IPMaskEdit", "PortEdit", "LoginEdit", "PasswordEdit", "MNTEdit"};
+constexpr std::string_view kConnectInputs[] = {"IPMaskEdit",       "PortEdit",           "LoginEdit",
+                                               "PasswordEdit",     "MNTEdit",            "MNTPickButton",
+                                               NtripControls::kNtrip2, NtripControls::kSendGga, NtripControls::kGgaPeriod,
+                                               NtripControls::kGgaFromReference, NtripControls::kGgaLatitude,
+                                               NtripControls::kGgaLongitude, NtripControls::kGgaHeight};
+
+// An NTRIP 2 reply head longer than this is not one.
+constexpr std::size_t kReplyHeadLimit = 8192;
+// A sourcetable of this size is far beyond any caster's.
+constexpr std::size_t kSourcetableLimit = 4 * 1024 * 1024;
 
 // The caster reads "user:password" up to the first colon as the user name.
 std::string checkUser(std::string_view user, std::string_view what) {
@@ -53,17 +64,17 @@ void CasterLink::setWaitLimits(std::chrono::milliseconds connect, std::chrono::m
     proxyAnswerWait_ = proxyAnswer;
 }
 
-std::string CasterLink::planConnect(ConnectPlan& plan) const {
+std::string CasterLink::planConnect(ConnectPlan& plan, Purpose purpose) const {
     const std::string login = controls_.text("LoginEdit");
     const std::string password = controls_.text("PasswordEdit");
-    const std::string mountpoint = controls_.text("MNTEdit");
+    const std::string mountpoint = purpose == Purpose::Stream ? controls_.text("MNTEdit") : std::string();
     if (!SetCasterField(plan.params.login, login)) return "login is longer than 15 bytes";
     if (std::string problem = checkUser(login, "login"); !problem.empty()) return problem;
     if (!SetCasterField(plan.params.password, password)) return "password is longer than 15 bytes";
     if (!SetCasterField(plan.params.mountpoint, mountpoint)) return "mountpoint is longer than 15 bytes";
     if (std::string problem = checkMountpoint(mountpoint); !problem.empty()) return problem;
 
-    const CheckedText address = ReadDottedAddress(controls_.text("IPMaskEdit"), "address");
+    const CheckedText address = ReadCasterHost(controls_.text("IPMaskEdit"), "address");
     if (!address.usable()) return address.problem;
     const CheckedText port = ReadPortText(controls_.text("PortEdit"), "port");
     if (!port.usable()) return port.problem;
@@ -90,17 +101,23 @@ std::string CasterLink::planConnect(ConnectPlan& plan) const {
         route.port = static_cast<std::uint16_t>(std::stoul(port.text));
     }
 
-    plan.requestLength = BuildCasterRequest(plan.request.data(), plan.request.size(), plan.params);
+    if (std::string problem = ReadNtripOptions(controls_, plan.options); !problem.empty()) {
+        if (purpose == Purpose::Stream) return problem;
+    }
+    if (purpose == Purpose::Sourcetable) plan.options.gga.reset();
+    plan.requestLength = BuildCasterRequest(plan.request.data(), plan.request.size(), plan.params,
+                                            plan.options.ntrip2 ? NtripVersion::V2 : NtripVersion::V1);
     if (plan.requestLength == 0) return "the request does not fit in 256 bytes";
     return {};
 }
 
-void CasterLink::openConnection(std::function<void(bool)> done) {
-    tcpClient_.open(route_.address, route_.port, connectWait_, [this, done = std::move(done)](bool connected) {
+void CasterLink::openConnection(CasterSocket& socket, const Route& route, std::string_view request,
+                                std::function<void(bool)> done) {
+    socket.open(route.address, route.port, connectWait_, [this, &socket, &route, request, done = std::move(done)](bool connected) {
         if (!connected) return done(false);
-        if (!route_.throughProxy) return done(tcpClient_.send(requestBuffer_.data(), requestLength_));
-        if (!tcpClient_.send(route_.tunnelRequest.data(), route_.tunnelRequestLength)) return done(false);
-        tcpClient_.readReplyHead(proxyAnswerWait_, [this, done](const std::optional<std::string>& status) {
+        if (!route.throughProxy) return done(socket.send(request.data(), request.size()));
+        if (!socket.send(route.tunnelRequest.data(), route.tunnelRequestLength)) return done(false);
+        socket.readReplyHead(proxyAnswerWait_, [this, &socket, request, done](const std::optional<std::string>& status) {
             if (!status) {
                 controls_.appendLog("Proxy gave no answer to the tunnel request");
                 return done(false);
@@ -109,9 +126,14 @@ void CasterLink::openConnection(std::function<void(bool)> done) {
                 controls_.appendLog("Proxy refused the tunnel: " + *status);
                 return done(false);
             }
-            done(tcpClient_.send(requestBuffer_.data(), requestLength_));
+            done(socket.send(request.data(), request.size()));
         });
     });
+}
+
+std::string CasterLink::connectFailure(const CasterSocket& socket, const Route& route) const {
+    return socket.hostNotFound() ? "Can't connect to server: " + route.address + " not found"
+                                 : "Can't connect to server";
 }
 
 void CasterLink::enableConnectInputs(bool enabled) {
@@ -138,11 +160,12 @@ void CasterLink::ServerConnectButtonClick() {
     route_ = plan.route;
     requestBuffer_ = plan.request;
     requestLength_ = plan.requestLength;
+    options_ = plan.options;
 
     // While the attempt runs the connect inputs stay disabled and "Остановить" cancels it.
     enableConnectInputs(false);
     attempt_ = Attempt::Operator;
-    openConnection([this](bool connected) {
+    openConnection(tcpClient_, route_, request(), [this](bool connected) {
         attempt_ = Attempt::None;
         if (connected)
             startReception();
@@ -152,7 +175,7 @@ void CasterLink::ServerConnectButtonClick() {
 }
 
 void CasterLink::failConnect() {
-    controls_.appendLog("Can't connect to server");
+    controls_.appendLog(connectFailure(tcpClient_, route_));
     tcpClient_.close();
     controls_.stopTimer("TCPReceiveTimer");
     enableConnectInputs(true);
@@ -202,9 +225,26 @@ void CasterLink::EndReception() {
 void CasterLink::awaitReply() {
     reply_ = ReplyVerdict::Incomplete;
     replyHead_.clear();
+    awaitingHeaders_ = false;
+    bodyChunked_ = false;
+    chunked_.reset();
+    ggaLogged_ = false;
+}
+
+void CasterLink::sendGga() {
+    if (!options_.gga) return;
+    lastGga_ = clock_.utcNow();
+    const std::string sentence = BuildGgaSentence(options_.gga->position, lastGga_);
+    if (!tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
+    ggaLogged_ = true;
+    controls_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) + " s: " +
+                        sentence.substr(0, sentence.size() - 2));
 }
 
 void CasterLink::TCPReceiveTimerTimer() {
+    if (options_.gga && reply_ == ReplyVerdict::Accepted && tcpClient_.isOpen() &&
+        clock_.utcNow() - lastGga_ >= options_.gga->period)
+        sendGga();
     std::array<std::uint8_t, 256> chunk{};
     for (int n = 0; n < kChunksPerTick; ++n) {
         chunk.fill(0);
@@ -225,25 +265,60 @@ void CasterLink::TCPReceiveTimerTimer() {
 }
 
 bool CasterLink::takeReceived(const std::uint8_t* bytes, int count) {
-    if (reply_ != ReplyVerdict::Incomplete) {
-        TcpClient1Receive(bytes, count);
+    if (reply_ != ReplyVerdict::Incomplete && !awaitingHeaders_) {
+        deliver(bytes, static_cast<std::size_t>(count));
         return true;
     }
     replyHead_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-    std::string line;
-    reply_ = JudgeReplyHead(replyHead_, line);
-    if (reply_ == ReplyVerdict::Incomplete) return true;
-    if (reply_ == ReplyVerdict::Refused) {
-        refuse(line);
-        return false;
+    if (reply_ == ReplyVerdict::Incomplete) {
+        std::string line;
+        reply_ = JudgeReplyHead(replyHead_, line);
+        if (reply_ == ReplyVerdict::Incomplete) return true;
+        if (reply_ == ReplyVerdict::Refused) {
+            refuse(line);
+            return false;
+        }
+        // An NTRIP 2 caster's status line is followed by header lines, which are no stream data.
+        awaitingHeaders_ = options_.ntrip2 && reply_ == ReplyVerdict::Accepted && replyHead_.starts_with("HTTP/");
+        if (reply_ == ReplyVerdict::Accepted) sendGga();
     }
-    const std::string head = std::move(replyHead_);
+    std::string held = std::move(replyHead_);
     replyHead_.clear();
-    for (std::size_t at = 0; at < head.size(); at += workBuffer_.size()) {
-        const std::size_t piece = std::min(workBuffer_.size(), head.size() - at);
-        TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(head.data() + at), static_cast<int>(piece));
+    if (awaitingHeaders_) {
+        const HttpReplyHead head = ReadHttpReplyHead(held);
+        if (!head.complete) {
+            if (held.size() <= kReplyHeadLimit) {
+                replyHead_ = std::move(held);
+                return true;
+            }
+            refuse("a reply head without its end");
+            return false;
+        }
+        if (head.sourcetable) {
+            controls_.appendLog("Caster has no mountpoint " + std::string(params_.mountpoint) +
+                                ": it sent its sourcetable");
+            ServerDisconnectButtonClick();
+            return false;
+        }
+        awaitingHeaders_ = false;
+        bodyChunked_ = head.chunked;
+        held.erase(0, head.length);
     }
+    deliver(reinterpret_cast<const std::uint8_t*>(held.data()), held.size());
     return true;
+}
+
+void CasterLink::deliver(const std::uint8_t* bytes, std::size_t count) {
+    std::string body;
+    if (bodyChunked_) {
+        const bool wasCorrupt = chunked_.state() == ChunkedDecoder::State::Corrupt;
+        if (chunked_.feed(bytes, count, body) == ChunkedDecoder::State::Corrupt && !wasCorrupt)
+            controls_.appendLog("Caster's chunked stream is corrupt; the rest of this connection is dropped");
+        bytes = reinterpret_cast<const std::uint8_t*>(body.data());
+        count = body.size();
+    }
+    for (std::size_t at = 0; at < count; at += workBuffer_.size())
+        TcpClient1Receive(bytes + at, static_cast<int>(std::min(workBuffer_.size(), count - at)));
 }
 
 void CasterLink::refuse(const std::string& line) {
@@ -279,7 +354,7 @@ void CasterLink::ReconnectTimerTimer() {
     controls_.appendLog("Connection lost...Try to reconnect");
     tcpClient_.close();
     attempt_ = Attempt::Watchdog;
-    openConnection([this](bool connected) {
+    openConnection(tcpClient_, route_, request(), [this](bool connected) {
         attempt_ = Attempt::None;
         if (connected) {
             awaitReply();
@@ -288,4 +363,59 @@ void CasterLink::ReconnectTimerTimer() {
             tcpClient_.close();
         }
     });
+}
+
+void CasterLink::fetchSourcetable(SourcetableDone done) {
+    tableClient_.close();
+    sourcetableDone_ = nullptr;
+    ConnectPlan plan;
+    if (const std::string problem = planConnect(plan, Purpose::Sourcetable); !problem.empty()) {
+        done(std::nullopt, problem);
+        return;
+    }
+    tableRoute_ = plan.route;
+    tableRequest_.assign(plan.request.data(), plan.requestLength);
+    sourcetableDone_ = std::move(done);
+    openConnection(tableClient_, tableRoute_, tableRequest_, [this](bool connected) {
+        if (!connected) {
+            auto done = std::move(sourcetableDone_);
+            sourcetableDone_ = nullptr;
+            const std::string problem = connectFailure(tableClient_, tableRoute_);
+            tableClient_.close();
+            done(std::nullopt, problem);
+            return;
+        }
+        tableClient_.readToEnd(
+            sourcetableWait_, kSourcetableLimit,
+            [](std::string_view received) { return received.find("ENDSOURCETABLE") != std::string_view::npos; },
+            [this](std::string received, bool ended) { finishSourcetable(std::move(received), ended); });
+    });
+}
+
+void CasterLink::finishSourcetable(std::string received, bool ended) {
+    auto done = std::move(sourcetableDone_);
+    sourcetableDone_ = nullptr;
+    tableClient_.close();
+    std::string text = std::move(received);
+    std::string line;
+    const ReplyVerdict verdict = JudgeReplyHead(text, line);
+    if (verdict == ReplyVerdict::Refused) return done(std::nullopt, "Caster refused the request: " + line);
+    if (text.starts_with("HTTP/")) {
+        const HttpReplyHead head = ReadHttpReplyHead(text);
+        if (!head.complete) return done(std::nullopt, "Caster's reply ended before its head did");
+        std::string body;
+        if (head.chunked) {
+            ChunkedDecoder decoder;
+            decoder.feed(reinterpret_cast<const std::uint8_t*>(text.data() + head.length), text.size() - head.length,
+                         body);
+        } else {
+            body = text.substr(head.length);
+        }
+        text = std::move(body);
+    } else if (!text.starts_with("SOURCETABLE")) {
+        return done(std::nullopt, text.empty() ? "Caster sent nothing" : "Caster did not send a sourcetable");
+    }
+    Sourcetable table = ReadSourcetable(text);
+    if (!ended && !table.complete) return done(std::nullopt, "The sourcetable did not arrive in time");
+    done(std::move(table), {});
 }

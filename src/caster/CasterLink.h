@@ -3,17 +3,25 @@
 // receive pump, the watchdog that reconnects after silence or a lost connection, and the
 // dispatch of every received chunk to the handler of the current stream mode. Each tick takes
 // everything that has arrived, as chunks of at most 256 bytes, so the bench keeps up with any
-// real stream. A caster that refuses the request ends the reception instead of being retried. Everything runs on the window thread; the
-// main window connects its timers and buttons to the handlers named after them.
+// real stream. A caster that refuses the request ends the reception instead of being retried.
+// The caster's address may be a host name. As options the request is an NTRIP 2.0 one (the
+// reply's head and chunked transfer coding are then removed before dispatch), and a GGA
+// sentence reports the rover's position on the same connection once the request is accepted
+// and then every period. The link also fetches the caster's sourcetable on a connection of its
+// own. Everything runs on the window thread; the main window connects its timers and buttons
+// to the handlers named after them.
 #pragma once
 
 #include "caster/CaptureFiles.h"
 #include "caster/CasterParams.h"
 #include "caster/CasterRequest.h"
 #include "caster/CasterSocket.h"
+#include "caster/ChunkedDecoder.h"
 #include "caster/DiffTimes.h"
+#include "caster/NtripOptions.h"
 #include "caster/ProxySettings.h"
 #include "caster/ReplyVerdict.h"
+#include "caster/Sourcetable.h"
 #include "platform/Clock.h"
 #include "platform/ControlsByName.h"
 #include "platform/StreamMode.h"
@@ -22,6 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +77,16 @@ public:
     // connection closed once more, and the watchdog stopped.
     void EndReception();
 
+    // Asks the caster in the caster fields for its sourcetable ("GET /" with the same
+    // credentials and version, directly or through the proxy tunnel) on a connection of its
+    // own. `done` runs once from the event loop with the table, or with nothing and what went
+    // wrong. A new request drops one still pending.
+    using SourcetableDone = std::function<void(std::optional<Sourcetable> table, const std::string& problem)>;
+    void fetchSourcetable(SourcetableDone done);
+    // How long the sourcetable may take to arrive in full.
+    void setSourcetableWait(std::chrono::milliseconds wait) { sourcetableWait_ = wait; }
+    bool fetchingSourcetable() const { return static_cast<bool>(sourcetableDone_); }
+
     // True while a connect (the operator's or the watchdog's) waits for its outcome.
     bool connecting() const { return attempt_ != Attempt::None; }
 
@@ -92,13 +111,19 @@ private:
         Route route;
         RequestBuffer request{};
         std::uint16_t requestLength = 0;
+        NtripOptions options;
     };
 
     // Reads and checks the operator's input; returns what is wrong with it, empty when usable.
-    std::string planConnect(ConnectPlan& plan) const;
-    // Connects along the route, opens the tunnel if there is one and sends the request; `done`
-    // runs from the event loop with the outcome.
-    void openConnection(std::function<void(bool)> done);
+    // For the sourcetable the mountpoint is left out and the options are not needed.
+    enum class Purpose { Stream, Sourcetable };
+    std::string planConnect(ConnectPlan& plan, Purpose purpose = Purpose::Stream) const;
+    // Connects `socket` along `route`, opens the tunnel if there is one and sends `request`;
+    // `done` runs from the event loop with the outcome.
+    void openConnection(CasterSocket& socket, const Route& route, std::string_view request,
+                        std::function<void(bool)> done);
+    std::string connectFailure(const CasterSocket& socket, const Route& route) const;
+    void finishSourcetable(std::string received, bool ended);
     // The end of an operator connect: the reception starts, or the attempt is reported.
     void startReception();
     void failConnect();
@@ -109,6 +134,10 @@ private:
     // the reception at a refusal, dispatches them otherwise. False when the reception ended.
     bool takeReceived(const std::uint8_t* bytes, int count);
     void refuse(const std::string& line);
+    // Passes received stream bytes on, without the chunked coding of an NTRIP 2 body, in
+    // pieces of at most the work buffer's size.
+    void deliver(const std::uint8_t* bytes, std::size_t count);
+    void sendGga();
     void showReceptionTime();
 
     ControlsByName& controls_;
@@ -123,6 +152,7 @@ private:
     std::vector<std::function<void()>> disconnectActions_;
     std::chrono::milliseconds connectWait_{5000};
     std::chrono::milliseconds proxyAnswerWait_{5000};
+    std::chrono::milliseconds sourcetableWait_{15000};
 
     CasterParams params_{};
     RequestBuffer requestBuffer_{};
@@ -135,5 +165,16 @@ private:
     enum class Attempt { None, Operator, Watchdog };
     Attempt attempt_ = Attempt::None;
     ReplyVerdict reply_ = ReplyVerdict::Incomplete;
-    std::string replyHead_;  // the bytes of the reply held until its first line has ended
+    std::string replyHead_;  // the bytes of the reply held until its first line (NTRIP 2: its head) has ended
+    NtripOptions options_;
+    bool awaitingHeaders_ = false;  // an NTRIP 2 reply's header lines are still to come
+    bool bodyChunked_ = false;
+    ChunkedDecoder chunked_;
+    std::chrono::system_clock::time_point lastGga_{};
+    bool ggaLogged_ = false;
+
+    CasterSocket tableClient_;
+    Route tableRoute_;
+    std::string tableRequest_;
+    SourcetableDone sourcetableDone_;
 };

@@ -2,13 +2,15 @@
 
 #include "caster/RequestWriter.h"
 
-std::uint16_t BuildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params) {
+std::uint16_t BuildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
+                                 NtripVersion version) {
     RequestWriter out(buffer, capacity);
     out.put("GET /");
     out.put(params.mountpoint);
     out.put(" HTTP/1.1\r\nHost: ");
     out.put(params.host);
-    out.put("\r\nNtrip-Version: Ntrip/1.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\nAuthorization: Basic ");
+    out.put(version == NtripVersion::V1 ? "\r\nNtrip-Version: Ntrip/1.0" : "\r\nNtrip-Version: Ntrip/2.0");
+    out.put("\r\nUser-Agent: Ntrip ExampleClient/2.0\r\nAuthorization: Basic ");
     out.putCredentials(params.login, params.password);
     out.put("\r\nConnection: close\r\n\r\n");
     return out.finish();

@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // A proxy's reply head is a few hundred bytes; anything far longer is not one.
 constexpr std::size_t kReplyHeadLimit = 8192;
@@ -18,11 +20,22 @@ CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()), limit_(s
         open_ = true;
         finish(true);
     });
-    QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, socket_.get(), [this] {
-        if (pending_) finish(false);
-    });
+    QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, socket_.get(),
+                     [this](QAbstractSocket::SocketError error) {
+                         if (error == QAbstractSocket::HostNotFoundError) hostNotFound_ = true;
+                         // The peer closing its side ends a collection; no other operation.
+                         if (collecting_ && error == QAbstractSocket::RemoteHostClosedError) return collectAll();
+                         if (pending_) finish(false);
+                     });
     QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] {
-        if (pending_ && open_) collectHead();
+        if (!pending_ || !open_) return;
+        if (collecting_)
+            collectAll();
+        else
+            collectHead();
+    });
+    QObject::connect(socket_.get(), &QTcpSocket::disconnected, socket_.get(), [this] {
+        if (collecting_) collectAll();
     });
 }
 
@@ -33,6 +46,7 @@ CasterSocket::~CasterSocket() {
 
 void CasterSocket::finish(bool ok) {
     limit_->stop();
+    collecting_ = false;
     // The callback may start the next operation, which sets its own.
     auto done = std::move(pending_);
     pending_ = nullptr;
@@ -42,6 +56,7 @@ void CasterSocket::finish(bool ok) {
 void CasterSocket::open(const std::string& address, std::uint16_t port, std::chrono::milliseconds wait,
                         std::function<void(bool connected)> done) {
     close();
+    hostNotFound_ = false;
     pending_ = [this, done = std::move(done)](bool ok) {
         if (!ok) {
             open_ = false;
@@ -50,7 +65,7 @@ void CasterSocket::open(const std::string& address, std::uint16_t port, std::chr
         done(ok);
     };
     limit_->start(wait);
-    socket_->connectToHost(QHostAddress(QString::fromStdString(address)), port);
+    socket_->connectToHost(QString::fromStdString(address), port);
 }
 
 bool CasterSocket::send(const char* bytes, std::size_t count) {
@@ -84,6 +99,29 @@ void CasterSocket::collectHead() {
     if (head_.size() >= kReplyHeadLimit) finish(false);
 }
 
+void CasterSocket::readToEnd(std::chrono::milliseconds wait, std::size_t limit,
+                             std::function<bool(std::string_view)> enough,
+                             std::function<void(std::string received, bool ended)> done) {
+    head_.clear();
+    enough_ = std::move(enough);
+    collectLimit_ = limit;
+    pending_ = [this, done = std::move(done)](bool ended) {
+        std::string received = std::move(head_);
+        head_.clear();
+        done(std::move(received), ended);
+    };
+    collecting_ = true;
+    limit_->start(wait);
+    collectAll();
+}
+
+void CasterSocket::collectAll() {
+    const qint64 room = static_cast<qint64>(collectLimit_ - std::min(collectLimit_, head_.size()));
+    head_ += socket_->read(room).toStdString();
+    const bool closed = socket_->state() != QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0;
+    if (closed || head_.size() >= collectLimit_ || (enough_ && enough_(head_))) finish(true);
+}
+
 CasterSocket::ReadStatus CasterSocket::readArrived(std::uint8_t* out, int max, int& count) {
     count = 0;
     if (!open_) return ReadStatus::Gone;
@@ -99,6 +137,7 @@ CasterSocket::ReadStatus CasterSocket::readArrived(std::uint8_t* out, int max, i
 
 void CasterSocket::close() {
     pending_ = nullptr;
+    collecting_ = false;
     limit_->stop();
     open_ = false;
     socket_->abort();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QTcpSocket;
 class QTimer;
@@ -31,11 +32,15 @@ public:
     CasterSocket(const CasterSocket&) = delete;
     CasterSocket& operator=(const CasterSocket&) = delete;
 
-    // Starts connecting to an IPv4 address text and port; any earlier connection or pending
-    // operation is dropped first. `done` runs once from the event loop: true when connected,
-    // false when the connection failed or `wait` passed first. Not run after close().
+    // Starts connecting to an IPv4 address text or a host name and a port; a name is resolved
+    // on the socket's own events. Any earlier connection or pending operation is dropped first.
+    // `done` runs once from the event loop: true when connected, false when the connection
+    // failed or `wait` passed first. Not run after close().
     void open(const std::string& address, std::uint16_t port, std::chrono::milliseconds wait,
               std::function<void(bool connected)> done);
+
+    // True when the last open failed because its host name does not resolve.
+    bool hostNotFound() const { return hostNotFound_; }
 
     // True from a successful open until close(), also after the caster has closed its side.
     bool isOpen() const { return open_; }
@@ -50,6 +55,12 @@ public:
     // reason. Not run after close().
     void readReplyHead(std::chrono::milliseconds wait, std::function<void(std::optional<std::string>)> done);
 
+    // Collects everything the peer sends until it closes the connection, `enough` holds for what
+    // has come, `limit` bytes have come, or `wait` has passed. `done` runs once with what came
+    // and whether the collection ended before `wait`. Not run after close().
+    void readToEnd(std::chrono::milliseconds wait, std::size_t limit, std::function<bool(std::string_view)> enough,
+                   std::function<void(std::string received, bool ended)> done);
+
     // Reads at most `max` bytes of what has already arrived, without waiting; `count` is the
     // number read (0 unless the status is Bytes).
     ReadStatus readArrived(std::uint8_t* out, int max, int& count);
@@ -61,11 +72,17 @@ private:
     // Runs the pending callback (if it still belongs to the current operation) once.
     void finish(bool ok);
     void collectHead();
+    void collectAll();
 
     std::unique_ptr<QTcpSocket> socket_;
     std::unique_ptr<QTimer> limit_;
     bool open_ = false;
+    bool hostNotFound_ = false;
     std::function<void(bool)> pending_;  // the open's or the head read's completion
     std::string head_;
     std::optional<std::string> headLine_;
+    // The collection of readToEnd: what has come, its limit and its end.
+    std::function<bool(std::string_view)> enough_;
+    std::size_t collectLimit_ = 0;
+    bool collecting_ = false;
 };

@@ -20,6 +20,20 @@ const char* const kCasterFields[][2] = {
 // Written in this order.
 const int kWriteOrder[] = {1, 0, 2, 3, 4};
 
+// The caster group's NTRIP options, kept with the caster fields: texts as typed, check boxes
+// as "1" or "0". Read and written after the five fields.
+const char* const kOptionTexts[][2] = {
+    {"GGAPeriod", "GGAPeriodEdit"},
+    {"GGALatitude", "GGALatitudeEdit"},
+    {"GGALongitude", "GGALongitudeEdit"},
+    {"GGAHeight", "GGAHeightEdit"},
+};
+const char* const kOptionSwitches[][2] = {
+    {"Ntrip2", "Ntrip2CheckBox"},
+    {"SendGGA", "GGACheckBox"},
+    {"GGAReference", "GGAReferenceCheckBox"},
+};
+
 bool isPassword(const char* value) { return std::strcmp(value, "Password") == 0; }
 
 QString configFolder() {
@@ -156,6 +170,12 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) c
             }
             controls.setText(control, text);
         }
+        for (const auto& [value, control] : kOptionTexts)
+            if (key->contains(QLatin1String(value)))
+                controls.setText(control, key->value(QLatin1String(value)).toString().toStdString());
+        for (const auto& [value, control] : kOptionSwitches)
+            if (key->contains(QLatin1String(value)))
+                controls.setChecked(control, key->value(QLatin1String(value)).toString() == QLatin1String("1"));
         return result;
     });
 }
@@ -171,6 +191,11 @@ bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
             const std::string text = isPassword(value) ? *password : controls.text(control);
             key->setValue(QLatin1String(value), QString::fromStdString(text));
         }
+        for (const auto& [value, control] : kOptionTexts)
+            key->setValue(QLatin1String(value), QString::fromStdString(controls.text(control)));
+        for (const auto& [value, control] : kOptionSwitches)
+            key->setValue(QLatin1String(value),
+                          controls.isChecked(control) ? QStringLiteral("1") : QStringLiteral("0"));
         return closeAfterWriting(*key);
     });
 }

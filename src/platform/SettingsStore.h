@@ -1,5 +1,6 @@
 // The values the bench keeps between runs under the key path SOFTWARE\Assisted: the five
-// caster fields and the update options with the update server's address. Per user: on Windows in the registry under
+// caster fields with the caster group's NTRIP options (NTRIP 2.0, the GGA report) and the
+// update options with the update server's address. Per user: on Windows in the registry under
 // HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The caster
 // password is stored protected (see PasswordProtector). Every use opens the store, reads or
 // writes, and closes it again; the INI file is written whole to a temporary file and renamed
@@ -34,13 +35,15 @@ public:
     // A store in the given INI file, with the password key in keyFile.
     SettingsStore(QString iniFile, std::filesystem::path keyFile);
 
-    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit from the values that exist
-    // and can be read; a missing value leaves its field as it is. A password key that cannot be
-    // used is replaced by a new one, with a line in the operator log; a protected password that
-    // cannot be opened then empties PasswordEdit and is reported as lost.
+    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit, then the NTRIP options,
+    // from the values that exist and can be read; a missing value leaves its control as it is.
+    // A password key that cannot be used is replaced by a new one, with a line in the operator
+    // log; a protected password that cannot be opened then empties PasswordEdit and is reported
+    // as lost.
     CasterSettingsLoad LoadCasterSettings(ControlsByName& controls) const;
-    // Writes all five caster values, empty ones included. False when the values could not be
-    // written (a damaged file that was replaced by the new values counts as written).
+    // Writes all five caster values and the NTRIP options, empty ones included. False when the
+    // values could not be written (a damaged file that was replaced by the new values counts as
+    // written).
     bool SaveCasterSettings(const ControlsByName& controls) const;
 
     // Values that are absent, or that are not decimal numbers, come back empty.

@@ -1,0 +1,137 @@
+// The caster group's NTRIP options in the real main window: a host name typed into the address
+// field, the options kept in the settings store, and the sourcetable picker against a loopback
+// caster.
+#include "app/BenchWindows.h"
+#include "app/SourcetableForm.h"
+#include "support/ManualClock.h"
+#include "support/RecordingPrompt.h"
+#include "support/ScriptedCaster.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Bench {
+    QTemporaryDir folder;
+    ManualClock clock;
+    RecordingPrompt prompt;
+    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
+                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
+};
+
+}  // namespace
+
+TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
+    Bench bench;
+    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    ControlsByName& controls = windows.MainForm.controls();
+    auto* edit = windows.MainForm.findChild<QLineEdit*>(QStringLiteral("IPMaskEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->inputMask().isEmpty());
+
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ntrip.example-caster.com"));
+    EXPECT_EQ(controls.text("IPMaskEdit"), "ntrip.example-caster.com");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(edit->inputMask().isEmpty());  // an emptied entry is the address mask again
+
+    controls.setText("IPMaskEdit", "192.168.  1. 10");
+    EXPECT_FALSE(edit->inputMask().isEmpty());
+    EXPECT_EQ(controls.text("IPMaskEdit"), "192.168.1.10");  // the mask's blanks are not part of the text
+    controls.setText("IPMaskEdit", "localhost");
+    EXPECT_EQ(controls.text("IPMaskEdit"), "localhost");
+}
+
+TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
+    Bench bench;
+    {
+        BenchWindows windows(bench.clock, bench.prompt, bench.store);
+        ControlsByName& controls = windows.MainForm.controls();
+        EXPECT_FALSE(controls.isChecked("Ntrip2CheckBox"));
+        EXPECT_FALSE(controls.isChecked("GGACheckBox"));
+        EXPECT_TRUE(controls.isChecked("GGAReferenceCheckBox"));
+        controls.setText("IPMaskEdit", "caster.example.com");
+        controls.setChecked("Ntrip2CheckBox", true);
+        controls.setChecked("GGACheckBox", true);
+        controls.setChecked("GGAReferenceCheckBox", false);
+        controls.setText("GGAPeriodEdit", "30");
+        controls.setText("GGALatitudeEdit", "55,75");
+        controls.setText("GGALongitudeEdit", "37,62");
+        controls.setText("GGAHeightEdit", "150");
+        windows.MainForm.close();
+    }
+    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    ControlsByName& controls = windows.MainForm.controls();
+    EXPECT_EQ(controls.text("IPMaskEdit"), "caster.example.com");
+    EXPECT_TRUE(controls.isChecked("Ntrip2CheckBox"));
+    EXPECT_TRUE(controls.isChecked("GGACheckBox"));
+    EXPECT_FALSE(controls.isChecked("GGAReferenceCheckBox"));
+    EXPECT_EQ(controls.text("GGAPeriodEdit"), "30");
+    EXPECT_EQ(controls.text("GGALatitudeEdit"), "55,75");
+    EXPECT_EQ(controls.text("GGALongitudeEdit"), "37,62");
+    EXPECT_EQ(controls.text("GGAHeightEdit"), "150");
+    EXPECT_TRUE(bench.prompt.messages.empty());
+}
+
+TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
+    Bench bench;
+    ScriptedCaster caster;
+    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    ControlsByName& controls = windows.MainForm.controls();
+    controls.setText("IPMaskEdit", "localhost");
+    controls.setText("PortEdit", std::to_string(caster.port()));
+    controls.setText("LoginEdit", "user");
+    controls.setText("PasswordEdit", "pass");
+    controls.setText("LatitudeMaskEdit", "05500000N");
+    controls.setText("LongitudeMaskEdit", "03700000E");
+
+    windows.MainForm.findChild<QPushButton*>(QStringLiteral("MNTPickButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).contains("\r\n\r\n"); }, 10000));
+    EXPECT_TRUE(caster.received(0).startsWith("GET / HTTP/1.1\r\nHost: localhost:"));
+    caster.send("SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+                "STR;RTK_A;Moscow;RTCM 3.2;1005,1077;2;GPS+GLO;NET;RUS;55.00;37.00;1;0;gen;none;B;N;9600;\r\n"
+                "STR;DGPS_B;North;RTCM 2.3;1,3;0;GPS;NET;RUS;56.00;37.00;0;0;gen;none;N;N;2400;\r\n"
+                "ENDSOURCETABLE\r\n");
+    caster.closeLatest();
+    TSourcetableForm* form = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (form = windows.MainForm.findChild<TSourcetableForm*>()) != nullptr; }, 10000));
+
+    auto* view = form->findChild<QTableView*>(QStringLiteral("SourcetableView"));
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    ASSERT_EQ(view->model()->columnCount(), 13);  // with the distance to the reference position
+    // Sorted by distance, nearest first: one degree of latitude is about 111.2 km.
+    view->sortByColumn(12, Qt::AscendingOrder);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("RTK_A"));
+    EXPECT_EQ(view->model()->index(0, 12).data().toString(), QStringLiteral("0.0"));
+    EXPECT_EQ(view->model()->index(1, 12).data().toString(), QStringLiteral("111.2"));
+
+    form->findChild<QLineEdit*>(QStringLiteral("SourcetableFilterEdit"))->setText(QStringLiteral("rtcm 2"));
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    form->accept();
+    EXPECT_EQ(controls.text("MNTEdit"), "DGPS_B");
+    EXPECT_EQ(controls.itemIndex("ProtocolsRadioGroup"), static_cast<int>(StreamMode::DIFF));
+    EXPECT_TRUE(controls.isEnabled("TabSheet2"));  // the mode switch ran
+}
+
+TEST(SourcetablePicker, FailureGoesToTheLog) {
+    Bench bench;
+    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    ControlsByName& controls = windows.MainForm.controls();
+    controls.setText("IPMaskEdit", "127.0.0.1");
+    controls.setText("PortEdit", std::to_string(FreeLoopbackPort()));
+    auto* pick = windows.MainForm.findChild<QPushButton*>(QStringLiteral("MNTPickButton"));
+    pick->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.MainForm.casterLink().fetchingSourcetable(); }, 10000));
+    const std::string log = controls.text("Log");
+    EXPECT_NE(log.find("Sourcetable: Can't connect to server"), std::string::npos) << log;
+    EXPECT_TRUE(pick->isEnabled());
+    EXPECT_EQ(windows.MainForm.findChild<TSourcetableForm*>(), nullptr);
+}
