@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -47,6 +50,20 @@ TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
     EXPECT_EQ(controls.text("IPMaskEdit"), "192.168.1.10");  // the mask's blanks are not part of the text
     controls.setText("IPMaskEdit", "localhost");
     EXPECT_EQ(controls.text("IPMaskEdit"), "localhost");
+}
+
+// The options live in a window of their own, opened from "Настройка", not in the main window.
+TEST(NtripSettings, OptionsWindowOpensFromTheMenu) {
+    Bench bench;
+    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
+    ASSERT_NE(options, nullptr);
+    for (const char* name : {"Ntrip2CheckBox", "GGACheckBox", "GGAPeriodEdit", "GGALatitudeEdit"})
+        EXPECT_NE(options->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_FALSE(options->isVisible());
+    windows.MainForm.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_TRUE(windows.MainForm.controls().isEnabled("GGACheckBox"));
 }
 
 TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
@@ -92,7 +109,7 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
     controls.setText("LatitudeMaskEdit", "05500000N");
     controls.setText("LongitudeMaskEdit", "03700000E");
 
-    windows.MainForm.findChild<QPushButton*>(QStringLiteral("MNTPickButton"))->click();
+    windows.MainForm.findChild<QToolButton*>(QStringLiteral("MNTPickButton"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).contains("\r\n\r\n"); }, 10000));
     EXPECT_TRUE(caster.received(0).startsWith("GET / HTTP/1.1\r\nHost: localhost:"));
     caster.send("SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
@@ -127,7 +144,7 @@ TEST(SourcetablePicker, FailureGoesToTheLog) {
     ControlsByName& controls = windows.MainForm.controls();
     controls.setText("IPMaskEdit", "127.0.0.1");
     controls.setText("PortEdit", std::to_string(FreeLoopbackPort()));
-    auto* pick = windows.MainForm.findChild<QPushButton*>(QStringLiteral("MNTPickButton"));
+    auto* pick = windows.MainForm.findChild<QToolButton*>(QStringLiteral("MNTPickButton"));
     pick->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.MainForm.casterLink().fetchingSourcetable(); }, 10000));
     const std::string log = controls.text("Log");

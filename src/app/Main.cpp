@@ -14,10 +14,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <stdexcept>
 #include <string>
@@ -153,12 +155,13 @@ void TMainForm::wireHandlers() {
     wire("N3", &QAction::triggered, [this] { N3Click(); });
     wire("N2", &QAction::triggered, [this] { N2Click(); });
     wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
+    wire("NtripOptionsItem", &QAction::triggered, [this] { NtripOptionsItemClick(); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
 
     CasterLink& caster = *casterLink_;
     wire("ServerConnectButton", &QPushButton::clicked, [&caster] { caster.ServerConnectButtonClick(); });
     wire("ServerDisconnectButton", &QPushButton::clicked, [&caster] { caster.ServerDisconnectButtonClick(); });
-    wire("MNTPickButton", &QPushButton::clicked, [this] { MNTPickButtonClick(); });
+    wire("MNTPickButton", &QToolButton::clicked, [this] { MNTPickButtonClick(); });
     wire("TCPReceiveTimer", &QTimer::timeout, [&caster] { caster.TCPReceiveTimerTimer(); });
     wire("ReconnectTimer", &QTimer::timeout, [&caster] { caster.ReconnectTimerTimer(); });
 
@@ -241,6 +244,12 @@ void TMainForm::StreamMonitorItemClick() {
     if (!streamMonitorWindow_) streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, this);
     streamMonitorWindow_->show();
     streamMonitorWindow_->raise();
+}
+
+void TMainForm::NtripOptionsItemClick() {
+    auto* options = findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
+    options->show();
+    options->raise();
 }
 
 void TMainForm::N2Click() {

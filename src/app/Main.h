@@ -63,6 +63,8 @@ public:
     void FormActivate();
     // Opens the stream monitor's window beside this one.
     void StreamMonitorItemClick();
+    // Shows the window of the NTRIP options (version, GGA report) beside this one.
+    void NtripOptionsItemClick();
     void FormClose();
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
     void MNTPickButtonClick();

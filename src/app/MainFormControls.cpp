@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -176,10 +178,15 @@ QWidget* casterGroup() {
     password->setEchoMode(QLineEdit::Password);
     form->addWidget(password, 3, 1);
     form->addWidget(caption(QStringLiteral("MNT:")), 4, 0);
-    form->addWidget(lineEdit("MNTEdit", kCredentialLength), 4, 1);
-    auto* pick = button("MNTPickButton", QStringLiteral("..."));
+    auto* mountpoint = new QHBoxLayout;
+    mountpoint->setObjectName(QStringLiteral("MNTRow"));
+    mountpoint->addWidget(lineEdit("MNTEdit", kCredentialLength), 1);
+    // A tool button: as narrow as its caption, so the caster group keeps its designed width.
+    auto* pick = named(new QToolButton, "MNTPickButton");
+    pick->setText(QStringLiteral("..."));
     pick->setToolTip(QStringLiteral("Таблица источников кастера"));
-    form->addWidget(pick, 4, 2);
+    mountpoint->addWidget(pick);
+    form->addLayout(mountpoint, 4, 1);
     auto* modes = new RadioGroup(QString(), {QStringLiteral("Assisted"), QStringLiteral("DIFF"), QStringLiteral("RTK"),
                                              QStringLiteral("BINR")},
                                  2);
@@ -197,9 +204,20 @@ QWidget* casterGroup() {
     buttons->addWidget(button("ServerConnectButton", QStringLiteral("Получить")));
     buttons->addWidget(button("ServerDisconnectButton", QStringLiteral("Остановить"), false));
     form->addLayout(buttons, 7, 0, 1, 2);
-    form->addWidget(checkBox("Ntrip2CheckBox", QStringLiteral("Ntrip 2.0")), 8, 0, 1, 2);
-    form->addLayout(ggaOptions(), 9, 0, 1, 3);
     return group(QStringLiteral("Кастер"), form);
+}
+
+// The caster connection's NTRIP options (protocol version, the GGA report) in a window of their
+// own, opened from the menu, so the main window keeps its designed size.
+void ntripOptionsForm(QMainWindow& form) {
+    auto* dialog = named(new QDialog(&form), "NtripOptionsForm");
+    dialog->setWindowTitle(QStringLiteral("Параметры NTRIP"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(checkBox("Ntrip2CheckBox", QStringLiteral("Ntrip 2.0")));
+    layout->addLayout(ggaOptions());
+    auto* close = button("NtripOptionsCloseButton", QStringLiteral("Закрыть"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
 }
 
 QWidget* receiverGroup() {
@@ -406,6 +424,8 @@ void BuildMainFormControls(QMainWindow& form) {
     named(settings->addAction(QStringLiteral("Прокси-сервер")), "N3");
     named(settings->addAction(QStringLiteral("Обновления")), "N2");
     named(settings->addAction(QStringLiteral("Монитор потока")), "StreamMonitorItem");
+    named(settings->addAction(QStringLiteral("Параметры NTRIP")), "NtripOptionsItem");
+    ntripOptionsForm(form);
 
     addTimer(form, "TCPReceiveTimer", 1000);
     addTimer(form, "ReconnectTimer", 10000);
@@ -419,7 +439,14 @@ void BuildMainFormControls(QMainWindow& form) {
         child->setContentsMargins(4, 2, 4, 2);
         child->setSpacing(3);
     }
-    for (QLineEdit* edit : form.findChildren<QLineEdit*>()) edit->setMaximumWidth(form.fontMetrics().horizontalAdvance(QStringLiteral("0")) * 18);
+    const int editWidth = form.fontMetrics().horizontalAdvance(QStringLiteral("0")) * 18;
+    for (QLineEdit* edit : form.findChildren<QLineEdit*>()) edit->setMaximumWidth(editWidth);
+    // The mountpoint and its "..." share the width of one field, so the caster group keeps its
+    // designed width.
+    auto* pick = form.findChild<QToolButton*>(QStringLiteral("MNTPickButton"));
+    auto* mountpoint = form.findChild<QLineEdit*>(QStringLiteral("MNTEdit"));
+    mountpoint->setMaximumWidth(editWidth - pick->sizeHint().width() - 3);
+    form.findChild<QLayout*>(QStringLiteral("MNTRow"))->setContentsMargins(0, 0, 0, 0);
     log->setFixedHeight(form.fontMetrics().lineSpacing() * 8);
 
     // The window keeps one size: the designed 873 x 443 client area, or more where the
