@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite, once in a plain build and once built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; between the two, every fuzz harness runs for
+# a short while (BENCH_FUZZ_SECONDS, default 10) so that a parser regression shows here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/setup.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+"$root/scripts/fuzz.sh" "${BENCH_FUZZ_SECONDS:-10}"
 
 "$root/scripts/setup.sh" "$root/build-sanitize" -DBENCH_SANITIZE=ON -DBENCH_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,0 +1,37 @@
+// The BINR mode's chunk handler on arbitrary streams with every id picked: the incoming id list
+// holds each id once, as two upper-case hex digits, in sorted order.
+#include "FuzzControls.h"
+#include "FuzzInput.h"
+#include "caster/CaptureFiles.h"
+#include "receiver/BinrChunkHandler.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = [] {
+        const auto path = std::filesystem::temp_directory_path() / "bench-fuzz-binr";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    std::filesystem::remove_all(folder / "binr1.dat");
+    FuzzControls controls;
+    controls.setSortedList(BinrIdLists::kIncoming);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int id = 0; id < 256; ++id) controls.addItem(BinrIdLists::kPicked, std::string{kHex[id >> 4], kHex[id & 15]});
+    BinrFrameReader reader;
+    CaptureFiles captures(folder);
+    BinrIdLists ids(controls);
+    BinrChunkHandler handler(controls, reader, captures, ids);
+    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) { handler.HandleBinrChunk(bytes, count); });
+
+    std::string previous;
+    for (int i = 0; i < controls.itemCount(BinrIdLists::kIncoming); ++i) {
+        const std::string id = controls.itemText(BinrIdLists::kIncoming, i);
+        if (id.size() != 2 || std::string_view(kHex).find(id[0]) == std::string_view::npos ||
+            std::string_view(kHex).find(id[1]) == std::string_view::npos || (i > 0 && id <= previous))
+            std::abort();
+        previous = id;
+    }
+    return 0;
+}
