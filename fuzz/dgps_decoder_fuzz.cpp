@@ -10,12 +10,7 @@
 #include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / "bench-fuzz-dgps";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    std::filesystem::remove_all(folder / "rtcm1.dat");
+    const std::filesystem::path folder = CaptureFolder("bench-fuzz-dgps", "rtcm1.dat");
     FuzzControls controls;
     ManualClock clock;
     CaptureFiles captures(folder);

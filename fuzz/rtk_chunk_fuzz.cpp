@@ -9,12 +9,7 @@
 #include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / "bench-fuzz-rtk";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    std::filesystem::remove_all(folder / "rtk1.dat");
+    const std::filesystem::path folder = CaptureFolder("bench-fuzz-rtk", "rtk1.dat");
     FuzzControls controls;
     ManualClock clock;
     CaptureFiles captures(folder);

@@ -2,6 +2,7 @@
 // decoders behind the frame check. The input is cut into bodies (a length byte pair, then the
 // body); each becomes one frame, several frames make the chunk.
 #include "FuzzControls.h"
+#include "FuzzInput.h"
 #include "caster/CaptureFiles.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/RtkChunkHandler.h"
@@ -11,12 +12,7 @@
 #include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / "bench-fuzz-rtcm3";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    std::filesystem::remove_all(folder / "rtk1.dat");
+    const std::filesystem::path folder = CaptureFolder("bench-fuzz-rtcm3", "rtk1.dat");
     FuzzControls controls;
     ManualClock clock;
     CaptureFiles captures(folder);

@@ -3,6 +3,7 @@
 // capture file, raw or wrapped in checked BINR frames. In the BINR mode only the frames of the
 // ids the operator picks are recorded and relayed.
 #include "app/BenchWindows.h"
+#include "support/BinrTestFrames.h"
 #include "support/CheckedFrames.h"
 #include "support/ManualClock.h"
 #include "support/PtyCollector.h"
@@ -152,17 +153,6 @@ TEST_P(RtkRelayTest, ReceiverGetsTheRtkCaptureFile) {
 INSTANTIATE_TEST_SUITE_P(RawAndWrapped, RtkRelayTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Wrapped" : "Raw"; });
 
-Bytes Frame(std::uint8_t id, std::initializer_list<std::uint8_t> body) {
-    Bytes frame{0x10, id};
-    for (std::uint8_t b : body) {
-        frame.push_back(b);
-        if (b == 0x10) frame.push_back(0x10);
-    }
-    frame.push_back(0x10);
-    frame.push_back(0x03);
-    return frame;
-}
-
 Bytes Joined(std::initializer_list<Bytes> parts) {
     Bytes bytes;
     for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
@@ -174,9 +164,9 @@ TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
     connect(StreamMode::BINR, caster.port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1; }, 5000));
 
-    const Bytes a = Frame(0x88, {0x01, 0x10, 0x02});
-    const Bytes b = Frame(0x41, {0x05, 0x06});
-    const Bytes d = Frame(0x72, {0x10, 0x10, 0x07, 0x03});
+    const Bytes a = PlainFrame(0x88, {0x01, 0x10, 0x02});
+    const Bytes b = PlainFrame(0x41, {0x05, 0x06});
+    const Bytes d = PlainFrame(0x72, {0x10, 0x10, 0x07, 0x03});
     const Bytes first = Joined({a, b, d});
     caster.send(kReply + ToQByteArray(first));
     ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size())) << c().text("BINRGetCnt");
@@ -197,10 +187,10 @@ TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
     EXPECT_EQ(picked->item(0)->text(), "41");
     EXPECT_EQ(picked->item(1)->text(), "88");
 
-    const Bytes second = Joined({d, b, a, Frame(0x41, {0x10}), d});
+    const Bytes second = Joined({d, b, a, PlainFrame(0x41, {0x10}), d});
     caster.send(ToQByteArray(second));
     ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size() + second.size()));
-    const Bytes expected = Joined({b, a, Frame(0x41, {0x10})});
+    const Bytes expected = Joined({b, a, PlainFrame(0x41, {0x10})});
     EXPECT_TRUE(fileBytes("binr1.dat") == expected);
 
     PtyCollector receiver(pty.master());

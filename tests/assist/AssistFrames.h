@@ -2,23 +2,13 @@
 // the bench's own frame writer.
 #pragma once
 
+#include "support/BinrTestFrames.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
-
-// DLE id body(every DLE doubled) DLE ETX.
-inline Bytes PlainFrame(std::uint8_t id, const Bytes& body) {
-    Bytes frame{0x10, id};
-    for (std::uint8_t b : body) {
-        frame.push_back(b);
-        if (b == 0x10) frame.push_back(0x10);
-    }
-    frame.push_back(0x10);
-    frame.push_back(0x03);
-    return frame;
-}
 
 // A body of `length` bytes that starts with the given bytes and goes on with a counting pattern.
 inline Bytes Body(std::size_t length, Bytes head = {}) {
