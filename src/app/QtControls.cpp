@@ -34,6 +34,7 @@ QtControls::QtControls(QObject* root) {
     for (QObject* child : root->findChildren<QObject*>())
         if (!child->objectName().isEmpty()) index_.insert(child->objectName(), child);
     logView_ = qobject_cast<QPlainTextEdit*>(index_.value(QStringLiteral("Log")));
+    strictNames_ = qEnvironmentVariableIntValue("ORVIX_STRICT_CONTROL_NAMES") != 0;
     followNewLogLines();
 }
 
@@ -50,7 +51,13 @@ void QtControls::followNewLogLines() {
     });
 }
 
-QObject* QtControls::find(std::string_view name) const { return index_.value(toQString(name)); }
+QObject* QtControls::find(std::string_view name) const {
+    QObject* object = index_.value(toQString(name));
+    // A name that finds nothing is ignored, as the parts expect; under test it is a typo that
+    // would silently do nothing, so it stops the program with the name.
+    if (!object && strictNames_) qFatal("No control named %.*s", static_cast<int>(name.size()), name.data());
+    return object;
+}
 
 void QtControls::setEnabled(std::string_view name, bool enabled) {
     QObject* object = find(name);

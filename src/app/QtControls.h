@@ -57,6 +57,7 @@ private:
     QHash<QString, QObject*> index_;
     QPlainTextEdit* logView_ = nullptr;
     OperatorLog log_;
+    bool strictNames_ = false;  // ORVIX_STRICT_CONTROL_NAMES=1: an unknown name is fatal
     bool followingLog_ = true;
 };
 
