@@ -1,6 +1,7 @@
 #include "assist/TtffCampaign.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -74,7 +75,10 @@ void TtffCampaign::Notify() {
     for (const auto& listener : listeners_) listener();
 }
 
-double TtffCampaign::SecondsSince(DateTime time) const { return (clock_.localNow() - time) * kSecondsPerDay; }
+double TtffCampaign::SecondsSince(DateTime time) const {
+    // To the millisecond: a date-time in days cannot hold whole seconds exactly.
+    return std::round((clock_.localNow() - time) * kSecondsPerDay * 1000.0) / 1000.0;
+}
 
 int TtffCampaign::finishedCycles() const {
     const int all = static_cast<int>(cycles_.size());
