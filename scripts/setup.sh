@@ -10,7 +10,7 @@ shift || true
 
 packages=(
   # build
-  cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libsodium-dev
+  cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
   rtklib gpsd-clients socat tinyproxy

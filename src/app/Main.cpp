@@ -5,6 +5,7 @@
 #include "app/RadioGroup.h"
 #include "app/SourcetableForm.h"
 #include "app/StreamMonitorWindow.h"
+#include "app/TtffCampaignWindow.h"
 #include "app/prox.h"
 #include "platform/StreamMode.h"
 #include "update/UpOptions.h"
@@ -118,6 +119,28 @@ void TMainForm::wireAssistedPage() {
         AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_->StopServing(); },
                                           [this] { fixMonitor_->StartWaitingForFix(); }});
     receiverPort_->addCloseAction([this] { fixMonitor_->Stop(); });
+    wireTtffCampaign();
+}
+
+// The TTFF series restarts and waits through the fix monitor and sends the full transfer; while
+// it runs, the Assisted page's transfer and restart buttons rest, and a closed port ends it.
+void TMainForm::wireTtffCampaign() {
+    ttffCampaign_ = std::make_unique<TtffCampaign>(
+        clock_, TtffCampaign::Actions{[this] {
+                                          // No resend of requested data into the next measurement.
+                                          fixMonitor_->StopServing();
+                                          fixMonitor_->AssistedRebootButtonClick();
+                                      },
+                                      [this] { assistedTransfer_->AssistedTransferButtonClick(); },
+                                      [this] { fixMonitor_->StartWaitingForFix(); },
+                                      [this] { fixMonitor_->Stop(); }});
+    fixMonitor_->onFix([this](double seconds) { ttffCampaign_->OnFix(seconds); });
+    ttffCampaign_->onChange([this] {
+        const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
+        controls_->setEnabled("AssistedTransferButton", free);
+        controls_->setEnabled("AssistedRebootButton", free);
+    });
+    receiverPort_->addCloseAction([this] { ttffCampaign_->Stop(); });
 }
 
 // The relay and the BINR page: the BINR stream goes to its chunk handler, the id lists empty at a
@@ -155,6 +178,7 @@ void TMainForm::wireHandlers() {
     wire("N3", &QAction::triggered, [this] { N3Click(); });
     wire("N2", &QAction::triggered, [this] { N2Click(); });
     wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
+    wire("TtffCampaignItem", &QAction::triggered, [this] { TtffCampaignItemClick(); });
     wire("NtripOptionsItem", &QAction::triggered, [this] { NtripOptionsItemClick(); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
 
@@ -238,6 +262,13 @@ void TMainForm::MNTPickButtonClick() {
 
 void TMainForm::N3Click() {
     if (proxForm_) proxForm_->exec();
+}
+
+void TMainForm::TtffCampaignItemClick() {
+    if (!ttffCampaignWindow_)
+        ttffCampaignWindow_ = new TtffCampaignWindow(*ttffCampaign_, [this] { return receiverPort_->IsPortOpen(); }, this);
+    ttffCampaignWindow_->show();
+    ttffCampaignWindow_->raise();
 }
 
 void TMainForm::StreamMonitorItemClick() {

@@ -8,6 +8,7 @@
 #include "assist/AssistedChunkHandler.h"
 #include "assist/AssistedTransfer.h"
 #include "assist/FixMonitor.h"
+#include "assist/TtffCampaign.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
@@ -30,6 +31,7 @@
 #include <memory>
 
 class StreamMonitorWindow;
+class TtffCampaignWindow;
 class TProxForm;
 class TUpdateForm;
 class TUpdateOptionsForm;
@@ -52,6 +54,7 @@ public:
     // The assisted page's parts, for tests and tools that drive their timers directly.
     AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
     FixMonitor& fixMonitor() { return *fixMonitor_; }
+    TtffCampaign& ttffCampaign() { return *ttffCampaign_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
     // The update check, started at creation when it is due, and used by the update windows.
@@ -65,6 +68,8 @@ public:
     void StreamMonitorItemClick();
     // Shows the window of the NTRIP options (version, GGA report) beside this one.
     void NtripOptionsItemClick();
+    // Opens the TTFF series window beside this one.
+    void TtffCampaignItemClick();
     void FormClose();
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
     void MNTPickButtonClick();
@@ -75,6 +80,7 @@ protected:
 
 private:
     void wireAssistedPage();
+    void wireTtffCampaign();
     void wireRelayAndBinrPage();
     void wireHandlers();
     // Connects a control's signal to a handler that runs guarded against exceptions.
@@ -105,6 +111,8 @@ private:
     std::unique_ptr<AssistedChunkHandler> assistedChunks_;
     std::unique_ptr<FixMonitor> fixMonitor_;
     std::unique_ptr<AssistedTransfer> assistedTransfer_;
+    std::unique_ptr<TtffCampaign> ttffCampaign_;
+    TtffCampaignWindow* ttffCampaignWindow_ = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk
     StreamMonitorWindow* streamMonitorWindow_ = nullptr;

@@ -425,6 +425,7 @@ void BuildMainFormControls(QMainWindow& form) {
     named(settings->addAction(QStringLiteral("Обновления")), "N2");
     named(settings->addAction(QStringLiteral("Монитор потока")), "StreamMonitorItem");
     named(settings->addAction(QStringLiteral("Параметры NTRIP")), "NtripOptionsItem");
+    named(settings->addAction(QStringLiteral("Серия TTFF")), "TtffCampaignItem");
     ntripOptionsForm(form);
 
     addTimer(form, "TCPReceiveTimer", 1000);

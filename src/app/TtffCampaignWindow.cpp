@@ -1,0 +1,303 @@
+#include "app/TtffCampaignWindow.h"
+
+#include "assist/TtffReport.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kHistogramBins = 10;
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString seconds(const std::optional<double>& value) {
+    return value ? QString::number(*value, 'f', 2) : QStringLiteral("—");
+}
+
+QChartView* chartView(const char* name, QChart* chart) {
+    auto* view = named(new QChartView(chart), name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(360, 240);
+    return view;
+}
+
+}  // namespace
+
+TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen, QWidget* parent)
+    : QWidget(parent, Qt::Window), campaign_(campaign), portOpen_(std::move(portOpen)) {
+    setObjectName(QStringLiteral("TtffCampaignWindow"));
+    setWindowTitle(QStringLiteral("Серия TTFF"));
+    const TtffCampaignSettings defaults;
+
+    cycles_ = named(new QSpinBox, "CyclesSpinBox");
+    cycles_->setRange(1, 10000);
+    cycles_->setValue(defaults.cycles);
+    pause_ = named(new QSpinBox, "PauseSpinBox");
+    pause_->setRange(0, 3600);
+    pause_->setValue(defaults.pauseSeconds);
+    waitLimit_ = named(new QSpinBox, "WaitLimitSpinBox");
+    waitLimit_->setRange(1, 3600);
+    waitLimit_->setValue(defaults.waitLimitSeconds);
+    assistance_ = named(new QComboBox, "AssistanceComboBox");
+    assistance_->addItems({QStringLiteral("полная передача"), QStringLiteral("без помощи")});
+    percentile_ = named(new QDoubleSpinBox, "PercentileSpinBox");
+    percentile_->setRange(1, 100);
+    percentile_->setValue(defaults.criterion.percentile);
+    limit_ = named(new QDoubleSpinBox, "LimitSpinBox");
+    limit_->setRange(0.1, 3600);
+    limit_->setValue(defaults.criterion.limitSeconds);
+
+    auto* settings = new QFormLayout;
+    settings->addRow(QStringLiteral("Циклов"), cycles_);
+    settings->addRow(QStringLiteral("Пауза, с"), pause_);
+    settings->addRow(QStringLiteral("Ожидание фикса, с"), waitLimit_);
+    settings->addRow(QStringLiteral("Помощь"), assistance_);
+    auto* criterion = new QHBoxLayout;
+    criterion->addWidget(percentile_);
+    criterion->addWidget(new QLabel(QStringLiteral("% в пределах")));
+    criterion->addWidget(limit_);
+    criterion->addWidget(new QLabel(QStringLiteral("с")));
+    settings->addRow(QStringLiteral("Критерий"), criterion);
+
+    start_ = named(new QPushButton(QStringLiteral("Старт")), "StartButton");
+    stop_ = named(new QPushButton(QStringLiteral("Стоп")), "StopButton");
+    auto* save = named(new QPushButton(QStringLiteral("Сохранить")), "SaveButton");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(start_);
+    buttons->addWidget(stop_);
+    buttons->addWidget(save);
+    progress_ = named(new QProgressBar, "ProgressBar");
+    remaining_ = named(new QLabel, "RemainingLabel");
+    status_ = named(new QLabel, "StatusLabel");
+    verdict_ = named(new QLabel, "VerdictLabel");
+
+    cycleTable_ = named(new QTableWidget(0, 4), "CycleTable");
+    cycleTable_->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Помощь"), QStringLiteral("TTFF, с")});
+    cycleTable_->verticalHeader()->hide();
+    cycleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    statistics_ = named(new QTableWidget(10, 2), "StatisticsTable");
+    statistics_->setHorizontalHeaderLabels({QStringLiteral("с помощью"), QStringLiteral("без помощи")});
+    statistics_->setVerticalHeaderLabels({QStringLiteral("циклов"), QStringLiteral("фиксов"), QStringLiteral("тайм-аутов"),
+                                          QStringLiteral("среднее"), QStringLiteral("медиана"),
+                                          QStringLiteral("СКО (n−1)"), QStringLiteral("68 %"), QStringLiteral("95 %"),
+                                          QStringLiteral("мин"), QStringLiteral("макс")});
+    statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    histogram_ = new QBarSet(QStringLiteral("циклов"));
+    auto* bars = new QBarSeries;
+    bars->append(histogram_);
+    auto* histogramChart = new QChart;
+    histogramChart->setTitle(QStringLiteral("Распределение TTFF"));
+    histogramChart->addSeries(bars);
+    histogramChart->legend()->hide();
+    histogramBins_ = new QBarCategoryAxis;
+    histogramCounts_ = new QValueAxis;
+    histogramCounts_->setLabelFormat(QStringLiteral("%d"));
+    histogramChart->addAxis(histogramBins_, Qt::AlignBottom);
+    histogramChart->addAxis(histogramCounts_, Qt::AlignLeft);
+    bars->attachAxis(histogramBins_);
+    bars->attachAxis(histogramCounts_);
+    histogramView_ = chartView("HistogramView", histogramChart);
+
+    sequence_ = new QLineSeries;
+    sequence_->setPointsVisible(true);
+    auto* sequenceChart = new QChart;
+    sequenceChart->setTitle(QStringLiteral("TTFF по циклам"));
+    sequenceChart->addSeries(sequence_);
+    sequenceChart->legend()->hide();
+    sequenceCycles_ = new QValueAxis;
+    sequenceCycles_->setLabelFormat(QStringLiteral("%d"));
+    sequenceSeconds_ = new QValueAxis;
+    sequenceChart->addAxis(sequenceCycles_, Qt::AlignBottom);
+    sequenceChart->addAxis(sequenceSeconds_, Qt::AlignLeft);
+    sequence_->attachAxis(sequenceCycles_);
+    sequence_->attachAxis(sequenceSeconds_);
+    sequenceView_ = chartView("SequenceView", sequenceChart);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(settings);
+    left->addLayout(buttons);
+    left->addWidget(progress_);
+    left->addWidget(remaining_);
+    left->addWidget(status_);
+    left->addWidget(statistics_);
+    left->addWidget(verdict_);
+    auto* plots = new QVBoxLayout;
+    plots->addWidget(histogramView_);
+    plots->addWidget(sequenceView_);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(cycleTable_, 1);
+    layout->addLayout(plots, 2);
+    resize(1200, 640);
+
+    tick_ = named(new QTimer(this), "TickTimer");
+    tick_->setInterval(1000);
+    connect(tick_, &QTimer::timeout, this, [this] {
+        campaign_.Tick();
+        refresh();
+    });
+    connect(start_, &QPushButton::clicked, this, &TtffCampaignWindow::StartButtonClick);
+    connect(stop_, &QPushButton::clicked, this, [this] { campaign_.Stop(); });
+    connect(save, &QPushButton::clicked, this, &TtffCampaignWindow::SaveButtonClick);
+    campaign_.onChange([this] { refresh(); });
+    refresh();
+}
+
+void TtffCampaignWindow::StartButtonClick() {
+    if (!portOpen_()) {
+        status_->setText(QStringLiteral("Порт приёмника закрыт"));
+        return;
+    }
+    TtffCampaignSettings settings;
+    settings.cycles = cycles_->value();
+    settings.pauseSeconds = pause_->value();
+    settings.waitLimitSeconds = waitLimit_->value();
+    settings.assisted = assistance_->currentIndex() == 0;
+    settings.criterion = {percentile_->value(), limit_->value()};
+    status_->clear();
+    campaign_.Start(settings);
+}
+
+void TtffCampaignWindow::refresh() {
+    const bool running = campaign_.running();
+    if (running && !tick_->isActive()) tick_->start();
+    if (!running) tick_->stop();
+    start_->setEnabled(!running);
+    stop_->setEnabled(running && !campaign_.stopping());
+    for (QWidget* setting : std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_, limit_})
+        setting->setEnabled(!running);
+
+    const auto& cycles = campaign_.cycles();
+    const int finished = campaign_.finishedCycles();
+    progress_->setRange(0, std::max(1, campaign_.settings().cycles));
+    progress_->setValue(finished);
+    const int left = static_cast<int>(std::lround(campaign_.remainingSeconds()));
+    remaining_->setText(running ? QStringLiteral("Осталось ≈ %1:%2").arg(left / 60).arg(left % 60, 2, 10, QChar('0'))
+                                : QString());
+
+    cycleTable_->setRowCount(static_cast<int>(cycles.size()));
+    for (int row = 0; row < static_cast<int>(cycles.size()); ++row) {
+        const TtffCycle& cycle = cycles[static_cast<std::size_t>(row)];
+        const CalendarTime c = calendarFromDateTime(cycle.start);
+        const QString ttff = row >= finished ? QStringLiteral("…")
+                             : cycle.ttff    ? QString::number(*cycle.ttff, 'f', 2)
+                                             : QStringLiteral("timeout");
+        const QString cells[] = {QString::number(cycle.number),
+                                 QStringLiteral("%1:%2:%3")
+                                     .arg(c.hour, 2, 10, QChar('0'))
+                                     .arg(c.minute, 2, 10, QChar('0'))
+                                     .arg(c.second, 2, 10, QChar('0')),
+                                 cycle.assisted ? QStringLiteral("полная") : QStringLiteral("нет"), ttff};
+        for (int column = 0; column < 4; ++column) cycleTable_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+
+    for (int column = 0; column < 2; ++column) {
+        const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0));
+        const QString cells[] = {QString::number(s.cycles), QString::number(s.fixes), QString::number(s.timeouts),
+                                 seconds(s.mean), seconds(s.median), seconds(s.standardDeviation),
+                                 seconds(s.percentile68), seconds(s.percentile95), seconds(s.minimum),
+                                 seconds(s.maximum)};
+        for (int row = 0; row < 10; ++row) statistics_->setItem(row, column, new QTableWidgetItem(cells[row]));
+    }
+
+    const TtffCriterion& criterion = campaign_.settings().criterion;
+    const TtffVerdict verdict = TtffStatistics::Judge(campaign_.outcomes(), criterion);
+    if (!verdict.decided) {
+        verdict_->clear();
+    } else {
+        const QString reached = verdict.reached ? QString::number(*verdict.reached, 'f', 2) + QStringLiteral(" с")
+                                                : QStringLiteral("timeout");
+        verdict_->setText(QStringLiteral("%1: %2 %% → %3 (предел %4 с)")
+                              .arg(verdict.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
+                              .arg(criterion.percentile)
+                              .arg(reached)
+                              .arg(criterion.limitSeconds));
+    }
+    refreshPlots();
+}
+
+void TtffCampaignWindow::refreshPlots() {
+    const std::vector<TtffOutcome> outcomes = campaign_.outcomes();
+    double longest = 0.0;
+    int timeouts = 0;
+    for (const auto& outcome : outcomes) {
+        if (outcome) longest = std::max(longest, *outcome);
+        else ++timeouts;
+    }
+    // Ten bins of whole seconds that hold the longest fix, then the timeouts.
+    const int width = std::max(1, static_cast<int>(std::ceil(longest / kHistogramBins)));
+    QList<qreal> counts(kHistogramBins + 1, 0);
+    QStringList labels;
+    for (int bin = 0; bin < kHistogramBins; ++bin)
+        labels << QStringLiteral("%1–%2").arg(bin * width).arg((bin + 1) * width);
+    labels << QStringLiteral("timeout");
+    for (const auto& outcome : outcomes) {
+        const int bin = outcome ? std::min(kHistogramBins - 1, static_cast<int>(*outcome / width)) : kHistogramBins;
+        counts[bin] += 1;
+    }
+    histogram_->remove(0, histogram_->count());
+    histogram_->append(counts);
+    histogramBins_->clear();
+    histogramBins_->append(labels);
+    histogramCounts_->setRange(0, std::max<qreal>(1, *std::max_element(counts.begin(), counts.end())));
+
+    QList<QPointF> points;
+    double highest = 1.0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (!outcomes[i]) continue;
+        points.append(QPointF(static_cast<double>(i + 1), *outcomes[i]));
+        highest = std::max(highest, *outcomes[i]);
+    }
+    sequence_->replace(points);
+    sequenceCycles_->setRange(1, std::max(2, campaign_.settings().cycles));
+    sequenceSeconds_->setRange(0, highest * 1.1);
+}
+
+bool TtffCampaignWindow::save(const QString& base) {
+    QFile csv(base + QStringLiteral(".csv"));
+    const QByteArray report = QByteArray::fromStdString(TtffReport(campaign_));
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate) || csv.write(report) != report.size()) return false;
+    csv.close();
+    const bool histogram = histogramView_->grab().save(base + QStringLiteral("-histogram.png"), "PNG");
+    const bool sequence = sequenceView_->grab().save(base + QStringLiteral("-sequence.png"), "PNG");
+    return histogram && sequence && csv.error() == QFileDevice::NoError;
+}
+
+void TtffCampaignWindow::SaveButtonClick() {
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить серию TTFF"), QStringLiteral("ttff.csv"),
+                                                QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path.chop(4);
+    status_->setText(save(path) ? QStringLiteral("Сохранено: %1.csv").arg(path)
+                                : QStringLiteral("Не удалось сохранить %1").arg(path));
+}

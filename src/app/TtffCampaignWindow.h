@@ -1,0 +1,70 @@
+// The TTFF series window ("Серия TTFF"): the series' settings, "Старт" / "Стоп", its progress
+// and remaining time, the table of cycles, the statistics of the assisted and unassisted cycles,
+// the verdict of the pass criterion, a histogram of the times to first fix and their sequence
+// over the cycles; "Сохранить" writes the report as CSV and both plots as PNG. It only shows the
+// series and passes the operator's commands on.
+#pragma once
+
+#include "assist/TtffCampaign.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QBarSet;
+class QBarCategoryAxis;
+class QChartView;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineSeries;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+class QValueAxis;
+
+class TtffCampaignWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `portOpen` tells whether the receiver's port is open, which a series needs.
+    TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen, QWidget* parent = nullptr);
+
+    // "Старт": a series with the settings shown.
+    void StartButtonClick();
+    // Writes `<base>.csv`, `<base>-histogram.png` and `<base>-sequence.png`; false when one fails.
+    bool save(const QString& base);
+    // Shows the series as it is now.
+    void refresh();
+
+private:
+    void SaveButtonClick();
+    void refreshPlots();
+
+    TtffCampaign& campaign_;
+    std::function<bool()> portOpen_;
+    QSpinBox* cycles_;
+    QSpinBox* pause_;
+    QSpinBox* waitLimit_;
+    QComboBox* assistance_;
+    QDoubleSpinBox* percentile_;
+    QDoubleSpinBox* limit_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    QProgressBar* progress_;
+    QLabel* remaining_;
+    QLabel* status_;
+    QTableWidget* cycleTable_;
+    QTableWidget* statistics_;
+    QLabel* verdict_;
+    QChartView* histogramView_;
+    QBarSet* histogram_;
+    QBarCategoryAxis* histogramBins_;
+    QValueAxis* histogramCounts_;
+    QChartView* sequenceView_;
+    QLineSeries* sequence_;
+    QValueAxis* sequenceCycles_;
+    QValueAxis* sequenceSeconds_;
+    QTimer* tick_;
+};

@@ -1,0 +1,83 @@
+// A TTFF series: cycle after cycle it restarts the receiver, sends the full assistance transfer
+// when asked to, waits for the fix monitor's fix up to a limit, and pauses before the next cycle,
+// recording each cycle's time to first fix or its timeout. It does none of this itself: it calls
+// the actions it is given (the fix monitor's restart and wait, the assisted transfer) and is
+// driven by the fix monitor's fixes and a regular Tick, with every time taken from the Clock, so
+// a whole series runs against a manual clock without a port.
+#pragma once
+
+#include "assist/TtffStatistics.h"
+#include "platform/Clock.h"
+
+#include <functional>
+#include <vector>
+
+struct TtffCycle {
+    int number = 0;  // from 1
+    DateTime start = 0;
+    bool assisted = false;
+    TtffOutcome ttff;  // nothing while it runs and when it timed out
+};
+
+struct TtffCampaignSettings {
+    int cycles = 20;
+    int pauseSeconds = 10;
+    int waitLimitSeconds = 120;
+    bool assisted = true;  // the full transfer after each restart, or none
+    TtffCriterion criterion;
+};
+
+class TtffCampaign {
+public:
+    struct Actions {
+        std::function<void()> restart;       // the restart command
+        std::function<void()> transfer;      // the full transfer, which ends by waiting for the fix
+        std::function<void()> startWaiting;  // wait for the fix without a transfer
+        std::function<void()> stopWaiting;   // a cycle timed out: stop polling for its fix
+    };
+    enum class State { Idle, Waiting, Pause };
+
+    TtffCampaign(const Clock& clock, Actions actions);
+
+    // Starts a series with these settings and begins its first cycle; nothing while one runs or
+    // when the settings ask for no cycle or no time to wait.
+    bool Start(const TtffCampaignSettings& settings);
+    // Ends the series after the current cycle; at once during a pause.
+    void Stop();
+    // Ends the wait at its limit and the pause at its end; call it at least once a second.
+    void Tick();
+    // The fix monitor's fix, with its time from the restart. A fix after the limit is a timeout.
+    void OnFix(double ttffSeconds);
+
+    // Runs after every change a window shows: a cycle begun or ended, the series ended.
+    void onChange(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+
+    State state() const { return state_; }
+    bool running() const { return state_ != State::Idle; }
+    bool stopping() const { return stopRequested_; }
+    const TtffCampaignSettings& settings() const { return settings_; }
+    const std::vector<TtffCycle>& cycles() const { return cycles_; }
+    // Cycles that have ended.
+    int finishedCycles() const;
+    // The outcomes of the ended cycles, of one assistance or all.
+    std::vector<TtffOutcome> outcomes() const;
+    std::vector<TtffOutcome> outcomes(bool assisted) const;
+    // An estimate of the seconds the series still needs: its cycles still to come at the mean
+    // length of those ended so far (the wait limit before the first has ended), plus pauses.
+    double remainingSeconds() const;
+
+private:
+    void BeginCycle();
+    void EndCycle(TtffOutcome ttff);
+    void Notify();
+    double SecondsSince(DateTime time) const;
+
+    const Clock& clock_;
+    Actions actions_;
+    std::vector<std::function<void()>> listeners_;
+    TtffCampaignSettings settings_;
+    std::vector<TtffCycle> cycles_;
+    State state_ = State::Idle;
+    bool stopRequested_ = false;
+    DateTime pauseStart_ = 0;
+};

@@ -1,0 +1,120 @@
+// The TTFF series window over a series run against a manual clock: the cycle table, the
+// statistics, the verdict, the two plots showing the cycles' values, and the CSV and PNG files.
+#include "app/TtffCampaignWindow.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class TtffWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock.setLocal({2026, 3, 1, 9, 30, 0});
+        window.findChild<QSpinBox*>(QStringLiteral("CyclesSpinBox"))->setValue(3);
+        window.findChild<QSpinBox*>(QStringLiteral("PauseSpinBox"))->setValue(0);
+        window.findChild<QSpinBox*>(QStringLiteral("WaitLimitSpinBox"))->setValue(60);
+    }
+
+    // Three cycles: a fix after 4 s, a timeout, a fix after 13.5 s.
+    void RunSeries() {
+        window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
+        ASSERT_TRUE(campaign.running());
+        campaign.OnFix(4.0);
+        clock.local += 61.0 / 86400.0;
+        campaign.Tick();
+        campaign.OnFix(13.5);
+        ASSERT_FALSE(campaign.running());
+    }
+
+    QString cell(const char* table, int row, int column) {
+        const QTableWidgetItem* item = window.findChild<QTableWidget*>(QLatin1String(table))->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    ManualClock clock;
+    int restarts = 0;
+    TtffCampaign campaign{clock, {[this] { ++restarts; }, {}, {}, {}}};
+    bool portOpen = true;
+    TtffCampaignWindow window{campaign, [this] { return portOpen; }};
+};
+
+TEST_F(TtffWindowTest, TableStatisticsAndVerdictFollowTheCycles) {
+    RunSeries();
+    EXPECT_EQ(restarts, 3);
+    EXPECT_EQ(cell("CycleTable", 0, 3), QStringLiteral("4.00"));
+    EXPECT_EQ(cell("CycleTable", 1, 3), QStringLiteral("timeout"));
+    EXPECT_EQ(cell("CycleTable", 2, 3), QStringLiteral("13.50"));
+    EXPECT_EQ(cell("CycleTable", 0, 1), QStringLiteral("09:30:00"));
+    EXPECT_EQ(cell("CycleTable", 2, 1), QStringLiteral("09:31:01"));
+    // Assisted column: 3 cycles, 2 fixes, 1 timeout, mean (4 + 13.5) / 2.
+    EXPECT_EQ(cell("StatisticsTable", 0, 0), QStringLiteral("3"));
+    EXPECT_EQ(cell("StatisticsTable", 1, 0), QStringLiteral("2"));
+    EXPECT_EQ(cell("StatisticsTable", 2, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell("StatisticsTable", 3, 0), QStringLiteral("8.75"));
+    EXPECT_EQ(cell("StatisticsTable", 0, 1), QStringLiteral("0"));
+    // 95 % of three cycles falls on the timeout.
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("VerdictLabel"))->text().startsWith(QStringLiteral("FAIL")));
+}
+
+TEST_F(TtffWindowTest, PlotsShowTheCyclesValues) {
+    RunSeries();
+    auto* sequenceView = window.findChild<QChartView*>(QStringLiteral("SequenceView"));
+    auto* histogramView = window.findChild<QChartView*>(QStringLiteral("HistogramView"));
+    ASSERT_TRUE(sequenceView && histogramView);
+    auto* line = qobject_cast<QLineSeries*>(sequenceView->chart()->series().value(0));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{1, 4.0}, {3, 13.5}}));
+
+    auto* bars = qobject_cast<QBarSeries*>(histogramView->chart()->series().value(0));
+    ASSERT_TRUE(bars && bars->count() == 1);
+    const QBarSet* set = bars->barSets().front();
+    // Ten bins of 2 s hold the fixes up to 13.5 s; the last bar counts the timeouts.
+    ASSERT_EQ(set->count(), 11);
+    EXPECT_EQ(set->at(2), 1);   // 4 s in 4–6
+    EXPECT_EQ(set->at(6), 1);   // 13.5 s in 12–14
+    EXPECT_EQ(set->at(10), 1);  // the timeout
+    EXPECT_EQ(set->sum(), 3);
+}
+
+TEST_F(TtffWindowTest, SaveWritesTheCsvAndBothPlots) {
+    RunSeries();
+    QTemporaryDir folder;
+    const QString base = folder.filePath(QStringLiteral("series"));
+    ASSERT_TRUE(window.save(base));
+    QFile csv(base + QStringLiteral(".csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("cycle,start,assistance,ttff_s\n1,2026-03-01 09:30:00,full,4.000\n"
+                                               "2,2026-03-01 09:30:00,full,timeout\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nmean_s,8.750,\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nverdict,fail\nreached_s,timeout\n")));
+    for (const char* plot : {"-histogram.png", "-sequence.png"}) {
+        const QImage image(base + QLatin1String(plot));
+        EXPECT_FALSE(image.isNull()) << plot;
+        EXPECT_GE(image.width(), 360) << plot;
+    }
+    EXPECT_FALSE(window.save(folder.filePath(QStringLiteral("missing/series"))));
+}
+
+TEST_F(TtffWindowTest, AClosedPortStartsNoSeries) {
+    portOpen = false;
+    window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
+    EXPECT_FALSE(campaign.running());
+    EXPECT_EQ(restarts, 0);
+}
+
+}  // namespace
