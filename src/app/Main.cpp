@@ -29,6 +29,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     BuildMainFormControls(*this);
     controls_ = std::make_unique<QtControls>(this);
+    logFile_ = std::make_unique<LogFileSwitch>(*controls_, clock_);
     captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
     casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
@@ -156,6 +157,8 @@ void TMainForm::wireHandlers() {
     wire("N2", &QAction::triggered, [this] { N2Click(); });
     wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
     wire("NtripOptionsItem", &QAction::triggered, [this] { NtripOptionsItemClick(); });
+    wire("LogToFileItem", &QAction::triggered, [this] { logFile_->LogToFileItemClick(); });
+    wire("SaveLogItem", &QAction::triggered, [this] { logFile_->SaveLogItemClick(this); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
 
     CasterLink& caster = *casterLink_;

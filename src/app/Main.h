@@ -3,6 +3,7 @@
 // below. Every control's objectName is its control name.
 #pragma once
 
+#include "app/LogFileSwitch.h"
 #include "app/QtControls.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
@@ -52,6 +53,8 @@ public:
     // The assisted page's parts, for tests and tools that drive their timers directly.
     AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
     FixMonitor& fixMonitor() { return *fixMonitor_; }
+    // The log file and the saved log of the menu.
+    LogFileSwitch& logFile() { return *logFile_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
     // The update check, started at creation when it is due, and used by the update windows.
@@ -86,6 +89,7 @@ private:
     const SettingsStore& store_;
     HttpProxy http_;
     std::unique_ptr<QtControls> controls_;
+    std::unique_ptr<LogFileSwitch> logFile_;
 
     // The stream side, alive for the whole run.
     CaptureFiles captures_;
