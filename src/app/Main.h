@@ -19,6 +19,7 @@
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
+#include "playback/PlaybackPacer.h"
 #include "receiver/BinrChunkHandler.h"
 #include "receiver/BinrIdLists.h"
 #include "receiver/CorrectionRelay.h"
@@ -69,6 +70,11 @@ public:
     // Shows the window of the NTRIP options (version, GGA report) beside this one.
     void NtripOptionsItemClick();
     void FormClose();
+    // "Воспроизвести файл...": asks for a recording and its pace, then PlayFile.
+    void PlayFileItemClick();
+    // Plays the recording through the caster link in the mode selected; false (logged) when it
+    // cannot be read.
+    bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace, int bytesPerSecond);
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
     void MNTPickButtonClick();
 
