@@ -8,6 +8,8 @@
 #include "app/TtffCampaignWindow.h"
 #include "app/prox.h"
 #include "platform/StreamMode.h"
+#include "playback/Playback.h"
+#include "playback/RecordingFile.h"
 #include "update/UpOptions.h"
 #include "update/UpdateU.h"
 
@@ -16,6 +18,8 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -30,6 +34,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     BuildMainFormControls(*this);
     controls_ = std::make_unique<QtControls>(this);
+    logFile_ = std::make_unique<LogFileSwitch>(*controls_, clock_);
     captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
     casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
@@ -180,6 +185,9 @@ void TMainForm::wireHandlers() {
     wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
     wire("TtffCampaignItem", &QAction::triggered, [this] { TtffCampaignItemClick(); });
     wire("NtripOptionsItem", &QAction::triggered, [this] { NtripOptionsItemClick(); });
+    wire("LogToFileItem", &QAction::triggered, [this] { logFile_->LogToFileItemClick(); });
+    wire("PlayFileItem", &QAction::triggered, [this] { PlayFileItemClick(); });
+    wire("SaveLogItem", &QAction::triggered, [this] { logFile_->SaveLogItemClick(this); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
 
     CasterLink& caster = *casterLink_;
@@ -258,6 +266,44 @@ void TMainForm::MNTPickButtonClick() {
         });
         form->open();
     });
+}
+
+void TMainForm::PlayFileItemClick() {
+    if (controls_->isEnabled("ServerDisconnectButton")) return;  // a reception is running
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Воспроизвести файл"), QString(),
+                                                      QStringLiteral("*.dat *.rtcm2 *.rtcm3 *.bin;;*"));
+    if (name.isEmpty()) return;
+    const QStringList paces{QStringLiteral("В темпе записи"), QStringLiteral("Как можно быстрее")};
+    bool chosen = false;
+    const QString pace = QInputDialog::getItem(this, QStringLiteral("Воспроизвести файл"), QStringLiteral("Темп"),
+                                               paces, 0, false, &chosen);
+    if (!chosen) return;
+    int bytesPerSecond = 1000;
+    if (pace == paces[0]) {
+        // Without RTCM 3 epochs the recording's rate is the operator's byte rate.
+        const auto recording = readRecording(name.toStdString());
+        if (recording && !PlaybackPacer(*recording, PlaybackPacer::Pace::RecordingRate, 1).pacedByEpochs()) {
+            bytesPerSecond = QInputDialog::getInt(this, QStringLiteral("Воспроизвести файл"),
+                                                  QStringLiteral("Байт в секунду"), 1000, 1, 1'000'000, 100, &chosen);
+            if (!chosen) return;
+        }
+    }
+    PlayFile(name.toStdString(),
+             pace == paces[0] ? PlaybackPacer::Pace::RecordingRate : PlaybackPacer::Pace::AsFastAsPossible,
+             bytesPerSecond);
+}
+
+bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace, int bytesPerSecond) {
+    std::optional<std::vector<std::uint8_t>> bytes = readRecording(recording);
+    if (!bytes) {
+        controls_->appendLog("Can't read " + recording.string());
+        return false;
+    }
+    auto playback = std::make_shared<Playback>(std::move(*bytes), pace, bytesPerSecond, clock_);
+    casterLink_->StartPlayback(recording, [playback](std::uint8_t* into, int capacity) {
+        return playback->next(into, capacity);
+    });
+    return true;
 }
 
 void TMainForm::N3Click() {

@@ -3,6 +3,7 @@
 // below. Every control's objectName is its control name.
 #pragma once
 
+#include "app/LogFileSwitch.h"
 #include "app/QtControls.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
@@ -19,6 +20,7 @@
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
+#include "playback/PlaybackPacer.h"
 #include "receiver/BinrChunkHandler.h"
 #include "receiver/BinrIdLists.h"
 #include "receiver/CorrectionRelay.h"
@@ -55,6 +57,8 @@ public:
     AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
     FixMonitor& fixMonitor() { return *fixMonitor_; }
     TtffCampaign& ttffCampaign() { return *ttffCampaign_; }
+    // The log file and the saved log of the menu.
+    LogFileSwitch& logFile() { return *logFile_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
     HttpProxy& HTTP() { return http_; }
     // The update check, started at creation when it is due, and used by the update windows.
@@ -71,6 +75,11 @@ public:
     // Opens the TTFF series window beside this one.
     void TtffCampaignItemClick();
     void FormClose();
+    // "Воспроизвести файл...": asks for a recording and its pace, then PlayFile.
+    void PlayFileItemClick();
+    // Plays the recording through the caster link in the mode selected; false (logged) when it
+    // cannot be read.
+    bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace, int bytesPerSecond);
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
     void MNTPickButtonClick();
 
@@ -92,6 +101,7 @@ private:
     const SettingsStore& store_;
     HttpProxy http_;
     std::unique_ptr<QtControls> controls_;
+    std::unique_ptr<LogFileSwitch> logFile_;
 
     // The stream side, alive for the whole run.
     CaptureFiles captures_;

@@ -426,6 +426,10 @@ void BuildMainFormControls(QMainWindow& form) {
     named(settings->addAction(QStringLiteral("Монитор потока")), "StreamMonitorItem");
     named(settings->addAction(QStringLiteral("Параметры NTRIP")), "NtripOptionsItem");
     named(settings->addAction(QStringLiteral("Серия TTFF")), "TtffCampaignItem");
+    settings->addSeparator();
+    named(settings->addAction(QStringLiteral("Воспроизвести файл...")), "PlayFileItem");
+    named(settings->addAction(QStringLiteral("Сохранить журнал...")), "SaveLogItem");
+    named(settings->addAction(QStringLiteral("Журнал в файл")), "LogToFileItem")->setCheckable(true);
     ntripOptionsForm(form);
 
     addTimer(form, "TCPReceiveTimer", 1000);

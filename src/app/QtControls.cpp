@@ -83,12 +83,16 @@ bool QtControls::isEnabled(std::string_view name) const {
 }
 
 void QtControls::setChecked(std::string_view name, bool checked) {
-    if (auto* button = find<QAbstractButton>(name)) button->setChecked(checked);
+    if (auto* button = find<QAbstractButton>(name))
+        button->setChecked(checked);
+    else if (auto* action = find<QAction>(name))
+        action->setChecked(checked);
 }
 
 bool QtControls::isChecked(std::string_view name) const {
-    const auto* button = find<QAbstractButton>(name);
-    return button && button->isChecked();
+    if (const auto* button = find<QAbstractButton>(name)) return button->isChecked();
+    const auto* action = find<QAction>(name);
+    return action && action->isChecked();
 }
 
 std::string QtControls::text(std::string_view name) const {

@@ -44,6 +44,8 @@ public:
     void deleteLastLogLine() override;
 
     const OperatorLog& log() const { return log_; }
+    // Sees every log line as it is added (the log file); empty to stop.
+    void setLogSink(std::function<void(std::string_view)> sink) { log_.setLineSink(std::move(sink)); }
 
 private:
     QObject* find(std::string_view name) const;

@@ -38,11 +38,13 @@ bool CaptureFiles::append(const CaptureFile& file, const std::uint8_t* bytes, st
 }
 
 bool CaptureFiles::AppendCapture(CaptureFile& file, const std::uint8_t* bytes, int count) {
+    if (playingBack()) return true;
     searchName(file);
     return append(file, bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
 }
 
 bool CaptureFiles::CaptureBinrFrame(std::uint8_t id, const BinrFrameReader& reader) {
+    if (playingBack()) return true;
     std::array<std::uint8_t, 256> frame{};
     searchName(binr);
     const auto bodyLength = static_cast<std::uint16_t>(reader.count > 0 ? reader.count - 1 : 0);

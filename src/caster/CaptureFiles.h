@@ -45,14 +45,24 @@ public:
     // frame was written.
     bool CaptureBinrFrame(std::uint8_t id, const BinrFrameReader& reader);
 
+    // While a recording plays back its bytes are already on disk: nothing is captured (an append
+    // succeeds without writing) and every stream's file is the recording, which the relay then
+    // sends. Lasts until the next successful connect or playback.
+    void playFrom(std::filesystem::path recording) { playback_ = std::move(recording); }
+    void endPlayback() { playback_.clear(); }
+    bool playingBack() const { return !playback_.empty(); }
+
     // Full path of a stream's current file, as the relay opens it.
-    std::filesystem::path pathOf(const CaptureFile& file) const { return folder_ / file.name; }
+    std::filesystem::path pathOf(const CaptureFile& file) const {
+        return playback_.empty() ? folder_ / file.name : playback_;
+    }
 
 private:
     void searchName(CaptureFile& file);
     bool append(const CaptureFile& file, const std::uint8_t* bytes, std::size_t count);
 
     std::filesystem::path folder_;
+    std::filesystem::path playback_;
     std::function<void(std::string_view)> log_;
     bool failureReported_ = false;
 };

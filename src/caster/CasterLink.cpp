@@ -188,6 +188,7 @@ void CasterLink::startReception() {
     controls_.startTimer("ReconnectTimer");
     controls_.setText("WorkTimeLabel", "");
     captures_.CaptureNameSearchDone = false;
+    captures_.endPlayback();
     for (const auto& reset : connectedResets_) reset();
     if (route_.throughProxy)
         controls_.appendLog(RequestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
@@ -199,6 +200,7 @@ void CasterLink::ServerDisconnectButtonClick() {
     // Cancelling a connect that has not completed: no reception took place to be timed.
     const bool received = attempt_ != Attempt::Operator;
     attempt_ = Attempt::None;
+    playback_ = nullptr;
     enableConnectInputs(true);
     tcpClient_.close();
     controls_.appendLog("Disconected");
@@ -210,6 +212,7 @@ void CasterLink::ServerDisconnectButtonClick() {
 
 void CasterLink::CloseCasterLink() {
     attempt_ = Attempt::None;
+    playback_ = nullptr;
     controls_.appendLog("Disconected");
     enableConnectInputs(true);
     showReceptionTime();
@@ -241,7 +244,42 @@ void CasterLink::sendGga() {
                         sentence.substr(0, sentence.size() - 2));
 }
 
+void CasterLink::StartPlayback(const std::filesystem::path& recording, PlaybackNext next) {
+    controls_.clearLog();
+    for (const auto& reset : connectResets_) reset();
+    tcpClient_.close();
+    attempt_ = Attempt::None;
+    enableConnectInputs(false);
+    controls_.stopTimer("ReconnectTimer");
+    captures_.playFrom(recording);
+    playback_ = std::move(next);
+    receptionStartTime_ = clock_.localNow();
+    controls_.setText("WorkTimeLabel", "");
+    for (const auto& reset : connectedResets_) reset();
+    controls_.startTimer("TCPReceiveTimer");
+    controls_.appendLog("Playing " + recording.filename().string());
+}
+
+void CasterLink::playbackTick() {
+    std::array<std::uint8_t, 256> chunk{};
+    for (int n = 0; n < kPlaybackChunksPerTick && playback_; ++n) {
+        chunk.fill(0);
+        const int count = playback_(chunk.data(), static_cast<int>(chunk.size()));
+        if (count == 0) return;
+        if (count < 0) {
+            playback_ = nullptr;
+            controls_.stopTimer("TCPReceiveTimer");
+            controls_.appendLog("Playback ended");
+            enableConnectInputs(true);
+            showReceptionTime();
+            return;
+        }
+        TcpClient1Receive(chunk.data(), count);
+    }
+}
+
 void CasterLink::TCPReceiveTimerTimer() {
+    if (playback_) return playbackTick();
     if (options_.gga && reply_ == ReplyVerdict::Accepted && tcpClient_.isOpen() &&
         clock_.utcNow() - lastGga_ >= options_.gga->period)
         sendGga();
@@ -347,7 +385,7 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
             for (const auto& observer : observers_) observer(static_cast<StreamMode>(mode), workBuffer_.data(), count);
         }
     }
-    controls_.startTimer("ReconnectTimer");
+    if (!playback_) controls_.startTimer("ReconnectTimer");
 }
 
 void CasterLink::ReconnectTimerTimer() {

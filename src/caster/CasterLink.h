@@ -29,6 +29,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,6 +72,15 @@ public:
     void TCPReceiveTimerTimer();
     void TcpClient1Receive(const std::uint8_t* bytes, int count);
     void ReconnectTimerTimer();
+    // Plays a recording through the same dispatch instead of a caster: the resets of an operator
+    // connect, the connect inputs disabled, "Остановить" ending it, and each pump tick handing
+    // on what `next` gives (up to 256 bytes a call; 0 when nothing is due yet, -1 at the end) in
+    // chunks, up to kPlaybackChunksPerTick. The watchdog stays off; `recording` is not captured
+    // again (CaptureFiles::playFrom).
+    static constexpr int kPlaybackChunksPerTick = 1024;
+    using PlaybackNext = std::function<int(std::uint8_t* bytes, int capacity)>;
+    void StartPlayback(const std::filesystem::path& recording, PlaybackNext next);
+    bool playingBack() const { return static_cast<bool>(playback_); }
     // Ends the reception without the operator; stops no timer.
     void CloseCasterLink();
     // Ends the reception once the assisted stream's set is complete: CloseCasterLink, the
@@ -139,6 +149,7 @@ private:
     void deliver(const std::uint8_t* bytes, std::size_t count);
     void sendGga();
     void showReceptionTime();
+    void playbackTick();
 
     ControlsByName& controls_;
     const Clock& clock_;
@@ -177,4 +188,6 @@ private:
     Route tableRoute_;
     std::string tableRequest_;
     SourcetableDone sourcetableDone_;
+
+    PlaybackNext playback_;
 };

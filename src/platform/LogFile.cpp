@@ -1,0 +1,29 @@
+#include "platform/LogFile.h"
+
+#include <cstdio>
+
+LogFile::LogFile(std::filesystem::path path, Open mode)
+    : path_(std::move(path)),
+      out_(path_, std::ios::binary | (mode == Open::Append ? std::ios::app : std::ios::trunc)) {}
+
+bool LogFile::appendLine(std::string_view line) {
+    if (!isOpen()) return false;
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_.put('\n');
+    out_.flush();
+    return out_.good();
+}
+
+bool LogFile::appendLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (!appendLine(line)) return false;
+    return isOpen();
+}
+
+std::string LogFile::NameAt(DateTime now) {
+    const CalendarTime t = calendarFromDateTime(now);
+    char name[40];
+    std::snprintf(name, sizeof name, "bench-%04d%02d%02d-%02d%02d%02d.log", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return name;
+}

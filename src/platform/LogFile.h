@@ -1,0 +1,32 @@
+// A text file of operator log lines, one a line: the log kept on disk while the operator has it
+// on (the on-screen log clears itself at its limit), and the log saved on request.
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LogFile {
+public:
+    enum class Open { Append, Replace };
+
+    // Opens `path`, creating it when absent; see isOpen().
+    LogFile(std::filesystem::path path, Open mode);
+
+    bool isOpen() const { return out_.is_open() && out_.good(); }
+    // Writes the line and a line break and flushes, so a crash loses nothing already logged.
+    bool appendLine(std::string_view line);
+    bool appendLines(const std::vector<std::string>& lines);
+    const std::filesystem::path& path() const { return path_; }
+
+    // The name of a log started at local time `now`: "bench-YYYYMMDD-HHMMSS.log".
+    static std::string NameAt(DateTime now);
+
+private:
+    std::filesystem::path path_;
+    std::ofstream out_;
+};

@@ -1,0 +1,158 @@
+// Playback of recorded streams through the real main window: what a live caster session lights
+// lights the same from a file, the file's bytes are not captured again, and the pace follows the
+// recording's epochs by the injected clock.
+#include "app/BenchWindows.h"
+#include "support/Gpsdecode.h"
+#include "support/ManualClock.h"
+#include "support/RecordingPrompt.h"
+#include "support/SharedData.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        clock.setLocal({2026, 12, 15, 12, 0, 0});
+        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
+    }
+    void TearDown() override {
+        windows.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    // Each recording in a window of its own, as after a program start.
+    void freshWindow() {
+        windows.reset();
+        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
+    }
+
+    ControlsByName& controls() { return windows->MainForm.controls(); }
+    CasterLink& link() { return windows->MainForm.casterLink(); }
+
+    // Plays the whole file as fast as possible in `mode`, ticking the pump until it ends.
+    void playAll(StreamMode mode, const std::filesystem::path& path) {
+        controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
+        ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::AsFastAsPossible, 1));
+        EXPECT_FALSE(controls().isEnabled("ServerConnectButton"));
+        EXPECT_TRUE(controls().isEnabled("ServerDisconnectButton"));
+        for (int tick = 0; tick < 100 && link().playingBack(); ++tick) link().TCPReceiveTimerTimer();
+        EXPECT_FALSE(link().playingBack());
+        EXPECT_TRUE(controls().isEnabled("ServerConnectButton"));
+        EXPECT_FALSE(controls().isTimerActive("ReconnectTimer"));  // no caster to reconnect to
+        // The recording is not captured again.
+        EXPECT_EQ(QDir(folder.path()).entryList({"*.dat"}, QDir::Files), QStringList());
+    }
+
+    QTemporaryDir folder;
+    QString previousFolder;
+    ManualClock clock;
+    RecordingPrompt prompt;
+    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
+                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
+    std::unique_ptr<BenchWindows> windows;
+};
+
+std::set<int> satellites(const std::vector<QJsonObject>& messages, std::set<int> types) {
+    std::set<int> ids;
+    for (const QJsonObject& message : messages) {
+        if (!types.count(message.value("type").toInt())) continue;
+        for (const QJsonValue& satellite : message.value("satellites").toArray())
+            ids.insert(satellite.toObject().value("ident").toInt());
+    }
+    return ids;
+}
+
+std::set<int> lit(ControlsByName& controls, const std::string& prefix, int last) {
+    std::set<int> on;
+    for (int n = 1; n <= last; ++n)
+        if (controls.isEnabled(prefix + std::to_string(n) + "Label")) on.insert(n);
+    return on;
+}
+
+TEST_F(PlaybackTest, DiffRecordingsLightTheCorrectedSatellites) {
+    for (const char* name : {"rtcm2_naujoks_types1-3-14-16-31.rtcm2", "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"}) {
+        SCOPED_TRACE(name);
+        REQUIRE_SHARED_DATA(path, name);
+        const auto reports = gpsdecodeReports(path);
+        if (!reports) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+        freshWindow();
+        playAll(StreamMode::DIFF, path);
+        EXPECT_EQ(controls().text("DIFFReceivedBytesCounterLabel"), std::to_string(std::filesystem::file_size(path)));
+        const std::set<int> gps = satellites(*reports, {1, 9});
+        EXPECT_FALSE(gps.empty());
+        EXPECT_EQ(lit(controls(), "GPSDIFF", 32), gps);
+        EXPECT_EQ(lit(controls(), "GLONASSDIFF", 24), satellites(*reports, {31}));
+    }
+}
+
+TEST_F(PlaybackTest, RtkRecordingsLightMessagesAndSatellites) {
+    for (const char* name : {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3"}) {
+        SCOPED_TRACE(name);
+        REQUIRE_SHARED_DATA(path, name);
+        const auto reports = gpsdecodeReports(path);
+        if (!reports) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
+        freshWindow();
+        playAll(StreamMode::RTK, path);
+        EXPECT_EQ(controls().text("RTKReceivedBytesCounterLabel"), std::to_string(std::filesystem::file_size(path)));
+        std::set<int> expectedMessages;
+        for (const QJsonObject& message : *reports)
+            if (const int type = message.value("type").toInt(); type >= 1001 && type <= 1012) expectedMessages.insert(type);
+        std::set<int> litMessages;
+        for (int m = 1001; m <= 1012; ++m)
+            if (controls().isEnabled("RTKMessage" + std::to_string(m) + "Label")) litMessages.insert(m);
+        EXPECT_EQ(litMessages, expectedMessages);
+        // As live: satellites of frames cut by a chunk boundary may be missing, none is invented.
+        const std::set<int> gps = lit(controls(), "GPSRTK", 32);
+        const std::set<int> expectedGps = satellites(*reports, {1002, 1004});
+        EXPECT_FALSE(gps.empty());
+        EXPECT_TRUE(std::includes(expectedGps.begin(), expectedGps.end(), gps.begin(), gps.end()));
+    }
+}
+
+TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
+    REQUIRE_SHARED_DATA(path, "rtcm3_msm7_GMSD7_first190k.rtcm3");
+    const std::string size = std::to_string(std::filesystem::file_size(path));
+    controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
+    ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
+    link().TCPReceiveTimerTimer();
+    const long first = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
+    EXPECT_GT(first, 0);
+    link().TCPReceiveTimerTimer();  // no time has passed: nothing more is due
+    EXPECT_EQ(std::stol(controls().text("RTKReceivedBytesCounterLabel")), first);
+    // The next epoch comes a whole number of seconds later.
+    long second = first;
+    for (int s = 0; s < 60 && second == first; ++s) {
+        clock.set(clock.utc + std::chrono::seconds(1));
+        link().TCPReceiveTimerTimer();
+        second = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
+    }
+    EXPECT_GT(second, first);
+    EXPECT_LT(second, std::stol(size));
+
+    windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerDisconnectButton"))->click();
+    EXPECT_FALSE(link().playingBack());
+    clock.set(clock.utc + std::chrono::hours(1));
+    link().TCPReceiveTimerTimer();
+    EXPECT_EQ(std::stol(controls().text("RTKReceivedBytesCounterLabel")), second);
+}
+
+TEST_F(PlaybackTest, UnreadableFileIsLogged) {
+    EXPECT_FALSE(windows->MainForm.PlayFile(folder.filePath(QStringLiteral("missing.dat")).toStdString(),
+                                            PlaybackPacer::Pace::AsFastAsPossible, 1));
+    EXPECT_FALSE(link().playingBack());
+    EXPECT_TRUE(controls().isEnabled("ServerConnectButton"));
+}
+
+}  // namespace
