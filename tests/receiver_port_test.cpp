@@ -473,7 +473,7 @@ long long ResidentBytes() {
 // A receiver that talks while nobody reads: the port goes on taking its output, keeps only the
 // newest part and leaves the process's memory where it was.
 TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
-    constexpr std::size_t kFlood = 48u << 20;
+    constexpr std::size_t kFlood = 24u << 20;
     auto patternByte = [](std::size_t i) { return static_cast<std::uint8_t>(i % 251); };
     OpenPty();
     const long long before = ResidentBytes();
@@ -495,7 +495,7 @@ TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
                 continue;
             }
             pollfd room{pty.master(), POLLOUT, 0};
-            poll(&room, 1, 100);
+            poll(&room, 1, 50);
         }
     });
     // A plain event loop, as the window runs: QTest's waits pause between rounds of events.
@@ -514,17 +514,17 @@ TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
     QTest::qWait(300);  // the last bytes reach the port
 
     const long long growth = ResidentBytes() - before;
-    EXPECT_LT(growth, 16ll << 20) << "the process grew by " << growth << " bytes";
+    EXPECT_LT(growth, 8ll << 20) << "the process grew by " << growth << " bytes";
 
     // What is left to read is at most the kept part, and it is the end of what was sent.
+    // A byte at a time, so that the read that finds nothing ends after 200 ms.
     Bytes unread;
-    std::uint8_t buffer[256];
+    std::uint8_t byte = 0;
     int count = 0;
-    do {
-        ASSERT_TRUE(port.ReadPort(buffer, count));
-        unread.insert(unread.end(), buffer, buffer + count);
+    while (port.ReadBytes(&byte, 1, count) && count == 1) {
+        unread.push_back(byte);
         ASSERT_LE(unread.size(), std::size_t(ReceiverPort::kReadBufferSize));
-    } while (count == 256);
+    }
     ASSERT_FALSE(unread.empty());
     Bytes tail(unread.size());
     for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = patternByte(kFlood - tail.size() + i);
