@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -402,6 +407,129 @@ TEST_F(ReceiverPortTest, CloseRestoresRelayCaptionsRunsCloseActionsAndButtons) {
 
     // The same device opens again.
     OpenPty();
+}
+
+// The other end hangs up while the port is open: whatever is going on at that moment, the port
+// closes as "Отключить" closes it, once, and says why.
+TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
+    enum class Activity { Idle, PendingRead, Write };
+    struct Case {
+        const char* name;
+        Activity activity;
+        const char* logLine;
+    };
+    // A write meets the device's own error; otherwise the hang-up is seen on the device's events.
+    const Case cases[] = {{"idle", Activity::Idle, "Receiver port lost: the device hung up"},
+                          {"pending read", Activity::PendingRead, "Receiver port lost: the device hung up"},
+                          {"write", Activity::Write, "Receiver port lost: Input/output error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        RecordingControls controls;
+        RecordingPrompt prompt;
+        ReceiverPort port(controls, prompt, [] { return std::vector<std::string>{}; });
+        int closeActions = 0;
+        port.addCloseAction([&] { ++closeActions; });
+        controls.setText("COMList", pty.path());
+        controls.setText("COMBaudRate", "115200");
+        controls.setText("COMParity", "None");
+        controls.setText("RTKTransferButton", kStopCaption);
+        port.OpenPort();
+        ASSERT_TRUE(port.IsPortOpen());
+
+        int readsEnded = 0;
+        if (c.activity == Activity::PendingRead) port.ReadPortAsync([&](bool, const std::uint8_t*, int) { ++readsEnded; });
+        pty.CloseMaster();
+        if (c.activity == Activity::Write) {
+            const Bytes frame{0x10, 0x27, 0x01, 0x10, 0x03};
+            EXPECT_EQ(port.WritePort(frame.data(), 5), 0);
+        }
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !port.IsPortOpen(); }, 5000)) << "the port stayed open";
+        QTest::qWait(200);  // room for a second report of the same loss
+        const std::vector<std::string> lines = controls.logLines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), std::vector<std::string>{c.logLine});
+        EXPECT_EQ(closeActions, 1);
+        EXPECT_TRUE(prompt.messages.empty());
+        EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
+        for (const char* button : kOpenOnlyButtons) EXPECT_FALSE(controls.isEnabled(button)) << button;
+        EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+        // As at "Отключить", the close ends a waiting read without reporting it; its owner's close
+        // action has stopped what would follow it.
+        EXPECT_EQ(readsEnded, 0);
+    }
+}
+
+// The resident set of this process in bytes, from /proc.
+long long ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+// A receiver that talks while nobody reads: the port goes on taking its output, keeps only the
+// newest part and leaves the process's memory where it was.
+TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
+    constexpr std::size_t kFlood = 24u << 20;
+    auto patternByte = [](std::size_t i) { return static_cast<std::uint8_t>(i % 251); };
+    OpenPty();
+    const long long before = ResidentBytes();
+    ASSERT_GT(before, 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> sent{0};
+    const int flags = fcntl(pty.master(), F_GETFL);
+    ASSERT_EQ(fcntl(pty.master(), F_SETFL, flags | O_NONBLOCK), 0);
+    std::thread receiver([&] {
+        Bytes chunk(64 * 1024);
+        while (sent < kFlood && !stop) {
+            const std::size_t at = sent;
+            const std::size_t size = std::min(chunk.size(), kFlood - at);
+            for (std::size_t i = 0; i < size; ++i) chunk[i] = patternByte(at + i);
+            const ssize_t n = write(pty.master(), chunk.data(), size);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            pollfd room{pty.master(), POLLOUT, 0};
+            poll(&room, 1, 50);
+        }
+    });
+    // A plain event loop, as the window runs: QTest's waits pause between rounds of events.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (sent == kFlood) loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool drained = sent == kFlood;
+    stop = true;
+    receiver.join();
+    ASSERT_TRUE(drained) << "the port stopped taking the receiver's output after " << sent << " bytes";
+    QTest::qWait(300);  // the last bytes reach the port
+
+    const long long growth = ResidentBytes() - before;
+    EXPECT_LT(growth, 8ll << 20) << "the process grew by " << growth << " bytes";
+
+    // What is left to read is at most the kept part, and it is the end of what was sent.
+    // A byte at a time, so that the read that finds nothing ends after 200 ms.
+    Bytes unread;
+    std::uint8_t byte = 0;
+    int count = 0;
+    while (port.ReadBytes(&byte, 1, count) && count == 1) {
+        unread.push_back(byte);
+        ASSERT_LE(unread.size(), std::size_t(ReceiverPort::kReadBufferSize));
+    }
+    ASSERT_FALSE(unread.empty());
+    Bytes tail(unread.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = patternByte(kFlood - tail.size() + i);
+    EXPECT_EQ(unread, tail);
+    EXPECT_TRUE(port.IsPortOpen());
 }
 
 TEST_F(ReceiverPortTest, LogHexDumpLine) {

@@ -16,6 +16,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,6 +76,21 @@ bool ParityHeld(QSerialPort& device, QSerialPort::Parity parity) {
 #endif
 }
 
+constexpr const char* kHungUp = "the device hung up";
+
+// Whether the device has hung up: it reports a hang-up or an error condition, or its handle is
+// no longer valid. A device with pending input but no such condition is still there.
+bool DeviceHungUp(QSerialPort& device) {
+#ifdef Q_OS_UNIX
+    pollfd state{static_cast<int>(device.handle()), POLLIN, 0};
+    if (::poll(&state, 1, 0) < 0) return false;
+    return (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
 std::string HexByte(std::uint8_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     return {kDigits[value >> 4], kDigits[value & 0x0F]};
@@ -93,14 +109,48 @@ ReceiverPort::ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister 
     totalTimer_->setSingleShot(true);
     QObject::connect(gapTimer_.get(), &QTimer::timeout, gapTimer_.get(), [this] { FinishRead(); });
     QObject::connect(totalTimer_.get(), &QTimer::timeout, totalTimer_.get(), [this] { FinishRead(); });
-    QObject::connect(device_.get(), &QSerialPort::readyRead, gapTimer_.get(), [this] {
-        if (readDone_) TakeAvailable();
-    });
-    QObject::connect(device_.get(), &QSerialPort::errorOccurred, gapTimer_.get(), [this](QSerialPort::SerialPortError error) {
-        if (readDone_ && error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
-            readOk_ = false;
-            EndRead();
-        }
+    // Bounded, so that output nobody reads does not pile up in memory; see OnReadyRead.
+    device_->setReadBufferSize(kReadBufferSize);
+    QObject::connect(device_.get(), &QSerialPort::readyRead, gapTimer_.get(), [this] { OnReadyRead(); });
+    QObject::connect(device_.get(), &QSerialPort::errorOccurred, gapTimer_.get(),
+                     [this](QSerialPort::SerialPortError error) { OnDeviceError(error); });
+}
+
+void ReceiverPort::OnReadyRead() {
+    if (readDone_) {
+        TakeAvailable();
+        return;
+    }
+    if (syncReading_) return;
+    // Nobody reads: keep the newest half of the buffer. The buffer never fills, so the device
+    // goes on being drained (by the kernel's tty queue alone it would hold the receiver back) and
+    // its events go on reporting a hang-up; each event takes what arrived, so none repeats idly.
+    const qint64 excess = device_->bytesAvailable() - kReadBufferSize / 2;
+    if (excess > 0) device_->skip(excess);
+}
+
+void ReceiverPort::OnDeviceError(int error) {
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !device_->isOpen()) return;
+    // A vanished device is reported as a resource error; a hung-up terminal reads as the end of
+    // its data, which the platform reports as a plain read error. Either closes the port, which
+    // ends a waiting read as "Отключить" does.
+    if (error == QSerialPort::ResourceError) {
+        LosePort(device_->errorString().toStdString());
+    } else if ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && DeviceHungUp(*device_)) {
+        LosePort(kHungUp);
+    } else if (readDone_) {
+        readOk_ = false;
+        EndRead();
+    }
+}
+
+void ReceiverPort::LosePort(std::string reason) {
+    if (lossPending_) return;
+    lossPending_ = true;
+    QTimer::singleShot(0, gapTimer_.get(), [this, reason = std::move(reason)] {
+        if (!lossPending_) return;  // closed or reopened meanwhile
+        controls_.appendLog("Receiver port lost: " + reason);
+        ClosePort();
     });
 }
 
@@ -119,6 +169,7 @@ void ReceiverPort::FailOpen(const char* message) {
 }
 
 void ReceiverPort::OpenPort() {
+    lossPending_ = false;
     const std::string path = DevicePath(controls_.text("COMList"));
     controls_.appendLog(path + " connected");
 
@@ -158,6 +209,7 @@ void ReceiverPort::OpenPort() {
 }
 
 void ReceiverPort::ClosePort() {
+    lossPending_ = false;
     CancelRead();
     if (device_->isOpen()) device_->close();
     device_->clearError();
@@ -207,16 +259,25 @@ int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
             written += static_cast<int>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            // EIO, ENXIO, ENODEV: the device is gone (a hung-up terminal answers EIO).
+            if (errno == EIO || errno == ENXIO || errno == ENODEV) LosePort(std::strerror(errno));
+            break;
+        }
         const int left = MillisecondsUntil(deadline);
         if (left == 0) break;
         pollfd ready{fd, POLLOUT, 0};
         if (::poll(&ready, 1, left) < 0 && errno != EINTR) break;
+        if (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            LosePort(kHungUp);
+            break;
+        }
     }
     return written;
 #else
     const qint64 taken = device_->write(reinterpret_cast<const char*>(bytes), count);
     if (taken <= 0) {
+        if (device_->error() == QSerialPort::ResourceError) LosePort(device_->errorString().toStdString());
         device_->clearError();
         return 0;
     }
@@ -238,6 +299,11 @@ bool ReceiverPort::ReadBytes(std::uint8_t* buffer, int wanted, int& count) {
     count = 0;
     if (!device_->isOpen()) return false;
     wanted = std::clamp(wanted, 0, kReadSize);
+    syncReading_ = true;
+    const struct SyncReadEnd {
+        bool& flag;
+        ~SyncReadEnd() { flag = false; }
+    } syncReadEnd{syncReading_};
     const Clock::time_point deadline = TotalDeadline(Clock::now(), wanted);
     while (count < wanted) {
         if (device_->bytesAvailable() > 0) {

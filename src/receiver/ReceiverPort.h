@@ -9,6 +9,10 @@
 // Writes and ReadPort block the calling (window) thread; ReadPortAsync waits for the same read on
 // the port's own events instead, so the window goes on while a silent receiver is awaited.
 // Outcomes reach the operator through the log and message boxes, never as exceptions.
+// A device that goes away while open (a receiver unplugged, the other end of a pseudo-terminal
+// closed) closes the port as "Отключить" does and is logged as "Receiver port lost: <reason>",
+// instead of leaving a dead device that reports ready without end. What the receiver sends while
+// nobody reads is kept only up to kReadBufferSize bytes: the oldest unread bytes are dropped.
 #pragma once
 
 #include "platform/ControlsByName.h"
@@ -31,6 +35,8 @@ public:
     static constexpr int kPacketCapacity = 2048;
     static constexpr int kReadSize = 256;        // bytes asked for by ReadPort
     static constexpr int kByteTimeoutMs = 100;   // gap between bytes, per-byte and fixed write/read allowance
+    // Unread receiver output kept at most; a few reads of 256 bytes. Past it the oldest bytes go.
+    static constexpr int kReadBufferSize = 4096;
 
     // The end of an asynchronous read: whether it succeeded, and the bytes read (at most 256).
     using ReadDone = std::function<void(bool ok, const std::uint8_t* bytes, int count)>;
@@ -60,7 +66,9 @@ public:
     void addCloseAction(std::function<void()> action);
 
     // Closes the port, disables the transfer, reboot and disconnect buttons, runs the close
-    // actions, restores the relay captions and enables the connect button.
+    // actions, restores the relay captions and enables the connect button. A device that has gone
+    // away is closed the same way, on the event loop after the failed operation, with the log
+    // line "Receiver port lost: <reason>".
     void ClosePort();
     bool IsPortOpen() const;
 
@@ -88,6 +96,13 @@ public:
 
 private:
     void FailOpen(const char* message);
+    // The device has gone away: closes the port from the event loop (never inside the read or
+    // write that found it, whose caller may be a close action's owner) and logs the reason.
+    void LosePort(std::string reason);
+    // Reacts to an error the device reported while open.
+    void OnDeviceError(int error);
+    // Bytes arrived: into a waiting read, else the unread backlog is cut to its newest part.
+    void OnReadyRead();
     // Takes what has arrived into the asynchronous read and arms the end that follows from it.
     void TakeAvailable();
     // Ends the asynchronous read now, with `readOk_`.
@@ -101,6 +116,8 @@ private:
     std::unique_ptr<QSerialPort> device_;
     std::array<std::uint8_t, kPacketCapacity> packet_{};
     std::int16_t packetLength_ = 0;
+    bool lossPending_ = false;   // a loss is waiting for the event loop to close the port
+    bool syncReading_ = false;   // ReadBytes is taking the bytes itself
 
     // The asynchronous read: the gap timer ends it 100 ms after the last byte (at once when it
     // is full or failed), the total timer after 100 + 100 x 256 ms.
