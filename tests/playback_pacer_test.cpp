@@ -1,7 +1,7 @@
 // The pace of a playback: a recording with known epochs plays at their rate, whatever the
 // constellation's time scale; one without epochs at the chosen byte rate; as fast as possible
 // all at once.
-#include "monitor/Crc24q.h"
+#include "platform/Crc24q.h"
 #include "playback/EpochStamp.h"
 #include "playback/PlaybackPacer.h"
 
@@ -37,7 +37,11 @@ std::vector<std::uint8_t> frame(int type, std::uint32_t time, std::size_t length
     if (glonass && type > 1012) message.put(2, 3);
     message.put(time, glonass ? 27 : 30);
     message.bytes.resize(length, 0x55);
-    std::vector<std::uint8_t> out{0xD3, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    std::vector<std::uint8_t> out;
+    out.reserve(length + 6);
+    out.push_back(0xD3);
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(static_cast<std::uint8_t>(length));
     out.insert(out.end(), message.bytes.begin(), message.bytes.end());
     const std::uint32_t crc = crc24q(out.data(), out.size());
     out.push_back(static_cast<std::uint8_t>(crc >> 16));

@@ -1,6 +1,6 @@
 #include "monitor/Rtcm3Framer.h"
 
-#include "monitor/Crc24q.h"
+#include "platform/Crc24q.h"
 
 #include <algorithm>
 #include <cstring>

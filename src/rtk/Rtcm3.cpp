@@ -1,5 +1,6 @@
 #include "rtk/Rtcm3.h"
 
+#include "platform/Crc24q.h"
 #include "rtk/EpochAlign.h"
 #include "rtk/ObsTable.h"
 #include "rtk/RtkDisplay.h"
@@ -12,22 +13,6 @@ namespace {
 
 constexpr int kGpsHeaderBits = 36 + 52;
 constexpr int kGlonassHeaderBits = 36 + 49;
-
-const std::array<std::uint32_t, 256>& crc24q_table() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> entries{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t t = i << 16;
-            for (int k = 0; k < 8; ++k) {
-                t <<= 1;
-                if (t & 0x1000000u) t ^= 0x1864CFBu;
-            }
-            entries[i] = t;
-        }
-        return entries;
-    }();
-    return table;
-}
 
 std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
 
@@ -170,10 +155,7 @@ int decode_station(RtkDecoder& decoder, int type) {
 }  // namespace
 
 std::uint32_t frame_crc24q(const std::uint8_t* bytes, int count) {
-    const auto& table = crc24q_table();
-    std::uint32_t crc = 0;
-    for (int i = 0; i < count; ++i) crc = ((crc << 8) & 0xFFFFFFu) ^ table[((crc >> 16) ^ bytes[i]) & 0xFFu];
-    return crc;
+    return count > 0 ? crc24q(bytes, static_cast<std::size_t>(count)) : 0;
 }
 
 int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {

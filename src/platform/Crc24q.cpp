@@ -1,4 +1,4 @@
-#include "monitor/Crc24q.h"
+#include "platform/Crc24q.h"
 
 #include <array>
 
