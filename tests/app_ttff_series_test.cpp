@@ -1,0 +1,104 @@
+// A TTFF series through the real main window against the receiver simulator on a
+// pseudo-terminal: each cycle really restarts the receiver, sends the full transfer and waits
+// for the 0x88 with a solution. The manual clock is moved on by a chosen time right after each
+// restart, so every cycle's time to first fix is known; one of them is beyond the wait limit.
+#include "app/BenchWindows.h"
+#include "assist/TtffReport.h"
+#include "support/ManualClock.h"
+#include "support/RecordingPrompt.h"
+#include "support/ToolPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix) {
+    ToolPeer simulator{"receiver-simulator"};
+    // A solution 100 ms after every restart, reported in bursts every 100 ms.
+    ASSERT_TRUE(simulator.start({"--period-ms", "100", "--fix-after-ms", "100", "--other-messages"}));
+    QTemporaryDir folder;
+    ManualClock clock;
+    clock.setLocal({2026, 12, 15, 12, 0, 0});
+    RecordingPrompt prompt;
+    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
+                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
+    const std::string port = simulator.offer();
+    BenchWindows windows(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
+    windows.MainForm.controls().setText("COMParity", "None");
+    windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
+    ASSERT_TRUE(windows.MainForm.controls().isEnabled("COMDisconnectButton"));
+
+    // The time each cycle's fix takes, as the clock shows it; 45 s is beyond the 30 s limit.
+    const double ttffs[] = {12.0, 15.0, 9.0, 45.0, 18.0};
+    TtffCampaign& series = windows.MainForm.ttffCampaign();
+    std::size_t begun = 0;
+    const auto advanceAfterRestart = [&] {
+        while (begun < series.cycles().size()) clock.local += ttffs[begun++] / kSecondsPerDay;
+    };
+    TtffCampaignSettings settings;
+    settings.cycles = 5;
+    settings.pauseSeconds = 2;
+    settings.waitLimitSeconds = 30;
+    settings.assisted = true;
+    ASSERT_TRUE(series.Start(settings));
+    advanceAfterRestart();
+    EXPECT_FALSE(windows.MainForm.controls().isEnabled("AssistedTransferButton"));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            if (series.state() == TtffCampaign::State::Pause) {
+                clock.local += 3.0 / kSecondsPerDay;
+                series.Tick();  // begins the next cycle: restart and transfer
+                advanceAfterRestart();
+            }
+            return !series.running();
+        },
+        60000))
+        << windows.MainForm.controls().text("Log");
+
+    ASSERT_EQ(series.cycles().size(), 5u);
+    const double expected[] = {12.0, 15.0, 9.0, -1.0, 18.0};  // -1: timed out
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const TtffOutcome& ttff = series.cycles()[i].ttff;
+        if (expected[i] < 0) {
+            EXPECT_FALSE(ttff.has_value());
+        } else {
+            ASSERT_TRUE(ttff.has_value());
+            EXPECT_NEAR(*ttff, expected[i], 0.001);
+        }
+    }
+    const auto restarts = std::count(simulator.lines().begin(), simulator.lines().end(), "restart");
+    EXPECT_EQ(restarts, 5);
+
+    // Fixes 12, 15, 9 and 18 s: mean 13.5, sample deviation sqrt(15), median 13.5 (by hand). A
+    // date-time in days keeps a time of day to about a microsecond.
+    const TtffStatistics stats = TtffStatistics::Of(series.outcomes());
+    EXPECT_EQ(stats.fixes, 4);
+    EXPECT_EQ(stats.timeouts, 1);
+    EXPECT_NEAR(*stats.mean, 13.5, 1e-3);
+    EXPECT_NEAR(*stats.median, 13.5, 1e-3);
+    EXPECT_NEAR(*stats.standardDeviation, std::sqrt(15.0), 1e-3);
+    // 95 % within 20 s fails: one cycle in five never fixed.
+    const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.criterion);
+    EXPECT_TRUE(verdict.decided);
+    EXPECT_FALSE(verdict.pass);
+
+    const std::string csv = TtffReport(series);
+    EXPECT_NE(csv.find("timeout"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("13.5"), std::string::npos) << csv;
+    EXPECT_TRUE(windows.MainForm.controls().isEnabled("AssistedTransferButton"));
+}
+
+}  // namespace
