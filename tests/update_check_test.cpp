@@ -164,6 +164,7 @@ TEST(UpdateCheck, StartupOfferOnlyForANewerVersionAndSilentOtherwise) {
         ASSERT_EQ(bench.prompt.questions.size(), asked ? 1u : 0u) << c.name;
         if (asked) {
             EXPECT_EQ(bench.prompt.questions[0], kNewVersionQuestion) << c.name;
+            EXPECT_EQ(bench.prompt.captions[0], "New version enabled") << c.name;
         }
         EXPECT_TRUE(bench.prompt.messages.empty()) << c.name;
     }

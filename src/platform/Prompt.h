@@ -9,8 +9,8 @@ public:
     virtual ~Prompt() = default;
     // A message box with an OK button.
     virtual void message(std::string_view text) = 0;
-    // A yes/no question; true for yes.
-    virtual bool question(std::string_view text) = 0;
+    // A yes/no question under its caption, "No" the default button; true for yes.
+    virtual bool question(std::string_view text, std::string_view caption) = 0;
     // The error box for an exception that reached the top of a handler.
     virtual void exception(std::string_view text) = 0;
 };

@@ -10,9 +10,9 @@ QString title() { return QApplication::applicationDisplayName(); }
 
 void QtPrompt::message(std::string_view text) { QMessageBox::information(parent_, title(), toQString(text)); }
 
-bool QtPrompt::question(std::string_view text) {
-    return QMessageBox::question(parent_, title(), toQString(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+bool QtPrompt::question(std::string_view text, std::string_view caption) {
+    return QMessageBox::question(parent_, toQString(caption), toQString(text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtPrompt::exception(std::string_view text) { QMessageBox::critical(parent_, title(), toQString(text)); }

@@ -11,7 +11,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(std::string_view text) override;
-    bool question(std::string_view text) override;
+    bool question(std::string_view text, std::string_view caption) override;
     void exception(std::string_view text) override;
 
 private:

@@ -32,7 +32,9 @@ OfferedVersion UpdateCheck::OfferedVersionIsNewer() const {
     return CompareOfferedVersion(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
-bool UpdateCheck::AskToDownload() { return prompt_.question("Доступна новая версия! Скачать?"); }
+bool UpdateCheck::AskToDownload() {
+    return prompt_.question("Доступна новая версия! Скачать?", "New version enabled");
+}
 
 void UpdateCheck::StartupUpdateCheck(const UpdateOptions& options, DateTime now, std::function<void()> answered) {
     startupAnswer_ = UpdateOfferAnswer::NotAsked;
