@@ -513,8 +513,13 @@ TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
     ASSERT_TRUE(drained) << "the port stopped taking the receiver's output after " << sent << " bytes";
     QTest::qWait(300);  // the last bytes reach the port
 
+    // AddressSanitizer keeps freed memory in quarantine, so under it the resident size says how
+    // much was read, not how much is kept; the bound holds in the plain build, and the check of
+    // what is left to read below holds in both.
+#ifndef __SANITIZE_ADDRESS__
     const long long growth = ResidentBytes() - before;
     EXPECT_LT(growth, 8ll << 20) << "the process grew by " << growth << " bytes";
+#endif
 
     // What is left to read is at most the kept part, and it is the end of what was sent.
     // A byte at a time, so that the read that finds nothing ends after 200 ms.
