@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
   rtklib gpsd-clients socat tinyproxy
+  # time zones for the tests that run the bench under several of them
+  tzdata
   # the fuzz harnesses: clang with libFuzzer and its sanitizers
   clang libclang-rt-14-dev
   # fonts for the offscreen windows and a display for the screenshot

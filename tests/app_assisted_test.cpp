@@ -97,7 +97,7 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
     control("COMConnectButton")->click();
     ASSERT_TRUE(control("AssistedRebootButton")->isEnabled()) << (prompt.messages.empty() ? "" : prompt.messages.back());
     control("AssistedRebootButton")->click();
-    clock.setLocal({2026, 12, 15, 12, 1, 5});
+    clock.advance(std::chrono::seconds(65));
     control("AssistedTransferButton")->click();
     EXPECT_TRUE(Logged("All data sended"));
 
@@ -115,8 +115,10 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
 
 TEST_F(AssistedSessionTest, TimeCheckBoxesCascadeAsClicksWould) {
     // Server time is checked on a new window; checking the computer's time unchecks it, whose
-    // own handler then enables the pickers again.
-    clock.setLocal({2026, 12, 16, 8, 30, 0});
+    // own handler then enables the pickers again. They show the computer's clock in UTC, here
+    // three hours behind its local time.
+    clock.set(ManualClock::at(2026, 12, 16, 8, 30, 0));
+    clock.setLocal({2026, 12, 16, 11, 30, 0});
     control<QCheckBox>("UseLocalTimeCheckBox")->click();
     EXPECT_FALSE(controls().isChecked("UseServerTimeCheckBox"));
     EXPECT_FALSE(controls().isEnabled("UseServerTimeCheckBox"));

@@ -35,6 +35,7 @@ protected:
     MainWindowTest()
         : store(folder.filePath(QStringLiteral("settings.ini")),
                 (folder.path() + QStringLiteral("/password.key")).toStdString()) {
+        clock.set(ManualClock::at(2026, 12, 15, 9, 34, 56));
         clock.setLocal({2026, 12, 15, 12, 34, 56});
         windows = std::make_unique<BenchWindows>(clock, prompt, store, [] {
             return std::vector<std::string>{"ttyUSB0", "/tmp/receiver-simulator"};
@@ -110,7 +111,8 @@ TEST_F(MainWindowTest, StartsWithAssistedShownAndEverythingOff) {
     EXPECT_TRUE(child<QCheckBox>("UseServerTimeCheckBox")->isChecked());
     EXPECT_EQ(child<QLineEdit>("DeviationEdit")->text(), "0");
     EXPECT_EQ(child<QDateEdit>("DatePicker")->date(), QDate(2026, 12, 15));
-    EXPECT_EQ(child<QTimeEdit>("TimePicker")->time(), QTime(12, 34, 56));
+    // The pickers hold UTC.
+    EXPECT_EQ(child<QTimeEdit>("TimePicker")->time(), QTime(9, 34, 56));
     EXPECT_EQ(QLocale().toString(1.5), "1,5");
     EXPECT_TRUE(prompt.messages.empty());
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-
 TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix) {
     ToolPeer simulator{"receiver-simulator"};
     // A solution 100 ms after every restart, reported in bursts every 100 ms.
@@ -43,7 +41,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
     TtffCampaign& series = windows.MainForm.ttffCampaign();
     std::size_t begun = 0;
     const auto advanceAfterRestart = [&] {
-        while (begun < series.cycles().size()) clock.local += ttffs[begun++] / kSecondsPerDay;
+        while (begun < series.cycles().size()) clock.advanceSeconds(ttffs[begun++]);
     };
     TtffCampaignSettings settings;
     settings.cycles = 5;
@@ -58,7 +56,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
         [&] {
             QCoreApplication::processEvents();
             if (series.state() == TtffCampaign::State::Pause) {
-                clock.local += 3.0 / kSecondsPerDay;
+                clock.advance(std::chrono::seconds(3));
                 series.Tick();  // begins the next cycle: restart and transfer
                 advanceAfterRestart();
             }
@@ -99,6 +97,49 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
     EXPECT_NE(csv.find("timeout"), std::string::npos) << csv;
     EXPECT_NE(csv.find("13.5"), std::string::npos) << csv;
     EXPECT_TRUE(windows.MainForm.controls().isEnabled("AssistedTransferButton"));
+}
+
+// A receiver that reports once a second and keeps its solution until the next restart: every
+// cycle after the first begins with old reports of a solution waiting unread. Each cycle's time
+// must still be the receiver's own, which the simulator makes at least 2.5 s; measured on the
+// computer's clock, load can only make it longer.
+TEST(TtffSeriesAgainstTheSimulator, OldReportsOfASolutionNeverEndACycle) {
+    ToolPeer simulator{"receiver-simulator"};
+    ASSERT_TRUE(simulator.start({"--period-ms", "1000", "--fix-after-ms", "2500"}));
+    QTemporaryDir folder;
+    SystemClock clock;
+    RecordingPrompt prompt;
+    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
+                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
+    const std::string port = simulator.offer();
+    BenchWindows windows(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
+    windows.MainForm.controls().setText("COMParity", "None");
+    windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
+    ASSERT_TRUE(windows.MainForm.controls().isEnabled("COMDisconnectButton"));
+
+    TtffCampaign& series = windows.MainForm.ttffCampaign();
+    TtffCampaignSettings settings;
+    settings.cycles = 3;
+    settings.pauseSeconds = 1;
+    settings.waitLimitSeconds = 20;
+    settings.assisted = true;
+    ASSERT_TRUE(series.Start(settings));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            series.Tick();
+            return !series.running();
+        },
+        90000))
+        << windows.MainForm.controls().text("Log");
+
+    ASSERT_EQ(series.cycles().size(), 3u);
+    for (const TtffCycle& cycle : series.cycles()) {
+        SCOPED_TRACE(cycle.number);
+        ASSERT_TRUE(cycle.ttff.has_value());
+        EXPECT_GE(*cycle.ttff, 2.5);
+    }
+    const TtffStatistics stats = TtffStatistics::Of(series.outcomes());
+    EXPECT_GE(*stats.mean, 2.5);
 }
 
 }  // namespace

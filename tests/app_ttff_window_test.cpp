@@ -33,7 +33,7 @@ protected:
         window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
         ASSERT_TRUE(campaign.running());
         campaign.OnFix(4.0);
-        clock.local += 61.0 / 86400.0;
+        clock.advance(std::chrono::seconds(61));
         campaign.Tick();
         campaign.OnFix(13.5);
         ASSERT_FALSE(campaign.running());

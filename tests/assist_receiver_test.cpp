@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,18 +25,33 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The process's time zone, set for the object's lifetime.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        const char* saved = std::getenv("TZ");
+        if (saved) saved_ = saved;
+        hadZone_ = saved != nullptr;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (hadZone_)
+            setenv("TZ", saved_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::string saved_;
+    bool hadZone_ = false;
+};
+
 const char* const kPriorityItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
 const int kFormPriorities[] = {5, 4, 1, 2, 3, 0};
-
-// A whole assistance set as the caster sends it, 0x63 bodies at their full sizes.
-Bytes AssistanceSet() {
-    Bytes set = PlainFrame(0x6B, Body(15, {1})) + PlainFrame(0x6A, Body(20)) + PlainFrame(0x63, Body(900, {1})) +
-                PlainFrame(0x63, Body(650, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x65, Body(20, {1})) +
-                PlainFrame(0x65, Body(20, {2}));
-    for (std::uint8_t n = 1; n <= 32; ++n) set = set + PlainFrame(0x62, Body(100, {1, n}));
-    for (std::uint8_t n = 1; n <= 24; ++n) set = set + PlainFrame(0x62, Body(50, {2, n}));
-    return set;
-}
 
 // The simulator's lines of the frames of a full transfer in the order they must arrive.
 Lines FullTransferLines() {
@@ -123,7 +140,7 @@ TEST_F(AssistReceiverTest, OperatorTimeAndPositionRewriteTheirFields) {
     Start({});
     controls.setChecked("UseServerTimeCheckBox", false);
     controls.setText("DeviationEdit", "300");
-    picked = dateTimeFromCalendar({2015, 4, 26});
+    picked = dateTimeFromCalendar({2015, 4, 26});  // UTC
     controls.setText("LatitudeMaskEdit", "05545123N");
     controls.setText("LongitudeMaskEdit", "03730000E");
     controls.setText("HeightEdit", "123");
@@ -132,8 +149,9 @@ TEST_F(AssistReceiverTest, OperatorTimeAndPositionRewriteTheirFields) {
     store.slot_6A.length = 8;
     transfer.AssistedTransferButtonClick();
     ASSERT_TRUE(simulator.waitForLines(3));
-    // Week 818, time of week 44 s; the position of the worked example.
-    EXPECT_EQ(simulator.lines()[1], "rx 6B 7 : 01 32 03 E0 AB 00 00");
+    // Week 818; time of week the 16 leap seconds of 2015 plus 44 s (300 mod 256): 60000 ms. The
+    // position of the worked example.
+    EXPECT_EQ(simulator.lines()[1], "rx 6B 7 : 01 32 03 60 EA 00 00");
     EXPECT_EQ(simulator.lines()[2], "rx 6A 8 : 47 62 01 92 3B 00 7B 00");
 }
 
@@ -154,20 +172,50 @@ TEST_F(AssistReceiverTest, AHeightThatIsNoNumberEndsTheTransferAfterTheTimeFrame
 
 TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessagesBeforeThe88) {
     Start({"--other-messages", "--period-ms", "300"});
-    clock.setLocal({2026, 3, 1, 10, 0, 0});
-    fix.AssistedRebootButtonClick();
-    clock.setLocal({2026, 3, 1, 10, 0, 35});
     double measured = -1;
     fix.onFix([&](double seconds) { measured = seconds; });
-    transfer.AssistedTransferButtonClick();
-    ASSERT_TRUE(PollUntilFix());
-    EXPECT_TRUE(Logged("Get 88h packet, status: 1"));
-    EXPECT_EQ(controls.text("TTFFLabel"), "0:00:35");
-    EXPECT_NEAR(measured, 35.0, 1e-3);
-    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
-    EXPECT_TRUE(controls.isTimerActive("Check6FTimer"));
+    // The wall clock set an hour forward or back while the receiver works changes nothing.
+    for (const auto step : {std::chrono::hours(1), -std::chrono::hours(1)}) {
+        SCOPED_TRACE(step.count());
+        controls.clearLog();
+        fix.AssistedRebootButtonClick();
+        clock.stepWall(step);
+        clock.advance(std::chrono::seconds(35));
+        transfer.AssistedTransferButtonClick();
+        ASSERT_TRUE(PollUntilFix());
+        EXPECT_TRUE(Logged("Get 88h packet, status: 0"));
+        EXPECT_TRUE(Logged("Get 88h packet, status: 1"));
+        EXPECT_EQ(controls.text("TTFFLabel"), "0:00:35");
+        EXPECT_NEAR(measured, 35.0, 1e-3);
+        EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+        EXPECT_TRUE(controls.isTimerActive("Check6FTimer"));
+    }
     ASSERT_GE(simulator.lines().size(), 2u);
     EXPECT_EQ(simulator.lines()[1], "rx 01 6 : 00 01 21 01 00 00");
+}
+
+// "Использовать ПК время" sends GPS time whatever the computer's time zone: 2026-12-15
+// 09:41:36.123 UTC is 09:41:54.123 GPS time (18 leap seconds), week 1425 counted from 1999-08-22
+// (GPS week 2449) and 207714123 ms into it (independently worked out).
+TEST_F(AssistReceiverTest, TheComputersClockIsSentAsGpsTimeInEveryTimeZone) {
+    Start({});
+    store.slot_6B.length = 7;
+    controls.setChecked("UseServerTimeCheckBox", false);
+    controls.setChecked("UseLocalTimeCheckBox", true);
+    clock.set(ManualClock::at(2026, 12, 15, 9, 41, 36, 123));
+    const std::size_t transferLines = FullTransferLines().size();
+    for (const char* zone : {"UTC", "Europe/Moscow", "America/New_York", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        const TimeZone inZone(zone);
+        clock.local = localDateTime(clock.utc);  // as the computer shows it in that zone
+        const std::size_t before = simulator.lines().size();
+        transfer.AssistedTransferButtonClick();
+        ASSERT_TRUE(simulator.waitForLines(before + transferLines));
+        EXPECT_EQ(simulator.lines()[before], "rx 6B 7 : 01 91 05 4B 77 61 0C");
+    }
+    // The zones really differ: in Moscow the computer's clock shows three hours more.
+    const TimeZone moscow("Europe/Moscow");
+    EXPECT_EQ(formatTimeOfDay(localDateTime(clock.utc)), "12:41:36");
 }
 
 TEST_F(AssistReceiverTest, AFixWithoutARestartMeasuresNoTime) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ using Actions = std::vector<std::string>;
 class TtffCampaignTest : public ::testing::Test {
 protected:
     void Advance(double seconds) {
-        clock.local += seconds / 86400.0;
+        clock.advanceSeconds(seconds);
         campaign.Tick();
     }
 
@@ -139,6 +140,31 @@ TEST_F(TtffCampaignTest, SettingsWithoutCyclesOrWaitStartNothing) {
     noWait.waitLimitSeconds = 0;
     EXPECT_FALSE(campaign.Start(noWait));
     EXPECT_TRUE(actions.empty());
+}
+
+TEST_F(TtffCampaignTest, SettingTheWallClockNeitherEndsNorStretchesAWaitOrAPause) {
+    for (const auto step : {std::chrono::hours(1), -std::chrono::hours(1)}) {
+        SCOPED_TRACE(step.count());
+        TtffCampaignSettings settings;
+        settings.cycles = 2;
+        settings.pauseSeconds = 5;
+        settings.waitLimitSeconds = 30;
+        ASSERT_TRUE(campaign.Start(settings));
+        clock.stepWall(step);
+        Advance(29);
+        EXPECT_EQ(campaign.state(), TtffCampaign::State::Waiting);
+        Advance(1);
+        EXPECT_EQ(campaign.state(), TtffCampaign::State::Pause);
+        clock.stepWall(step);
+        Advance(4);
+        EXPECT_EQ(campaign.state(), TtffCampaign::State::Pause);
+        Advance(1);
+        EXPECT_EQ(campaign.state(), TtffCampaign::State::Waiting);
+        campaign.OnFix(7.5);
+        ASSERT_FALSE(campaign.running());
+        EXPECT_FALSE(campaign.cycles()[0].ttff.has_value());
+        EXPECT_EQ(campaign.cycles()[1].ttff, 7.5);
+    }
 }
 
 }  // namespace

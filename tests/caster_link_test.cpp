@@ -269,7 +269,9 @@ TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
     ASSERT_TRUE(bench.captures.AppendCapture(bench.captures.diff, reinterpret_cast<const std::uint8_t*>("x"), 1));
     EXPECT_EQ(bench.captures.diff.name, "rtcm1.dat");
 
-    bench.clock.setLocal({2026, 12, 15, 12, 3, 25});
+    // The wall clock set back an hour meanwhile: the reception time stays what elapsed.
+    bench.clock.stepWall(-std::chrono::hours(1));
+    bench.clock.advance(std::chrono::seconds(3 * 60 + 25));
     bench.link.ServerDisconnectButtonClick();
     EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
     EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:03:25");
@@ -298,7 +300,7 @@ TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
 
 TEST_F(CasterLinkWithCaster, CloseCasterLinkEndsReceptionButLeavesTheTimers) {
     connectAndWaitForRequest();
-    bench.clock.setLocal({2026, 12, 15, 12, 0, 42});
+    bench.clock.advance(std::chrono::seconds(42));
     bench.link.CloseCasterLink();
     EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
     EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:00:42");

@@ -252,11 +252,11 @@ TEST(RtkRtcm2, SatelliteBlocksTakeSlots) {
     // z = 60 s into the hour of the clock's GPS time 12:01:15, plus 0.4 s time of measurement.
     int week = 0;
     EXPECT_NEAR(time_to_gps(decoder.obs[1].time, &week), 259200 + 12 * 3600 + 60.4, 1e-6);
-    // GLONASS 7, measured at the same moment, is taken as UTC and moved to GPS time: another
-    // epoch, so the table starts again.
+    // GLONASS 7, measured at the same moment, is taken as UTC and moved to GPS time by the 18 leap
+    // seconds of 2020: another epoch, so the table starts again.
     for (std::size_t i = bytes.size(); i < both.size(); ++i) rtcm2_feed_byte(decoder, both[i]);
     ASSERT_EQ(decoder.obs_count, 1);
-    EXPECT_NEAR(time_to_gps(decoder.obs[0].time, &week), 259200 + 12 * 3600 + 75.4, 1e-6);
+    EXPECT_NEAR(time_to_gps(decoder.obs[0].time, &week), 259200 + 12 * 3600 + 78.4, 1e-6);
     EXPECT_EQ(decoder.epoch_complete, 0);
 }
 

@@ -96,22 +96,25 @@ TEST(RtkTimeNowUtc, ReadsTheInjectedClockToTheMillisecond) {
 }
 
 TEST(RtkLeapSeconds, UtcToGps) {
-    expectTime(utc_to_gps(at(2015, 6, 1)), unixSeconds(2015, 6, 1) + 15);
-    expectTime(utc_to_gps(at(2024, 1, 1)), unixSeconds(2024, 1, 1) + 15);  // no entry after 2009
+    expectTime(utc_to_gps(at(2015, 6, 1)), unixSeconds(2015, 6, 1) + 16);
+    expectTime(utc_to_gps(at(2024, 1, 1)), unixSeconds(2024, 1, 1) + 18);
+    expectTime(utc_to_gps(at(2016, 12, 31, 23, 59, 59)), unixSeconds(2016, 12, 31, 23, 59, 59) + 17);
     expectTime(utc_to_gps(at(2009, 1, 1)), unixSeconds(2009, 1, 1) + 15);
     expectTime(utc_to_gps(at(2008, 12, 31, 23, 59, 59)), unixSeconds(2008, 12, 31, 23, 59, 59) + 14);
     expectTime(utc_to_gps(at(1981, 6, 30, 23, 59, 59)), unixSeconds(1981, 6, 30, 23, 59, 59));
     expectTime(utc_to_gps(at(1981, 7, 1)), unixSeconds(1981, 7, 1) + 1);
     expectTime(utc_to_gps(at(1997, 7, 1)), unixSeconds(1997, 7, 1) + 12);
     expectTime(utc_to_gps(GnssTime{}), 0);
-    expectTime(utc_to_gps(time_shift(at(2015, 6, 1), 0.5)), unixSeconds(2015, 6, 1) + 15, 0.5);
+    expectTime(utc_to_gps(time_shift(at(2015, 6, 1), 0.5)), unixSeconds(2015, 6, 1) + 16, 0.5);
 }
 
 TEST(RtkLeapSeconds, GpsToUtc) {
-    expectTime(gps_to_utc(at(2015, 6, 1, 0, 0, 15)), unixSeconds(2015, 6, 1));
+    expectTime(gps_to_utc(at(2015, 6, 1, 0, 0, 16)), unixSeconds(2015, 6, 1));
+    expectTime(gps_to_utc(at(2026, 12, 15, 0, 0, 18)), unixSeconds(2026, 12, 15));
     expectTime(gps_to_utc(at(1990, 6, 1, 0, 0, 6)), unixSeconds(1990, 6, 1));
     expectTime(gps_to_utc(at(1981, 6, 1)), unixSeconds(1981, 6, 1));  // before the first entry: unchanged
-    for (const GnssTime utc : {at(1985, 7, 1), at(1999, 3, 3, 3, 3, 3), at(2006, 1, 1), at(2012, 7, 1)}) {
+    for (const GnssTime utc : {at(1985, 7, 1), at(1999, 3, 3, 3, 3, 3), at(2006, 1, 1), at(2012, 7, 1),
+                             at(2017, 1, 1), at(2016, 12, 31, 23, 59, 59)}) {
         const GnssTime back = gps_to_utc(utc_to_gps(utc));
         EXPECT_EQ(back.time, utc.time);
     }
@@ -175,13 +178,13 @@ TEST_F(AlignFixture, AlignGlonassDayAcrossMoscowMidnight) {
     // Moscow day, 21:00:30 UTC.
     decoder.epoch_time = utc_to_gps(at(2020, 1, 1, 20, 59, 0));
     align_glonass_day(decoder, 30);
-    expectTime(decoder.epoch_time, unixSeconds(2020, 1, 1, 21, 0, 30) + 15);
+    expectTime(decoder.epoch_time, unixSeconds(2020, 1, 1, 21, 0, 30) + 18);
     // 21:00:30 UTC, a time of day of 86390 s: 23:59:50 Moscow of the day before.
     align_glonass_day(decoder, 86390);
-    expectTime(decoder.epoch_time, unixSeconds(2020, 1, 1, 20, 59, 50) + 15);
+    expectTime(decoder.epoch_time, unixSeconds(2020, 1, 1, 20, 59, 50) + 18);
     // The same day.
     decoder.epoch_time = utc_to_gps(at(2020, 1, 1, 9, 0, 0));
     align_glonass_day(decoder, 12 * 3600 + 0.25);
-    expectTime(decoder.epoch_time, unixSeconds(2020, 1, 1, 9, 0, 0) + 15, 0.25);
+    expectTime(decoder.epoch_time, unixSeconds(2020, 1, 1, 9, 0, 0) + 18, 0.25);
 }
 }  // namespace

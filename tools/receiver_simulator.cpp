@@ -1,9 +1,10 @@
 // receiver-simulator: plays an assisted GNSS receiver on a pseudo-terminal, so that the bench's
 // assisted transfer and fix monitor can be tried and tested without hardware. It prints the path
 // of the port to open, then one line per frame it receives. It counts the assistance frames,
-// answers the restart command, reports 0x88 about once a second (status bit 0 clear until it
-// has the whole set, or until a set time has passed) and answers the 0x6F request with 0x6F
-// frames naming what it still lacks, repeating them in its later bursts.
+// answers the restart command, reports 0x88 about once a second whether or not anyone reads
+// (status bit 0 clear from the restart, which it reports at once, until it has had the whole set
+// for a while, or until a set time has passed; then set until the next restart) and answers the 0x6F request with 0x6F
+// frames naming what it still lacks, repeating them in its later bursts unless told not to.
 #include "binr/BinrFrameReader.h"
 
 #include <array>
@@ -29,9 +30,12 @@ struct Options {
     int periodMs = 1000;
     int replyDelayMs = 50;
     int fixAfterMs = 0;  // 0: only the whole set brings the fix
+    int fixDelayMs = 0;  // from the whole set to the fix
     bool otherMessages = false;
     bool silent = false;
+    bool answerOnce = false;
     int loseGlonass = 0;  // GLONASS satellite whose first 0x62 is lost
+    std::bitset<32> loseGps;  // GPS satellites (bit n - 1) whose first 0x62 is lost
 };
 
 void Usage() {
@@ -43,8 +47,12 @@ void Usage() {
         "  --reply-delay-ms N  answer a request after N ms (default 50)\n"
         "  --fix-after-ms N    report a solution N ms after the restart even without the whole\n"
         "                      assistance set (default: only with the whole set)\n"
+        "  --fix-delay-ms N    report the solution only N ms after the whole set has arrived\n"
+        "                      (default 0)\n"
         "  --other-messages    send other messages before the 0x88 in each burst\n"
         "  --lose-glonass N    lose the first 0x62 of GLONASS satellite N, so it is asked for again\n"
+        "  --lose-gps N[,N..]  lose the first 0x62 of these GPS satellites, so they are asked for again\n"
+        "  --answer-once       answer each 0x6F request once, not again in later bursts\n"
         "  --silent            never send anything\n"
         "  --help              this text");
 }
@@ -66,8 +74,22 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             if (!number(options.replyDelayMs)) return false;
         } else if (arg == "--fix-after-ms") {
             if (!number(options.fixAfterMs)) return false;
+        } else if (arg == "--fix-delay-ms") {
+            if (!number(options.fixDelayMs)) return false;
         } else if (arg == "--lose-glonass") {
             if (!number(options.loseGlonass)) return false;
+        } else if (arg == "--lose-gps") {
+            if (i + 1 >= argc) return false;
+            for (const char* item = argv[++i]; *item;) {
+                char* end = nullptr;
+                const long n = std::strtol(item, &end, 10);
+                if (end == item || n < 1 || n > 32) return false;
+                options.loseGps.set(static_cast<std::size_t>(n - 1));
+                item = *end == ',' ? end + 1 : end;
+                if (*end != ',' && *end != '\0') return false;
+            }
+        } else if (arg == "--answer-once") {
+            options.answerOnce = true;
         } else if (arg == "--other-messages") {
             options.otherMessages = true;
         } else if (arg == "--silent") {
@@ -175,12 +197,18 @@ private:
         if (length > 0) Count(id, body, length);
         if (id == 0x01) {
             have_ = Assistance{};
+            lostGps_.reset();
+            complete_ = false;
             subscribed_ = false;
             restart_ = SteadyClock::now();
             std::printf("restart\n");
             std::fflush(stdout);
+            // Starting over, it reports its first epoch at once, without a solution; the period
+            // runs from here.
+            Send(Status());
+            nextBurst_ = restart_ + std::chrono::milliseconds(options_.periodMs);
         } else if (id == 0xD7 && length == 2 && body[0] == 0x0C) {
-            subscribed_ = true;
+            subscribed_ = !options_.answerOnce;
             answerDue_ = true;
             answerAt_ = SteadyClock::now() + std::chrono::milliseconds(options_.replyDelayMs);
         }
@@ -197,7 +225,14 @@ private:
             case 0x62: {
                 if (length < 2) break;
                 const int n = body[1];
-                if (gps && n >= 1 && n <= 32) have_.gps[n - 1] = true;
+                if (gps && n >= 1 && n <= 32) {
+                    const auto bit = static_cast<std::size_t>(n - 1);
+                    if (options_.loseGps[bit] && !lostGps_[bit]) {
+                        lostGps_.set(bit);
+                        break;
+                    }
+                    have_.gps[bit] = true;
+                }
                 if (body[0] == 2 && n >= 1 && n <= 24) {
                     if (n == options_.loseGlonass && !lost_) {
                         lost_ = true;
@@ -209,13 +244,18 @@ private:
             }
             default: break;
         }
+        if (!complete_ && have_.complete()) {
+            complete_ = true;
+            completeAt_ = SteadyClock::now();
+        }
     }
 
     Bytes Status() const {
         Bytes body(69, 0);
         const bool timeUp = options_.fixAfterMs > 0 &&
                             SteadyClock::now() - restart_ >= std::chrono::milliseconds(options_.fixAfterMs);
-        body[68] = (have_.complete() || timeUp) ? 0x01 : 0x00;
+        const bool settled = complete_ && SteadyClock::now() - completeAt_ >= std::chrono::milliseconds(options_.fixDelayMs);
+        body[68] = (settled || timeUp) ? 0x01 : 0x00;
         return Frame(0x88, body);
     }
 
@@ -246,6 +286,9 @@ private:
     BinrFrameReader reader_;
     Assistance have_;
     bool lost_ = false;
+    std::bitset<32> lostGps_;
+    bool complete_ = false;
+    SteadyClock::time_point completeAt_;
     bool subscribed_ = false;
     bool answerDue_ = false;
     SteadyClock::time_point answerAt_;

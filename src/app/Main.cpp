@@ -69,7 +69,8 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     controls_->setItemIndex("ProtocolsRadioGroup", 0);
     controls_->showPage("TabSheet1");
 
-    const CalendarTime now = calendarFromDateTime(clock_.localNow());
+    // The pickers hold the manual reference time in UTC; they start at the present.
+    const CalendarTime now = calendarFromDateTime(utcDateTime(clock_.utcNow()));
     findChild<QDateEdit*>(QStringLiteral("DatePicker"))->setDate(QDate(now.year, now.month, now.day));
     findChild<QTimeEdit*>(QStringLiteral("TimePicker"))->setTime(QTime(now.hour, now.minute, now.second));
 

@@ -293,13 +293,15 @@ QWidget* assistedPage() {
     auto* clock = named(new QTimeEdit, "TimePicker");
     clock->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     time->addWidget(clock, 0, 2);
-    time->addWidget(caption(QStringLiteral("Погрешность:")), 1, 0);
+    // The manual reference date and time are UTC; the line under the pickers says so.
+    time->addWidget(caption(QStringLiteral("UTC")), 1, 1, 1, 2, Qt::AlignHCenter);
+    time->addWidget(caption(QStringLiteral("Погрешность:")), 2, 0);
     auto* deviation = lineEdit("DeviationEdit");
     deviation->setText(QStringLiteral("0"));
-    time->addWidget(deviation, 1, 1);
-    time->addWidget(caption(QStringLiteral("сек")), 1, 2);
-    time->addWidget(checkBox("UseLocalTimeCheckBox", QStringLiteral("Использовать ПК время")), 2, 0, 1, 3);
-    time->addWidget(checkBox("UseServerTimeCheckBox", QStringLiteral("Использовать данные сервера"), true), 3, 0, 1, 3);
+    time->addWidget(deviation, 2, 1);
+    time->addWidget(caption(QStringLiteral("сек")), 2, 2);
+    time->addWidget(checkBox("UseLocalTimeCheckBox", QStringLiteral("Использовать ПК время")), 3, 0, 1, 3);
+    time->addWidget(checkBox("UseServerTimeCheckBox", QStringLiteral("Использовать данные сервера"), true), 4, 0, 1, 3);
 
     auto* options = new QHBoxLayout;
     options->addWidget(group(QStringLiteral("Порядок отправки"), order));

@@ -1,6 +1,9 @@
 #include "assist/AssistCodec.h"
 
+#include "rtcm/LeapSeconds.h"
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -69,6 +72,14 @@ std::array<std::uint8_t, 6> GpsWeekAndTime(DateTime t, std::uint8_t deviationSec
     PutLittleEndian(out.data(), week, 2);
     PutLittleEndian(out.data() + 2, timeOfWeek, 4);
     return out;
+}
+
+DateTime GpsDateTimeOfUtc(DateTime utc) {
+    using namespace std::chrono;
+    constexpr double kMillisecondsPerDay = 86400000.0;
+    const sys_days dateTimeEpoch{year{1899} / December / 30};
+    const auto instant = dateTimeEpoch + milliseconds(std::llround(utc * kMillisecondsPerDay));
+    return utc + static_cast<double>(GpsMinusUtc(instant).count()) * 1000.0 / kMillisecondsPerDay;
 }
 
 EncodedPosition EncodePosition(std::string_view latitude, std::string_view longitude, std::string_view height) {

@@ -10,10 +10,14 @@
 #include <string>
 #include <string_view>
 
-// Week (2 bytes) then time of week in milliseconds (4 bytes), little-endian, for the local
-// date-time `t` counted from 1999-08-22, with `deviationSeconds` added to the time of week
-// (never carried into the week).
+// Week (2 bytes) then time of week in milliseconds (4 bytes), little-endian, for the date-time
+// `t` on the GPS time scale counted from 1999-08-22, with `deviationSeconds` added to the time of
+// week (never carried into the week).
 std::array<std::uint8_t, 6> GpsWeekAndTime(DateTime t, std::uint8_t deviationSeconds);
+
+// The GPS time of a UTC date-time, as a date-time on the same calendar: UTC plus the leap seconds
+// in force at that instant.
+DateTime GpsDateTimeOfUtc(DateTime utc);
 
 // Bytes 0..7 of a 0x6A body from the three position texts: latitude and longitude as
 // "DDDMMmmm" + hemisphere letter, the height a whole number. `ok` is false when a text's digits

@@ -52,7 +52,7 @@ void AssistedTransfer::SendIfStored(std::uint8_t id, const AssistSlot<Capacity>&
 }
 
 void AssistedTransfer::AssistedTransferButtonClick() {
-    transferStartTime_ = clock_.localNow();
+    transferStart_ = clock_.steadyNow();
     if (fixMonitor_.stopServing) fixMonitor_.stopServing();
     if (!SendReferenceTime()) return;
     if (!SendReferencePosition()) return;
@@ -77,7 +77,7 @@ void AssistedTransfer::AssistedTransferButtonClick() {
         if (j == 12) Pause();
     }
     controls_.appendLog("All data sended");
-    controls_.setText("AssistedTransferTimeLabel", formatTimeOfDay(clock_.localNow() - transferStartTime_));
+    controls_.setText("AssistedTransferTimeLabel", formatTimeOfDay(clock_.elapsedSince(transferStart_)));
     port_.WritePort(kTransferEnd.data(), static_cast<int>(kTransferEnd.size()));
     if (fixMonitor_.startWaitingForFix) fixMonitor_.startWaitingForFix();
 }
@@ -91,7 +91,7 @@ bool AssistedTransfer::SendReferenceTime() {
     DateTime reference = 0;
     std::uint8_t deviation = 0;
     if (controls_.isChecked("UseLocalTimeCheckBox")) {
-        reference = clock_.localNow();
+        reference = utcDateTime(clock_.utcNow());
     } else {
         const std::string text = controls_.text("DeviationEdit");
         long long value = 0;
@@ -102,6 +102,8 @@ bool AssistedTransfer::SendReferenceTime() {
         deviation = static_cast<std::uint8_t>(value & 0xFF);
         reference = pickers_.picked ? pickers_.picked() : 0;
     }
+    // Receivers take the reference time as GPS time; the computer's clock and the pickers give UTC.
+    reference = GpsDateTimeOfUtc(reference);
     std::array<std::uint8_t, 30> work{};
     std::copy(slot.bytes.begin(), slot.bytes.end(), work.begin());
     const auto weekAndTime = GpsWeekAndTime(reference, deviation);
@@ -161,7 +163,7 @@ void AssistedTransfer::UseLocalTimeCheckBoxClick() {
     if (controls_.isChecked("UseLocalTimeCheckBox")) {
         for (const char* control : {"TimePicker", "DatePicker", "UseServerTimeCheckBox"}) controls_.setEnabled(control, false);
         Uncheck("UseServerTimeCheckBox", &AssistedTransfer::UseServerTimeCheckBoxClick);
-        if (pickers_.show) pickers_.show(clock_.localNow());
+        if (pickers_.show) pickers_.show(utcDateTime(clock_.utcNow()));
     } else {
         for (const char* control : {"TimePicker", "DatePicker", "UseServerTimeCheckBox"}) controls_.setEnabled(control, true);
     }

@@ -1,8 +1,9 @@
 // The assisted transfer: "Передать" sends the stored assistance set to the receiver in a fixed
-// order (with the caster's, the computer's or the operator's reference time and the caster's or
-// the operator's reference position) and then hands over to the fix monitor; the resend sends
-// what the receiver asked for again, in the operator's priority order. It also runs the
-// Assisted page's reference time and position check boxes.
+// order (with the caster's reference time or GPS time from the computer's UTC clock or from the
+// operator's UTC date and time, and the caster's or the operator's reference position) and then
+// hands over to the fix monitor; the resend sends what the receiver asked for again, in the
+// operator's priority order. It also runs the Assisted page's reference time and position check
+// boxes.
 #pragma once
 
 #include "assist/AssistStore.h"
@@ -59,5 +60,5 @@ private:
     ReceiverPort& port_;
     TimePickers pickers_;
     FixMonitorHooks fixMonitor_;
-    DateTime transferStartTime_ = 0;
+    Clock::Steady transferStart_{};
 };

@@ -29,8 +29,14 @@ FixMonitor::FixMonitor(ControlsByName& controls, const Clock& clock, ReceiverPor
     : controls_(controls), clock_(clock), port_(port), reader_(receiverReader), resend_(std::move(resend)) {}
 
 void FixMonitor::AssistedRebootButtonClick() {
+    // What the receiver reported before the restart is no answer to it.
+    port_.PurgeInput();
+    reader_.Reset();
     port_.SendPacket(0x01, kRestartBody, sizeof kRestartBody);
-    restartTime_ = clock_.localNow();
+    restarted_ = true;
+    restartTime_ = clock_.steadyNow();
+    noFixSinceRestart_ = false;
+    earlyFixLogged_ = false;
 }
 
 void FixMonitor::StartWaitingForFix() {
@@ -79,9 +85,14 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
             if (reader_.buffer[0] != 0x88 || reader_.count != k88Count) continue;
             const auto status = static_cast<std::int8_t>(reader_.buffer[1 + 68]);
             controls_.appendLog("Get 88h packet, status: " + std::to_string(status));
-            if (status & 0x01) {
+            if (!(status & 0x01)) {
+                noFixSinceRestart_ = true;
+            } else if (!restarted_ || noFixSinceRestart_) {
                 TakeFix();
                 return;
+            } else if (!earlyFixLogged_) {
+                earlyFixLogged_ = true;
+                controls_.appendLog("Solution reported before any report without it since the restart: not taken");
             }
             break;
         }
@@ -94,13 +105,13 @@ void FixMonitor::TakeFix() {
     waitingForFix_ = false;
     controls_.stopTimer(k88Timer);
     controls_.startTimer(k6FTimer);
-    if (restartTime_ == 0) {
+    if (!restarted_) {
         // Without a restart there is nothing to measure from.
         controls_.setText("TTFFLabel", "");
         controls_.appendLog("No restart since start-up: time to first fix not measured");
         return;
     }
-    timeToFirstFix_ = clock_.localNow() - restartTime_;
+    timeToFirstFix_ = clock_.elapsedSince(restartTime_);
     controls_.setText("TTFFLabel", formatTimeOfDay(timeToFirstFix_));
     for (const auto& listener : fixListeners_) listener(timeToFirstFix_ * kSecondsPerDay);
 }
@@ -108,21 +119,33 @@ void FixMonitor::TakeFix() {
 void FixMonitor::Check6FTimerTimer() {
     // A cycle still waiting for the receiver ends before the next begins.
     if (reading_ != Waiting::Nothing) return;
+    request_ = ResendRequest{};
+    // The reports that piled up since the last cycle are no answer to this request.
+    port_.PurgeInput();
+    reader_.Reset();
     port_.WritePort(k6FRequest.data(), static_cast<int>(k6FRequest.size()));
     reading_ = Waiting::RequestAnswer;
-    // The first read only takes the receiver's immediate answer out of the way.
-    port_.ReadPortAsync([this](bool ok, const std::uint8_t*, int) {
-        reading_ = Waiting::Nothing;
-        if (!ok) {
-            controls_.appendLog(port_.IsPortOpen() ? "All data recived" : "Can't connect to COMParity-port");
+    port_.ReadPortAsync([this](bool ok, const std::uint8_t* bytes, int count) { RequestAnswerRead(ok, bytes, count); });
+}
+
+void FixMonitor::RequestAnswerRead(bool ok, const std::uint8_t* bytes, int count) {
+    reading_ = Waiting::Nothing;
+    if (!ok) {
+        controls_.appendLog(port_.IsPortOpen() ? "All data recived" : "Can't connect to COMParity-port");
+        return;
+    }
+    // A prompt answer is in this read: serve it without waiting for another.
+    if (count > 0) {
+        LogRead(bytes, count);
+        if (TakeRequests(bytes, count)) {
+            ResendAll();
             return;
         }
-        Poll6F();
-    });
+    }
+    Poll6F();
 }
 
 void FixMonitor::Poll6F() {
-    request_ = ResendRequest{};
     if (!port_.IsPortOpen()) {
         controls_.appendLog("Can't connect to COM port");
         return;
@@ -138,9 +161,16 @@ void FixMonitor::Poll6FRead(bool ok, const std::uint8_t* bytes, int count) {
         return;
     }
     LogRead(bytes, count);
+    TakeRequests(bytes, count);
+    ResendAll();
+}
+
+bool FixMonitor::TakeRequests(const std::uint8_t* bytes, int count) {
+    bool answered = false;
     for (int i = 0; i < count; ++i) {
         if (reader_.PushByte(bytes[i]) <= 0) continue;
         if (reader_.buffer[0] != 0x6F || reader_.count < k6FCount) continue;
+        answered = true;
         const std::uint8_t* body = reader_.buffer.data() + 1;
         const auto messages = static_cast<std::uint16_t>(Little(body + 1, 2));
         const std::uint32_t satellites = Little(body + 3, 4);
@@ -154,7 +184,7 @@ void FixMonitor::Poll6FRead(bool ok, const std::uint8_t* bytes, int count) {
             request_.gln_satellites = satellites;
         }
     }
-    ResendAll();
+    return answered;
 }
 
 void FixMonitor::ResendAll() {

@@ -4,6 +4,13 @@
 // in the operator's priority order. It owns Check88Timer and Check6FTimer. Every poll waits for
 // its port read on the port's own events, so the window stays responsive, and the next poll of a
 // kind starts only after the previous one has ended.
+//
+// Receivers report their status once a second, fix or not, whether or not anyone reads. So that a
+// report made before the restart is never taken for the new fix, the restart discards what the
+// receiver sent before it, and a solution counts only once a report without one has come since
+// the restart. Likewise the 0x6F request discards the old reports first, and every byte read after
+// it goes through the frame reader, so the receiver's answer is found wherever it lies. The time
+// to first fix is measured on the steady clock.
 #pragma once
 
 #include "assist/ResendRequest.h"
@@ -40,7 +47,6 @@ public:
     // Runs at every fix whose time to first fix was measured, with that time in seconds.
     void onFix(std::function<void(double ttffSeconds)> listener) { fixListeners_.push_back(std::move(listener)); }
 
-    DateTime restartTime() const { return restartTime_; }
     DateTime timeToFirstFix() const { return timeToFirstFix_; }
     const ResendRequest& resendRequest() const { return request_; }
 
@@ -50,8 +56,12 @@ private:
     void Poll88();
     void Poll88Read(bool ok, const std::uint8_t* bytes, int count);
     void TakeFix();
+    // The first read after the 0x6F request; the second follows when the answer is not in it.
+    void RequestAnswerRead(bool ok, const std::uint8_t* bytes, int count);
     void Poll6F();
     void Poll6FRead(bool ok, const std::uint8_t* bytes, int count);
+    // Pushes the bytes through the reader into the request; whether a 0x6F was among them.
+    bool TakeRequests(const std::uint8_t* bytes, int count);
     void ResendAll();
     // The bytes read, shown as the whole zero-filled 256-byte buffer.
     void LogRead(const std::uint8_t* bytes, int count);
@@ -63,7 +73,12 @@ private:
     Resend resend_;
     std::vector<std::function<void(double)>> fixListeners_;
 
-    DateTime restartTime_ = 0;
+    bool restarted_ = false;       // a restart command has been sent since start-up
+    Clock::Steady restartTime_{};  // when, on the steady clock
+    // A report without a solution has come since the restart, so the next solution is the receiver's
+    // answer to it; a solution before that may have been made before the receiver took the restart.
+    bool noFixSinceRestart_ = false;
+    bool earlyFixLogged_ = false;
     DateTime timeToFirstFix_ = 0;
     ResendRequest request_;
     bool waitingForFix_ = false;

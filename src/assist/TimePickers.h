@@ -1,5 +1,5 @@
 // The Assisted page's date and time pickers as the transfer uses them: the manual reference
-// date-time (the date of one picker with the time of day of the other), and both set at once.
+// date-time in UTC (the date of one picker with the time of day of the other), and both set at once.
 #pragma once
 
 #include "platform/DateTime.h"

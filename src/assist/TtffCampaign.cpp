@@ -1,13 +1,6 @@
 #include "assist/TtffCampaign.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
-
-}  // namespace
 
 TtffCampaign::TtffCampaign(const Clock& clock, Actions actions) : clock_(clock), actions_(std::move(actions)) {}
 
@@ -28,10 +21,10 @@ void TtffCampaign::Stop() {
 }
 
 void TtffCampaign::Tick() {
-    if (state_ == State::Waiting && SecondsSince(cycles_.back().start) >= settings_.waitLimitSeconds) {
+    if (state_ == State::Waiting && clock_.secondsSince(cycles_.back().startSteady) >= settings_.waitLimitSeconds) {
         if (actions_.stopWaiting) actions_.stopWaiting();
         EndCycle(std::nullopt);
-    } else if (state_ == State::Pause && SecondsSince(pauseStart_) >= settings_.pauseSeconds) {
+    } else if (state_ == State::Pause && clock_.secondsSince(pauseStart_) >= settings_.pauseSeconds) {
         BeginCycle();
     }
 }
@@ -47,7 +40,8 @@ void TtffCampaign::OnFix(double ttffSeconds) {
 }
 
 void TtffCampaign::BeginCycle() {
-    cycles_.push_back(TtffCycle{static_cast<int>(cycles_.size()) + 1, clock_.localNow(), settings_.assisted, {}});
+    cycles_.push_back(
+        TtffCycle{static_cast<int>(cycles_.size()) + 1, clock_.localNow(), clock_.steadyNow(), settings_.assisted, {}});
     state_ = State::Waiting;
     Notify();
     if (actions_.restart) actions_.restart();
@@ -66,18 +60,13 @@ void TtffCampaign::EndCycle(TtffOutcome ttff) {
         return;
     }
     state_ = State::Pause;
-    pauseStart_ = clock_.localNow();
+    pauseStart_ = clock_.steadyNow();
     Notify();
     if (settings_.pauseSeconds == 0) BeginCycle();
 }
 
 void TtffCampaign::Notify() {
     for (const auto& listener : listeners_) listener();
-}
-
-double TtffCampaign::SecondsSince(DateTime time) const {
-    // To the millisecond: a date-time in days cannot hold whole seconds exactly.
-    return std::round((clock_.localNow() - time) * kSecondsPerDay * 1000.0) / 1000.0;
 }
 
 int TtffCampaign::finishedCycles() const {
@@ -113,6 +102,7 @@ double TtffCampaign::remainingSeconds() const {
     // Cycles not begun yet; each comes after a pause.
     const int toCome = stopRequested_ ? 0 : settings_.cycles - static_cast<int>(cycles_.size());
     const double later = toCome * (pause + cycleLength);
-    if (state_ == State::Waiting) return std::max(0.0, cycleLength - SecondsSince(cycles_.back().start)) + later;
-    return std::max(0.0, pause - SecondsSince(pauseStart_)) + later - pause;
+    if (state_ == State::Waiting)
+        return std::max(0.0, cycleLength - clock_.secondsSince(cycles_.back().startSteady)) + later;
+    return std::max(0.0, pause - clock_.secondsSince(pauseStart_)) + later - pause;
 }

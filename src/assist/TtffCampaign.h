@@ -3,7 +3,8 @@
 // recording each cycle's time to first fix or its timeout. It does none of this itself: it calls
 // the actions it is given (the fix monitor's restart and wait, the assisted transfer) and is
 // driven by the fix monitor's fixes and a regular Tick, with every time taken from the Clock, so
-// a whole series runs against a manual clock without a port.
+// a whole series runs against a manual clock without a port. Waits and pauses are measured on the
+// steady clock, so that the wall clock being set during a series changes none of them.
 #pragma once
 
 #include "assist/TtffStatistics.h"
@@ -14,7 +15,8 @@
 
 struct TtffCycle {
     int number = 0;  // from 1
-    DateTime start = 0;
+    DateTime start = 0;            // local time of day, as shown and saved
+    Clock::Steady startSteady{};   // the same moment on the steady clock, for the wait limit
     bool assisted = false;
     TtffOutcome ttff;  // nothing while it runs and when it timed out
 };
@@ -70,7 +72,6 @@ private:
     void BeginCycle();
     void EndCycle(TtffOutcome ttff);
     void Notify();
-    double SecondsSince(DateTime time) const;
 
     const Clock& clock_;
     Actions actions_;
@@ -79,5 +80,5 @@ private:
     std::vector<TtffCycle> cycles_;
     State state_ = State::Idle;
     bool stopRequested_ = false;
-    DateTime pauseStart_ = 0;
+    Clock::Steady pauseStart_{};
 };

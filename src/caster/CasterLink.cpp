@@ -144,7 +144,7 @@ void CasterLink::enableConnectInputs(bool enabled) {
 }
 
 void CasterLink::showReceptionTime() {
-    controls_.setText("WorkTimeLabel", formatTimeOfDay(clock_.localNow() - receptionStartTime_));
+    controls_.setText("WorkTimeLabel", formatTimeOfDay(clock_.elapsedSince(receptionStart_)));
 }
 
 void CasterLink::ServerConnectButtonClick() {
@@ -183,7 +183,7 @@ void CasterLink::failConnect() {
 
 void CasterLink::startReception() {
     awaitReply();
-    receptionStartTime_ = clock_.localNow();
+    receptionStart_ = clock_.steadyNow();
     controls_.startTimer("TCPReceiveTimer");
     controls_.startTimer("ReconnectTimer");
     controls_.setText("WorkTimeLabel", "");
@@ -253,7 +253,7 @@ void CasterLink::StartPlayback(const std::filesystem::path& recording, PlaybackN
     controls_.stopTimer("ReconnectTimer");
     captures_.playFrom(recording);
     playback_ = std::move(next);
-    receptionStartTime_ = clock_.localNow();
+    receptionStart_ = clock_.steadyNow();
     controls_.setText("WorkTimeLabel", "");
     for (const auto& reset : connectedResets_) reset();
     controls_.startTimer("TCPReceiveTimer");

@@ -103,7 +103,6 @@ public:
     const CasterParams& params() const { return params_; }
     // The request of the current connection, sent again by the watchdog.
     std::string_view request() const { return {requestBuffer_.data(), requestLength_}; }
-    DateTime receptionStartTime() const { return receptionStartTime_; }
 
 private:
     // Where the TCP connection goes, and what is sent on it before the caster's request.
@@ -170,7 +169,7 @@ private:
     std::uint16_t requestLength_ = 0;
     Route route_;
     CasterSocket tcpClient_;
-    DateTime receptionStartTime_ = 0;
+    Clock::Steady receptionStart_{};
     DateTime receiveTime_ = 0;
     std::array<std::uint8_t, 256> workBuffer_{};
     enum class Attempt { None, Operator, Watchdog };

@@ -1,14 +1,13 @@
 // How old an observation epoch is against the PC clock (the stream's latency). Epochs carry only
 // a time within the week, the day or the hour; the nearest such time to "now" is taken, so a
 // week, day or hour rollover between the epoch and its arrival is handled. GPS time runs ahead
-// of UTC by today's 18 leap seconds; BeiDou time runs 14 s behind GPS time; GLONASS time is UTC
-// plus three hours.
+// of UTC by the leap seconds of the program's one table (rtcm/LeapSeconds.h); BeiDou time runs
+// 14 s behind GPS time; GLONASS time is UTC plus three hours.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
-inline constexpr std::chrono::seconds kGpsMinusUtc{18};
 inline constexpr std::chrono::seconds kGpsMinusBeiDou{14};
 
 // Latency of an epoch stamped in GPS milliseconds of the week (GPS, Galileo, QZSS, SBAS).

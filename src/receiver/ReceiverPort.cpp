@@ -373,6 +373,16 @@ void ReceiverPort::FinishRead() {
     if (done) done(readOk_, readBuffer_.data(), readCount_);
 }
 
+void ReceiverPort::PurgeInput() {
+    if (!device_->isOpen()) return;
+    device_->clear(QSerialPort::Input);
+    device_->clearError();
+    if (readDone_ && readOk_) {
+        readCount_ = 0;
+        gapTimer_->stop();
+    }
+}
+
 void ReceiverPort::CancelRead() {
     gapTimer_->stop();
     totalTimer_->stop();

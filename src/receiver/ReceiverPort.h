@@ -88,6 +88,10 @@ public:
     // the read ends, never from within this call. A read already waiting is cancelled first.
     // On a closed port `done` gets a failure.
     void ReadPortAsync(ReadDone done);
+    // Discards what the receiver sent that nobody has read yet: the device's input queue, the
+    // port's buffer and what a waiting read has taken so far (that read goes on waiting for new
+    // bytes). Before a command whose answer is to be told apart from older output.
+    void PurgeInput();
     // Ends a waiting read without running its `done`; ClosePort does this too.
     void CancelRead();
     bool IsReading() const { return static_cast<bool>(readDone_); }

@@ -1,11 +1,10 @@
 #include "rtk/GnssTime.h"
 
 #include "platform/Clock.h"
+#include "rtcm/LeapSeconds.h"
 
-#include <array>
 #include <chrono>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -21,26 +20,11 @@ std::int64_t truncate_to_int64(double value) {
 
 constexpr int kFirstDay[12] = {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
-struct LeapEntry {
-    int year, month, day;
-    double gps_minus_utc;
-};
-
-// Newest first; there is no entry after 2009-01-01.
-constexpr LeapEntry kLeapSeconds[15] = {
-    {2009, 1, 1, 15}, {2006, 1, 1, 14}, {1999, 1, 1, 13}, {1997, 7, 1, 12}, {1996, 1, 1, 11},
-    {1994, 7, 1, 10}, {1993, 7, 1, 9},  {1992, 7, 1, 8},  {1991, 1, 1, 7},  {1990, 1, 1, 6},
-    {1988, 1, 1, 5},  {1985, 7, 1, 4},  {1983, 7, 1, 3},  {1982, 7, 1, 2},  {1981, 7, 1, 1},
-};
-
-GnssTime leap_date(int index) {
-    static const auto dates = [] {
-        std::array<GnssTime, std::size(kLeapSeconds)> result{};
-        for (std::size_t i = 0; i < result.size(); ++i)
-            result[i] = time_from_calendar(kLeapSeconds[i].year, kLeapSeconds[i].month, kLeapSeconds[i].day, 0, 0, 0);
-        return result;
-    }();
-    return dates[static_cast<std::size_t>(index)];
+// The instant t names, for the leap-second table.
+std::chrono::system_clock::time_point instant(GnssTime t) {
+    using namespace std::chrono;
+    const auto fraction = duration_cast<system_clock::duration>(duration<double>(std::isfinite(t.sec) ? t.sec : 0.0));
+    return system_clock::time_point{seconds{t.time}} + fraction;
 }
 
 }  // namespace
@@ -109,16 +93,6 @@ GnssTime time_now_utc(const Clock& clock) {
                               time_of_day.minutes().count(), second);
 }
 
-GnssTime utc_to_gps(GnssTime t) {
-    for (int i = 0; i < static_cast<int>(std::size(kLeapSeconds)); ++i)
-        if (time_span(t, leap_date(i)) >= 0.0) return time_shift(t, kLeapSeconds[i].gps_minus_utc);
-    return t;
-}
+GnssTime utc_to_gps(GnssTime t) { return time_shift(t, static_cast<double>(GpsMinusUtc(instant(t)).count())); }
 
-GnssTime gps_to_utc(GnssTime t) {
-    for (int i = 0; i < static_cast<int>(std::size(kLeapSeconds)); ++i) {
-        const GnssTime u = time_shift(t, -kLeapSeconds[i].gps_minus_utc);
-        if (time_span(u, leap_date(i)) >= 0.0) return u;
-    }
-    return t;
-}
+GnssTime gps_to_utc(GnssTime t) { return time_shift(t, -static_cast<double>(GpsMinusUtcAtGps(instant(t)).count())); }

@@ -31,7 +31,7 @@ double time_span(GnssTime a, GnssTime b);
 // The clock's present UTC time to the millisecond.
 GnssTime time_now_utc(const Clock& clock);
 
-// By the 15-entry table of the IERS leap seconds, 1981-07-01 (1 s) to 2009-01-01 (15 s).
+// By the program's one leap-second table (rtcm/LeapSeconds.h).
 GnssTime gps_to_utc(GnssTime t);
 GnssTime utc_to_gps(GnssTime t);
 

@@ -25,3 +25,13 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A whole assistance set as the caster sends it, 0x63 bodies at their full sizes.
+inline Bytes AssistanceSet() {
+    Bytes set = PlainFrame(0x6B, Body(15, {1})) + PlainFrame(0x6A, Body(20)) + PlainFrame(0x63, Body(900, {1})) +
+                PlainFrame(0x63, Body(650, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x65, Body(20, {1})) +
+                PlainFrame(0x65, Body(20, {2}));
+    for (std::uint8_t n = 1; n <= 32; ++n) set = set + PlainFrame(0x62, Body(100, {1, n}));
+    for (std::uint8_t n = 1; n <= 24; ++n) set = set + PlainFrame(0x62, Body(50, {2, n}));
+    return set;
+}
