@@ -289,7 +289,7 @@ void TMainForm::PlayFileItemClick() {
 namespace {
 // Bytes of a recording looked at per turn of the event loop while its epochs are found: a few
 // milliseconds of work, so the window keeps painting while a large recording is read.
-constexpr std::size_t kPlaybackScanSlice = 1u << 20;
+constexpr std::size_t kPlaybackScanSlice = 256u << 10;
 }  // namespace
 
 bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
