@@ -40,7 +40,7 @@ double peakRssMiB() {
 void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
     const std::filesystem::path path = sharedDataFile("rtcm3_msm7_GMSD7_first190k.rtcm3");
     if (path.empty()) {
-        state.SkipWithError("recorded stream rtcm3_msm7_GMSD7_first190k.rtcm3 not found beside the project");
+        state.SkipWithError("recorded stream rtcm3_msm7_GMSD7_first190k.rtcm3 missing from tests/data");
         return;
     }
     const std::vector<std::uint8_t> stream = readFileBytes(path);

@@ -12,7 +12,7 @@ namespace {
 void FeedRecordedStream(benchmark::State& state, const std::string& file) {
     const std::filesystem::path path = sharedDataFile(file);
     if (path.empty()) {
-        state.SkipWithError(("recorded stream " + file + " not found beside the project").c_str());
+        state.SkipWithError(("recorded stream " + file + " missing from tests/data").c_str());
         return;
     }
     const std::vector<std::uint8_t> bytes = readFileBytes(path);

@@ -20,7 +20,7 @@ std::vector<std::uint8_t> repeatedTo(const std::vector<std::uint8_t>& data, std:
 void decodeRecordedStream(benchmark::State& state) {
     const auto path = sharedDataFile("rtcm3_msm7_GMSD7_first190k.rtcm3");
     if (path.empty()) {
-        state.SkipWithError("recorded stream not found beside the project");
+        state.SkipWithError("recorded stream rtcm3_msm7_GMSD7_first190k.rtcm3 missing from tests/data");
         return;
     }
     const std::vector<std::uint8_t> stream = repeatedTo(readFileBytes(path), 20u << 20);

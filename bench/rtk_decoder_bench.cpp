@@ -50,7 +50,7 @@ enum Pass { kRtcm2 = 1, kRtcm3 = 2, kBoth = 3 };
 void RunPasses(benchmark::State& state, const std::string& file, int passes) {
     const std::filesystem::path path = sharedDataFile(file);
     if (path.empty()) {
-        state.SkipWithError(("recorded stream " + file + " not found beside the project").c_str());
+        state.SkipWithError(("recorded stream " + file + " missing from tests/data").c_str());
         return;
     }
     const std::vector<std::uint8_t> bytes = readFileBytes(path);

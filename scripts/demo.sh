@@ -16,16 +16,36 @@ build=${BENCH_BUILD:-"$root/build"}
   BENCH_TARGETS="orvix-sat-probe receiver-simulator assistance-caster" "$root/scripts/setup.sh" "$build"
 bench=${DEMO_BENCH:-"$build/src/app/orvix-sat-probe"}
 
-recording=""
-for candidate in "$root/../shared/data/rtcm3_msm7_GMSD7_first190k.rtcm3" "$root"/../shared/data/*.rtcm3; do
-  if [ -f "$candidate" ]; then recording=$candidate; break; fi
-done
-[ -n "$recording" ] || { echo "demo: no recorded RTCM 3 stream in ../shared/data" >&2; exit 1; }
+# The recorded streams kept with the project in tests/data.
+recording="$root/tests/data/rtcm3_msm7_GMSD7_first190k.rtcm3"
+[ -f "$recording" ] || { echo "demo: the recorded RTCM 3 stream $recording is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
 groups=()
+# True while a process of the group has not ended (a zombie has: it only waits to be reaped).
+group_running() { ps -eo pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }
+# Waits up to $2 tenths of a second for every listed group to end; true when all have.
+groups_end_within() {
+  local tenths=$1 group tick running
+  shift
+  for ((tick = 0; tick <= tenths; tick++)); do
+    running=0
+    for group in "$@"; do group_running "$group" && running=1; done
+    [ "$running" = 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Returns only when every process started here has ended: SIGTERM to each group, up to 5 s for
+# them to finish, then SIGKILL for what is left and up to 5 s more for the kernel to end them.
 stop_all() {
+  trap - EXIT
+  trap '' INT TERM
   for group in "${groups[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
+  if ! groups_end_within 50 "${groups[@]}"; then
+    for group in "${groups[@]}"; do kill -KILL -- "-$group" 2>/dev/null || true; done
+    groups_end_within 50 "${groups[@]}" || echo "demo: some processes did not end even on SIGKILL" >&2
+  fi
   for group in "${groups[@]}"; do wait "$group" 2>/dev/null || true; done
   rm -rf "$work"
 }

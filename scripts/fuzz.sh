@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of fuzz/ with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs each for the given number of seconds, seeded from the
-# small seeds in fuzz/seeds and the recorded streams beside the project. The corpus each run
-# finds is kept in build-fuzz/corpus for the next. A crash stops the script with the harness's
-# report and leaves the input that caused it in build-fuzz/.
+# small seeds in fuzz/seeds, the crafted RTCM 3 false starts (fuzz/seeds/rtcm3_false_starts) and
+# the recorded streams in tests/data. The corpus each run finds is kept in build-fuzz/corpus for
+# the next. A crash, or an input that takes longer than the per-input limit (every parser is
+# linear, so a slow input is a fault), stops the script with the harness's report and leaves the
+# input that caused it in build-fuzz/.
 # Usage: scripts/fuzz.sh [seconds per harness, default 60]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
-data="$root/../shared/data"
+data="$root/tests/data"
+# Seconds one input may take; the largest inputs (64 KiB) take milliseconds.
+per_input=2
 
 CC=clang CXX=clang++ BENCH_TARGETS=fuzz_all \
   "$root/scripts/setup.sh" "$build" -DBENCH_FUZZ=ON -DBENCH_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -18,9 +22,17 @@ CC=clang CXX=clang++ BENCH_TARGETS=fuzz_all \
 seeds_for() {
   case "$1" in
     dgps_*) echo "rtcm2_*" ;;
-    rtk_chunk*) echo "rtcm2_* rtcm3_*" ;;
+    rtk_chunk*|monitor_decoder|playback_*) echo "rtcm2_* rtcm3_*" ;;
     caster_reply*) echo "ntrip*" ;;
     *) echo "" ;;
+  esac
+}
+
+# The harnesses that frame RTCM 3 take whole recordings' worth of bytes and the crafted seeds.
+frames_rtcm3() {
+  case "$1" in
+    rtk_chunk|monitor_decoder|playback_*) return 0 ;;
+    *) return 1 ;;
   esac
 }
 
@@ -31,8 +43,13 @@ for harness in "$build"/fuzz/*_fuzz; do
   mkdir -p "$corpus"
   dirs=("$corpus")
   [ -d "$root/fuzz/seeds/$name" ] && dirs+=("$root/fuzz/seeds/$name")
+  max_len=4096
+  if frames_rtcm3 "$name"; then
+    dirs+=("$root/fuzz/seeds/rtcm3_false_starts")
+    max_len=65536
+  fi
   patterns=$(seeds_for "$name")
-  if [ -n "$patterns" ] && [ -d "$data" ]; then
+  if [ -n "$patterns" ]; then
     streams="$build/streams/$name"
     mkdir -p "$streams"
     for pattern in $patterns; do
@@ -41,7 +58,7 @@ for harness in "$build"/fuzz/*_fuzz; do
     dirs+=("$streams")
   fi
   log="$build/$name.log"
-  if (cd "$build" && "$harness" -max_total_time="$seconds" -max_len=4096 -timeout=10 "${dirs[@]}" >"$log" 2>&1); then
+  if (cd "$build" && "$harness" -max_total_time="$seconds" -max_len="$max_len" -timeout="$per_input" "${dirs[@]}" >"$log" 2>&1); then
     echo "fuzz $name: $(grep -Eo 'Done [0-9]+ runs' "$log" | tail -n 1 || echo done) in ${seconds} s, no fault"
   else
     echo "fuzz $name: FAULT"

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -155,4 +158,52 @@ TEST_F(PlaybackTest, UnreadableFileIsLogged) {
     EXPECT_TRUE(controls().isEnabled("ServerConnectButton"));
 }
 
+// A recording larger than a slice is scanned for its epochs between the window's other events:
+// PlayFile returns with the playback still pending, a timer queued after it fires before the
+// playback starts, and once started the pace is the recording's own. The recording opens with
+// 2 MiB of the bytes D3 03 FF, a full-length false candidate at every third byte.
+TEST_F(PlaybackTest, ALargeRecordingIsScannedBetweenEventsAndPlaysAtItsEpochs) {
+    REQUIRE_SHARED_DATA(real, "rtcm3_msm7_GMSD7_first190k.rtcm3");
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < (2u << 20)) bytes.insert(bytes.end(), {0xD3, 0x03, 0xFF});
+    const std::size_t junk = bytes.size();
+    const std::vector<std::uint8_t> stream = readFileBytes(real);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    const std::string path = folder.filePath(QStringLiteral("crafted.rtcm3")).toStdString();
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
+    }
+
+    controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
+    ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
+    EXPECT_FALSE(link().playingBack());
+    bool ranWhilePending = false;
+    QTimer::singleShot(0, [&] { ranWhilePending = !link().playingBack(); });
+    QTRY_VERIFY_WITH_TIMEOUT(link().playingBack(), 120000);
+    EXPECT_TRUE(ranWhilePending);
+
+    // With the clock still: the false starts and the first epoch are due, the rest waits.
+    long given = -1;
+    for (int tick = 0; tick < 100; ++tick) {
+        link().TCPReceiveTimerTimer();
+        const long now = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
+        if (now == given) break;
+        given = now;
+    }
+    EXPECT_GT(given, static_cast<long>(junk));
+    EXPECT_LT(given, static_cast<long>(bytes.size()));
+    // The next epoch comes a whole number of seconds later.
+    long next = given;
+    for (int s = 0; s < 60 && next == given; ++s) {
+        clock.set(clock.utc + std::chrono::seconds(1));
+        link().TCPReceiveTimerTimer();
+        next = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
+    }
+    EXPECT_GT(next, given);
+}
+
 }  // namespace
+

@@ -2,6 +2,7 @@
 // constellation's time scale; one without epochs at the chosen byte rate; as fast as possible
 // all at once.
 #include "platform/Crc24q.h"
+#include "playback/EpochScan.h"
 #include "playback/EpochStamp.h"
 #include "playback/PlaybackPacer.h"
 
@@ -54,6 +55,13 @@ void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& byte
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
+// The pacer of a recording whose epochs were found in one pass.
+PlaybackPacer pacerFor(const std::vector<std::uint8_t>& recording, PlaybackPacer::Pace pace, int bytesPerSecond) {
+    EpochScan scan(recording);
+    EXPECT_TRUE(scan.advance(recording.size()));
+    return PlaybackPacer(recording.size(), pace, bytesPerSecond, scan.steps());
+}
+
 TEST(EpochStamp, ConstellationsLineUpOnTheGpsDay) {
     // 2026-12-15 10:00:00 UTC; GPS week second of Tuesday = 2 days + 10 h + 18 s.
     const std::uint32_t gpsWeekMs = (2 * 86400 + 10 * 3600 + 18) * 1000u;
@@ -88,7 +96,7 @@ TEST(PlaybackPacer, EpochsSetTheRateAcrossTheWeekRollover) {
     append(recording, frame(1004, 1000));
     append(recording, frame(1019, 0));
 
-    const PlaybackPacer pacer(recording, PlaybackPacer::Pace::RecordingRate, 100);
+    const PlaybackPacer pacer = pacerFor(recording, PlaybackPacer::Pace::RecordingRate, 100);
     EXPECT_TRUE(pacer.pacedByEpochs());
     struct Row {
         int ms;
@@ -105,7 +113,7 @@ TEST(PlaybackPacer, TimeNeverRunsBackAndLongPausesAreShortened) {
     append(recording, frame(1004, 11'000));
     const std::size_t third = recording.size();
     append(recording, frame(1004, 3'611'000));  // an hour's pause
-    const PlaybackPacer pacer(recording, PlaybackPacer::Pace::RecordingRate, 100);
+    const PlaybackPacer pacer = pacerFor(recording, PlaybackPacer::Pace::RecordingRate, 100);
     EXPECT_EQ(pacer.dueAfter(milliseconds(500)), second);
     EXPECT_EQ(pacer.dueAfter(milliseconds(1000)), third);
     EXPECT_EQ(pacer.dueAfter(milliseconds(1000) + PlaybackPacer::kLongestWait - milliseconds(1)), third);
@@ -114,7 +122,7 @@ TEST(PlaybackPacer, TimeNeverRunsBackAndLongPausesAreShortened) {
 
 TEST(PlaybackPacer, WithoutEpochsTheByteRateAndAsFastAsPossible) {
     const std::vector<std::uint8_t> recording(1000, 0x66);
-    const PlaybackPacer rate(recording, PlaybackPacer::Pace::RecordingRate, 300);
+    const PlaybackPacer rate = pacerFor(recording, PlaybackPacer::Pace::RecordingRate, 300);
     EXPECT_FALSE(rate.pacedByEpochs());
     EXPECT_EQ(rate.dueAfter(milliseconds(0)), 0u);
     EXPECT_EQ(rate.dueAfter(milliseconds(1000)), 300u);
@@ -124,9 +132,37 @@ TEST(PlaybackPacer, WithoutEpochsTheByteRateAndAsFastAsPossible) {
     std::vector<std::uint8_t> epochs;
     append(epochs, frame(1004, 0));
     append(epochs, frame(1004, 5000));
-    const PlaybackPacer fast(epochs, PlaybackPacer::Pace::AsFastAsPossible, 1);
+    const PlaybackPacer fast = pacerFor(epochs, PlaybackPacer::Pace::AsFastAsPossible, 1);
     EXPECT_FALSE(fast.pacedByEpochs());
     EXPECT_EQ(fast.dueAfter(milliseconds(0)), epochs.size());
+}
+
+// However the recording is cut into slices, the scan finds the same epochs as in one pass, and it
+// says it is done only once every byte has been looked at.
+TEST(EpochScan, SlicesFindTheSameEpochsAsOnePass) {
+    std::vector<std::uint8_t> recording;
+    for (std::uint32_t second = 0; second < 40; ++second) {
+        append(recording, {0xD3, 0x03, 0xFF, 0xD3, 0x00});  // false starts before each epoch
+        append(recording, frame(1004, 100'000 + second * 1000, 20 + second * 13));
+        append(recording, frame(1077, 100'000 + second * 1000, 300));
+    }
+    // A candidate still open at the end hides what follows it: let the last false start fail.
+    recording.resize(recording.size() + 1100, 0x00);
+    EpochScan whole(recording);
+    ASSERT_TRUE(whole.advance(recording.size()));
+    ASSERT_EQ(whole.steps().size(), 40u);
+    for (const std::size_t slice : {std::size_t{1}, std::size_t{5}, std::size_t{333}, std::size_t{1029}, recording.size() - 1}) {
+        EpochScan sliced(recording);
+        std::size_t calls = 0;
+        while (!sliced.advance(slice)) ASSERT_LT(++calls, recording.size()) << slice;
+        EXPECT_EQ(calls + 1, (recording.size() + slice - 1) / slice) << slice;
+        ASSERT_EQ(sliced.steps().size(), whole.steps().size()) << slice;
+        for (std::size_t n = 0; n < whole.steps().size(); ++n) {
+            EXPECT_EQ(sliced.steps()[n].offset, whole.steps()[n].offset) << slice;
+            EXPECT_EQ(sliced.steps()[n].at, whole.steps()[n].at) << slice;
+        }
+        EXPECT_EQ(sliced.takeRecording(), recording);
+    }
 }
 
 }  // namespace

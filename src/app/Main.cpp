@@ -8,6 +8,7 @@
 #include "app/TtffCampaignWindow.h"
 #include "app/prox.h"
 #include "platform/StreamMode.h"
+#include "playback/EpochScan.h"
 #include "playback/Playback.h"
 #include "playback/RecordingFile.h"
 #include "update/UpOptions.h"
@@ -279,32 +280,56 @@ void TMainForm::PlayFileItemClick() {
     const QString pace = QInputDialog::getItem(this, QStringLiteral("Воспроизвести файл"), QStringLiteral("Темп"),
                                                paces, 0, false, &chosen);
     if (!chosen) return;
-    int bytesPerSecond = 1000;
-    if (pace == paces[0]) {
-        // Without RTCM 3 epochs the recording's rate is the operator's byte rate.
-        const auto recording = readRecording(name.toStdString());
-        if (recording && !PlaybackPacer(*recording, PlaybackPacer::Pace::RecordingRate, 1).pacedByEpochs()) {
-            bytesPerSecond = QInputDialog::getInt(this, QStringLiteral("Воспроизвести файл"),
-                                                  QStringLiteral("Байт в секунду"), 1000, 1, 1'000'000, 100, &chosen);
-            if (!chosen) return;
-        }
-    }
-    PlayFile(name.toStdString(),
-             pace == paces[0] ? PlaybackPacer::Pace::RecordingRate : PlaybackPacer::Pace::AsFastAsPossible,
-             bytesPerSecond);
+    // At the recording's rate the byte rate is asked for once it is known the file has no epochs.
+    if (pace == paces[0])
+        PlayFile(name.toStdString(), PlaybackPacer::Pace::RecordingRate, std::nullopt);
+    else
+        PlayFile(name.toStdString(), PlaybackPacer::Pace::AsFastAsPossible, 1000);
 }
 
-bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace, int bytesPerSecond) {
+namespace {
+// Bytes of a recording looked at per turn of the event loop while its epochs are found: a few
+// milliseconds of work, so the window keeps painting while a large recording is read.
+constexpr std::size_t kPlaybackScanSlice = 256u << 10;
+}  // namespace
+
+bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+                         std::optional<int> bytesPerSecond) {
     std::optional<std::vector<std::uint8_t>> bytes = readRecording(recording);
     if (!bytes) {
         controls_->appendLog("Can't read " + recording.string());
         return false;
     }
-    auto playback = std::make_shared<Playback>(std::move(*bytes), pace, bytesPerSecond, clock_);
+    auto scan = std::make_shared<EpochScan>(std::move(*bytes));
+    pendingPlayback_ = scan;
+    ScanPlaybackSlice(recording, pace, bytesPerSecond, controls_->isEnabled("ServerDisconnectButton"), scan);
+    return true;
+}
+
+void TMainForm::ScanPlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+                                  std::optional<int> bytesPerSecond, bool receiving, std::shared_ptr<EpochScan> scan) {
+    if (pendingPlayback_ != scan) return;  // a later playback took its place
+    // As fast as possible there is nothing to pace by, so nothing to look for.
+    if (pace == PlaybackPacer::Pace::RecordingRate && !scan->advance(kPlaybackScanSlice)) {
+        QTimer::singleShot(0, this, [=, this] { ScanPlaybackSlice(recording, pace, bytesPerSecond, receiving, scan); });
+        return;
+    }
+    pendingPlayback_.reset();
+    if (!receiving && controls_->isEnabled("ServerDisconnectButton")) return;  // the operator connected meanwhile
+    const std::size_t size = scan->recording().size();
+    int rate = bytesPerSecond.value_or(1000);
+    if (!bytesPerSecond && pace == PlaybackPacer::Pace::RecordingRate && scan->steps().empty()) {
+        // Without RTCM 3 epochs the recording's rate is the operator's byte rate.
+        bool chosen = false;
+        rate = QInputDialog::getInt(this, QStringLiteral("Воспроизвести файл"), QStringLiteral("Байт в секунду"), 1000,
+                                    1, 1'000'000, 100, &chosen);
+        if (!chosen) return;
+    }
+    PlaybackPacer pacer(size, pace, rate, scan->steps());
+    auto playback = std::make_shared<Playback>(scan->takeRecording(), std::move(pacer), clock_);
     casterLink_->StartPlayback(recording, [playback](std::uint8_t* into, int capacity) {
         return playback->next(into, capacity);
     });
-    return true;
 }
 
 void TMainForm::N3Click() {

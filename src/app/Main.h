@@ -31,6 +31,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class StreamMonitorWindow;
 class TtffCampaignWindow;
@@ -78,8 +79,12 @@ public:
     // "Воспроизвести файл...": asks for a recording and its pace, then PlayFile.
     void PlayFileItemClick();
     // Plays the recording through the caster link in the mode selected; false (logged) when it
-    // cannot be read.
-    bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace, int bytesPerSecond);
+    // cannot be read. At the recording's rate its epochs are found first, one slice of the file
+    // per turn of the event loop, and the playback starts once they are (at once for a recording
+    // of one slice). Without `bytesPerSecond` the operator is asked for a rate when the recording
+    // has no epochs. A later PlayFile, or a reception started meanwhile, drops a pending one.
+    bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+                  std::optional<int> bytesPerSecond);
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
     void MNTPickButtonClick();
 
@@ -95,6 +100,9 @@ private:
     // Connects a control's signal to a handler that runs guarded against exceptions.
     template <class Signal, class Handler>
     void wire(const char* control, Signal signal, Handler handler);
+    // Scans one more slice of a pending playback's recording, then starts it or comes back.
+    void ScanPlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+                           std::optional<int> bytesPerSecond, bool receiving, std::shared_ptr<EpochScan> scan);
 
     Clock& clock_;
     Prompt& prompt_;
@@ -130,4 +138,5 @@ private:
     TProxForm* proxForm_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;
+    std::shared_ptr<EpochScan> pendingPlayback_;  // the recording whose epochs are being found
 };

@@ -7,16 +7,44 @@
 
 namespace {
 constexpr std::uint8_t kPreamble = 0xD3;
+
+// Whole frame size from the two bytes after the preamble (reserved bits already zero).
+std::size_t frameSize(const std::uint8_t* candidate) {
+    return 6 + ((static_cast<std::size_t>(candidate[1] & 0x03) << 8) | candidate[2]);
 }
+}  // namespace
+
+static_assert(Rtcm3Framer::kMaxFrame < 2048, "the running check values must span a whole frame");
 
 void Rtcm3Framer::reset() {
-    heldCount_ = 0;
+    heldFrom_ = 0;
+    heldTo_ = 0;
     fed_ = 0;
+    runsFrom_ = 0;
+    runsTo_ = 0;
+    runs_[0] = 0;
 }
 
 std::optional<std::uint64_t> Rtcm3Framer::openCandidate() const {
-    if (heldCount_ == 0) return std::nullopt;
-    return fed_ - heldCount_;
+    if (heldFrom_ == heldTo_) return std::nullopt;
+    return fed_ - (heldTo_ - heldFrom_);
+}
+
+std::uint32_t Rtcm3Framer::checkOf(const std::uint8_t* bytes, std::uint64_t offset, std::uint64_t from,
+                                   std::uint64_t to) {
+    // Candidates are judged in stream order, so `from` only moves forward and the running values
+    // cover each byte once. Where they do not reach `from` they start again there.
+    if (from < runsFrom_ || from > runsTo_) {
+        runsFrom_ = runsTo_ = from;
+        runs_[from % kRuns] = 0;
+    }
+    std::uint32_t run = runs_[runsTo_ % kRuns];
+    for (; runsTo_ < to; ++runsTo_) {
+        run = crc24qAppend(run, bytes + (runsTo_ - offset), 1);
+        runs_[(runsTo_ + 1) % kRuns] = run;
+    }
+    if (runsTo_ - runsFrom_ >= kRuns) runsFrom_ = runsTo_ - kRuns + 1;
+    return runs_[to % kRuns] ^ crc24qShift(runs_[from % kRuns], static_cast<std::size_t>(to - from));
 }
 
 std::size_t Rtcm3Framer::scan(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset) {
@@ -30,12 +58,12 @@ std::size_t Rtcm3Framer::scan(const std::uint8_t* bytes, std::size_t count, std:
             ++at;
             continue;
         }
-        const std::size_t size = 6 + ((static_cast<std::size_t>(bytes[at + 1] & 0x03) << 8) | bytes[at + 2]);
+        const std::size_t size = frameSize(bytes + at);
         if (count - at < size) return at;
         const std::uint8_t* frame = bytes + at;
         const std::uint32_t carried = (static_cast<std::uint32_t>(frame[size - 3]) << 16) |
                                       (static_cast<std::uint32_t>(frame[size - 2]) << 8) | frame[size - 1];
-        if (crc24q(frame, size - 3) == carried) {
+        if (checkOf(bytes, offset, offset + at, offset + at + size - 3) == carried) {
             sink_.rtcm3Frame(frame, size, offset + at);
             at += size;
         } else {
@@ -48,30 +76,33 @@ std::size_t Rtcm3Framer::scan(const std::uint8_t* bytes, std::size_t count, std:
 
 void Rtcm3Framer::feed(const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
-        if (heldCount_ == 0) {
+        if (heldFrom_ == heldTo_) {
             // Straight from the caller's bytes; only an incomplete frame at the end is kept.
             const std::uint64_t start = fed_;
             fed_ += count;
             const std::size_t done = scan(bytes, count, start);
-            heldCount_ = count - done;
-            std::memcpy(held_.data(), bytes + done, heldCount_);
+            heldFrom_ = 0;
+            heldTo_ = count - done;
+            std::memcpy(held_.data(), bytes + done, heldTo_);
             return;
         }
         // Complete the held candidate: with exactly its missing bytes when its length is known
         // (the rest is then read straight from the caller's bytes), else with one frame's worth.
+        const std::size_t heldCount = heldTo_ - heldFrom_;
+        const std::uint8_t* candidate = held_.data() + heldFrom_;
         std::size_t take = std::min(count, kMaxFrame);
-        if (heldCount_ >= 3 && (held_[1] & 0xFC) == 0) {
-            const std::size_t size = 6 + ((static_cast<std::size_t>(held_[1] & 0x03) << 8) | held_[2]);
-            take = std::min(count, size - heldCount_);
+        if (heldCount >= 3 && (candidate[1] & 0xFC) == 0) take = std::min(count, frameSize(candidate) - heldCount);
+        if (heldTo_ + take > held_.size()) {
+            std::memmove(held_.data(), candidate, heldCount);
+            heldFrom_ = 0;
+            heldTo_ = heldCount;
         }
-        std::memcpy(held_.data() + heldCount_, bytes, take);
-        const std::uint64_t start = fed_ - heldCount_;
-        heldCount_ += take;
+        std::memcpy(held_.data() + heldTo_, bytes, take);
+        const std::uint64_t start = fed_ - heldCount;
+        heldTo_ += take;
         fed_ += take;
         bytes += take;
         count -= take;
-        const std::size_t done = scan(held_.data(), heldCount_, start);
-        std::memmove(held_.data(), held_.data() + done, heldCount_ - done);
-        heldCount_ -= done;
+        heldFrom_ += scan(held_.data() + heldFrom_, heldTo_ - heldFrom_, start);
     }
 }

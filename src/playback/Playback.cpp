@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-Playback::Playback(std::vector<std::uint8_t> recording, PlaybackPacer::Pace pace, int bytesPerSecond,
-                   const Clock& clock)
+Playback::Playback(std::vector<std::uint8_t> recording, PlaybackPacer pacer, const Clock& clock)
     : recording_(std::move(recording)),
-      pacer_(recording_, pace, bytesPerSecond),
+      pacer_(std::move(pacer)),
       clock_(clock),
       start_(clock.utcNow()) {}
 

@@ -10,8 +10,8 @@
 
 class Playback {
 public:
-    // The playback starts now, by `clock`, which outlives it.
-    Playback(std::vector<std::uint8_t> recording, PlaybackPacer::Pace pace, int bytesPerSecond, const Clock& clock);
+    // The playback starts now, by `clock`, which outlives it; `pacer` was made for `recording`.
+    Playback(std::vector<std::uint8_t> recording, PlaybackPacer pacer, const Clock& clock);
 
     // Copies up to `capacity` due bytes not yet given into `into`: their count, 0 when none is
     // due yet, -1 once the whole recording has been given.

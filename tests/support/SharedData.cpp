@@ -4,7 +4,7 @@
 #include <iterator>
 
 std::filesystem::path sharedDataFile(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(BENCH_SHARED_DATA_DIR) / name;
+    const std::filesystem::path path = std::filesystem::path(BENCH_TEST_DATA_DIR) / name;
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) ? path : std::filesystem::path();
 }
