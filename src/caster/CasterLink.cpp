@@ -239,7 +239,7 @@ void CasterLink::sendGga() {
     if (!options_.gga) return;
     lastGga_ = clock_.utcNow();
     const std::string sentence = BuildGgaSentence(options_.gga->position, lastGga_);
-    if (!tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
+    if (sentence.empty() || !tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
     ggaLogged_ = true;
     controls_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) + " s: " +
                         sentence.substr(0, sentence.size() - 2));

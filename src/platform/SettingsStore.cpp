@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/PeerText.h"
 #include "platform/PrivateFile.h"
 #include "platform/PrivateFolder.h"
 
@@ -169,7 +170,7 @@ std::string keyLine(const std::filesystem::path& keyFile, const std::string& pro
 
 }  // namespace
 
-CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) const {
+CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls, const OptionCheck& check) const {
     return guarded(CasterSettingsLoad{}, [&] {
         CasterSettingsLoad result;
         const auto key = openForReading(iniFile_);
@@ -200,9 +201,18 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) c
             }
             controls.setText(control, text);
         }
-        for (const auto& [value, control] : kOptionTexts)
-            if (key->contains(QLatin1String(value)))
-                controls.setText(control, key->value(QLatin1String(value)).toString().toStdString());
+        for (const auto& [value, control] : kOptionTexts) {
+            if (!key->contains(QLatin1String(value))) continue;
+            const std::string text = key->value(QLatin1String(value)).toString().toStdString();
+            if (const std::string problem = check && !text.empty() ? check(control, text) : std::string();
+                !problem.empty()) {
+                // The file is the user's, but what it holds is shown as any outside text is.
+                controls.appendLog(PrintableText("Stored value " + std::string(value) + " \"" + text +
+                                                 "\" is not used: " + problem));
+                continue;
+            }
+            controls.setText(control, text);
+        }
         for (const auto& [value, control] : kOptionSwitches)
             if (key->contains(QLatin1String(value)))
                 controls.setChecked(control, key->value(QLatin1String(value)).toString() == QLatin1String("1"));
