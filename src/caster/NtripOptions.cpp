@@ -15,8 +15,8 @@ bool within(const std::optional<double>& value, double low, double high) {
     return value && *value >= low && *value <= high;
 }
 
-const std::string kHeightRange =
-    " from " + std::to_string(static_cast<int>(kMinGgaHeight)) + " to " + std::to_string(static_cast<int>(kMaxGgaHeight));
+const std::string kHeightRange = " from " + std::to_string(static_cast<int>(kMinGgaHeight)) + " to " +
+                                 std::to_string(static_cast<int>(kMaxGgaHeight));
 
 }  // namespace
 
@@ -41,7 +41,8 @@ std::string GgaTextProblem(std::string_view control, std::string_view text) {
     } else if (control == kGgaLongitude) {
         if (!within(ReadDecimal(text), -180, 180)) return "GGA longitude is not a number of degrees from -180 to 180";
     } else if (control == kGgaHeight) {
-        if (!within(heightOrZero(text), kMinGgaHeight, kMaxGgaHeight)) return "GGA height is not a number of metres" + kHeightRange;
+        if (!within(heightOrZero(text), kMinGgaHeight, kMaxGgaHeight))
+            return "GGA height is not a number of metres" + kHeightRange;
     }
     return {};
 }
@@ -70,7 +71,8 @@ std::string ReadNtripOptions(const ControlsByName& controls, NtripOptions& optio
     if (controls.isChecked(kGgaFromReference)) {
         const auto reference = ReferencePosition(controls);
         if (!reference) return "the reference position for GGA is not entered";
-        if (!ReportablePosition(*reference)) return "the reference height for GGA is not a number of metres" + kHeightRange;
+        if (!ReportablePosition(*reference))
+            return "the reference height for GGA is not a number of metres" + kHeightRange;
         report.position = *reference;
     } else {
         for (const char* field : {kGgaLatitude, kGgaLongitude, kGgaHeight})
