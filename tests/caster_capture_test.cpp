@@ -1,10 +1,13 @@
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
+#include "support/FileModes.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -117,41 +120,90 @@ TEST(CaptureFiles, FolderThatDoesNotExistWritesNothing) {
     EXPECT_EQ(log, std::vector<std::string>{"Can't write binr1.dat: No such file or directory"});
 }
 
-// A full disk, for root too: the current capture name is made a link to /dev/full, which opens
-// for appending and fails every write with ENOSPC.
-TEST_F(CaptureFolder, WriteOnAFullDiskFailsAndIsReportedOncePerConnection) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A write that fails (here past a file size limit, which fails like a full disk, for root too)
+// is reported once per connection and the bytes are not claimed.
+TEST_F(CaptureFolder, WriteThatFailsIsReportedOncePerConnection) {
     std::vector<std::string> log;
     captures.setLog([&log](std::string_view line) { log.emplace_back(line); });
-    const auto fillDisk = [this](const std::string& name) {
-        std::filesystem::remove(file(name));
-        std::filesystem::create_symlink("/dev/full", file(name));
-    };
-    const std::string chunk(256, 'x');  // less than a stdio buffer: the failure shows at the close
+    const std::string chunk(256, 'x');
+    const std::string tooLarge = "File too large";
 
     ASSERT_TRUE(append(captures.diff, "ok"));
-    fillDisk("rtcm1.dat");
-    EXPECT_FALSE(append(captures.diff, chunk));
-    EXPECT_FALSE(append(captures.diff, chunk));
-    EXPECT_EQ(log, std::vector<std::string>{"Can't write rtcm1.dat: No space left on device"});
+    {
+        const FileSizeLimit full(2);
+        EXPECT_FALSE(append(captures.diff, chunk));
+        EXPECT_FALSE(append(captures.diff, chunk));
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"Can't write rtcm1.dat: " + tooLarge});
+    EXPECT_EQ(contentOf("rtcm1.dat"), "ok");
 
     newConnection();
     ASSERT_TRUE(append(captures.diff, "fresh"));
     EXPECT_EQ(captures.diff.name, "rtcm2.dat");
-    fillDisk("rtcm2.dat");
-    EXPECT_FALSE(append(captures.diff, chunk));
-    EXPECT_FALSE(append(captures.diff, chunk));
-    EXPECT_EQ(log, (std::vector<std::string>{"Can't write rtcm1.dat: No space left on device",
-                                             "Can't write rtcm2.dat: No space left on device"}));
+    {
+        const FileSizeLimit full(5);
+        EXPECT_FALSE(append(captures.diff, chunk));
+        EXPECT_FALSE(append(captures.diff, chunk));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"Can't write rtcm1.dat: " + tooLarge, "Can't write rtcm2.dat: " + tooLarge}));
 
     // The BINR frames report the same way, into their own file.
     newConnection();
     const std::vector<std::uint8_t> frame = {0x10, 0x62, 0x01, 0x10, 0x03};
     ASSERT_EQ(captureFrames(frame), 1);
-    fillDisk("binr1.dat");
-    EXPECT_EQ(captureFrames(frame), 0);
+    {
+        const FileSizeLimit full(frame.size());
+        EXPECT_EQ(captureFrames(frame), 0);
+    }
     EXPECT_EQ(log.size(), 3u);
-    EXPECT_EQ(log.back(), "Can't write binr1.dat: No space left on device");
+    EXPECT_EQ(log.back(), "Can't write binr1.dat: " + tooLarge);
+}
+
+// A name that exists in any form (a link pointing nowhere, a link to a file, a FIFO) is taken
+// and the next number is used; nothing is ever written through a link, and a link put in place
+// of the current file during a connection is refused and reported.
+TEST_F(CaptureFolder, SymbolicLinksAreNeverFollowed) {
+    std::vector<std::string> log;
+    captures.setLog([&log](std::string_view line) { log.emplace_back(line); });
+    std::filesystem::create_symlink(file("rtk-target"), file("rtk1.dat"));
+    std::filesystem::create_symlink(file("rtcm-target"), file("rtcm1.dat"));
+    create("existing-target", "kept");
+    std::filesystem::create_symlink(file("existing-target"), file("rtcm2.dat"));
+    ASSERT_EQ(::mkfifo(file("rtcm3.dat").c_str(), 0600), 0);
+
+    ASSERT_TRUE(append(captures.rtk, "a"));
+    EXPECT_EQ(captures.rtk.name, "rtk2.dat");
+    EXPECT_EQ(contentOf("rtk2.dat"), "a");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file("rtk-target"))));
+    EXPECT_TRUE(std::filesystem::is_symlink(file("rtk1.dat")));
+
+    newConnection();
+    ASSERT_TRUE(append(captures.diff, "b"));
+    EXPECT_EQ(captures.diff.name, "rtcm4.dat");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file("rtcm-target"))));
+    EXPECT_EQ(contentOf("existing-target"), "kept");
+
+    std::filesystem::remove(file("rtcm4.dat"));
+    std::filesystem::create_symlink(file("planted"), file("rtcm4.dat"));
+    EXPECT_FALSE(append(captures.diff, "c"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file("planted"))));
+    EXPECT_EQ(log, std::vector<std::string>{"Can't write rtcm4.dat: Too many levels of symbolic links"});
+
+    std::filesystem::create_symlink(file("binr-target"), file("binr1.dat"));
+    newConnection();
+    ASSERT_EQ(captureFrames({0x10, 0x62, 0x01, 0x10, 0x03}), 1);
+    EXPECT_EQ(captures.binr.name, "binr2.dat");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file("binr-target"))));
+}
+
+// Capture files are the user's alone, whatever the umask.
+TEST_F(CaptureFolder, FilesAreCreatedOwnerOnly) {
+    for (const mode_t mask : {mode_t{002}, mode_t{022}}) {
+        const UmaskScope umask(mask);
+        newConnection();
+        ASSERT_TRUE(append(captures.rtk, "x"));
+        EXPECT_EQ(modeOf(file(captures.rtk.name)), 0600) << "umask " << mask;
+    }
 }
 
 TEST_F(CaptureFolder, BinrFramesAreRebuiltWithTheirDleDoubled) {

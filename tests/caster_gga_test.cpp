@@ -99,8 +99,8 @@ TEST(PositionText, MaskedCoordinatesAndDecimals) {
     EXPECT_EQ(ReadDecimal(" 55,75 "), 55.75);
     EXPECT_EQ(ReadDecimal("-37.5"), -37.5);
     EXPECT_EQ(ReadDecimal("+1"), 1.0);
-    EXPECT_FALSE(ReadDecimal("12a").has_value());
-    EXPECT_FALSE(ReadDecimal("").has_value());
+    for (const char* text : {"12a", "", "nan", "NaN", "-nan", "inf", "-Infinity", "1e3", "1E-2", "0x10"})
+        EXPECT_FALSE(ReadDecimal(text).has_value()) << text;
 }
 
 TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
@@ -115,7 +115,21 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
         {"GGAPeriodEdit", "5s", "GGA period \"5s\" is not a number of seconds from 1 to 3600"},
         {"GGALatitudeEdit", "91", "GGA latitude is not a number of degrees from -90 to 90"},
         {"GGALongitudeEdit", "east", "GGA longitude is not a number of degrees from -180 to 180"},
-        {"GGAHeightEdit", "high", "GGA height is not a number of metres"},
+        {"GGAHeightEdit", "high", "GGA height is not a number of metres from -1000 to 100000"},
+        {"GGALatitudeEdit", "nan", "GGA latitude is not a number of degrees from -90 to 90"},
+        {"GGALatitudeEdit", "-inf", "GGA latitude is not a number of degrees from -90 to 90"},
+        {"GGALatitudeEdit", "1e1", "GGA latitude is not a number of degrees from -90 to 90"},
+        {"GGALatitudeEdit", "-90,0001", "GGA latitude is not a number of degrees from -90 to 90"},
+        {"GGALatitudeEdit", "-90", ""},
+        {"GGALongitudeEdit", "infinity", "GGA longitude is not a number of degrees from -180 to 180"},
+        {"GGALongitudeEdit", "180,5", "GGA longitude is not a number of degrees from -180 to 180"},
+        {"GGALongitudeEdit", "-180", ""},
+        {"GGAHeightEdit", "1e300", "GGA height is not a number of metres from -1000 to 100000"},
+        {"GGAHeightEdit", "NAN", "GGA height is not a number of metres from -1000 to 100000"},
+        {"GGAHeightEdit", "100000,001", "GGA height is not a number of metres from -1000 to 100000"},
+        {"GGAHeightEdit", "-1000,5", "GGA height is not a number of metres from -1000 to 100000"},
+        {"GGAHeightEdit", "100000", ""},
+        {"GGAHeightEdit", "-1000", ""},
         {"GGAReferenceCheckBox", "", "the reference position for GGA is not entered"},
         {"GGAHeightEdit", "", ""},
     };
@@ -149,9 +163,55 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
     EXPECT_DOUBLE_EQ(options.gga->position.height, 200.5);
     EXPECT_EQ(options.gga->period, std::chrono::seconds(7));
 
+    // The reference position's height has the same bounds.
+    reference.setText("HeightEdit", "200000");
+    EXPECT_EQ(ReadNtripOptions(reference, options), "the reference height for GGA is not a number of metres from -1000 to 100000");
+    reference.setText("HeightEdit", "1e3");
+    EXPECT_EQ(ReadNtripOptions(reference, options), "the reference position for GGA is not entered");
+
     reference.setChecked("GGACheckBox", false);
     ASSERT_EQ(ReadNtripOptions(reference, options), "");
     EXPECT_FALSE(options.gga.has_value());
+}
+
+// What cannot be a rover's position gives no sentence at all; the extreme positions that can
+// give one within NMEA's 82 characters.
+TEST(GgaSentence, OnlyReportablePositionsMakeASentence) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const GgaPosition refused[] = {
+        {nan, 37, 100},   {55, nan, 100},    {55, 37, nan},    {inf, 37, 100},     {55, -inf, 100},
+        {55, 37, 1e300},  {90.0001, 37, 0},  {55, -180.01, 0}, {55, 37, -1000.01}, {55, 37, 100000.01},
+    };
+    for (const GgaPosition& position : refused)
+        EXPECT_EQ(BuildGgaSentence(position, ManualClock::at(2026, 3, 1)), "")
+            << position.latitude << " " << position.longitude << " " << position.height;
+    const GgaPosition extremes[] = {{-90, -180, -1000}, {90, 180, 100000}, {-89.99999, -179.99999, 99999.999}};
+    for (const GgaPosition& position : extremes) {
+        const std::string sentence = BuildGgaSentence(position, ManualClock::at(2026, 3, 1, 23, 59, 59, 990));
+        EXPECT_TRUE(sentence.starts_with("$GPGGA,")) << sentence;
+        EXPECT_LE(sentence.size(), 82u) << sentence;
+    }
+}
+
+// Input that cannot be reported ends the connect before anything is sent to the caster.
+TEST(GgaReports, UnusableInputIsNeverSent) {
+    ScriptedCaster caster;
+    LinkBench bench;
+    bench.aimAt(caster.port());
+    bench.controls.setChecked("GGACheckBox", true);
+    bench.controls.setChecked("GGAReferenceCheckBox", false);
+    bench.controls.setText("GGAPeriodEdit", "1");
+    bench.controls.setText("GGALatitudeEdit", "nan");
+    bench.controls.setText("GGALongitudeEdit", "37");
+    bench.controls.setText("GGAHeightEdit", "1e300");
+    bench.connect();
+    EXPECT_TRUE(bench.logHas("Can't connect to server: GGA latitude is not a number of degrees from -90 to 90"));
+    bench.controls.setText("GGALatitudeEdit", "55");
+    bench.connect();
+    EXPECT_TRUE(bench.logHas("Can't connect to server: GGA height is not a number of metres from -1000 to 100000"));
+    bench.pumpFor(200);
+    EXPECT_EQ(caster.connectionCount(), 0);
 }
 
 TEST(GgaReports, CasterServesOnlyAfterTheRoversPositionAndGetsItEveryPeriod) {

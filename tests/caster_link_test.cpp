@@ -122,13 +122,16 @@ TEST_F(CasterLinkWithCaster, SourcetableChunkGoesToTheLogOnlyAndTheRestToTheHand
     const std::string shown = table.substr(0, table.size() - handled.size());
     ASSERT_NE(shown.find("SOURCETABLE 200 OK"), std::string::npos);
 
+    // Each of its lines is marked as the caster's.
     OperatorLog expected;
     expected.append(shown);
     expected.deleteLastLine();
+    std::vector<std::string> marked;
+    for (const std::string& line : expected.lines()) marked.push_back(line.empty() ? line : "Caster: " + line);
     const std::vector<std::string> logged(bench.controls.logLines().begin() + static_cast<long>(logBefore),
                                           bench.controls.logLines().end());
-    EXPECT_EQ(logged, expected.lines());
-    EXPECT_EQ(logged.front(), "SOURCETABLE 200 OK");
+    EXPECT_EQ(logged, marked);
+    EXPECT_EQ(logged.front(), "Caster: SOURCETABLE 200 OK");
 }
 
 TEST_F(CasterLinkWithCaster, SilentCasterGetsTheSameRequestAgainOnANewConnection) {
@@ -245,7 +248,7 @@ TEST_F(CasterLinkWithCaster, SourcetableEndsTheReceptionWhenTheCasterCloses) {
     caster.send("SOURCETABLE 200 OK\r\nSTR;MNT2;;RTCM 3.2\r\nENDSOURCETABLE\r\n");
     caster.closeLatest();
     ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
-    EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+    EXPECT_TRUE(bench.logHas("Caster: SOURCETABLE 200 OK"));
     EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
     EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
     EXPECT_EQ(caster.connectionCount(), 1);
@@ -512,7 +515,7 @@ TEST(CasterDispatch, SourcetableIsLookedForOnlyBeforeTheFirstZeroByte) {
     LinkBench bench;
     const std::string shown = "SOURCETABLE 200 OK\r\nSTR;MNT;\r\nENDSOURCETABLE";
     bench.link.TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(shown.data()), static_cast<int>(shown.size()));
-    EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"SOURCETABLE 200 OK", "STR;MNT;"}));
+    EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"Caster: SOURCETABLE 200 OK", "Caster: STR;MNT;"}));
     EXPECT_TRUE(bench.chunks.empty());
 
     const std::string hidden = std::string("ab\0", 3) + "SOURCETABLE 200 OK\r\n";

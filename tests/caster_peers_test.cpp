@@ -68,8 +68,8 @@ TEST_F(AgainstStr2str, WrongPasswordIsRefused) {
 TEST_F(AgainstStr2str, UnknownMountpointGetsTheSourcetable) {
     bench.controls.setText("MNTEdit", "NOSUCH");
     bench.connect();
-    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("STR;MNT;"); })) << caster.output();
-    EXPECT_TRUE(bench.logHas("SOURCETABLE 200 OK"));
+    ASSERT_TRUE(bench.pumpUntil([&] { return bench.logHas("Caster: STR;MNT;"); })) << caster.output();
+    EXPECT_TRUE(bench.logHas("Caster: SOURCETABLE 200 OK"));
     // The caster closes behind its table: the reception ends without a retry.
     ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); }));
     EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));

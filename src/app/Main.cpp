@@ -2,6 +2,7 @@
 
 #include "app/HandlerGuard.h"
 #include "app/MainFormControls.h"
+#include "app/NtripOptionsForm.h"
 #include "app/RadioGroup.h"
 #include "app/SourcetableForm.h"
 #include "app/StreamMonitorWindow.h"
@@ -81,7 +82,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     QLocale::setDefault(comma);
 
     updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
-    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_);
+    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_, GgaTextProblem);
     if (stored.readable)
         updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
     else
@@ -187,6 +188,9 @@ void TMainForm::wireHandlers() {
     wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
     wire("TtffCampaignItem", &QAction::triggered, [this] { TtffCampaignItemClick(); });
     wire("NtripOptionsItem", &QAction::triggered, [this] { NtripOptionsItemClick(); });
+    findChild<NtripOptionsForm*>(QStringLiteral("NtripOptionsForm"))->setCloseQuery([this] {
+        return NtripOptionsFormCloseQuery();
+    });
     wire("LogToFileItem", &QAction::triggered, [this] { logFile_->LogToFileItemClick(); });
     wire("PlayFileItem", &QAction::triggered, [this] { PlayFileItemClick(); });
     wire("SaveLogItem", &QAction::triggered, [this] { logFile_->SaveLogItemClick(this); });
@@ -353,6 +357,13 @@ void TMainForm::NtripOptionsItemClick() {
     auto* options = findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     options->show();
     options->raise();
+}
+
+bool TMainForm::NtripOptionsFormCloseQuery() {
+    const std::string problem = TypedGgaProblem(*controls_);
+    if (problem.empty()) return true;
+    prompt_.message("Ошибка: " + problem);
+    return false;
 }
 
 void TMainForm::N2Click() {

@@ -73,6 +73,9 @@ public:
     void StreamMonitorItemClick();
     // Shows the window of the NTRIP options (version, GGA report) beside this one.
     void NtripOptionsItemClick();
+    // Lets that window close only when the GGA values typed in it can be used; otherwise
+    // "Ошибка: " and what is wrong.
+    bool NtripOptionsFormCloseQuery();
     // Opens the TTFF series window beside this one.
     void TtffCampaignItemClick();
     void FormClose();

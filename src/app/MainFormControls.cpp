@@ -2,6 +2,7 @@
 
 #include "app/HostEdit.h"
 #include "app/MaskEdit.h"
+#include "app/NtripOptionsForm.h"
 #include "app/RadioGroup.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ QWidget* casterGroup() {
 // The caster connection's NTRIP options (protocol version, the GGA report) in a window of their
 // own, opened from the menu, so the main window keeps its designed size.
 void ntripOptionsForm(QMainWindow& form) {
-    auto* dialog = named(new QDialog(&form), "NtripOptionsForm");
+    auto* dialog = named(new NtripOptionsForm(&form), "NtripOptionsForm");
     dialog->setWindowTitle(QStringLiteral("Параметры NTRIP"));
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(checkBox("Ntrip2CheckBox", QStringLiteral("Ntrip 2.0")));

@@ -113,7 +113,7 @@ void QtControls::setText(std::string_view name, std::string_view text) {
     QObject* object = find(name);
     const QString value = toQString(text);
     if (auto* host = qobject_cast<HostEdit*>(object))
-        host->setEntry(value);
+        host->setText(value);
     else if (auto* edit = qobject_cast<QLineEdit*>(object))
         edit->setText(value);
     else if (auto* label = qobject_cast<QLabel*>(object))

@@ -1,38 +1,40 @@
 #include "caster/CaptureFiles.h"
 
 #include "binr/BinrFrameReader.h"
+#include "platform/PrivateFile.h"
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 CaptureFiles::CaptureFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+// The search itself happens at the file's creation: a name is free when the exclusive create
+// succeeds, so no file, folder or link that appears under it in between is ever written into.
 void CaptureFiles::searchName(CaptureFile& file) {
     if (CaptureNameSearchDone) return;
-    std::error_code error;
-    for (int n = 1; std::filesystem::exists(pathOf(file), error); ++n)
-        file.name = file.prefix + std::to_string(n) + ".dat";
+    creating_ = &file;
     CaptureNameSearchDone = true;
     failureReported_ = false;
 }
 
-// Opens, writes and closes, checking each: a full disk often only shows when the buffered
-// bytes are flushed by the close.
-bool CaptureFiles::append(const CaptureFile& file, const std::uint8_t* bytes, std::size_t count) {
-    const auto lastError = [] { return errno != 0 ? errno : EIO; };
-    int error = 0;
-    errno = 0;
-    std::FILE* out = std::fopen(pathOf(file).c_str(), "ab");
-    if (!out) {
-        error = lastError();
-    } else {
-        if (count > 0 && std::fwrite(bytes, 1, count, out) != count) error = lastError();
-        if (std::fclose(out) != 0 && error == 0) error = lastError();
+PrivateFile CaptureFiles::createNew(CaptureFile& file) {
+    for (int n = 1;; ++n) {
+        PrivateFile out(folder_ / file.name, PrivateFile::Mode::CreateNew);
+        if (out.isOpen() || out.error() != EEXIST) return out;
+        file.name = file.prefix + std::to_string(n) + ".dat";
     }
-    if (error == 0) return true;
-    if (!failureReported_ && log_) log_("Can't write " + file.name + ": " + std::generic_category().message(error));
+}
+
+// Opens, writes and closes, checking each: some file systems report a full disk only at the
+// close.
+bool CaptureFiles::append(CaptureFile& file, const std::uint8_t* bytes, std::size_t count) {
+    const bool first = creating_ == &file;
+    PrivateFile out = first ? createNew(file) : PrivateFile(pathOf(file), PrivateFile::Mode::Append);
+    if (first && out.isOpen()) creating_ = nullptr;
+    if (out.isOpen() && (count == 0 || out.write(bytes, count)) && out.close()) return true;
+    if (!failureReported_ && log_)
+        log_("Can't write " + file.name + ": " + std::generic_category().message(out.error() != 0 ? out.error() : EIO));
     failureReported_ = true;
     return false;
 }

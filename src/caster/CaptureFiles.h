@@ -1,6 +1,8 @@
 // The numbered capture files rtcmN.dat, rtkN.dat and binrN.dat: every DIFF and RTK chunk and
 // every picked BINR frame is appended to the current file of its stream. The files are the
-// record of the stream and the source the relay sends to the receiver.
+// record of the stream and the source the relay sends to the receiver. They are private to the
+// user and never written through a symbolic link: each connection's first write creates its
+// file under a name that is free in every form, and later writes refuse a link put in its place.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 class BinrFrameReader;
+class PrivateFile;
 
 struct CaptureFile {
     std::string prefix;  // "rtcm", "rtk" or "binr"
@@ -59,10 +62,15 @@ public:
 
 private:
     void searchName(CaptureFile& file);
-    bool append(const CaptureFile& file, const std::uint8_t* bytes, std::size_t count);
+    // The file of the connection's first write: the current name when it is free, else the first
+    // free name from prefix1.dat on.
+    PrivateFile createNew(CaptureFile& file);
+    bool append(CaptureFile& file, const std::uint8_t* bytes, std::size_t count);
 
     std::filesystem::path folder_;
     std::filesystem::path playback_;
     std::function<void(std::string_view)> log_;
     bool failureReported_ = false;
+    // The stream whose name search has run and whose file is still to be created.
+    const CaptureFile* creating_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "caster/DiffAgeing.h"
 #include "caster/HttpReplyHead.h"
 #include "caster/ProxyTunnel.h"
+#include "platform/PeerText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,7 +124,7 @@ void CasterLink::openConnection(CasterSocket& socket, const Route& route, std::s
                 return done(false);
             }
             if (!TunnelOpened(*status)) {
-                controls_.appendLog("Proxy refused the tunnel: " + *status);
+                controls_.appendLog("Proxy refused the tunnel: " + PrintableText(*status));
                 return done(false);
             }
             done(socket.send(request.data(), request.size()));
@@ -238,7 +239,7 @@ void CasterLink::sendGga() {
     if (!options_.gga) return;
     lastGga_ = clock_.utcNow();
     const std::string sentence = BuildGgaSentence(options_.gga->position, lastGga_);
-    if (!tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
+    if (sentence.empty() || !tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
     ggaLogged_ = true;
     controls_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) + " s: " +
                         sentence.substr(0, sentence.size() - 2));
@@ -378,7 +379,7 @@ void CasterLink::TcpClient1Receive(const std::uint8_t* bytes, int count) {
         const auto* text = reinterpret_cast<const char*>(workBuffer_.data());
         const std::string_view chunkText(text, strnlen(text, static_cast<std::size_t>(count)));
         if (chunkText.find("SOURCETABLE 200 OK") != std::string_view::npos) {
-            controls_.appendLog(chunkText);
+            controls_.appendLog(PeerLines("Caster", chunkText));
             controls_.deleteLastLogLine();
         } else if (handlers_[mode]) {
             handlers_[mode](workBuffer_.data(), count);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct GgaReport {
     GgaPosition position;
@@ -37,6 +38,16 @@ inline constexpr int kMaxGgaPeriod = 3600;
 
 // Reads the options; returns what is wrong with them for the log, empty when usable.
 std::string ReadNtripOptions(const ControlsByName& controls, NtripOptions& options);
+
+// What is wrong with the text of one of the GGA report's typed fields (the period, latitude,
+// longitude or height edit), empty when it is usable; a control that is none of them has
+// nothing wrong. The same rules hold at the connect, in the options window and for the values
+// read back from the settings store: NaN, infinities and values out of range are refused.
+std::string GgaTextProblem(std::string_view control, std::string_view text);
+
+// The problem of the first typed GGA field whose text cannot be used, empty when there is none.
+// An empty field is one not filled in yet and passes: the connect asks for what it needs.
+std::string TypedGgaProblem(const ControlsByName& controls);
 
 // The position the operator entered on the Assisted page (LatitudeMaskEdit, LongitudeMaskEdit,
 // HeightEdit; an empty height counts as 0), or nothing when latitude or longitude is not usable.

@@ -1,6 +1,7 @@
 #include "caster/PositionText.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -63,7 +64,8 @@ std::optional<double> ReadDecimal(std::string_view text) {
     if (number.starts_with('+')) number.erase(0, 1);
     if (number.empty()) return std::nullopt;
     double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

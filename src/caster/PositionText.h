@@ -15,5 +15,6 @@ enum class Axis { Latitude, Longitude };
 // minutes reach 60 or the value leaves the axis' range.
 std::optional<double> ReadMaskedCoordinate(std::string_view positions, Axis axis);
 
-// A decimal number with a comma or a dot and an optional sign, blanks around it allowed.
+// A decimal number with a comma or a dot and an optional sign, blanks around it allowed. No
+// exponent, no "nan" or "inf": what an operator types as degrees or metres.
 std::optional<double> ReadDecimal(std::string_view text);

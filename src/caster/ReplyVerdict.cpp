@@ -1,6 +1,6 @@
 #include "caster/ReplyVerdict.h"
 
-#include <algorithm>
+#include "platform/PeerText.h"
 
 ReplyVerdict JudgeReplyHead(std::string_view head, std::string& line) {
     const std::size_t end = head.find('\n');
@@ -16,7 +16,6 @@ ReplyVerdict JudgeReplyHead(std::string_view head, std::string& line) {
         (first.size() == 12 || first[12] == ' '))
         return ReplyVerdict::Accepted;
 
-    line.assign(first.begin(), first.end());
-    std::replace_if(line.begin(), line.end(), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
+    line = PrintableText(first);
     return ReplyVerdict::Refused;
 }

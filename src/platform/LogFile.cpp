@@ -4,14 +4,13 @@
 
 LogFile::LogFile(std::filesystem::path path, Open mode)
     : path_(std::move(path)),
-      out_(path_, std::ios::binary | (mode == Open::Append ? std::ios::app : std::ios::trunc)) {}
+      out_(path_, mode == Open::Append ? PrivateFile::Mode::Append : PrivateFile::Mode::Replace) {}
 
 bool LogFile::appendLine(std::string_view line) {
     if (!isOpen()) return false;
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.put('\n');
-    out_.flush();
-    return out_.good();
+    std::string text(line);
+    text += '\n';
+    return out_.write(text.data(), text.size());
 }
 
 bool LogFile::appendLines(const std::vector<std::string>& lines) {

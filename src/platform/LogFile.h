@@ -1,11 +1,12 @@
 // A text file of operator log lines, one a line: the log kept on disk while the operator has it
-// on (the on-screen log clears itself at its limit), and the log saved on request.
+// on (the on-screen log clears itself at its limit), and the log saved on request. The file is
+// private to the user (0600) and never written through a symbolic link.
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/PrivateFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ public:
     // Opens `path`, creating it when absent; see isOpen().
     LogFile(std::filesystem::path path, Open mode);
 
-    bool isOpen() const { return out_.is_open() && out_.good(); }
-    // Writes the line and a line break and flushes, so a crash loses nothing already logged.
+    bool isOpen() const { return out_.isOpen() && out_.error() == 0; }
+    // Writes the line and a line break at once, so a crash loses nothing already logged.
     bool appendLine(std::string_view line);
     bool appendLines(const std::vector<std::string>& lines);
     const std::filesystem::path& path() const { return path_; }
@@ -28,5 +29,5 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::ofstream out_;
+    PrivateFile out_;
 };

@@ -1,5 +1,8 @@
 #include "platform/PasswordProtector.h"
 
+#include "platform/PrivateFile.h"
+#include "platform/PrivateFolder.h"
+
 #include <sodium.h>
 
 #include <fcntl.h>
@@ -50,17 +53,6 @@ std::optional<std::string> unfit(const struct stat& info) {
     return std::nullopt;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool PasswordProtector::isProtected(const std::string& stored) { return stored.rfind(kPrefix, 0) == 0; }
@@ -108,8 +100,7 @@ std::optional<std::string> PasswordProtector::keyProblem() const {
 
 std::optional<std::string> PasswordProtector::renewKey() const {
     if (!sodiumReady()) return "no random source";
-    std::error_code error;
-    std::filesystem::create_directories(keyFile_.parent_path(), error);
+    std::error_code error = MakePrivateFolder(keyFile_.parent_path());
     if (error) return error.message();
     // A directory cannot be renamed over; an empty one is removed, one with content is left alone.
     if (std::filesystem::is_directory(std::filesystem::symlink_status(keyFile_, error)) &&
@@ -122,7 +113,7 @@ std::optional<std::string> PasswordProtector::renewKey() const {
     if (fd < 0) return errnoText(errno);
     std::string key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), key.size());
-    bool written = writeAll(fd, key) && ::fsync(fd) == 0;
+    bool written = PrivateFile::WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
     int writeError = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;

@@ -1,6 +1,9 @@
 #include "platform/SettingsStore.h"
 
-#include <QDir>
+#include "platform/PeerText.h"
+#include "platform/PrivateFile.h"
+#include "platform/PrivateFolder.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -104,10 +107,33 @@ bool damaged(QSettings& key) {
     return key.status() == QSettings::FormatError;
 }
 
+// The INI file and its folder are the user's alone (0600 and 0700): the file holds the login,
+// the caster and the position. A missing file is created empty and private before the store
+// writes it, since the store's write (a temporary file renamed into place) takes the permissions
+// of the file it replaces, and would make a new one as open as the umask allows. The owner's
+// rights are noted so that the write cannot widen them: it sets what the writing user may do,
+// which for root is everything.
+struct PrivateWrite {
+    std::filesystem::path file;
+    std::filesystem::perms ownerRights = std::filesystem::perms::unknown;  // unknown: not a plain file of ours
+};
+
+std::optional<PrivateWrite> makePrivate(const QString& iniFile) {
+    PrivateWrite write{QFileInfo(iniFile).absoluteFilePath().toStdString()};
+    if (MakePrivateFolder(write.file.parent_path())) return std::nullopt;
+    const PrivateFile created(write.file, PrivateFile::Mode::CreateNew);
+    if (!created.isOpen() && created.error() != EEXIST) return std::nullopt;
+    PrivateFile::KeepPrivate(write.file);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(write.file, error);
+    if (!error && status.type() == std::filesystem::file_type::regular) write.ownerRights = status.permissions();
+    return write;
+}
+
 // A damaged file is no reason not to write: the new values replace it.
-std::unique_ptr<QSettings> openForWriting(const QString& iniFile) {
+std::unique_ptr<QSettings> openForWriting(const QString& iniFile, std::optional<PrivateWrite>& write) {
     if (!readable(iniFile)) return nullptr;
-    if (!iniFile.isEmpty() && !QDir().mkpath(QFileInfo(iniFile).absolutePath())) return nullptr;
+    if (!iniFile.isEmpty() && !(write = makePrivate(iniFile))) return nullptr;
     auto key = openKey(iniFile);
     if (!key->isWritable() || key->status() == QSettings::AccessError) return nullptr;
     key->setAtomicSyncRequired(true);  // temporary file and rename, never a half-written file
@@ -116,8 +142,13 @@ std::unique_ptr<QSettings> openForWriting(const QString& iniFile) {
 
 // Writing failed only when the file could not be written; a format error at this point is the
 // old content that the write has just replaced.
-bool closeAfterWriting(QSettings& key) {
+bool closeAfterWriting(QSettings& key, const std::optional<PrivateWrite>& write) {
     key.sync();
+    if (write && write->ownerRights != std::filesystem::perms::unknown) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(write->file, error).permissions() != write->ownerRights)
+            std::filesystem::permissions(write->file, write->ownerRights, error);
+    }
     return key.status() != QSettings::AccessError;
 }
 
@@ -139,7 +170,7 @@ std::string keyLine(const std::filesystem::path& keyFile, const std::string& pro
 
 }  // namespace
 
-CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) const {
+CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls, const OptionCheck& check) const {
     return guarded(CasterSettingsLoad{}, [&] {
         CasterSettingsLoad result;
         const auto key = openForReading(iniFile_);
@@ -170,9 +201,18 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) c
             }
             controls.setText(control, text);
         }
-        for (const auto& [value, control] : kOptionTexts)
-            if (key->contains(QLatin1String(value)))
-                controls.setText(control, key->value(QLatin1String(value)).toString().toStdString());
+        for (const auto& [value, control] : kOptionTexts) {
+            if (!key->contains(QLatin1String(value))) continue;
+            const std::string text = key->value(QLatin1String(value)).toString().toStdString();
+            if (const std::string problem = check && !text.empty() ? check(control, text) : std::string();
+                !problem.empty()) {
+                // The file is the user's, but what it holds is shown as any outside text is.
+                controls.appendLog(PrintableText("Stored value " + std::string(value) + " \"" + text +
+                                                 "\" is not used: " + problem));
+                continue;
+            }
+            controls.setText(control, text);
+        }
         for (const auto& [value, control] : kOptionSwitches)
             if (key->contains(QLatin1String(value)))
                 controls.setChecked(control, key->value(QLatin1String(value)).toString() == QLatin1String("1"));
@@ -182,7 +222,8 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls) c
 
 bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
     return guarded(false, [&] {
-        const auto key = openForWriting(iniFile_);
+        std::optional<PrivateWrite> write;
+        const auto key = openForWriting(iniFile_, write);
         if (!key) return false;
         const auto password = protector_.protect(controls.text("PasswordEdit"));
         if (!password) return false;
@@ -196,7 +237,7 @@ bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
         for (const auto& [value, control] : kOptionSwitches)
             key->setValue(QLatin1String(value),
                           controls.isChecked(control) ? QStringLiteral("1") : QStringLiteral("0"));
-        return closeAfterWriting(*key);
+        return closeAfterWriting(*key, write);
     });
 }
 
@@ -228,7 +269,8 @@ UpdateOptions SettingsStore::readUpdateOptions() const {
 }
 
 bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
-    const auto key = openForWriting(iniFile_);
+    std::optional<PrivateWrite> write;
+    const auto key = openForWriting(iniFile_, write);
     if (!key) return false;
     if (options.upOptions) key->setValue(QStringLiteral("UpOptions"), QString::number(*options.upOptions));
     if (options.upTerms) key->setValue(QStringLiteral("UpTerms"), QString::number(*options.upTerms));
@@ -237,5 +279,5 @@ bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
         key->setValue(QStringLiteral("UpDate"), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
     }
     if (options.upServer) key->setValue(QStringLiteral("UpServer"), *options.upServer);
-    return closeAfterWriting(*key);
+    return closeAfterWriting(*key, write);
 }

@@ -13,7 +13,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 struct UpdateOptions {
     std::optional<int> upOptions;   // "UpOptions": automatic checks on (not 0) or off
@@ -35,12 +38,17 @@ public:
     // A store in the given INI file, with the password key in keyFile.
     SettingsStore(QString iniFile, std::filesystem::path keyFile);
 
+    // What is wrong with a stored option text for its control, empty when it may be shown.
+    using OptionCheck = std::function<std::string(std::string_view control, std::string_view text)>;
+
     // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit, then the NTRIP options,
     // from the values that exist and can be read; a missing value leaves its control as it is.
     // A password key that cannot be used is replaced by a new one, with a line in the operator
     // log; a protected password that cannot be opened then empties PasswordEdit and is reported
-    // as lost.
-    CasterSettingsLoad LoadCasterSettings(ControlsByName& controls) const;
+    // as lost. An option text that is not empty and that `check` refuses (a file edited by hand,
+    // a value of an earlier release) is not used either: its control keeps its default and the
+    // log says why.
+    CasterSettingsLoad LoadCasterSettings(ControlsByName& controls, const OptionCheck& check = {}) const;
     // Writes all five caster values and the NTRIP options, empty ones included. False when the
     // values could not be written (a damaged file that was replaced by the new values counts as
     // written).
