@@ -71,7 +71,10 @@ std::optional<qint64> HttpDownload::announcedLength() const {
 
 void HttpDownload::stop(Outcome outcome) {
     stopped_ = outcome;
-    reply_->abort();  // ends the transfer through complete()
+    // Ends the transfer through complete(), once the reply's own signal has returned: Qt does
+    // not expect a reply to be aborted from within its head's signal. What comes meanwhile is
+    // dropped.
+    QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
 void HttpDownload::refuseAnnouncedLength() {
@@ -95,7 +98,6 @@ void HttpDownload::receive() {
 
 void HttpDownload::complete() {
     if (reply_->bytesAvailable() > 0 && !stopped_) receive();
-    if (!reply_) return;  // stopped while receiving: the transfer has ended already
     const std::optional<qint64> total = announcedLength();
     Outcome outcome = Outcome::Failed;
     if (stopped_)
