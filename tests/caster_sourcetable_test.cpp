@@ -98,6 +98,7 @@ TEST(Sourcetable, VariantsAndFaultsCastersSend) {
         const Sourcetable table = ReadSourcetable(c.text);
         EXPECT_EQ(mountpoints(table), c.mountpoints) << c.name;
         EXPECT_EQ(table.complete, c.complete) << c.name;
+        EXPECT_EQ(SourcetableComplete(c.text), c.complete) << c.name;
         EXPECT_EQ(table.unreadLines, c.unreadLines) << c.name;
     }
 }
