@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -194,12 +195,24 @@ private:
     std::thread guard_;
 };
 
-// Runs the event loop until `done` holds or `limit` passes; the wait itself never blocks it.
+// Runs the event loop until `done` holds or `limit` passes. A real event loop, looking at
+// `done` from a timer: a wait that sleeps between its looks would add its sleeps to the stalls.
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    look.start(5);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
-void runFor(std::chrono::milliseconds span) { QTest::qWait(static_cast<int>(span.count())); }
+void runFor(std::chrono::milliseconds span) {
+    runUntil([] { return false; }, span);
+}
 
 struct Window {
     QTemporaryDir folder;

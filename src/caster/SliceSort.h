@@ -17,12 +17,13 @@ public:
     void start(std::vector<std::uint32_t> rows, Less less);
     // Does about `budget` comparisons' worth of work; true once the rows are sorted.
     bool step(std::size_t budget);
-    bool done() const { return width_ >= rows_.size() && !inRuns_; }
     // The sorted rows; the sort is empty afterwards.
     std::vector<std::uint32_t> take();
 
 private:
     static constexpr std::size_t kRun = 512;
+
+    bool done() const { return width_ >= rows_.size() && !inRuns_; }
 
     std::vector<std::uint32_t> rows_;
     std::vector<std::uint32_t> merged_;

@@ -77,7 +77,7 @@ bool SourcetableRows::read(std::size_t lines) {
         record.bitrate = fields.integer(17);
         records_.push_back(record);
     }
-    return readToEnd();
+    return rest_.empty();
 }
 
 std::optional<std::size_t> SourcetableRows::textField(SourcetableColumn column) const {

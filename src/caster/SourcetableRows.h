@@ -44,7 +44,6 @@ public:
     // Reads up to `lines` more lines; true once the table is read to its end or its
     // "ENDSOURCETABLE".
     bool read(std::size_t lines);
-    bool readToEnd() const { return rest_.empty(); }
 
     // The streams read so far.
     std::size_t size() const { return records_.size(); }
