@@ -26,7 +26,7 @@ TSourcetableForm::TSourcetableForm(std::string text, std::optional<GgaPosition> 
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->hide();
-    // Every row is one line high: the view then never measures rows one by one.
+    // Rows keep one height: with hundreds of thousands of them none may be sized to its contents.
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(view_, &QTableView::doubleClicked, this, &QDialog::accept);
     // A new sort or filter result keeps the chosen stream current while it is still shown.
