@@ -32,8 +32,8 @@ struct Fetched {
 Fetched fetch(LinkBench& bench) {
     Fetched result;
     bool done = false;
-    bench.link.fetchSourcetable([&](std::optional<Sourcetable> table, const std::string& problem) {
-        result = {std::move(table), problem};
+    bench.link.fetchSourcetable([&](std::optional<std::string> text, const std::string& problem) {
+        result = {text ? std::optional(ReadSourcetable(*text)) : std::nullopt, problem};
         done = true;
     });
     if (!QTest::qWaitFor([&] { return done; }, 20000)) ADD_FAILURE() << "the sourcetable fetch never ended";
@@ -98,6 +98,7 @@ TEST(Sourcetable, VariantsAndFaultsCastersSend) {
         const Sourcetable table = ReadSourcetable(c.text);
         EXPECT_EQ(mountpoints(table), c.mountpoints) << c.name;
         EXPECT_EQ(table.complete, c.complete) << c.name;
+        EXPECT_EQ(SourcetableComplete(c.text), c.complete) << c.name;
         EXPECT_EQ(table.unreadLines, c.unreadLines) << c.name;
     }
 }
@@ -149,8 +150,8 @@ TEST(SourcetableFetch, AsksForTheRootWithTheCredentialsAndReadsAnNtrip2Table) {
     bench.controls.setChecked("Ntrip2CheckBox", true);
     bool done = false;
     std::optional<Sourcetable> table;
-    bench.link.fetchSourcetable([&](std::optional<Sourcetable> t, const std::string&) {
-        table = std::move(t);
+    bench.link.fetchSourcetable([&](std::optional<std::string> text, const std::string&) {
+        if (text) table = ReadSourcetable(*text);
         done = true;
     });
     const std::string expected = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +
@@ -186,7 +187,7 @@ TEST(SourcetableFetch, FailuresAreNamed) {
         bench.aimAt(caster.port());
         bool done = false;
         std::string problem;
-        bench.link.fetchSourcetable([&](std::optional<Sourcetable> table, const std::string& p) {
+        bench.link.fetchSourcetable([&](std::optional<std::string> table, const std::string& p) {
             EXPECT_FALSE(table.has_value()) << c.name;
             problem = p;
             done = true;

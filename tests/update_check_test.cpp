@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +55,25 @@ TEST(UpdateCheck, FetchAsksForTheVersionTextAndFollowsRedirects) {
     EXPECT_EQ(fetched, true);
     EXPECT_EQ(bench.versionFileText(), "4.0\n");
     EXPECT_EQ(bench.server.requestCount("/moved"), 1);
+}
+
+TEST(UpdateCheck, VersionTextWithoutEndIsCutAfterItsStart) {
+    UpdateBench bench;
+    HttpTestServer::Reply reply;
+    reply.body = "9.99\r\n" + QByteArray(1000, 'x') + "\r\n";
+    reply.endless = true;
+    bench.server.serve(kVersionTextPath, reply);
+    std::optional<bool> fetched;
+    ASSERT_TRUE(bench.check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; }));
+    ASSERT_TRUE(bench.waitForCheck());
+    EXPECT_EQ(fetched, true);
+    // The first 4 KiB are kept, which is far more than the version line needs.
+    const QByteArray kept = bench.versionFileText();
+    EXPECT_EQ(kept.size(), 4096);
+    EXPECT_TRUE(kept.startsWith(reply.body)) << kept.left(80).toStdString();
+    EXPECT_EQ(bench.check.OfferedVersionIsNewer(), OfferedVersion::Newer);
+    EXPECT_EQ(QDir(bench.folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(bench.versionFile()).fileName()});
 }
 
 TEST(UpdateCheck, FailedFetchLeavesNoVersionFile) {

@@ -99,6 +99,20 @@ TEST(ReleaseDownload, SuccessOnlyWithA2xxStatusAndEveryAnnouncedByte) {
     }
 }
 
+TEST(ReleaseDownload, AnArchiveBeyondTheLimitIsRefusedAndLeavesNothing) {
+    DownloadBench bench;
+    HttpTestServer::Reply reply;
+    reply.body = randomBytes(64 * 1024);
+    reply.announced = ReleaseDownload::kArchiveLimit + 1;
+    bench.server.serve(kReleaseArchivePath, reply);
+    ASSERT_TRUE(bench.fetchVersion());
+    ASSERT_TRUE(bench.showAndWait());
+    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Невозможно получить новую версию: файл больше 256 МБ"});
+    EXPECT_FALSE(bench.finishButton()->isEnabled());
+    EXPECT_TRUE(bench.opened.empty());
+    EXPECT_EQ(QDir(bench.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(ReleaseDownload, ArchiveIsNamedAfterTheVersionText) {
     for (const auto& [version, name] : {std::pair{"3.9\r\n", "OrvixSatProbe3.9.zip"}, std::pair{"3.90\n", "OrvixSatProbe3.90.zip"}}) {
         DownloadBench bench(version);

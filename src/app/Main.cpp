@@ -255,13 +255,13 @@ void TMainForm::ProtocolsRadioGroupClick() {
 
 void TMainForm::MNTPickButtonClick() {
     controls_->setEnabled("MNTPickButton", false);
-    casterLink_->fetchSourcetable([this](std::optional<Sourcetable> table, const std::string& problem) {
+    casterLink_->fetchSourcetable([this](std::optional<std::string> table, const std::string& problem) {
         controls_->setEnabled("MNTPickButton", !controls_->isEnabled("ServerDisconnectButton"));
         if (!table) {
             controls_->appendLog("Sourcetable: " + problem);
             return;
         }
-        auto* form = new TSourcetableForm(*table, ReferencePosition(*controls_), this);
+        auto* form = new TSourcetableForm(std::move(*table), ReferencePosition(*controls_), this);
         form->setAttribute(Qt::WA_DeleteOnClose);
         connect(form, &QDialog::accepted, this, [this, form] {
             const std::optional<SourcetableStream> stream = form->chosen();

@@ -5,6 +5,7 @@
 #include "caster/DiffAgeing.h"
 #include "caster/HttpReplyHead.h"
 #include "caster/ProxyTunnel.h"
+#include "caster/Sourcetable.h"
 #include "platform/PeerText.h"
 
 #include <algorithm>
@@ -454,7 +455,6 @@ void CasterLink::finishSourcetable(std::string received, bool ended) {
     } else if (!text.starts_with("SOURCETABLE")) {
         return done(std::nullopt, text.empty() ? "Caster sent nothing" : "Caster did not send a sourcetable");
     }
-    Sourcetable table = ReadSourcetable(text);
-    if (!ended && !table.complete) return done(std::nullopt, "The sourcetable did not arrive in time");
-    done(std::move(table), {});
+    if (!ended && !SourcetableComplete(text)) return done(std::nullopt, "The sourcetable did not arrive in time");
+    done(std::move(text), {});
 }

@@ -21,7 +21,6 @@
 #include "caster/NtripOptions.h"
 #include "caster/ProxySettings.h"
 #include "caster/ReplyVerdict.h"
-#include "caster/Sourcetable.h"
 #include "platform/Clock.h"
 #include "platform/ControlsByName.h"
 #include "platform/StreamMode.h"
@@ -89,9 +88,11 @@ public:
 
     // Asks the caster in the caster fields for its sourcetable ("GET /" with the same
     // credentials and version, directly or through the proxy tunnel) on a connection of its
-    // own. `done` runs once from the event loop with the table, or with nothing and what went
-    // wrong. A new request drops one still pending.
-    using SourcetableDone = std::function<void(std::optional<Sourcetable> table, const std::string& problem)>;
+    // own. `done` runs once from the event loop with the table's text (complete, its transfer
+    // coding removed; read by ReadSourcetable or SourcetableRows), or with nothing and what went
+    // wrong. The entries are not read here: a large table is read where it is shown, in slices.
+    // A new request drops one still pending.
+    using SourcetableDone = std::function<void(std::optional<std::string> table, const std::string& problem)>;
     void fetchSourcetable(SourcetableDone done);
     // How long the sourcetable may take to arrive in full.
     void setSourcetableWait(std::chrono::milliseconds wait) { sourcetableWait_ = wait; }

@@ -61,6 +61,16 @@ struct Sourcetable {
 // "ENDSOURCETABLE".
 Sourcetable ReadSourcetable(std::string_view text);
 
+// One "STR" line as a stream; nothing when it is no stream entry or names no mountpoint.
+std::optional<SourcetableStream> ReadStreamEntry(std::string_view line);
+
+// Whether the table's "ENDSOURCETABLE" has come (as ReadSourcetable's `complete`), without
+// reading its entries.
+bool SourcetableComplete(std::string_view text);
+
+// Great-circle distance in kilometres between two positions in degrees.
+double GreatCircleKm(double latitude1, double longitude1, double latitude2, double longitude2);
+
 // Great-circle distance in kilometres from a position (degrees) to a stream's base; nothing
 // when the entry gives no position.
 std::optional<double> DistanceKm(const SourcetableStream& stream, double latitude, double longitude);

@@ -27,12 +27,14 @@ bool HttpDownload::start(const Request& request, Progress progress, Done done) {
     progress_ = std::move(progress);
     done_ = std::move(done);
     received_ = 0;
-    writeFailed_ = false;
+    limit_ = request.limit;
+    beyond_ = request.beyond;
+    stopped_.reset();
 
     QDir().mkpath(QFileInfo(request.file).absolutePath());
     file_ = std::make_unique<QSaveFile>(request.file);
     if (!request.url.isValid() || !file_->open(QIODevice::WriteOnly)) {
-        QTimer::singleShot(0, this, [this] { finish(false); });
+        QTimer::singleShot(0, this, [this] { finish(Outcome::Failed); });
         return true;
     }
 
@@ -45,6 +47,8 @@ bool HttpDownload::start(const Request& request, Progress progress, Done done) {
     if (!request.userAgent.isEmpty()) get.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
     manager_.setProxy(proxy_.networkProxy());
     reply_ = manager_.get(get);
+    reply_->setReadBufferSize(kReadBufferSize);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &HttpDownload::refuseAnnouncedLength);
     connect(reply_, &QNetworkReply::readyRead, this, &HttpDownload::receive);
     connect(reply_, &QNetworkReply::finished, this, &HttpDownload::complete);
     return true;
@@ -65,37 +69,53 @@ std::optional<qint64> HttpDownload::announcedLength() const {
     return length.toLongLong();
 }
 
+void HttpDownload::stop(Outcome outcome) {
+    stopped_ = outcome;
+    // Ends the transfer through complete(), once the reply's own signal has returned: Qt does
+    // not expect a reply to be aborted from within its head's signal. What comes meanwhile is
+    // dropped.
+    QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void HttpDownload::refuseAnnouncedLength() {
+    const std::optional<qint64> total = announcedLength();
+    if (statusOk() && !stopped_ && beyond_ == Request::Beyond::Refuse && total && *total > limit_)
+        stop(Outcome::TooLarge);
+}
+
 void HttpDownload::receive() {
-    const QByteArray bytes = reply_->readAll();
+    const QByteArray bytes = reply_->readAll();  // at most the read buffer's size
     // An error page is not the file asked for.
-    if (!statusOk() || writeFailed_) return;
-    if (file_->write(bytes) != bytes.size()) {
-        writeFailed_ = true;
-        reply_->abort();
-        return;
-    }
-    received_ += bytes.size();
+    if (!statusOk() || stopped_) return;
+    const qint64 room = limit_ - received_;
+    if (bytes.size() > room && beyond_ == Request::Beyond::Refuse) return stop(Outcome::TooLarge);
+    const qint64 taken = std::min<qint64>(bytes.size(), room);
+    if (file_->write(bytes.constData(), taken) != taken) return stop(Outcome::Failed);
+    received_ += taken;
     if (progress_) progress_(received_, announcedLength());
+    if (received_ >= limit_ && beyond_ == Request::Beyond::KeepStart) stop(Outcome::Done);
 }
 
 void HttpDownload::complete() {
-    if (reply_->bytesAvailable() > 0) receive();
-    if (!reply_) return;  // a failed write aborted the reply and ended the transfer already
+    if (reply_->bytesAvailable() > 0 && !stopped_) receive();
     const std::optional<qint64> total = announcedLength();
-    const bool ok = reply_->error() == QNetworkReply::NoError && statusOk() && !writeFailed_ &&
-                    (!total || *total == received_);
+    Outcome outcome = Outcome::Failed;
+    if (stopped_)
+        outcome = *stopped_;
+    else if (reply_->error() == QNetworkReply::NoError && statusOk() && (!total || *total == received_))
+        outcome = Outcome::Done;
     reply_->deleteLater();
     reply_ = nullptr;
-    finish(ok);
+    finish(outcome);
 }
 
-void HttpDownload::finish(bool ok) {
+void HttpDownload::finish(Outcome outcome) {
     // An uncommitted file is discarded with its temporary copy; an earlier file stays as it was.
-    if (ok) ok = file_->commit();
+    if (outcome == Outcome::Done && !file_->commit()) outcome = Outcome::Failed;
     file_.reset();
     running_ = false;
     progress_ = nullptr;
     const Done done = std::move(done_);
     done_ = nullptr;
-    if (done) done(ok);
+    if (done) done(outcome);
 }

@@ -1,8 +1,11 @@
 // One HTTP GET whose body goes into a file, on Qt Network so the window keeps running while it
 // lasts. Redirects are followed and the request goes through the proxy last applied to the
-// bench's HTTP client. It succeeds only with a 2xx status, every announced byte received and the
-// file fully written; the file then replaces any earlier one of its name. Otherwise nothing of
-// the body is left on disk. One transfer at a time.
+// bench's HTTP client. The body is written to a temporary file beside the target as it arrives,
+// through a bounded read buffer, and its size is bounded: a server that sends without end takes
+// neither memory nor disk beyond the limit. It succeeds only with a 2xx status, every announced
+// byte received (or, when only the body's start is wanted, that start) and the file fully
+// written; the file then replaces any earlier one of its name. Otherwise nothing of the body is
+// left on disk. One transfer at a time.
 #pragma once
 
 #include "platform/HttpProxy.h"
@@ -28,10 +31,15 @@ public:
         QString file;          // where the body goes
         QByteArray accept;     // the Accept header, when not empty
         QByteArray userAgent;  // the User-Agent header, when not empty
+        qint64 limit = 0;      // the most bytes of the body taken
+        // What a body beyond the limit means: too large a file, or enough of it (the
+        // transfer then ends with what came up to the limit).
+        enum class Beyond { Refuse, KeepStart } beyond = Beyond::Refuse;
     };
+    enum class Outcome { Done, Failed, TooLarge };
     // Bytes received so far and the length the server announced, if any.
     using Progress = std::function<void(qint64 received, std::optional<qint64> total)>;
-    using Done = std::function<void(bool ok)>;
+    using Done = std::function<void(Outcome outcome)>;
 
     explicit HttpDownload(const HttpProxy& proxy);
     ~HttpDownload() override;
@@ -43,10 +51,15 @@ public:
     // Ends a running transfer as failed.
     void abort();
 
+    // The most bytes Qt holds for a reply before the transfer waits for them to be read.
+    static constexpr qint64 kReadBufferSize = 64 * 1024;
+
 private:
+    void refuseAnnouncedLength();
     void receive();
+    void stop(Outcome outcome);
     void complete();
-    void finish(bool ok);
+    void finish(Outcome outcome);
     bool statusOk() const;
     std::optional<qint64> announcedLength() const;
 
@@ -57,6 +70,8 @@ private:
     Progress progress_;
     Done done_;
     qint64 received_ = 0;
-    bool writeFailed_ = false;
+    qint64 limit_ = 0;
+    Request::Beyond beyond_ = Request::Beyond::Refuse;
+    std::optional<Outcome> stopped_;  // why the transfer was ended before the server ended it
     bool running_ = false;
 };

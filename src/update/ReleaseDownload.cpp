@@ -30,10 +30,16 @@ bool ReleaseDownload::Start(HttpDownload::Progress progress, std::function<void(
                QString::fromStdString(
                    ArchiveFileName(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
     const HttpDownload::Request request{UpdateServerUrl(check_.server(), kReleaseArchivePath), archive_, {},
-                                        "MY AGENT"};
-    return transfer_.start(request, std::move(progress), [this, finished = std::move(finished)](bool ok) {
+                                        "MY AGENT", kArchiveLimit, HttpDownload::Request::Beyond::Refuse};
+    return transfer_.start(request, std::move(progress),
+                           [this, finished = std::move(finished)](HttpDownload::Outcome outcome) {
+        const bool ok = outcome == HttpDownload::Outcome::Done;
         finished(ok);
-        prompt_.message(ok ? "Новая версия получена успешно" : "Невозможно получить новую версию");
+        switch (outcome) {
+        case HttpDownload::Outcome::Done: prompt_.message("Новая версия получена успешно"); break;
+        case HttpDownload::Outcome::Failed: prompt_.message("Невозможно получить новую версию"); break;
+        case HttpDownload::Outcome::TooLarge: prompt_.message(kTooLargeMessage); break;
+        }
         check_.DeleteVersionFile();
         if (ok) opener_(archive_);
     });

@@ -15,6 +15,12 @@
 
 class ReleaseDownload {
 public:
+    // The largest archive taken. A release of the bench (the program with the Qt libraries it
+    // brings, packed) is some tens of megabytes; 256 MiB leaves it room to grow several times
+    // over, while a server that sends without end cannot fill the operator's disk.
+    static constexpr qint64 kArchiveLimit = 256LL * 1024 * 1024;
+    static constexpr const char* kTooLargeMessage = "Невозможно получить новую версию: файл больше 256 МБ";
+
     // Opens a downloaded archive; the desktop's handler for it, or a stand-in in tests.
     using ArchiveOpener = std::function<void(const QString& archive)>;
     static ArchiveOpener DesktopOpener();

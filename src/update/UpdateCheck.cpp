@@ -8,6 +8,9 @@
 namespace {
 // The version line is at most this long; nothing after it matters.
 constexpr qint64 kVersionTextRead = 79;
+// What is kept of the version text: ample for its line, and all a server that sends without
+// end gets to write.
+constexpr qint64 kVersionTextKept = 4 * 1024;
 }  // namespace
 
 UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders folders)
@@ -16,9 +19,11 @@ UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders f
 bool UpdateCheck::FetchVersionFile(const QString& base, std::function<void(bool ok)> done) {
     if (busy()) return false;
     server_ = base.trimmed();
-    HttpDownload::Request request{UpdateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
-                                  "text/html, */*", {}};
-    return fetch_.start(request, {}, [this, done = std::move(done)](bool ok) {
+    const HttpDownload::Request request{UpdateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
+                                        "text/html, */*", {}, kVersionTextKept,
+                                        HttpDownload::Request::Beyond::KeepStart};
+    return fetch_.start(request, {}, [this, done = std::move(done)](HttpDownload::Outcome outcome) {
+        const bool ok = outcome == HttpDownload::Outcome::Done;
         // A version text from an earlier fetch must not stand for this one.
         if (!ok) QFile::remove(folders_.versionFile());
         done(ok);

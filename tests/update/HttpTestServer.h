@@ -1,6 +1,7 @@
 // A loopback HTTP/1.1 server for the update tests: serves one scripted reply per path, each
-// with its status, body and headers, optionally late, without a length, or cut short, and
-// records every request head it was sent. Runs on the test's own event loop.
+// with its status, body and headers, optionally late, without a length, with a false length,
+// cut short or without end, and records every request head it was sent. Runs on the test's
+// own event loop.
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ public:
         qsizetype cutAfter = -1;      // close the connection after this many body bytes
         int delayMs = 0;              // wait this long before replying
         QByteArray location;          // a "Location" header, for redirects
+        qint64 announced = -1;        // a "Content-Length" of this instead of the body's length
+        bool endless = false;         // the body again and again, as fast as it is taken, never closing
     };
 
     HttpTestServer() {
@@ -73,11 +76,22 @@ private:
 
     static void answer(QTcpSocket& socket, const Reply& reply) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
-        if (reply.announceLength) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (reply.announced >= 0)
+            out += "Content-Length: " + QByteArray::number(reply.announced) + "\r\n";
+        else if (reply.announceLength && !reply.endless)
+            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!reply.location.isEmpty()) out += "Location: " + reply.location + "\r\n";
         out += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
         out += reply.cutAfter < 0 ? reply.body : reply.body.left(reply.cutAfter);
         socket.write(out);
+        if (reply.endless) {
+            // Another copy whenever what is queued runs low, until the client goes away.
+            const QByteArray body = reply.body;
+            QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, [&socket, body] {
+                if (socket.bytesToWrite() < 64 * 1024) socket.write(body);
+            });
+            return;
+        }
         socket.disconnectFromHost();  // after everything written has gone
     }
 
