@@ -55,6 +55,15 @@ struct RelayRig {
                           [this](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); }};
 };
 
+// The window's event loop runs while the bench waits, as it does between ticks: the port hands its
+// queued bytes to the line on it.
+void RunEventsUntil(SteadyClock::time_point until) {
+    while (SteadyClock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 std::vector<std::uint8_t> StreamBytes(std::size_t count) {
     std::mt19937 random(3);
     std::vector<std::uint8_t> bytes(count);
@@ -74,7 +83,7 @@ void BM_RelayTick(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // The line drains the previous second's bytes, as it does between the window's ticks.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        RunEventsUntil(SteadyClock::now() + std::chrono::milliseconds(300));
         rig.Append(second.data(), static_cast<int>(second.size()));
         state.ResumeTiming();
         rig.relay.TransferTimerTimer();
@@ -102,21 +111,21 @@ void BM_RelayLatency(benchmark::State& state) {
         std::size_t appended = 0;
         while (SteadyClock::now() < start + kRun) {
             if (nextChunk <= nextTick) {
-                std::this_thread::sleep_until(nextChunk);
+                RunEventsUntil(nextChunk);
                 const int count = static_cast<int>(std::min<std::size_t>(256, stream.size() - appended));
                 rig.Append(stream.data() + appended, count);
                 arrived.insert(arrived.end(), static_cast<std::size_t>(count), SteadyClock::now());
                 appended += static_cast<std::size_t>(count);
                 nextChunk += kChunkEvery;
             } else {
-                std::this_thread::sleep_until(nextTick);
+                RunEventsUntil(nextTick);
                 rig.relay.TransferTimerTimer();
                 nextTick += 1s;
             }
         }
         // The last second's bytes go out at one more tick.
         rig.relay.TransferTimerTimer();
-        while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s) std::this_thread::sleep_for(10ms);
+        while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s) RunEventsUntil(SteadyClock::now() + 10ms);
 
         const std::vector<SteadyClock::time_point> delivered = receiver.arrivals();
         const std::size_t n = std::min(delivered.size(), arrived.size());

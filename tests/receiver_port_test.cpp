@@ -284,6 +284,51 @@ TEST_F(ReceiverPortTest, WritePortWritesTheBytesAsTheyAre) {
     EXPECT_EQ(controls.logLines().size(), 1u) << "no log line for raw writes";
 }
 
+// A receiver that stops reading: writes return at once, what the device does not take waits in
+// the port's queue up to its bound, the log says so once when a write's allowance has run out,
+// and once the receiver reads again every byte arrives, in order.
+TEST_F(ReceiverPortTest, AReceiverThatStopsReadingStallsNothingAndLosesNothing) {
+    OpenPty();
+    controls.clearLog();
+    Bytes sent;
+    const auto write = [&](const Bytes& bytes) {
+        const int taken = port.WritePort(bytes.data(), static_cast<int>(bytes.size()));
+        sent.insert(sent.end(), bytes.begin(), bytes.begin() + taken);
+        return taken;
+    };
+    // Fill the terminal's buffers until the device takes no more.
+    Bytes block(4096);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    for (int i = 0; i < 200 && port.PendingWrite() == 0; ++i) {
+        ASSERT_EQ(write(block), static_cast<int>(block.size()));
+        QTest::qWait(20);
+    }
+    ASSERT_GT(port.PendingWrite(), 0) << "the terminal kept taking";
+    // A small write behind them: its allowance of 100 + 100 x 5 ms runs out.
+    const Bytes frame{0x10, 0x27, 0x01, 0x10, 0x03};
+    EXPECT_EQ(write(frame), 5);
+    const auto notReading = [&] {
+        return std::count_if(controls.logLines().begin(), controls.logLines().end(), [](const std::string& line) {
+            return line.rfind("Receiver is not reading: ", 0) == 0 && line.find(" bytes waiting") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notReading() == 1; }, 30000)) << controls.text("Log");
+    // The queue fills to its bound and takes no more; it is still said once.
+    while (port.PendingWrite() + static_cast<int>(block.size()) <= ReceiverPort::kWriteQueueSize)
+        ASSERT_EQ(write(block), static_cast<int>(block.size()));
+    EXPECT_LT(write(block), static_cast<int>(block.size()));
+    EXPECT_EQ(write(frame), 0) << "a full queue takes nothing";
+    EXPECT_EQ(port.PendingWrite(), ReceiverPort::kWriteQueueSize);
+    QTest::qWait(700);
+    EXPECT_EQ(notReading(), 1) << "said once per stall";
+    EXPECT_TRUE(port.IsPortOpen());
+
+    // The receiver reads again: everything queued arrives, in order, and the queue empties.
+    const Bytes received = pty.Received(std::chrono::milliseconds(500));
+    EXPECT_EQ(port.PendingWrite(), 0);
+    EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size();
+}
+
 TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {
     OpenPty();
     port.COMDisconnectButtonClick();
@@ -418,10 +463,11 @@ TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
         Activity activity;
         const char* logLine;
     };
-    // A write meets the device's own error; otherwise the hang-up is seen on the device's events.
+    // A write finds the hang-up before it queues anything; otherwise the hang-up is seen on the
+    // device's events.
     const Case cases[] = {{"idle", Activity::Idle, "Receiver port lost: the device hung up"},
                           {"pending read", Activity::PendingRead, "Receiver port lost: the device hung up"},
-                          {"write", Activity::Write, "Receiver port lost: Input/output error"}};
+                          {"write", Activity::Write, "Receiver port lost: the device hung up"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyPair pty;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <random>
@@ -329,7 +330,8 @@ TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
 }
 
 TEST_F(RelayTest, ReceiverThatStopsReadingLosesNothing) {
-    // More than the pseudo-terminal holds while nobody reads: a write is cut short by its timeout.
+    // More than the pseudo-terminal and the port's queue hold while nobody reads: a write is cut
+    // short when the queue is full, and the tick ends there without waiting.
     const Bytes stream = RandomBytes(160 * 1024, 25);
     Capture(kRoutes[1], stream);
     Tick();
@@ -340,14 +342,22 @@ TEST_F(RelayTest, ReceiverThatStopsReadingLosesNothing) {
     const std::string& line = controls.logLines().back();
     EXPECT_EQ(line.rfind("Relay: write failed, ", 0), 0u) << line;
     EXPECT_NE(line.find(" of 256 bytes sent"), std::string::npos) << line;
-
-    // The receiver reads again: the next tick sends the rest, and the line carries the stream
-    // exactly once.
-    PtyCollector receiver(pty.master());
+    // Further ticks while the receiver still stalls add nothing to the log.
+    const std::size_t lines = controls.logLines().size();
     Tick();
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(stream.size()));
-    for (int i = 0; i < 100 && receiver.size() < stream.size(); ++i) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(controls.logLines().size(), lines);
+
+    // The receiver reads again: the ticks that follow send the rest, and the line carries the
+    // stream exactly once.
+    PtyCollector receiver(pty.master());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            Tick();
+            return controls.text("RTKSendedBytesCounterLabel") == std::to_string(stream.size());
+        },
+        20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.size() >= stream.size(); }, 10000));
+    QTest::qWait(100);
     EXPECT_TRUE(receiver.bytes() == stream) << receiver.size() << " bytes received of " << stream.size();
 }
 

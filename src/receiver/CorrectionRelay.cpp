@@ -134,8 +134,11 @@ std::int16_t CorrectionRelay::WrapInFrame(const std::uint8_t* bytes, int count) 
 
 int CorrectionRelay::Write(const std::uint8_t* bytes, int count) {
     const int written = std::clamp(write_(bytes, count), 0, count);
-    if (written < count)
+    // Said once while the port takes less than offered (a receiver that stopped reading fills the
+    // port's queue at every tick), again after a write that went through whole.
+    if (written < count && !shortfallLogged_)
         controls_.appendLog("Relay: write failed, " + std::to_string(written) + " of " + std::to_string(count) +
                             " bytes sent");
+    shortfallLogged_ = written < count;
     return written;
 }

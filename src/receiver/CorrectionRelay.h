@@ -3,8 +3,9 @@
 // blocks of 256, shows the bytes sent in the mode's counter and runs the mode's progress bar.
 // In the RTK mode each block can be wrapped in a checked BINR frame ("Обрамлять в BINR").
 // Reception appends to the capture file between ticks; the relay opens and closes it every tick.
-// A write the port does not take whole ends the tick: the counter shows only what the port
-// accepted and the next tick resumes at the first byte not sent, so the receiver loses nothing.
+// A write the port does not take whole (its queue for the device is full, or it failed) ends the
+// tick: the counter shows only what the port took and the next tick resumes at the first byte not
+// taken, so the receiver loses nothing.
 // The relay owns TransferTimer.
 #pragma once
 
@@ -64,4 +65,5 @@ private:
     std::uint32_t position_ = 0;
     std::array<std::uint8_t, kBlockSize> block_{};
     std::array<std::uint8_t, kFrameCapacity> frame_{};
+    bool shortfallLogged_ = false;
 };

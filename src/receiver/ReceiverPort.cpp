@@ -15,11 +15,8 @@
 #include <string_view>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <termios.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -104,9 +101,14 @@ ReceiverPort::ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister 
       listPorts_(listPorts ? std::move(listPorts) : PortLister(SystemSerialPorts)),
       device_(std::make_unique<QSerialPort>()),
       gapTimer_(std::make_unique<QTimer>()),
-      totalTimer_(std::make_unique<QTimer>()) {
+      totalTimer_(std::make_unique<QTimer>()),
+      writeTimer_(std::make_unique<QTimer>()) {
     gapTimer_->setSingleShot(true);
     totalTimer_->setSingleShot(true);
+    writeTimer_->setSingleShot(true);
+    QObject::connect(writeTimer_.get(), &QTimer::timeout, writeTimer_.get(), [this] { WriteDeadlinePassed(); });
+    QObject::connect(device_.get(), &QSerialPort::bytesWritten, writeTimer_.get(),
+                     [this](qint64 bytes) { OnBytesWritten(bytes); });
     QObject::connect(gapTimer_.get(), &QTimer::timeout, gapTimer_.get(), [this] { FinishRead(); });
     QObject::connect(totalTimer_.get(), &QTimer::timeout, totalTimer_.get(), [this] { FinishRead(); });
     // Bounded, so that output nobody reads does not pile up in memory; see OnReadyRead.
@@ -175,6 +177,7 @@ void ReceiverPort::OpenPort() {
 
     if (device_->isOpen()) device_->close();
     device_->clearError();
+    DropWrites();
     device_->setPortName(QString::fromStdString(path));
     if (!device_->open(QIODevice::ReadWrite)) {
         // The reason goes to the log, so that a permission (the user not in the group that owns
@@ -211,6 +214,7 @@ void ReceiverPort::OpenPort() {
 void ReceiverPort::ClosePort() {
     lossPending_ = false;
     CancelRead();
+    DropWrites();
     if (device_->isOpen()) device_->close();
     device_->clearError();
     controls_.setEnabled("COMDisconnectButton", false);
@@ -246,51 +250,61 @@ void ReceiverPort::SendPacket(std::uint8_t id, const std::uint8_t* payload, std:
 
 int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
     if (!device_->isOpen() || count <= 0) return 0;
-    const Clock::time_point deadline = TotalDeadline(Clock::now(), count);
-#ifdef Q_OS_UNIX
-    // Straight to the device, so that the count is what the driver took: bytes it took are sent,
-    // and bytes it did not take were never queued anywhere. Discarding a queue after a timeout
-    // would also throw away bytes the driver had already taken and the caller counts as sent.
-    const int fd = static_cast<int>(device_->handle());
-    int written = 0;
-    while (written < count) {
-        const ssize_t n = ::write(fd, bytes + written, static_cast<std::size_t>(count - written));
-        if (n > 0) {
-            written += static_cast<int>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            // EIO, ENXIO, ENODEV: the device is gone (a hung-up terminal answers EIO).
-            if (errno == EIO || errno == ENXIO || errno == ENODEV) LosePort(std::strerror(errno));
-            break;
-        }
-        const int left = MillisecondsUntil(deadline);
-        if (left == 0) break;
-        pollfd ready{fd, POLLOUT, 0};
-        if (::poll(&ready, 1, left) < 0 && errno != EINTR) break;
-        if (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            LosePort(kHungUp);
-            break;
-        }
+    // Bytes queued for a device that has gone away would be counted as sent and never arrive.
+    if (DeviceHungUp(*device_)) {
+        LosePort(kHungUp);
+        return 0;
     }
-    return written;
-#else
-    const qint64 taken = device_->write(reinterpret_cast<const char*>(bytes), count);
-    if (taken <= 0) {
-        if (device_->error() == QSerialPort::ResourceError) LosePort(device_->errorString().toStdString());
+    // What the queue has room for; the rest is the caller's to offer again.
+    const qint64 room = std::max<qint64>(0, kWriteQueueSize - device_->bytesToWrite());
+    const int taken = static_cast<int>(std::min<qint64>(room, count));
+    if (taken == 0) return 0;
+    if (device_->write(reinterpret_cast<const char*>(bytes), taken) != taken) {
         device_->clearError();
         return 0;
     }
-    while (device_->bytesToWrite() > 0) {
-        const int left = MillisecondsUntil(deadline);
-        if (left == 0 || !device_->waitForBytesWritten(left)) break;
+    queuedTotal_ += static_cast<std::uint64_t>(taken);
+    writeDeadlines_.push_back({queuedTotal_, TotalDeadline(Clock::now(), taken)});
+    ArmWriteDeadline();
+    return taken;
+}
+
+int ReceiverPort::PendingWrite() const { return static_cast<int>(device_->bytesToWrite()); }
+
+void ReceiverPort::OnBytesWritten(long long bytes) {
+    writtenTotal_ += static_cast<std::uint64_t>(bytes);
+    while (!writeDeadlines_.empty() && writeDeadlines_.front().end <= writtenTotal_) writeDeadlines_.pop_front();
+    if (device_->bytesToWrite() == 0) notReadingLogged_ = false;
+    ArmWriteDeadline();
+}
+
+void ReceiverPort::ArmWriteDeadline() {
+    if (writeDeadlines_.empty()) {
+        writeTimer_->stop();
+        return;
     }
-    const qint64 pending = device_->bytesToWrite();
-    // What missed the deadline is not sent later behind the caller's back.
-    if (pending > 0) device_->clear(QSerialPort::Output);
-    device_->clearError();
-    return static_cast<int>(taken - pending);
-#endif
+    // Allowances grow with a write's size, so a small write may be due before a large one ahead.
+    const auto soonest = std::min_element(writeDeadlines_.begin(), writeDeadlines_.end(),
+                                          [](const WriteDeadline& a, const WriteDeadline& b) { return a.due < b.due; });
+    writeTimer_->start(MillisecondsUntil(soonest->due));
+}
+
+void ReceiverPort::WriteDeadlinePassed() {
+    const Clock::time_point now = Clock::now();
+    // The writes whose allowance has run out stay queued; the receiver may still take them.
+    std::erase_if(writeDeadlines_, [now](const WriteDeadline& write) { return write.due <= now; });
+    if (!notReadingLogged_ && device_->isOpen() && device_->bytesToWrite() > 0) {
+        notReadingLogged_ = true;
+        controls_.appendLog("Receiver is not reading: " + std::to_string(device_->bytesToWrite()) + " bytes waiting");
+    }
+    ArmWriteDeadline();
+}
+
+void ReceiverPort::DropWrites() {
+    writeTimer_->stop();
+    writeDeadlines_.clear();
+    queuedTotal_ = writtenTotal_ = 0;
+    notReadingLogged_ = false;
 }
 
 bool ReceiverPort::ReadPort(std::uint8_t* buffer, int& count) { return ReadBytes(buffer, kReadSize, count); }

@@ -5,8 +5,12 @@
 // the receiver's replies with fixed timeouts:
 //   a read of n bytes returns when n bytes have arrived, when more than 100 ms pass between two
 //   received bytes, or at the latest 100 + 100 x n ms after the call;
-//   a write of n bytes is given at most 100 + 100 x n ms.
-// Writes and ReadPort block the calling (window) thread; ReadPortAsync waits for the same read on
+//   a write of n bytes is given 100 + 100 x n ms to reach the device.
+// Writes never wait: they join one bounded queue that the device takes from in order, on the
+// port's own events, so a receiver that stops reading cannot freeze the window. A write whose
+// allowance runs out stays queued (the receiver may recover) and the log says once per stall
+// "Receiver is not reading: N bytes waiting"; a full queue takes nothing more until the device
+// has taken some. ReadPort blocks the calling thread; ReadPortAsync waits for the same read on
 // the port's own events instead, so the window goes on while a silent receiver is awaited.
 // Outcomes reach the operator through the log and message boxes, never as exceptions.
 // A device that goes away while open (a receiver unplugged, the other end of a pseudo-terminal
@@ -19,7 +23,9 @@
 #include "platform/Prompt.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +43,9 @@ public:
     static constexpr int kByteTimeoutMs = 100;   // gap between bytes, per-byte and fixed write/read allowance
     // Unread receiver output kept at most; a few reads of 256 bytes. Past it the oldest bytes go.
     static constexpr int kReadBufferSize = 4096;
+    // Bytes waiting for the device at most: several seconds of a relayed stream or a whole
+    // assistance transfer at 115200 baud, so a receiver that pauses loses nothing.
+    static constexpr int kWriteQueueSize = 64 * 1024;
 
     // The end of an asynchronous read: whether it succeeded, and the bytes read (at most 256).
     using ReadDone = std::function<void(bool ok, const std::uint8_t* bytes, int count)>;
@@ -76,8 +85,11 @@ public:
     // "Size of packet: N" and "Sended bytes: M". A frame that does not fit is not written; the log
     // says so instead of the size line.
     void SendPacket(std::uint8_t id, const std::uint8_t* payload, std::uint16_t length);
-    // Writes the bytes; the number the device accepted in time (0 when closed or on failure).
+    // Queues the bytes for the device, after everything written before; the number taken, which
+    // is less than `count` only when the queue is full (0 when closed or on failure).
     int WritePort(const std::uint8_t* bytes, int count);
+    // Bytes queued that the device has not taken yet.
+    int PendingWrite() const;
     // Reads up to 256 bytes into `buffer` (which must hold 256) with the timeouts above. False when
     // the port is closed or the read fails; `count` is the number of bytes read (0 after a silent
     // timeout, which is a success).
@@ -112,6 +124,13 @@ private:
     // Ends the asynchronous read now, with `readOk_`.
     void EndRead();
     void FinishRead();
+    // The device took `bytes` of the queue.
+    void OnBytesWritten(long long bytes);
+    // The timer runs to the allowance of the oldest write not yet taken whole.
+    void ArmWriteDeadline();
+    void WriteDeadlinePassed();
+    // Forgets the queue's bookkeeping when the port closes or opens.
+    void DropWrites();
 
     ControlsByName& controls_;
     Prompt& prompt_;
@@ -131,4 +150,16 @@ private:
     std::array<std::uint8_t, kReadSize> readBuffer_{};
     int readCount_ = 0;
     bool readOk_ = true;
+
+    // The write queue's allowances: where each write ends in the stream of bytes queued since the
+    // port opened, and when that end is due.
+    struct WriteDeadline {
+        std::uint64_t end;
+        std::chrono::steady_clock::time_point due;
+    };
+    std::unique_ptr<QTimer> writeTimer_;
+    std::deque<WriteDeadline> writeDeadlines_;
+    std::uint64_t queuedTotal_ = 0;
+    std::uint64_t writtenTotal_ = 0;
+    bool notReadingLogged_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <cstdint>
 #include <poll.h>
@@ -40,15 +42,20 @@ public:
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
 
-    // Everything the port under test wrote, collected until `quiet` passes with nothing new.
+    // Everything the port under test wrote, collected until `quiet` passes with nothing new. The
+    // event loop runs meanwhile: the port hands its queued bytes to the device on its events.
     std::vector<std::uint8_t> Received(std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) const {
+        using SteadyClock = std::chrono::steady_clock;
         std::vector<std::uint8_t> bytes;
-        pollfd fd{master_, POLLIN, 0};
-        while (poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && (fd.revents & POLLIN)) {
+        for (auto lastNews = SteadyClock::now(); SteadyClock::now() - lastNews < quiet;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            pollfd fd{master_, POLLIN, 0};
+            if (poll(&fd, 1, 5) <= 0 || !(fd.revents & POLLIN)) continue;
             std::uint8_t chunk[4096];
             const ssize_t n = read(master_, chunk, sizeof chunk);
             if (n <= 0) break;
             bytes.insert(bytes.end(), chunk, chunk + n);
+            lastNews = SteadyClock::now();
         }
         return bytes;
     }
