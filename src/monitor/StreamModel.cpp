@@ -95,9 +95,13 @@ void StreamModel::observationEpoch(MessageRow& row, std::int64_t stamp, std::int
 void StreamModel::beginEpoch(Constellation constellation, std::int64_t stamp) {
     Epoch& epoch = epochs_[constellationIndex(constellation)];
     if (epoch.started && epoch.stamp == stamp) return;
-    epoch = Epoch{};
     epoch.started = true;
     epoch.stamp = stamp;
+    epoch.satellites = 0;
+    epoch.msmSignals.fill(0);
+    epoch.legacyBands.fill(0);
+    epoch.msmStrengthMask.fill(0);
+    epoch.legacyStrengthMask.fill(0);
 }
 
 void StreamModel::addSatellite(Constellation constellation, int satelliteId, std::uint32_t msmSignals,
@@ -108,6 +112,22 @@ void StreamModel::addSatellite(Constellation constellation, int satelliteId, std
     epoch.satellites |= 1ull << index;
     epoch.msmSignals[index] |= msmSignals;
     epoch.legacyBands[index] |= legacyBands;
+}
+
+void StreamModel::addMsmStrength(Constellation constellation, int satelliteId, int signalId, double dbHz) {
+    if (satelliteId < 1 || satelliteId > 64 || signalId < 1 || signalId > 32) return;
+    Epoch& epoch = epochs_[constellationIndex(constellation)];
+    const std::size_t index = static_cast<std::size_t>(satelliteId - 1);
+    epoch.msmStrengthMask[index] |= 1u << (signalId - 1);
+    epoch.msmStrength[index][static_cast<std::size_t>(signalId - 1)] = static_cast<float>(dbHz);
+}
+
+void StreamModel::addLegacyStrength(Constellation constellation, int satelliteId, int band, double dbHz) {
+    if (satelliteId < 1 || satelliteId > 64 || band < 0 || band > 1) return;
+    Epoch& epoch = epochs_[constellationIndex(constellation)];
+    const std::size_t index = static_cast<std::size_t>(satelliteId - 1);
+    epoch.legacyStrengthMask[index] |= static_cast<std::uint8_t>(1u << band);
+    epoch.legacyStrength[index][static_cast<std::size_t>(band)] = static_cast<float>(dbHz);
 }
 
 void StreamModel::addEphemeris(Constellation constellation, int satelliteId) {
@@ -159,6 +179,29 @@ std::vector<StreamModel::SatelliteSignals> StreamModel::satellites(Constellation
             if (epoch.msmSignals[index] & (1u << (signal - 1))) append(msmSignalCode(constellation, signal));
         for (std::size_t band = 0; band < kBands.size(); ++band)
             if (epoch.legacyBands[index] & (1u << band)) append(kBands[band]);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::vector<StreamModel::SatelliteStrengths> StreamModel::signalStrengths(Constellation constellation) const {
+    const Epoch& epoch = epochs_[constellationIndex(constellation)];
+    std::vector<SatelliteStrengths> out;
+    for (int id = 1; id <= 64; ++id) {
+        const std::size_t index = static_cast<std::size_t>(id - 1);
+        if (!(epoch.satellites & (1ull << index))) continue;
+        if (epoch.msmStrengthMask[index] == 0 && epoch.legacyStrengthMask[index] == 0) continue;
+        SatelliteStrengths entry{satelliteName(constellation, id), {}};
+        for (int signal = 1; signal <= 32; ++signal) {
+            if (!(epoch.msmStrengthMask[index] & (1u << (signal - 1)))) continue;
+            const std::string code = msmSignalCode(constellation, signal);
+            const int band = code[0] >= '1' && code[0] <= '9' ? code[0] - '0' : 0;
+            entry.strengths.push_back({code, band, epoch.msmStrength[index][static_cast<std::size_t>(signal - 1)]});
+        }
+        for (int band = 0; band < 2; ++band)
+            if (epoch.legacyStrengthMask[index] & (1u << band))
+                entry.strengths.push_back({band == 0 ? "L1" : "L2", band + 1,
+                                         epoch.legacyStrength[index][static_cast<std::size_t>(band)]});
         out.push_back(std::move(entry));
     }
     return out;

@@ -1,6 +1,7 @@
 // What the stream monitor has seen on the current connection: one row per message type (count,
 // rate, age, length, check failures), the satellites and signals of each constellation's latest
-// observation epoch, the reference station, and the stream's health (throughput, latency, gaps).
+// observation epoch with each signal's carrier-to-noise density, the reference station, and the
+// stream's health (throughput, latency, gaps).
 // The decoders write it; the monitor window reads it.
 #pragma once
 
@@ -56,6 +57,20 @@ public:
         bool operator==(const SatelliteSignals&) const = default;
     };
 
+    // A signal's carrier-to-noise density in the latest epoch.
+    struct SignalStrength {
+        std::string code;  // "1C", "2W", or "L1" / "L2" from the legacy messages
+        int band = 0;      // the carrier's band digit (1, 2, 5, 6, 7, 8), which colours its bar
+        double dbHz = 0;
+        bool operator==(const SignalStrength&) const = default;
+    };
+
+    struct SatelliteStrengths {
+        std::string satellite;  // "G05"
+        std::vector<SignalStrength> strengths;  // in signal identifier order, L1 before L2
+        bool operator==(const SatelliteStrengths&) const = default;
+    };
+
     struct Station {
         std::optional<int> id;
         int positionMessage = 0;  // 1005, 1006 or RTCM 2 type 3; 0 before any
@@ -96,6 +111,10 @@ public:
     // Adds MSM signals (bit n-1 of `msmSignals` is signal identifier n) or legacy bands
     // (bit 0 L1, bit 1 L2) to a satellite (1..64) of the current epoch.
     void addSatellite(Constellation constellation, int satelliteId, std::uint32_t msmSignals, std::uint8_t legacyBands);
+    // The carrier-to-noise density of MSM signal `signalId` (1..32) or of legacy band `band`
+    // (0 L1, 1 L2) of a satellite of the current epoch; messages leave out a value they lack.
+    void addMsmStrength(Constellation constellation, int satelliteId, int signalId, double dbHz);
+    void addLegacyStrength(Constellation constellation, int satelliteId, int band, double dbHz);
     void addEphemeris(Constellation constellation, int satelliteId);
     Station& station() { return station_; }
 
@@ -108,6 +127,8 @@ public:
     double rateHz(const MessageRow& row, TimePoint now) const;
     double secondsSinceLast(const MessageRow& row, TimePoint now) const;
     std::vector<SatelliteSignals> satellites(Constellation constellation) const;
+    // The satellites of the latest epoch that carry at least one signal strength.
+    std::vector<SatelliteStrengths> signalStrengths(Constellation constellation) const;
     // "G01 G05 ..." of the satellites whose ephemeris arrived.
     std::string ephemerides(Constellation constellation) const;
     const Station& station() const { return station_; }
@@ -123,6 +144,12 @@ private:
         std::uint64_t satellites = 0;
         std::array<std::uint32_t, 64> msmSignals{};
         std::array<std::uint8_t, 64> legacyBands{};
+        // Strengths are valid where their bit in msmStrengthMask / legacyStrengthMask is set, so
+        // a new epoch clears only the masks.
+        std::array<std::uint32_t, 64> msmStrengthMask{};
+        std::array<std::array<float, 32>, 64> msmStrength{};
+        std::array<std::uint8_t, 64> legacyStrengthMask{};
+        std::array<std::array<float, 2>, 64> legacyStrength{};
     };
 
     MessageRow* findRow(int protocol, int type);
