@@ -60,6 +60,15 @@ StreamModel::MessageRow& StreamModel::recordMessage(int protocol, int type, int 
     row->lastLength = length;
     row->lastSeen = now;
     row->arrivals.add(now, 1);
+    row->perSecond.record(now, 1);
+    if (row->gapLogged) {
+        const std::string label = row->label();
+        for (auto mark = gapMarks_.rbegin(); mark != gapMarks_.rend(); ++mark)
+            if (!mark->to && mark->label == label) {
+                mark->to = now;
+                break;
+            }
+    }
     row->gapLogged = false;
     return *row;
 }
@@ -78,6 +87,7 @@ void StreamModel::recordBytes(std::uint64_t count, TimePoint now) {
     if (!firstData_) firstData_ = now;
     bytes_ += count;
     byteWindow_.add(now, count);
+    bytesPerSecond_.record(now, static_cast<double>(count));
 }
 
 void StreamModel::observationEpoch(MessageRow& row, std::int64_t stamp, std::int64_t periodMs, milliseconds latency) {
@@ -90,6 +100,7 @@ void StreamModel::observationEpoch(MessageRow& row, std::int64_t stamp, std::int
     }
     row.lastEpoch = stamp;
     latency_ = latency;
+    row.latency.record(row.lastSeen, static_cast<double>(latency.count()) / 1000.0);
 }
 
 void StreamModel::beginEpoch(Constellation constellation, std::int64_t stamp) {
@@ -145,7 +156,13 @@ void StreamModel::checkGaps(TimePoint now) {
         if (events_.size() == kMaxEvents) events_.erase(events_.begin());
         events_.push_back("Gap: " + row.label() + " missing for " +
                           std::to_string(duration_cast<seconds>(missing).count()) + " s");
+        gapMarks_.push_back({row.label(), row.lastSeen, std::nullopt});
     }
+    // Marks that ended before the plots' half hour are dropped; at most kMaxEvents are kept.
+    const TimePoint windowStart = now - seconds{SecondSeries::kSeconds};
+    std::erase_if(gapMarks_, [&](const GapMark& mark) { return mark.to && *mark.to < windowStart; });
+    if (gapMarks_.size() > kMaxEvents)
+        gapMarks_.erase(gapMarks_.begin(), gapMarks_.begin() + static_cast<long>(gapMarks_.size() - kMaxEvents));
 }
 
 double StreamModel::windowSeconds(TimePoint now) const {

@@ -1,11 +1,13 @@
 // What the stream monitor has seen on the current connection: one row per message type (count,
 // rate, age, length, check failures), the satellites and signals of each constellation's latest
 // observation epoch with each signal's carrier-to-noise density, the reference station, and the
-// stream's health (throughput, latency, gaps).
+// stream's health (throughput, latency, gaps) with its last half hour second by second for the
+// plots.
 // The decoders write it; the monitor window reads it.
 #pragma once
 
 #include "monitor/MsmSignalCodes.h"
+#include "monitor/SecondSeries.h"
 #include "monitor/Wgs84.h"
 
 #include <array>
@@ -46,6 +48,10 @@ public:
         std::optional<std::int64_t> lastEpoch;  // milliseconds within the stamp's period
         std::chrono::milliseconds period{0};
         bool gapLogged = false;
+        // Messages per second, and for observation messages the latency of each second's last
+        // epoch in seconds.
+        SecondSeries perSecond{SecondSeries::Kind::Sum};
+        SecondSeries latency{SecondSeries::Kind::Latest};
 
         // "1077" for RTCM 3, "RTCM 2 type 18" for RTCM 2.
         std::string label() const;
@@ -92,6 +98,15 @@ public:
         std::uint64_t parityFailures = 0;  // RTCM 2 messages broken by a parity failure
     };
 
+    // An absence the gap watch logged: from the message's last arrival until it came back
+    // (open while it is still missing).
+    struct GapMark {
+        std::string label;  // the row's label
+        TimePoint from{};
+        std::optional<TimePoint> to;
+        bool operator==(const GapMark&) const = default;
+    };
+
     void clear();
 
     // A message of a type arrived; returns its row.
@@ -133,6 +148,10 @@ public:
     std::string ephemerides(Constellation constellation) const;
     const Station& station() const { return station_; }
     Health health(TimePoint now) const;
+    // Bytes per second over the last half hour.
+    const SecondSeries& bytesPerSecond() const { return bytesPerSecond_; }
+    // The absences of the last half hour, oldest first.
+    const std::vector<GapMark>& gapMarks() const { return gapMarks_; }
     // The gap log, oldest first (at most kMaxEvents lines).
     const std::vector<std::string>& events() const { return events_; }
     static constexpr std::size_t kMaxEvents = 500;
@@ -166,4 +185,6 @@ private:
     std::uint64_t checkFailures_ = 0;
     std::uint64_t parityFailures_ = 0;
     std::vector<std::string> events_;
+    SecondSeries bytesPerSecond_{SecondSeries::Kind::Sum};
+    std::vector<GapMark> gapMarks_;
 };
