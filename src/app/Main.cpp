@@ -318,7 +318,7 @@ void TMainForm::TtffCampaignItemClick() {
 }
 
 void TMainForm::StreamMonitorItemClick() {
-    if (!streamMonitorWindow_) streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, this);
+    if (!streamMonitorWindow_) streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, store_, this);
     streamMonitorWindow_->show();
     streamMonitorWindow_->raise();
 }
