@@ -1,5 +1,6 @@
 #include "app/StreamMonitorWindow.h"
 
+#include "app/ColumnsWidth.h"
 #include "app/SecondSeriesChart.h"
 #include "app/SignalStrengthChart.h"
 #include "platform/SettingsStore.h"
@@ -27,14 +28,6 @@ constexpr std::size_t kEphemeridesPerLine = 8;
 
 QString degrees(double value, char positive, char negative) {
     return QStringLiteral("%1° %2").arg(std::abs(value), 0, 'f', 8).arg(QChar(value >= 0 ? positive : negative));
-}
-
-// The width a view needs to show all its columns without a horizontal scroll bar.
-int neededWidth(const QAbstractScrollArea& view, const QHeaderView& header) {
-    int width = 2 * view.frameWidth();
-    for (int section = 0; section < header.count(); ++section)
-        if (!header.isSectionHidden(section)) width += header.sectionSize(section);
-    return width + view.verticalScrollBar()->sizeHint().width();
 }
 
 }  // namespace
@@ -190,8 +183,8 @@ void StreamMonitorWindow::refreshPlots() {
 
 void StreamMonitorWindow::fitPanesToContent() {
     if (layoutChosen_) return;
-    const int table = neededWidth(*tableView_, *tableView_->horizontalHeader());
-    const int tree = neededWidth(*satellites_, *satellites_->header());
+    const int table = widthShowingEveryColumn(*tableView_, *tableView_->horizontalHeader());
+    const int tree = widthShowingEveryColumn(*satellites_, *satellites_->header());
     QList<int> sizes = panes_->sizes();
     const int total = sizes[0] + sizes[1] + sizes[2];
     const int side = std::max(sizes[2], panes_->widget(2)->minimumSizeHint().width());
