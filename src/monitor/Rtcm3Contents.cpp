@@ -1,6 +1,7 @@
 #include "monitor/Rtcm3Contents.h"
 
 #include "monitor/BitReader.h"
+#include "monitor/EphemerisMessages.h"
 #include "monitor/ObservationTime.h"
 
 #include <array>
@@ -211,8 +212,15 @@ void readEphemeris(BitReader& bits, int type, StreamModel& model) {
     case 1046: constellation = Constellation::Galileo; break;
     default: break;
     }
+    BitReader orbit = bits;
     const int satellite = static_cast<int>(bits.unsignedBits(width));
-    if (!bits.overrun()) model.addEphemeris(constellation, satellite);
+    if (bits.overrun()) return;
+    model.addEphemeris(constellation, satellite);
+    if (type == 1020) {
+        if (const auto glonass = readGlonassEphemeris(orbit)) model.setOrbit(*glonass);
+    } else if (const auto kepler = readKeplerEphemeris(orbit, type)) {
+        model.setOrbit(*kepler);
+    }
 }
 
 }  // namespace

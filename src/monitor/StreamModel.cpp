@@ -1,8 +1,13 @@
 #include "monitor/StreamModel.h"
 
+#include "monitor/GlonassOrbit.h"
+#include "monitor/KeplerOrbit.h"
+#include "monitor/LookAngles.h"
 #include "monitor/MessageNames.h"
+#include "monitor/ObservationTime.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -144,6 +149,81 @@ void StreamModel::addLegacyStrength(Constellation constellation, int satelliteId
 void StreamModel::addEphemeris(Constellation constellation, int satelliteId) {
     if (satelliteId < 1 || satelliteId > 64) return;
     ephemerides_[constellationIndex(constellation)] |= 1ull << (satelliteId - 1);
+}
+
+void StreamModel::setOrbit(const KeplerEphemeris& ephemeris) {
+    for (KeplerEphemeris& held : keplerOrbits_)
+        if (held.constellation == ephemeris.constellation && held.satellite == ephemeris.satellite &&
+            held.message == ephemeris.message) {
+            held = ephemeris;
+            return;
+        }
+    keplerOrbits_.push_back(ephemeris);
+}
+
+void StreamModel::setOrbit(const GlonassEphemeris& ephemeris) {
+    for (GlonassEphemeris& held : glonassOrbits_)
+        if (held.satellite == ephemeris.satellite) {
+            held = ephemeris;
+            return;
+        }
+    glonassOrbits_.push_back(ephemeris);
+}
+
+double StreamModel::gpsSecondsOfWeek(TimePoint now) const {
+    constexpr double kWeek = 604800.0;
+    for (const Constellation c : {Constellation::GPS, Constellation::Galileo, Constellation::QZSS, Constellation::SBAS})
+        if (epochs_[constellationIndex(c)].started) return static_cast<double>(epochs_[constellationIndex(c)].stamp) / 1000.0;
+    if (const Epoch& beidou = epochs_[constellationIndex(Constellation::BeiDou)]; beidou.started)
+        return std::fmod(static_cast<double>(beidou.stamp) / 1000.0 + static_cast<double>(kGpsMinusBeiDou.count()), kWeek);
+    // GPS time began on Sunday 6 January 1980, 315964800 s after the Unix epoch.
+    const double gps = static_cast<double>(duration_cast<milliseconds>(now.time_since_epoch()).count()) / 1000.0 -
+                       315964800.0 + static_cast<double>(kGpsMinusUtc.count());
+    return std::fmod(gps, kWeek);
+}
+
+std::vector<StreamModel::SkySatellite> StreamModel::sky(const Ecef& station, TimePoint now) const {
+    constexpr double kWeek = 604800.0, kDay = 86400.0;
+    constexpr double kKeplerAgeLimit = 4 * 3600.0, kGlonassAgeLimit = 3600.0;
+    const double gpsTime = gpsSecondsOfWeek(now);
+    auto ownTime = [&](Constellation c, double fallback) {
+        const Epoch& epoch = epochs_[constellationIndex(c)];
+        return epoch.started ? static_cast<double>(epoch.stamp) / 1000.0 : fallback;
+    };
+    auto observed = [&](Constellation c, int id) {
+        return id >= 1 && id <= 64 && (epochs_[constellationIndex(c)].satellites & (1ull << (id - 1))) != 0;
+    };
+    auto keplerTime = [&](Constellation c) {
+        return ownTime(c, c == Constellation::BeiDou
+                              ? std::fmod(gpsTime - static_cast<double>(kGpsMinusBeiDou.count()) + kWeek, kWeek)
+                              : gpsTime);
+    };
+    std::vector<SkySatellite> out;
+    for (const KeplerEphemeris& k : keplerOrbits_) {
+        const double time = keplerTime(k.constellation);
+        const double age = std::abs(keplerAge(k, time));
+        if (age > kKeplerAgeLimit) continue;
+        // Of a satellite's orbits from different messages, the one nearest in time.
+        const bool nearer = std::any_of(keplerOrbits_.begin(), keplerOrbits_.end(), [&](const KeplerEphemeris& other) {
+            return &other != &k && other.constellation == k.constellation && other.satellite == k.satellite &&
+                   (std::abs(keplerAge(other, time)) < age || (std::abs(keplerAge(other, time)) == age && &other < &k));
+        });
+        if (nearer) continue;
+        const LookAngles look = lookAngles(station, keplerPosition(k, time));
+        out.push_back({satelliteName(k.constellation, k.satellite), k.constellation, look.azimuth, look.elevation,
+                       observed(k.constellation, k.satellite)});
+    }
+    // GLONASS time is UTC + 3 h, GPS time UTC + the leap seconds.
+    const double moscowFromGps =
+        std::fmod(std::fmod(gpsTime, kDay) - static_cast<double>(kGpsMinusUtc.count()) + 3 * 3600.0 + kDay, kDay);
+    const double glonassTime = ownTime(Constellation::GLONASS, moscowFromGps);
+    for (const GlonassEphemeris& g : glonassOrbits_) {
+        if (std::abs(glonassAge(g, glonassTime)) > kGlonassAgeLimit) continue;
+        const LookAngles look = lookAngles(station, glonassPosition(g, glonassTime));
+        out.push_back({satelliteName(Constellation::GLONASS, g.satellite), Constellation::GLONASS, look.azimuth,
+                       look.elevation, observed(Constellation::GLONASS, g.satellite)});
+    }
+    return out;
 }
 
 void StreamModel::checkGaps(TimePoint now) {

@@ -2,10 +2,11 @@
 // rate, age, length, check failures), the satellites and signals of each constellation's latest
 // observation epoch with each signal's carrier-to-noise density, the reference station, and the
 // stream's health (throughput, latency, gaps) with its last half hour second by second for the
-// plots.
+// plots, and the broadcast orbits that place the satellites in the station's sky.
 // The decoders write it; the monitor window reads it.
 #pragma once
 
+#include "monitor/BroadcastEphemeris.h"
 #include "monitor/MsmSignalCodes.h"
 #include "monitor/SecondSeries.h"
 #include "monitor/Wgs84.h"
@@ -77,6 +78,16 @@ public:
         bool operator==(const SatelliteStrengths&) const = default;
     };
 
+    // A satellite of the sky plot: where a broadcast orbit puts it at its constellation's
+    // latest epoch.
+    struct SkySatellite {
+        std::string satellite;  // "G05"
+        Constellation constellation = Constellation::GPS;
+        double azimuth = 0;    // degrees from north through east
+        double elevation = 0;  // degrees above the horizon (negative: below)
+        bool observed = false;  // in its constellation's latest epoch
+    };
+
     struct Station {
         std::optional<int> id;
         int positionMessage = 0;  // 1005, 1006 or RTCM 2 type 3; 0 before any
@@ -131,6 +142,10 @@ public:
     void addMsmStrength(Constellation constellation, int satelliteId, int signalId, double dbHz);
     void addLegacyStrength(Constellation constellation, int satelliteId, int band, double dbHz);
     void addEphemeris(Constellation constellation, int satelliteId);
+    // The latest broadcast orbit of a satellite replaces the one before from the same message
+    // (Galileo's F/NAV and I/NAV may carry different issues).
+    void setOrbit(const KeplerEphemeris& ephemeris);
+    void setOrbit(const GlonassEphemeris& ephemeris);
     Station& station() { return station_; }
 
     // Logs, once per absence, every observation message missing for more than three of its
@@ -144,6 +159,11 @@ public:
     std::vector<SatelliteSignals> satellites(Constellation constellation) const;
     // The satellites of the latest epoch that carry at least one signal strength.
     std::vector<SatelliteStrengths> signalStrengths(Constellation constellation) const;
+    // Every satellite with a broadcast orbit, seen from `station`, at its constellation's latest
+    // epoch (without one, at the same instant in its own time scale, or at `now`), by the orbit
+    // whose reference time is nearest. Orbits more than a few hours (GLONASS: an hour) from that
+    // instant are left out. Computed at each call.
+    std::vector<SkySatellite> sky(const Ecef& station, TimePoint now) const;
     // "G01 G05 ..." of the satellites whose ephemeris arrived.
     std::string ephemerides(Constellation constellation) const;
     const Station& station() const { return station_; }
@@ -172,6 +192,8 @@ private:
     };
 
     MessageRow* findRow(int protocol, int type);
+    // Seconds of the week in GPS time of the latest epoch of any constellation, or of `now`.
+    double gpsSecondsOfWeek(TimePoint now) const;
     double windowSeconds(TimePoint now) const;
 
     std::vector<MessageRow> rows_;
@@ -187,4 +209,6 @@ private:
     std::vector<std::string> events_;
     SecondSeries bytesPerSecond_{SecondSeries::Kind::Sum};
     std::vector<GapMark> gapMarks_;
+    std::vector<KeplerEphemeris> keplerOrbits_;
+    std::vector<GlonassEphemeris> glonassOrbits_;
 };
