@@ -2,8 +2,10 @@
 // link: opened from the "Настройка" menu, it shows the message table, the satellites of each
 // constellation and the station of what arrived in the DIFF and RTK modes, and nothing of the
 // other modes; the signal strengths and the plots of the model; no column cut on any recorded
-// stream; sortable tables; the layout kept between runs.
+// stream; sortable tables; the layout kept between runs; the sky plot seen from the stream's
+// station or else from the position the operator entered, saying which.
 #include "app/BenchWindows.h"
+#include "app/SkyPlotView.h"
 #include "app/StreamMonitorWindow.h"
 #include "support/Gpsdecode.h"
 #include "support/ManualClock.h"
@@ -329,6 +331,74 @@ TEST_F(StreamMonitorWindowTest, TheLayoutIsKeptBetweenRuns) {
     EXPECT_EQ(window->findChild<QSplitter*>(QStringLiteral("MonitorSplitter"))->sizes(), outer);
     EXPECT_EQ(window->findChild<QSplitter*>(QStringLiteral("MonitorPanesSplitter"))->sizes(), inner);
     EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("MonitorTabs"))->currentIndex(), 2);
+}
+
+// The sky plot shows the model's sky from the stream's 1005 position, observed satellites
+// filled; with no position in the stream, from the NTRIP options' GGA position, else from the
+// Assisted page, else none; the caption says which.
+TEST_F(StreamMonitorWindowTest, TheSkyPlotIsSeenFromTheStationOrTheEnteredPosition) {
+    REQUIRE_SHARED_DATA(withStation, "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3");
+    REQUIRE_SHARED_DATA(withoutStation, "rtcm3_msm7_GMSD7_first190k.rtcm3");
+    StreamMonitorWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* plot = window->findChild<SkyPlotView*>(QStringLiteral("SkyPlot"));
+    ASSERT_NE(plot, nullptr);
+    auto expectSkyFrom = [&](const Ecef& position) {
+        const auto expected = window->monitor().model().sky(position, clock.utcNow());
+        ASSERT_EQ(plot->satellites().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(plot->satellites()[i].satellite, expected[i].satellite);
+            EXPECT_DOUBLE_EQ(plot->satellites()[i].azimuth, expected[i].azimuth);
+            EXPECT_DOUBLE_EQ(plot->satellites()[i].elevation, expected[i].elevation);
+            EXPECT_EQ(plot->satellites()[i].observed, expected[i].observed);
+        }
+    };
+
+    receive(2, readFileBytes(withStation));
+    window->refresh();
+    const StreamModel& model = window->monitor().model();
+    ASSERT_TRUE(model.station().position);
+    EXPECT_EQ(plot->caption(), QStringLiteral("Seen from the position of 1005"));
+    expectSkyFrom(*model.station().position);
+    EXPECT_TRUE(std::any_of(plot->satellites().begin(), plot->satellites().end(),
+                            [](const auto& s) { return s.observed && s.elevation > 0; }));
+
+    // A fresh bench on a stream without a station position.
+    windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
+    window = open();
+    ASSERT_NE(window, nullptr);
+    plot = window->findChild<SkyPlotView*>(QStringLiteral("SkyPlot"));
+    receive(2, readFileBytes(withoutStation));
+    window->refresh();
+    const StreamModel& next = window->monitor().model();
+    ASSERT_FALSE(next.station().position);
+    EXPECT_EQ(plot->caption(), QStringLiteral("No station position"));
+    EXPECT_TRUE(plot->satellites().empty());
+
+    ControlsByName& controls = form().controls();
+    controls.setText("LatitudeMaskEdit", "03033360N");
+    controls.setText("LongitudeMaskEdit", "13100960E");
+    controls.setText("HeightEdit", "50");
+    window->refresh();
+    EXPECT_EQ(plot->caption(), QStringLiteral("Seen from the position of Assisted page"));
+    const Ecef assisted = ecefFromGeodetic({30.5560, 131.0160, 50});
+    const auto fromAssisted = next.sky(assisted, clock.utcNow());
+    ASSERT_FALSE(fromAssisted.empty());
+    ASSERT_EQ(plot->satellites().size(), fromAssisted.size());
+    for (std::size_t i = 0; i < fromAssisted.size(); ++i) {
+        EXPECT_NEAR(plot->satellites()[i].azimuth, fromAssisted[i].azimuth, 1e-6);
+        EXPECT_NEAR(plot->satellites()[i].elevation, fromAssisted[i].elevation, 1e-6);
+    }
+
+    controls.setChecked("GGACheckBox", true);
+    controls.setChecked("GGAReferenceCheckBox", false);
+    controls.setText("GGAPeriodEdit", "10");
+    controls.setText("GGALatitudeEdit", "-33,9");
+    controls.setText("GGALongitudeEdit", "18,4");
+    controls.setText("GGAHeightEdit", "10");
+    window->refresh();
+    EXPECT_EQ(plot->caption(), QStringLiteral("Seen from the position of NTRIP options"));
+    expectSkyFrom(ecefFromGeodetic({-33.9, 18.4, 10}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/ColumnsWidth.h"
 #include "app/SecondSeriesChart.h"
 #include "app/SignalStrengthChart.h"
+#include "app/SkyPlotView.h"
 #include "platform/SettingsStore.h"
 
 #include <QDataStream>
@@ -33,8 +34,13 @@ QString degrees(double value, char positive, char negative) {
 }  // namespace
 
 StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, const SettingsStore& store,
-                                         QWidget* parent)
-    : QWidget(parent, Qt::Window), monitor_(monitor), clock_(clock), store_(store), table_(monitor.model(), clock, this) {
+                                         PositionSource enteredPosition, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      monitor_(monitor),
+      clock_(clock),
+      store_(store),
+      enteredPosition_(std::move(enteredPosition)),
+      table_(monitor.model(), clock, this) {
     setObjectName(QStringLiteral("StreamMonitorWindow"));
     setWindowTitle(QStringLiteral("Монитор потока"));
 
@@ -89,7 +95,9 @@ StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& cl
                                      QStringLiteral("s"));
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("MonitorTabs"));
+    sky_ = new SkyPlotView;
     tabs_->addTab(strengths_, QStringLiteral("Signal strength"));
+    tabs_->addTab(sky_, QStringLiteral("Sky plot"));
     tabs_->addTab(throughput_, QStringLiteral("Throughput"));
     tabs_->addTab(messageRates_, QStringLiteral("Messages"));
     tabs_->addTab(latency_, QStringLiteral("Latency"));
@@ -139,6 +147,7 @@ void StreamMonitorWindow::refresh() {
     const QString log = lines.join(QLatin1Char('\n'));
     if (gaps_->toPlainText() != log) gaps_->setPlainText(log);
     strengths_->showStrengths(model);
+    refreshSky();
     refreshPlots();
     fitPanesToContent();
 }
@@ -179,6 +188,25 @@ void StreamMonitorWindow::refreshPlots() {
     }
     messageRates_->showLines(now, rates, model.gapMarks());
     latency_->showLines(now, latencies, model.gapMarks());
+}
+
+void StreamMonitorWindow::refreshSky() {
+    // The stream's own station first, then a position the operator entered.
+    const StreamModel::Station& station = monitor_.model().station();
+    std::optional<Ecef> position;
+    QString source;
+    if (station.position) {
+        position = station.position;
+        source = station.positionMessage == 3 ? QStringLiteral("RTCM 2 type 3") : QString::number(station.positionMessage);
+    } else if (const auto entered = enteredPosition_ ? enteredPosition_() : std::nullopt) {
+        position = ecefFromGeodetic(entered->position);
+        source = entered->source;
+    }
+    if (!position) {
+        sky_->showSky({}, QStringLiteral("No station position"));
+        return;
+    }
+    sky_->showSky(monitor_.model().sky(*position, clock_.utcNow()), QStringLiteral("Seen from the position of %1").arg(source));
 }
 
 void StreamMonitorWindow::fitPanesToContent() {

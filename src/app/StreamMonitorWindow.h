@@ -1,6 +1,6 @@
 // The stream monitor's window: a non-modal view of what the monitor has seen on the current
 // connection (message table, satellites and signals per constellation, station, health and the
-// gap log; below them the signal strengths and the plots of the last half hour), refreshed
+// gap log; below them the signal strengths, the sky plot and the plots of the last half hour), refreshed
 // about once a second while it is shown. It only shows the model. Its size, splitters and
 // column widths are kept in the settings store between runs.
 #pragma once
@@ -10,6 +10,9 @@
 #include "platform/Clock.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,11 +25,21 @@ class QTreeWidget;
 class SecondSeriesChart;
 class SettingsStore;
 class SignalStrengthChart;
+class SkyPlotView;
 
 class StreamMonitorWindow : public QWidget {
     Q_OBJECT
 public:
-    StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, const SettingsStore& store, QWidget* parent = nullptr);
+    // A position the operator entered, for the sky plot of a stream without a station position,
+    // and where it was entered ("NTRIP options", "Assisted page").
+    struct EnteredPosition {
+        Geodetic position;
+        QString source;
+    };
+    using PositionSource = std::function<std::optional<EnteredPosition>()>;
+
+    StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, const SettingsStore& store,
+                        PositionSource enteredPosition, QWidget* parent = nullptr);
     ~StreamMonitorWindow() override;
 
     // Shows the model as it is now.
@@ -42,6 +55,7 @@ private:
     QString healthText() const;
     void refreshSatellites();
     void refreshPlots();
+    void refreshSky();
     // Until the operator or a saved layout decides, the panes are as wide as their content.
     void fitPanesToContent();
     void restoreLayout();
@@ -50,6 +64,7 @@ private:
     StreamMonitor& monitor_;
     const Clock& clock_;
     const SettingsStore& store_;
+    PositionSource enteredPosition_;
     MessageTableModel table_;
     QSortFilterProxyModel* sortedTable_;
     QTableView* tableView_;
@@ -61,6 +76,7 @@ private:
     QSplitter* split_;
     QTabWidget* tabs_;
     SignalStrengthChart* strengths_;
+    SkyPlotView* sky_;
     SecondSeriesChart* throughput_;
     SecondSeriesChart* messageRates_;
     SecondSeriesChart* latency_;
