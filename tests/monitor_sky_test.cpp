@@ -237,4 +237,29 @@ TEST(Orbits, KnownGeometry) {
     EXPECT_NEAR(keplerAge(k, 604800.0 - 10.0), -10.0, 1e-9);
 }
 
+// A 1019 whose semi-major axis is zero places no satellite; the other orbits still do.
+TEST(Orbits, AnOrbitWithoutSemiMajorAxisPlacesNothing) {
+    REQUIRE_SHARED_DATA(path, "rtcm3_msm7_GMSD7_first190k.rtcm3");
+    std::vector<std::uint8_t> data = readFileBytes(path);
+    int damaged = 0;
+    for (const RecordedFrame& frame : splitFrames(data)) {
+        if (frame.type != 1019) continue;
+        // sqrt(A) is message bits 256..287: frame bytes 35..38.
+        for (std::size_t i = 35; i < 39; ++i) data[frame.offset + i] = 0;
+        const std::uint32_t crc = rtktest::bitwiseCrc24q(&data[frame.offset], frame.size - 3);
+        data[frame.offset + frame.size - 3] = static_cast<std::uint8_t>(crc >> 16);
+        data[frame.offset + frame.size - 2] = static_cast<std::uint8_t>(crc >> 8);
+        data[frame.offset + frame.size - 1] = static_cast<std::uint8_t>(crc);
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0);
+    ManualClock clock;
+    StreamMonitor monitor(clock);
+    monitor.feed(data.data(), data.size());
+    EXPECT_FALSE(monitor.model().ephemerides(Constellation::GPS).empty());
+    const auto sky = monitor.model().sky(ecefFrom(30.556, 131.016, 50), clock.utcNow());
+    EXPECT_TRUE(std::none_of(sky.begin(), sky.end(), [](const auto& s) { return s.constellation == Constellation::GPS; }));
+    EXPECT_TRUE(std::any_of(sky.begin(), sky.end(), [](const auto& s) { return s.constellation == Constellation::GLONASS; }));
+}
+
 }  // namespace

@@ -210,6 +210,8 @@ std::vector<StreamModel::SkySatellite> StreamModel::sky(const Ecef& station, Tim
         });
         if (nearer) continue;
         const LookAngles look = lookAngles(station, keplerPosition(k, time));
+        // A damaged orbit (no semi-major axis, say) places nothing.
+        if (!std::isfinite(look.azimuth) || !std::isfinite(look.elevation)) continue;
         out.push_back({satelliteName(k.constellation, k.satellite), k.constellation, look.azimuth, look.elevation,
                        observed(k.constellation, k.satellite)});
     }
@@ -220,6 +222,7 @@ std::vector<StreamModel::SkySatellite> StreamModel::sky(const Ecef& station, Tim
     for (const GlonassEphemeris& g : glonassOrbits_) {
         if (std::abs(glonassAge(g, glonassTime)) > kGlonassAgeLimit) continue;
         const LookAngles look = lookAngles(station, glonassPosition(g, glonassTime));
+        if (!std::isfinite(look.azimuth) || !std::isfinite(look.elevation)) continue;
         out.push_back({satelliteName(Constellation::GLONASS, g.satellite), Constellation::GLONASS, look.azimuth,
                        look.elevation, observed(Constellation::GLONASS, g.satellite)});
     }
