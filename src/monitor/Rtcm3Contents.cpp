@@ -4,6 +4,7 @@
 #include "monitor/EphemerisMessages.h"
 #include "monitor/ObservationTime.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
@@ -82,22 +83,33 @@ void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation conste
             strengths[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(bits.unsignedBits(layout.width));
         haveStrengths = !bits.overrun();
     }
+    // Satellites and signals by their set mask bits, the first bit (identifier 1) highest.
+    std::array<int, 32> signalIds{};
+    int signalCount = 0;
+    for (std::uint32_t left = signalMask; left != 0; left &= left - 1)
+        signalIds[static_cast<std::size_t>(signalCount++)] = 32 - std::countr_zero(left);
+    std::reverse(signalIds.begin(), signalIds.begin() + signalCount);
     int cell = satellites * signals;
     std::size_t presentIndex = 0;
-    for (int satellite = 1; satellite <= 64; ++satellite) {
-        if (!(satelliteMask & (1ull << (64 - satellite)))) continue;
-        std::uint32_t present = 0;
-        for (int signal = 1; signal <= 32; ++signal) {
-            if (!(signalMask & (1u << (32 - signal)))) continue;
+    for (std::uint64_t left = satelliteMask; left != 0;) {
+        const int lead = std::countl_zero(left);
+        left &= ~(1ull << (63 - lead));
+        std::uint32_t present = 0, strong = 0;
+        std::array<float, 32> dbHz;
+        for (int j = 0; j < signalCount; ++j) {
             --cell;
             if (!(cells & (1ull << cell))) continue;
+            const int signal = signalIds[static_cast<std::size_t>(j)];
             present |= 1u << (signal - 1);
             const std::uint16_t strength = strengths[presentIndex++];
             // Zero means the receiver gave no value.
-            if (haveStrengths && strength != 0)
-                model.addMsmStrength(constellation, satellite, signal, strength * layout.scale);
+            if (haveStrengths && strength != 0) {
+                strong |= 1u << (signal - 1);
+                dbHz[static_cast<std::size_t>(signal - 1)] = static_cast<float>(strength * layout.scale);
+            }
         }
-        model.addSatellite(constellation, satellite, present, 0);
+        model.addSatellite(constellation, lead + 1, present, 0);
+        if (strong != 0) model.addMsmStrengths(constellation, lead + 1, strong, dbHz);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "monitor/ObservationTime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -130,12 +131,16 @@ void StreamModel::addSatellite(Constellation constellation, int satelliteId, std
     epoch.legacyBands[index] |= legacyBands;
 }
 
-void StreamModel::addMsmStrength(Constellation constellation, int satelliteId, int signalId, double dbHz) {
-    if (satelliteId < 1 || satelliteId > 64 || signalId < 1 || signalId > 32) return;
+void StreamModel::addMsmStrengths(Constellation constellation, int satelliteId, std::uint32_t signals,
+                                  const std::array<float, 32>& dbHz) {
+    if (satelliteId < 1 || satelliteId > 64) return;
     Epoch& epoch = epochs_[constellationIndex(constellation)];
     const std::size_t index = static_cast<std::size_t>(satelliteId - 1);
-    epoch.msmStrengthMask[index] |= 1u << (signalId - 1);
-    epoch.msmStrength[index][static_cast<std::size_t>(signalId - 1)] = static_cast<float>(dbHz);
+    epoch.msmStrengthMask[index] |= signals;
+    for (std::uint32_t left = signals; left != 0; left &= left - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(left));
+        epoch.msmStrength[index][bit] = dbHz[bit];
+    }
 }
 
 void StreamModel::addLegacyStrength(Constellation constellation, int satelliteId, int band, double dbHz) {

@@ -137,9 +137,11 @@ public:
     // Adds MSM signals (bit n-1 of `msmSignals` is signal identifier n) or legacy bands
     // (bit 0 L1, bit 1 L2) to a satellite (1..64) of the current epoch.
     void addSatellite(Constellation constellation, int satelliteId, std::uint32_t msmSignals, std::uint8_t legacyBands);
-    // The carrier-to-noise density of MSM signal `signalId` (1..32) or of legacy band `band`
-    // (0 L1, 1 L2) of a satellite of the current epoch; messages leave out a value they lack.
-    void addMsmStrength(Constellation constellation, int satelliteId, int signalId, double dbHz);
+    // The carrier-to-noise densities of a satellite of the current epoch: of the MSM signals
+    // whose bits are set in `signals` (bit n-1 for identifier n; dbHz[n-1] its value), or of
+    // legacy band `band` (0 L1, 1 L2). Messages leave out a value they lack.
+    void addMsmStrengths(Constellation constellation, int satelliteId, std::uint32_t signals,
+                         const std::array<float, 32>& dbHz);
     void addLegacyStrength(Constellation constellation, int satelliteId, int band, double dbHz);
     void addEphemeris(Constellation constellation, int satelliteId);
     // The latest broadcast orbit of a satellite replaces the one before from the same message
