@@ -358,7 +358,7 @@ TEST_F(StreamMonitorWindowTest, TheSkyPlotIsSeenFromTheStationOrTheEnteredPositi
     window->refresh();
     const StreamModel& model = window->monitor().model();
     ASSERT_TRUE(model.station().position);
-    EXPECT_EQ(plot->caption(), QStringLiteral("Seen from the position of 1005"));
+    EXPECT_EQ(plot->caption(), QStringLiteral("Position from 1005"));
     expectSkyFrom(*model.station().position);
     EXPECT_TRUE(std::any_of(plot->satellites().begin(), plot->satellites().end(),
                             [](const auto& s) { return s.observed && s.elevation > 0; }));
@@ -380,7 +380,7 @@ TEST_F(StreamMonitorWindowTest, TheSkyPlotIsSeenFromTheStationOrTheEnteredPositi
     controls.setText("LongitudeMaskEdit", "13100960E");
     controls.setText("HeightEdit", "50");
     window->refresh();
-    EXPECT_EQ(plot->caption(), QStringLiteral("Seen from the position of Assisted page"));
+    EXPECT_EQ(plot->caption(), QStringLiteral("Position from Assisted page"));
     const Ecef assisted = ecefFromGeodetic({30.5560, 131.0160, 50});
     const auto fromAssisted = next.sky(assisted, clock.utcNow());
     ASSERT_FALSE(fromAssisted.empty());
@@ -397,7 +397,7 @@ TEST_F(StreamMonitorWindowTest, TheSkyPlotIsSeenFromTheStationOrTheEnteredPositi
     controls.setText("GGALongitudeEdit", "18,4");
     controls.setText("GGAHeightEdit", "10");
     window->refresh();
-    EXPECT_EQ(plot->caption(), QStringLiteral("Seen from the position of NTRIP options"));
+    EXPECT_EQ(plot->caption(), QStringLiteral("Position from NTRIP options"));
     expectSkyFrom(ecefFromGeodetic({-33.9, 18.4, 10}));
 }
 

@@ -38,7 +38,7 @@ void SkyPlotView::paintEvent(QPaintEvent*) {
 
     // The horizon's circle below the caption, with room for the compass letters.
     const QPointF centre(width() / 2.0, (height() + lineHeight) / 2.0);
-    const double radius = std::max(10.0, std::min(width(), height() - lineHeight) / 2.0 - 1.5 * lineHeight);
+    const double radius = std::max(10.0, std::min(width(), height() - lineHeight) / 2.0 - 1.75 * lineHeight);
     auto at = [&](double azimuth, double elevation) {
         const double r = radius * (90.0 - elevation) / 90.0;
         const double a = azimuth * M_PI / 180.0;
@@ -53,7 +53,9 @@ void SkyPlotView::paintEvent(QPaintEvent*) {
     painter.setPen(palette().text().color());
     const char* const kCompass[] = {"N", "E", "S", "W"};
     for (int i = 0; i < 4; ++i) {
-        const QPointF p = at(i * 90.0, -12.0);
+        // A line's height outside the horizon.
+        const double a = i * M_PI / 2;
+        const QPointF p(centre.x() + (radius + lineHeight) * std::sin(a), centre.y() - (radius + lineHeight) * std::cos(a));
         painter.drawText(QRectF(p.x() - lineHeight, p.y() - lineHeight / 2.0, 2.0 * lineHeight, lineHeight), Qt::AlignCenter,
                          QString::fromLatin1(kCompass[i]));
     }

@@ -206,7 +206,7 @@ void StreamMonitorWindow::refreshSky() {
         sky_->showSky({}, QStringLiteral("No station position"));
         return;
     }
-    sky_->showSky(monitor_.model().sky(*position, clock_.utcNow()), QStringLiteral("Seen from the position of %1").arg(source));
+    sky_->showSky(monitor_.model().sky(*position, clock_.utcNow()), QStringLiteral("Position from %1").arg(source));
 }
 
 void StreamMonitorWindow::fitPanesToContent() {

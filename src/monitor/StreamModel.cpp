@@ -131,13 +131,13 @@ void StreamModel::addSatellite(Constellation constellation, int satelliteId, std
     epoch.legacyBands[index] |= legacyBands;
 }
 
-void StreamModel::addMsmStrengths(Constellation constellation, int satelliteId, std::uint32_t signals,
+void StreamModel::addMsmStrengths(Constellation constellation, int satelliteId, std::uint32_t signalMask,
                                   const std::array<float, 32>& dbHz) {
     if (satelliteId < 1 || satelliteId > 64) return;
     Epoch& epoch = epochs_[constellationIndex(constellation)];
     const std::size_t index = static_cast<std::size_t>(satelliteId - 1);
-    epoch.msmStrengthMask[index] |= signals;
-    for (std::uint32_t left = signals; left != 0; left &= left - 1) {
+    epoch.msmStrengthMask[index] |= signalMask;
+    for (std::uint32_t left = signalMask; left != 0; left &= left - 1) {
         const auto bit = static_cast<std::size_t>(std::countr_zero(left));
         epoch.msmStrength[index][bit] = dbHz[bit];
     }

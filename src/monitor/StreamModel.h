@@ -138,9 +138,9 @@ public:
     // (bit 0 L1, bit 1 L2) to a satellite (1..64) of the current epoch.
     void addSatellite(Constellation constellation, int satelliteId, std::uint32_t msmSignals, std::uint8_t legacyBands);
     // The carrier-to-noise densities of a satellite of the current epoch: of the MSM signals
-    // whose bits are set in `signals` (bit n-1 for identifier n; dbHz[n-1] its value), or of
+    // whose bits are set in `signalMask` (bit n-1 for identifier n; dbHz[n-1] its value), or of
     // legacy band `band` (0 L1, 1 L2). Messages leave out a value they lack.
-    void addMsmStrengths(Constellation constellation, int satelliteId, std::uint32_t signals,
+    void addMsmStrengths(Constellation constellation, int satelliteId, std::uint32_t signalMask,
                          const std::array<float, 32>& dbHz);
     void addLegacyStrength(Constellation constellation, int satelliteId, int band, double dbHz);
     void addEphemeris(Constellation constellation, int satelliteId);
