@@ -1,5 +1,6 @@
 // The TTFF series window over a series run against a manual clock: the cycle table, the
-// statistics, the verdict, the two plots showing the cycles' values, and the CSV and PNG files.
+// statistics, the verdict, the two plots showing the cycles' values, and the CSV and PNG files;
+// every column of the cycle table whole, and no count axis labelling one number twice.
 #include "app/TtffCampaignWindow.h"
 #include "support/ManualClock.h"
 
@@ -8,13 +9,18 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QValueAxis>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -115,6 +121,56 @@ TEST_F(TtffWindowTest, AClosedPortStartsNoSeries) {
     window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
     EXPECT_FALSE(campaign.running());
     EXPECT_EQ(restarts, 0);
+}
+
+// The labels a value axis draws, as its "%d" format prints them.
+QStringList axisLabels(const QValueAxis& axis) {
+    QStringList labels;
+    const auto text = [&](qreal value) { return QString::asprintf(axis.labelFormat().toLatin1().constData(), static_cast<int>(value)); };
+    if (axis.tickType() == QValueAxis::TicksDynamic) {
+        EXPECT_GT(axis.tickInterval(), 0);
+        const qreal first = axis.tickAnchor() + std::ceil((axis.min() - axis.tickAnchor()) / axis.tickInterval()) * axis.tickInterval();
+        for (qreal value = first; value <= axis.max() + 1e-9; value += axis.tickInterval()) labels << text(value);
+    } else {
+        for (int i = 0; i < axis.tickCount(); ++i)
+            labels << text(axis.min() + i * (axis.max() - axis.min()) / (axis.tickCount() - 1));
+    }
+    return labels;
+}
+
+void expectDistinctLabels(QChartView& view, Qt::Orientation orientation, const char* what) {
+    auto* axis = qobject_cast<QValueAxis*>(view.chart()->axes(orientation).value(0));
+    ASSERT_NE(axis, nullptr) << what;
+    const QStringList labels = axisLabels(*axis);
+    EXPECT_GE(labels.size(), 2) << what;
+    EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size()) << what << ": " << labels.join(' ').toStdString();
+}
+
+TEST_F(TtffWindowTest, CountAxesNeverRepeatALabel) {
+    auto* histogram = window.findChild<QChartView*>(QStringLiteral("HistogramView"));
+    auto* sequence = window.findChild<QChartView*>(QStringLiteral("SequenceView"));
+    ASSERT_TRUE(histogram && sequence);
+    window.refresh();
+    expectDistinctLabels(*histogram, Qt::Vertical, "empty histogram");
+    expectDistinctLabels(*sequence, Qt::Horizontal, "cycles before a series");
+    RunSeries();
+    expectDistinctLabels(*histogram, Qt::Vertical, "histogram of three cycles");
+    expectDistinctLabels(*sequence, Qt::Horizontal, "three cycles");
+}
+
+// At the window's default size the cycle table shows all its columns whole.
+TEST_F(TtffWindowTest, TheCycleTableShowsEveryColumn) {
+    window.show();
+    RunSeries();
+    QApplication::processEvents();
+    auto* table = window.findChild<QTableWidget*>(QStringLiteral("CycleTable"));
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        EXPECT_FALSE(header->isSectionHidden(column));
+        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column)) << column;
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+    }
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

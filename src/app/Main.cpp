@@ -8,6 +8,7 @@
 #include "app/StreamMonitorWindow.h"
 #include "app/TtffCampaignWindow.h"
 #include "app/prox.h"
+#include "caster/NtripOptions.h"
 #include "platform/StreamMode.h"
 #include "playback/EpochScan.h"
 #include "playback/Playback.h"
@@ -348,7 +349,25 @@ void TMainForm::TtffCampaignItemClick() {
 }
 
 void TMainForm::StreamMonitorItemClick() {
-    if (!streamMonitorWindow_) streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, this);
+    if (!streamMonitorWindow_) {
+        // Without a station position in the stream, the sky is seen from the position of the
+        // NTRIP options' GGA report, or else of the Assisted page.
+        auto entered = [this]() -> std::optional<StreamMonitorWindow::EnteredPosition> {
+            NtripOptions options;
+            if (ReadNtripOptions(*controls_, options).empty() && options.gga) {
+                const GgaPosition& p = options.gga->position;
+                const bool reference = controls_->isChecked(NtripControls::kGgaFromReference);
+                return StreamMonitorWindow::EnteredPosition{
+                    {p.latitude, p.longitude, p.height},
+                    reference ? QStringLiteral("Assisted page") : QStringLiteral("NTRIP options")};
+            }
+            if (const auto reference = ReferencePosition(*controls_))
+                return StreamMonitorWindow::EnteredPosition{{reference->latitude, reference->longitude, reference->height},
+                                                            QStringLiteral("Assisted page")};
+            return std::nullopt;
+        };
+        streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, store_, entered, this);
+    }
     streamMonitorWindow_->show();
     streamMonitorWindow_->raise();
 }

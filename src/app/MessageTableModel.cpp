@@ -19,6 +19,19 @@ QVariant MessageTableModel::data(const QModelIndex& index, int role) const {
     const StreamModel::MessageRow& row = model_.rows()[static_cast<std::size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
         return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == kSortRole) {
+        switch (index.column()) {
+        // RTCM 3 before RTCM 2, then by type, as the rows come.
+        case Number: return (row.protocol == 3 ? 0 : 10000) + row.type;
+        case Name: return QString::fromStdString(row.name);
+        case Count: return static_cast<qulonglong>(row.count);
+        case Rate: return model_.rateHz(row, now_);
+        case SinceLast: return model_.secondsSinceLast(row, now_);
+        case Length: return row.lastLength;
+        case Failures: return static_cast<qulonglong>(row.failures);
+        default: return {};
+        }
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case Number: return row.protocol == 3 ? QString::number(row.type) : QStringLiteral("2/%1").arg(row.type);

@@ -1,5 +1,6 @@
 // The stream monitor's message table as a Qt item model: one row per message type seen, with
-// its number, name, count, rate, seconds since last seen, last length and check failures.
+// its number, name, count, rate, seconds since last seen, last length and check failures. Each
+// cell gives its value under kSortRole as a number (text for the name) for sorting.
 #pragma once
 
 #include "monitor/StreamModel.h"
@@ -11,6 +12,7 @@ class MessageTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Number, Name, Count, Rate, SinceLast, Length, Failures, ColumnCount };
+    static constexpr int kSortRole = Qt::UserRole;
 
     MessageTableModel(const StreamModel& model, const Clock& clock, QObject* parent = nullptr);
 

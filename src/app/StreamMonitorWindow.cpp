@@ -1,9 +1,19 @@
 #include "app/StreamMonitorWindow.h"
 
+#include "app/ColumnsWidth.h"
+#include "app/SecondSeriesChart.h"
+#include "app/SignalStrengthChart.h"
+#include "app/SkyPlotView.h"
+#include "platform/SettingsStore.h"
+
+#include <QDataStream>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -13,26 +23,44 @@
 
 namespace {
 
+const QString kLayoutName = QStringLiteral("StreamMonitorWindow");
+constexpr quint32 kLayoutVersion = 1;
+constexpr std::size_t kEphemeridesPerLine = 8;
+
 QString degrees(double value, char positive, char negative) {
     return QStringLiteral("%1° %2").arg(std::abs(value), 0, 'f', 8).arg(QChar(value >= 0 ? positive : negative));
 }
 
 }  // namespace
 
-StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), monitor_(monitor), clock_(clock), table_(monitor.model(), clock, this) {
+StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, const SettingsStore& store,
+                                         PositionSource enteredPosition, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      monitor_(monitor),
+      clock_(clock),
+      store_(store),
+      enteredPosition_(std::move(enteredPosition)),
+      table_(monitor.model(), clock, this) {
     setObjectName(QStringLiteral("StreamMonitorWindow"));
     setWindowTitle(QStringLiteral("Монитор потока"));
 
+    sortedTable_ = new QSortFilterProxyModel(this);
+    sortedTable_->setSourceModel(&table_);
+    sortedTable_->setSortRole(MessageTableModel::kSortRole);
     tableView_ = new QTableView;
     tableView_->setObjectName(QStringLiteral("MessageTable"));
-    tableView_->setModel(&table_);
+    tableView_->setModel(sortedTable_);
     tableView_->verticalHeader()->hide();
-    tableView_->horizontalHeader()->setSectionResizeMode(MessageTableModel::Name, QHeaderView::Stretch);
+    tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableView_->horizontalHeader()->setStretchLastSection(false);
+    tableView_->setSortingEnabled(true);
+    tableView_->sortByColumn(MessageTableModel::Number, Qt::AscendingOrder);
 
     satellites_ = new QTreeWidget;
     satellites_->setObjectName(QStringLiteral("SatelliteTree"));
     satellites_->setHeaderLabels({QStringLiteral("Satellite"), QStringLiteral("Signals")});
+    satellites_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    satellites_->header()->setStretchLastSection(false);
 
     station_ = new QLabel;
     station_->setObjectName(QStringLiteral("StationLabel"));
@@ -51,18 +79,48 @@ StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& cl
     sideLayout->addWidget(health_);
     sideLayout->addWidget(gaps_, 1);
 
-    auto* split = new QSplitter(Qt::Horizontal);
-    split->addWidget(tableView_);
-    split->addWidget(satellites_);
-    split->addWidget(side);
+    panes_ = new QSplitter(Qt::Horizontal);
+    panes_->setObjectName(QStringLiteral("MonitorPanesSplitter"));
+    panes_->addWidget(tableView_);
+    panes_->addWidget(satellites_);
+    panes_->addWidget(side);
+    panes_->setStretchFactor(2, 1);
+
+    strengths_ = new SignalStrengthChart;
+    throughput_ = new SecondSeriesChart(QStringLiteral("ThroughputChart"), QStringLiteral("Bytes per second"),
+                                        QStringLiteral("bytes/s"));
+    messageRates_ = new SecondSeriesChart(QStringLiteral("MessageRateChart"), QStringLiteral("Messages per second"),
+                                          QStringLiteral("messages/s"));
+    latency_ = new SecondSeriesChart(QStringLiteral("LatencyChart"), QStringLiteral("Latency of the observations"),
+                                     QStringLiteral("s"));
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("MonitorTabs"));
+    sky_ = new SkyPlotView;
+    tabs_->addTab(strengths_, QStringLiteral("Signal strength"));
+    tabs_->addTab(sky_, QStringLiteral("Sky plot"));
+    tabs_->addTab(throughput_, QStringLiteral("Throughput"));
+    tabs_->addTab(messageRates_, QStringLiteral("Messages"));
+    tabs_->addTab(latency_, QStringLiteral("Latency"));
+
+    split_ = new QSplitter(Qt::Vertical);
+    split_->setObjectName(QStringLiteral("MonitorSplitter"));
+    split_->addWidget(panes_);
+    split_->addWidget(tabs_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
-    resize(1100, 500);
+    layout->addWidget(split_);
+    resize(1400, 860);
+    split_->setSizes({400, 460});
 
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setObjectName(QStringLiteral("RefreshTimer"));
     refreshTimer_->setInterval(1000);
     connect(refreshTimer_, &QTimer::timeout, this, &StreamMonitorWindow::refresh);
+    connect(panes_, &QSplitter::splitterMoved, this, [this] { layoutChosen_ = true; });
+    restoreLayout();
+}
+
+StreamMonitorWindow::~StreamMonitorWindow() {
+    if (isVisible()) saveLayout();
 }
 
 void StreamMonitorWindow::showEvent(QShowEvent* event) {
@@ -73,14 +131,29 @@ void StreamMonitorWindow::showEvent(QShowEvent* event) {
 
 void StreamMonitorWindow::hideEvent(QHideEvent* event) {
     refreshTimer_->stop();
+    saveLayout();
     QWidget::hideEvent(event);
 }
 
 void StreamMonitorWindow::refresh() {
     monitor_.poll();
     table_.refresh();
+    refreshSatellites();
     const StreamModel& model = monitor_.model();
+    station_->setText(stationText());
+    health_->setText(healthText());
+    QStringList lines;
+    for (const std::string& line : model.events()) lines << QString::fromStdString(line);
+    const QString log = lines.join(QLatin1Char('\n'));
+    if (gaps_->toPlainText() != log) gaps_->setPlainText(log);
+    strengths_->showStrengths(model);
+    refreshSky();
+    refreshPlots();
+    fitPanesToContent();
+}
 
+void StreamMonitorWindow::refreshSatellites() {
+    const StreamModel& model = monitor_.model();
     satellites_->clear();
     for (const Constellation constellation : kConstellations) {
         const auto satellites = model.satellites(constellation);
@@ -91,18 +164,87 @@ void StreamMonitorWindow::refresh() {
                                                             .arg(satellites.size())});
         for (const StreamModel::SatelliteSignals& satellite : satellites)
             new QTreeWidgetItem(group, {QString::fromStdString(satellite.satellite), QString::fromStdString(satellite.codes)});
-        if (!ephemerides.empty())
-            new QTreeWidgetItem(group, {QStringLiteral("Ephemerides"), QString::fromStdString(ephemerides)});
+        if (!ephemerides.empty()) {
+            // A few satellites a line, so the list is never cut.
+            const QStringList names = QString::fromStdString(ephemerides).split(QLatin1Char(' '));
+            auto* item = new QTreeWidgetItem(group, {QStringLiteral("Ephemerides"), QString::number(names.size())});
+            for (qsizetype at = 0; at < names.size(); at += kEphemeridesPerLine)
+                new QTreeWidgetItem(item, {QString(), names.mid(at, kEphemeridesPerLine).join(QLatin1Char(' '))});
+            item->setExpanded(true);
+        }
         group->setExpanded(true);
     }
-    satellites_->resizeColumnToContents(0);
+}
 
-    station_->setText(stationText());
-    health_->setText(healthText());
-    QStringList lines;
-    for (const std::string& line : model.events()) lines << QString::fromStdString(line);
-    const QString log = lines.join(QLatin1Char('\n'));
-    if (gaps_->toPlainText() != log) gaps_->setPlainText(log);
+void StreamMonitorWindow::refreshPlots() {
+    const StreamModel& model = monitor_.model();
+    const auto now = clock_.utcNow();
+    throughput_->showLines(now, {{QStringLiteral("bytes/s"), model.bytesPerSecond().points(now)}}, model.gapMarks());
+    std::vector<SecondSeriesChart::Line> rates, latencies;
+    for (const StreamModel::MessageRow& row : model.rows()) {
+        const QString label = QString::fromStdString(row.label());
+        rates.push_back({label, row.perSecond.points(now)});
+        if (row.observation) latencies.push_back({label, row.latency.points(now)});
+    }
+    messageRates_->showLines(now, rates, model.gapMarks());
+    latency_->showLines(now, latencies, model.gapMarks());
+}
+
+void StreamMonitorWindow::refreshSky() {
+    // The stream's own station first, then a position the operator entered.
+    const StreamModel::Station& station = monitor_.model().station();
+    std::optional<Ecef> position;
+    QString source;
+    if (station.position) {
+        position = station.position;
+        source = station.positionMessage == 3 ? QStringLiteral("RTCM 2 type 3") : QString::number(station.positionMessage);
+    } else if (const auto entered = enteredPosition_ ? enteredPosition_() : std::nullopt) {
+        position = ecefFromGeodetic(entered->position);
+        source = entered->source;
+    }
+    if (!position) {
+        sky_->showSky({}, QStringLiteral("No station position"));
+        return;
+    }
+    sky_->showSky(monitor_.model().sky(*position, clock_.utcNow()), QStringLiteral("Position from %1").arg(source));
+}
+
+void StreamMonitorWindow::fitPanesToContent() {
+    if (layoutChosen_) return;
+    const int table = widthShowingEveryColumn(*tableView_, *tableView_->horizontalHeader());
+    const int tree = widthShowingEveryColumn(*satellites_, *satellites_->header());
+    QList<int> sizes = panes_->sizes();
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    const int side = std::max(sizes[2], panes_->widget(2)->minimumSizeHint().width());
+    const int missing = table + tree + side - total;
+    if (missing > 0) resize(width() + missing, height());
+    panes_->setSizes({table, tree, std::max(side, panes_->width() - table - tree - 2 * panes_->handleWidth())});
+}
+
+void StreamMonitorWindow::restoreLayout() {
+    const QByteArray saved = store_.ReadWindowLayout(kLayoutName);
+    if (saved.isEmpty()) return;
+    QDataStream in(saved);
+    quint32 version = 0;
+    QByteArray geometry, outer, inner, table, tree;
+    int tab = 0;
+    in >> version >> geometry >> outer >> inner >> table >> tree >> tab;
+    if (in.status() != QDataStream::Ok || version != kLayoutVersion) return;
+    restoreGeometry(geometry);
+    split_->restoreState(outer);
+    panes_->restoreState(inner);
+    tableView_->horizontalHeader()->restoreState(table);
+    satellites_->header()->restoreState(tree);
+    tabs_->setCurrentIndex(tab);
+    layoutChosen_ = true;
+}
+
+void StreamMonitorWindow::saveLayout() const {
+    QByteArray layout;
+    QDataStream out(&layout, QIODevice::WriteOnly);
+    out << kLayoutVersion << saveGeometry() << split_->saveState() << panes_->saveState()
+        << tableView_->horizontalHeader()->saveState() << satellites_->header()->saveState() << tabs_->currentIndex();
+    store_.WriteWindowLayout(kLayoutName, layout);
 }
 
 QString StreamMonitorWindow::stationText() const {

@@ -1,6 +1,8 @@
 // The stream monitor's window: a non-modal view of what the monitor has seen on the current
 // connection (message table, satellites and signals per constellation, station, health and the
-// gap log), refreshed about once a second while it is shown. It only shows the model.
+// gap log; below them the signal strengths, the sky plot and the plots of the last half hour), refreshed
+// about once a second while it is shown. It only shows the model. Its size, splitters and
+// column widths are kept in the settings store between runs.
 #pragma once
 
 #include "app/MessageTableModel.h"
@@ -9,19 +11,40 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
+class QSortFilterProxyModel;
+class QSplitter;
+class QTabWidget;
 class QTableView;
 class QTimer;
 class QTreeWidget;
+class SecondSeriesChart;
+class SettingsStore;
+class SignalStrengthChart;
+class SkyPlotView;
 
 class StreamMonitorWindow : public QWidget {
     Q_OBJECT
 public:
-    StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, QWidget* parent = nullptr);
+    // A position the operator entered, for the sky plot of a stream without a station position,
+    // and where it was entered ("NTRIP options", "Assisted page").
+    struct EnteredPosition {
+        Geodetic position;
+        QString source;
+    };
+    using PositionSource = std::function<std::optional<EnteredPosition>()>;
+
+    StreamMonitorWindow(StreamMonitor& monitor, const Clock& clock, const SettingsStore& store,
+                        PositionSource enteredPosition, QWidget* parent = nullptr);
+    ~StreamMonitorWindow() override;
 
     // Shows the model as it is now.
     void refresh();
+    const StreamMonitor& monitor() const { return monitor_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,14 +53,33 @@ protected:
 private:
     QString stationText() const;
     QString healthText() const;
+    void refreshSatellites();
+    void refreshPlots();
+    void refreshSky();
+    // Until the operator or a saved layout decides, the panes are as wide as their content.
+    void fitPanesToContent();
+    void restoreLayout();
+    void saveLayout() const;
 
     StreamMonitor& monitor_;
     const Clock& clock_;
+    const SettingsStore& store_;
+    PositionSource enteredPosition_;
     MessageTableModel table_;
+    QSortFilterProxyModel* sortedTable_;
     QTableView* tableView_;
     QTreeWidget* satellites_;
     QLabel* station_;
     QLabel* health_;
     QPlainTextEdit* gaps_;
+    QSplitter* panes_;
+    QSplitter* split_;
+    QTabWidget* tabs_;
+    SignalStrengthChart* strengths_;
+    SkyPlotView* sky_;
+    SecondSeriesChart* throughput_;
+    SecondSeriesChart* messageRates_;
+    SecondSeriesChart* latency_;
     QTimer* refreshTimer_;
+    bool layoutChosen_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/TtffCampaignWindow.h"
 
+#include "app/ColumnsWidth.h"
 #include "assist/TtffReport.h"
 
 #include <QBarCategoryAxis>
@@ -36,6 +37,16 @@ template <class W>
 W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// An axis of counts from `from` to at least `top`, labelled at whole numbers only: fixed ticks
+// over a short range would print one "%d" label several times ("0 0 0 0 1").
+void wholeNumberTicks(QValueAxis& axis, qreal from, qreal top) {
+    top = std::max(top, from + 1);
+    axis.setRange(from, top);
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(from);
+    axis.setTickInterval(std::max<qreal>(1, std::ceil((top - from) / 5)));
 }
 
 QString seconds(const std::optional<double>& value) {
@@ -104,6 +115,8 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
         {QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Помощь"), QStringLiteral("TTFF, с")});
     cycleTable_->verticalHeader()->hide();
     cycleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cycleTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cycleTable_->horizontalHeader()->setStretchLastSection(false);
     statistics_ = named(new QTableWidget(10, 2), "StatisticsTable");
     statistics_->setHorizontalHeaderLabels({QStringLiteral("с помощью"), QStringLiteral("без помощи")});
     statistics_->setVerticalHeaderLabels({QStringLiteral("циклов"), QStringLiteral("фиксов"), QStringLiteral("тайм-аутов"),
@@ -220,6 +233,9 @@ void TtffCampaignWindow::refresh() {
                                  cycle.assisted ? QStringLiteral("полная") : QStringLiteral("нет"), ttff};
         for (int column = 0; column < 4; ++column) cycleTable_->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
+    // Every column whole, however narrow the window's layout would make the table.
+    cycleTable_->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    cycleTable_->setMinimumWidth(widthShowingEveryColumn(*cycleTable_, *cycleTable_->horizontalHeader()));
 
     for (int column = 0; column < 2; ++column) {
         const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0));
@@ -269,7 +285,7 @@ void TtffCampaignWindow::refreshPlots() {
     histogram_->append(counts);
     histogramBins_->clear();
     histogramBins_->append(labels);
-    histogramCounts_->setRange(0, std::max<qreal>(1, *std::max_element(counts.begin(), counts.end())));
+    wholeNumberTicks(*histogramCounts_, 0, *std::max_element(counts.begin(), counts.end()));
 
     QList<QPointF> points;
     double highest = 1.0;
@@ -279,7 +295,7 @@ void TtffCampaignWindow::refreshPlots() {
         highest = std::max(highest, *outcomes[i]);
     }
     sequence_->replace(points);
-    sequenceCycles_->setRange(1, std::max(2, campaign_.settings().cycles));
+    wholeNumberTicks(*sequenceCycles_, 1, campaign_.settings().cycles);
     sequenceSeconds_->setRange(0, highest * 1.1);
 }
 

@@ -1,8 +1,11 @@
 #include "monitor/Rtcm3Contents.h"
 
 #include "monitor/BitReader.h"
+#include "monitor/EphemerisMessages.h"
 #include "monitor/ObservationTime.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 
@@ -39,7 +42,21 @@ Stamp stampOf(Constellation constellation, std::uint32_t field, StreamModel::Tim
     return {field, kWeekMs, latencyOfGpsWeekTime(field, now)};
 }
 
-void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation constellation, StreamModel& model,
+// Where an MSM's carrier-to-noise densities lie: after the satellite data (bits per satellite)
+// and the signal fields before them (bits per cell); MSM1-3 carry none.
+struct MsmStrengthLayout {
+    int satelliteBits;
+    int cellBitsBefore;
+    int width;      // 0: no strengths
+    double scale;   // dB-Hz per unit
+};
+
+constexpr MsmStrengthLayout kMsmStrengthLayouts[] = {
+    {10, 0, 0, 0}, {10, 0, 0, 0}, {18, 0, 0, 0},                  // MSM1-3
+    {18, 15 + 22 + 4 + 1, 6, 1.0}, {36, 15 + 22 + 4 + 1, 6, 1.0},  // MSM4, MSM5
+    {18, 20 + 24 + 10 + 1, 10, 1.0 / 16}, {36, 20 + 24 + 10 + 1, 10, 1.0 / 16}};  // MSM6, MSM7
+
+void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation constellation, int msm, StreamModel& model,
              StreamModel::TimePoint now) {
     bits.skip(12);  // station
     const auto epoch = static_cast<std::uint32_t>(bits.unsignedBits(30));
@@ -55,16 +72,44 @@ void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation conste
     const Stamp stamp = stampOf(constellation, epoch, now);
     model.observationEpoch(row, stamp.value, stamp.period, stamp.latency);
     model.beginEpoch(constellation, stamp.value);
+    // The strengths of the present cells, in cell order; none when the message is too short.
+    const MsmStrengthLayout& layout = kMsmStrengthLayouts[msm - 1];
+    const int presentCells = std::popcount(cells);
+    std::array<std::uint16_t, 64> strengths{};
+    bool haveStrengths = layout.width > 0;
+    if (haveStrengths) {
+        bits.skip(satellites * layout.satelliteBits + presentCells * layout.cellBitsBefore);
+        for (int i = 0; i < presentCells; ++i)
+            strengths[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(bits.unsignedBits(layout.width));
+        haveStrengths = !bits.overrun();
+    }
+    // Satellites and signals by their set mask bits, the first bit (identifier 1) highest.
+    std::array<int, 32> signalIds{};
+    int signalCount = 0;
+    for (std::uint32_t left = signalMask; left != 0; left &= left - 1)
+        signalIds[static_cast<std::size_t>(signalCount++)] = 32 - std::countr_zero(left);
+    std::reverse(signalIds.begin(), signalIds.begin() + signalCount);
     int cell = satellites * signals;
-    for (int satellite = 1; satellite <= 64; ++satellite) {
-        if (!(satelliteMask & (1ull << (64 - satellite)))) continue;
-        std::uint32_t present = 0;
-        for (int signal = 1; signal <= 32; ++signal) {
-            if (!(signalMask & (1u << (32 - signal)))) continue;
+    std::size_t presentIndex = 0;
+    for (std::uint64_t left = satelliteMask; left != 0;) {
+        const int lead = std::countl_zero(left);
+        left &= ~(1ull << (63 - lead));
+        std::uint32_t present = 0, strong = 0;
+        std::array<float, 32> dbHz;
+        for (int j = 0; j < signalCount; ++j) {
             --cell;
-            if (cells & (1ull << cell)) present |= 1u << (signal - 1);
+            if (!(cells & (1ull << cell))) continue;
+            const int signal = signalIds[static_cast<std::size_t>(j)];
+            present |= 1u << (signal - 1);
+            const std::uint16_t strength = strengths[presentIndex++];
+            // Zero means the receiver gave no value.
+            if (haveStrengths && strength != 0) {
+                strong |= 1u << (signal - 1);
+                dbHz[static_cast<std::size_t>(signal - 1)] = static_cast<float>(strength * layout.scale);
+            }
         }
-        model.addSatellite(constellation, satellite, present, 0);
+        model.addSatellite(constellation, lead + 1, present, 0);
+        if (strong != 0) model.addMsmStrengths(constellation, lead + 1, strong, dbHz);
     }
 }
 
@@ -86,11 +131,33 @@ void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamM
     model.beginEpoch(constellation, stamp.value);
     const std::uint8_t bands = variant >= 2 ? 0x3 : 0x1;
     const int block = glonass ? kGlonassBlock[variant] : kGpsBlock[variant];
+    // The extended variants carry an L1 strength after the L1 fields (GLONASS adds its 5-bit
+    // frequency channel and has a 25-bit pseudorange and 7-bit ambiguity); 1004 and 1012 end
+    // each satellite's block with the L2 strength.
+    const bool extended = variant == 1 || variant == 3;
+    const int l1Before = glonass ? 65 : 60;
+    constexpr int kL2Before = 2 + 14 + 20 + 7;
+    constexpr double kQuarterDbHz = 0.25;
     for (int i = 0; i < count; ++i) {
         const int satellite = static_cast<int>(bits.unsignedBits(6));
-        bits.skip(block - 6);
+        if (!extended) {
+            bits.skip(block - 6);
+            if (bits.overrun()) return;
+            model.addSatellite(constellation, satellite, 0, bands);
+            continue;
+        }
+        bits.skip(l1Before);
+        const auto l1 = bits.unsignedBits(8);
+        std::uint64_t l2 = 0;
+        if (variant == 3) {
+            bits.skip(kL2Before);
+            l2 = bits.unsignedBits(8);
+        }
         if (bits.overrun()) return;
         model.addSatellite(constellation, satellite, 0, bands);
+        // Zero means the receiver gave no value.
+        if (l1 != 0) model.addLegacyStrength(constellation, satellite, 0, static_cast<double>(l1) * kQuarterDbHz);
+        if (l2 != 0) model.addLegacyStrength(constellation, satellite, 1, static_cast<double>(l2) * kQuarterDbHz);
     }
 }
 
@@ -157,8 +224,15 @@ void readEphemeris(BitReader& bits, int type, StreamModel& model) {
     case 1046: constellation = Constellation::Galileo; break;
     default: break;
     }
+    BitReader orbit = bits;
     const int satellite = static_cast<int>(bits.unsignedBits(width));
-    if (!bits.overrun()) model.addEphemeris(constellation, satellite);
+    if (bits.overrun()) return;
+    model.addEphemeris(constellation, satellite);
+    if (type == 1020) {
+        if (const auto glonass = readGlonassEphemeris(orbit)) model.setOrbit(*glonass);
+    } else if (const auto kepler = readKeplerEphemeris(orbit, type)) {
+        model.setOrbit(*kepler);
+    }
 }
 
 }  // namespace
@@ -170,7 +244,7 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
     StreamModel::MessageRow& row = model.recordMessage(3, type, static_cast<int>(length), now);
     for (const MsmFamily& family : kMsmFamilies)
         if (type >= family.firstType && type < family.firstType + 7) {
-            readMsm(bits, row, family.constellation, model, now);
+            readMsm(bits, row, family.constellation, type - family.firstType + 1, model, now);
             return;
         }
     if ((type >= 1001 && type <= 1004) || (type >= 1009 && type <= 1012)) {

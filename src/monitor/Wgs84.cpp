@@ -24,3 +24,13 @@ Geodetic geodeticFromEcef(const Ecef& position) {
     out.height = height;
     return out;
 }
+
+Ecef ecefFromGeodetic(const Geodetic& position) {
+    constexpr double a = 6378137.0;
+    constexpr double f = 1.0 / 298.257223563;
+    constexpr double e2 = f * (2.0 - f);
+    const double lat = position.latitude * std::numbers::pi / 180.0, lon = position.longitude * std::numbers::pi / 180.0;
+    const double n = a / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
+    return {(n + position.height) * std::cos(lat) * std::cos(lon), (n + position.height) * std::cos(lat) * std::sin(lon),
+            (n * (1.0 - e2) + position.height) * std::sin(lat)};
+}

@@ -1,5 +1,6 @@
-// Earth-centred, earth-fixed coordinates to latitude, longitude and ellipsoidal height on the
-// WGS 84 ellipsoid, for showing a reference station's position.
+// Earth-centred, earth-fixed coordinates to and from latitude, longitude and ellipsoidal height
+// on the WGS 84 ellipsoid, for showing a reference station's position and for seeing the sky
+// from a position the operator entered.
 #pragma once
 
 struct Ecef {
@@ -13,3 +14,4 @@ struct Geodetic {
 };
 
 Geodetic geodeticFromEcef(const Ecef& position);
+Ecef ecefFromGeodetic(const Geodetic& position);

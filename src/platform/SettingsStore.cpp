@@ -281,3 +281,19 @@ bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
     if (options.upServer) key->setValue(QStringLiteral("UpServer"), *options.upServer);
     return closeAfterWriting(*key, write);
 }
+
+QByteArray SettingsStore::ReadWindowLayout(const QString& window) const {
+    return guarded(QByteArray(), [&] {
+        const auto key = openForReading(iniFile_);
+        return key ? key->value(QStringLiteral("Layout/") + window).toByteArray() : QByteArray();
+    });
+}
+
+bool SettingsStore::WriteWindowLayout(const QString& window, const QByteArray& layout) const {
+    return guarded(false, [&] {
+        const auto key = openForWriting(iniFile_);
+        if (!key) return false;
+        key->setValue(QStringLiteral("Layout/") + window, layout);
+        return closeAfterWriting(*key);
+    });
+}

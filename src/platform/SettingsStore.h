@@ -1,6 +1,7 @@
 // The values the bench keeps between runs under the key path SOFTWARE\Assisted: the five
 // caster fields with the caster group's NTRIP options (NTRIP 2.0, the GGA report) and the
-// update options with the update server's address. Per user: on Windows in the registry under
+// update options with the update server's address, and the layout of the bench's own windows
+// (size, splitters, columns) under "Layout". Per user: on Windows in the registry under
 // HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The caster
 // password is stored protected (see PasswordProtector). Every use opens the store, reads or
 // writes, and closes it again; the INI file is written whole to a temporary file and renamed
@@ -11,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/PasswordProtector.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -57,6 +59,10 @@ public:
     // Values that are absent, or that are not decimal numbers, come back empty.
     UpdateOptions ReadUpdateOptions() const;
     bool WriteUpdateOptions(const UpdateOptions& options) const;
+
+    // A window's saved layout (Qt's opaque state bytes) under Layout\<window>; empty when none.
+    QByteArray ReadWindowLayout(const QString& window) const;
+    bool WriteWindowLayout(const QString& window, const QByteArray& layout) const;
 
     // Where the values are kept, for the operator's information.
     QString location() const;
