@@ -291,9 +291,10 @@ QByteArray SettingsStore::ReadWindowLayout(const QString& window) const {
 
 bool SettingsStore::WriteWindowLayout(const QString& window, const QByteArray& layout) const {
     return guarded(false, [&] {
-        const auto key = openForWriting(iniFile_);
+        std::optional<PrivateWrite> write;
+        const auto key = openForWriting(iniFile_, write);
         if (!key) return false;
         key->setValue(QStringLiteral("Layout/") + window, layout);
-        return closeAfterWriting(*key);
+        return closeAfterWriting(*key, write);
     });
 }
