@@ -53,6 +53,10 @@ TEST(ReleaseSignTool, VerifyAcceptsWhatSignMadeAndRefusesAChangedByte) {
     const std::optional<ReleaseKey> key = ParseReleaseKey(fileBytes(pub).toStdString());
     ASSERT_TRUE(key);
     EXPECT_TRUE(keygen.output.contains(QString::fromStdString(ReleaseKeyFingerprint(*key))));
+    // The public half comes back from the secret one.
+    const ToolRun shown = releaseSign({"public", secret});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.output.trimmed(), QString::fromLatin1(fileBytes(pub).trimmed()));
     // A second keygen never replaces the secret key.
     const QByteArray secretBytes = fileBytes(secret);
     EXPECT_EQ(releaseSign({"keygen", secret, folder.filePath(QStringLiteral("other.pub"))}).status, 2);

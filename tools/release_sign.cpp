@@ -5,6 +5,7 @@
 //   release-sign keygen <secret key file> <public key file>
 //   release-sign sign <secret key file> <file>...
 //   release-sign verify <public key file> <file>...
+//   release-sign public <secret key file>      (prints the public half)
 //
 // Exit status: 0 done (every signature good), 1 a signature refused, 2 wrong use or a file that
 // cannot be read or written.
@@ -81,6 +82,15 @@ int sign(const std::string& secretPath, const std::vector<std::string>& files) {
     return 0;
 }
 
+int showPublic(const std::string& secretPath) {
+    const std::optional<std::string> line = readLine(secretPath);
+    if (!line) return fail("cannot read " + secretPath);
+    const std::optional<ReleaseSecretKey> key = ReleaseSecretKey::Parse(*line);
+    if (!key) return fail(secretPath + " holds no secret key");
+    std::cout << ReleaseKeyText(key->publicKey()) << '\n';
+    return 0;
+}
+
 int verify(const std::string& publicPath, const std::vector<std::string>& files) {
     const std::optional<std::string> line = readLine(publicPath);
     if (!line) return fail("cannot read " + publicPath);
@@ -110,8 +120,10 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "keygen") return keygen(args[1], args[2]);
     if (args.size() >= 3 && args[0] == "sign") return sign(args[1], {args.begin() + 2, args.end()});
     if (args.size() >= 3 && args[0] == "verify") return verify(args[1], {args.begin() + 2, args.end()});
+    if (args.size() == 2 && args[0] == "public") return showPublic(args[1]);
     std::cerr << "usage: release-sign keygen <secret key file> <public key file>\n"
                  "       release-sign sign <secret key file> <file>...\n"
-                 "       release-sign verify <public key file> <file>...\n";
+                 "       release-sign verify <public key file> <file>...\n"
+                 "       release-sign public <secret key file>\n";
     return 2;
 }
