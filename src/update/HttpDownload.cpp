@@ -92,7 +92,9 @@ void HttpDownload::stop(Outcome outcome) {
 std::optional<QUrl> HttpDownload::redirectTarget() const {
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant location = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (status < 300 || status > 399 || !location.isValid()) return std::nullopt;
+    // An aborted or broken reply is not followed anywhere.
+    if (reply_->error() != QNetworkReply::NoError || status < 300 || status > 399 || !location.isValid())
+        return std::nullopt;
     return current_.resolved(location.toUrl());
 }
 
