@@ -48,8 +48,8 @@ public:
 
     // The start-up decision on the stored options: when automatic checks are on, their due date
     // has come, a server is set and the stored key (none: the built-in one) is a key, fetches
-    // the version text and, for a newer version, asks the operator. `answered` runs once that check has ended, whatever its outcome; it is not run
-    // when no check starts.
+    // the version text and, for a newer version, asks the operator. `answered` runs once that
+    // check has ended, whatever its outcome; it is not run when no check starts.
     void StartupUpdateCheck(const UpdateOptions& options, DateTime now, std::function<void()> answered);
     UpdateOfferAnswer startupAnswer() const { return startupAnswer_; }
 
