@@ -404,7 +404,11 @@ TEST(UpdateCheck, RedirectsFollowedOnlyWhereNoOneOnTheWayCanRewriteThem) {
         EXPECT_EQ(fetched, c.fetched) << c.name;
         EXPECT_EQ(bench.versionFileText(), c.fetched ? QByteArray("3.9\r\n") : QByteArray()) << c.name;
         EXPECT_FALSE(bench.check.signatureRefused()) << c.name;
-        if (c.finalTarget) EXPECT_EQ(elsewhere.requestCount("/v"), c.fetched ? 1 : 0) << c.name;
-        if (!c.fetched && *c.reason) EXPECT_TRUE(bench.logged(c.reason)) << c.name;
+        if (c.finalTarget) {
+            EXPECT_EQ(elsewhere.requestCount("/v"), c.fetched ? 1 : 0) << c.name;
+        }
+        if (!c.fetched) {
+            EXPECT_TRUE(bench.logged(c.reason)) << c.name;
+        }
     }
 }

@@ -99,9 +99,11 @@ TEST(ReleaseDownload, SuccessOnlyWithA2xxStatusAndEveryAnnouncedByte) {
         ASSERT_EQ(bench.server.requestCount(kReleaseArchivePath), 1) << c.name;
         // The signature is asked for only once the archive has come.
         EXPECT_EQ(bench.server.requestCount(QByteArray(kReleaseArchivePath) + ".sig"), c.ok ? 1 : 0) << c.name;
-        for (const QByteArray& request : bench.server.requests())
-            if (!request.startsWith("GET /downloads/RIREV/satprob.txt"))
+        for (const QByteArray& request : bench.server.requests()) {
+            if (!request.startsWith("GET /downloads/RIREV/satprob.txt")) {
                 EXPECT_TRUE(request.contains("\r\nUser-Agent: MY AGENT\r\n")) << request.toStdString();
+            }
+        }
     }
 }
 
