@@ -154,8 +154,10 @@ TEST(SettingsStore, UnusableStoreShowsItsMessageAndWritesNothing) {
 TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     StoreFolder folder;
     const double due = 46371.5;  // 2026-12-15 12:00
-    ASSERT_TRUE(folder.store().WriteUpdateOptions({1, 2, due, QStringLiteral("https://updates.example")}));
+    const QString key = QStringLiteral("DWcHj/ehGIV+M3kJ6j7ek62cb+46WkZuESGaArXkx70=");
+    ASSERT_TRUE(folder.store().WriteUpdateOptions({1, 2, due, QStringLiteral("https://updates.example"), key}));
     UpdateOptions read = folder.store().ReadUpdateOptions();
+    EXPECT_EQ(read.upKey, key);
     EXPECT_EQ(read.upOptions, 1);
     EXPECT_EQ(read.upTerms, 2);
     EXPECT_EQ(read.upDate, due);
@@ -173,6 +175,7 @@ TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     EXPECT_EQ(read.upDate, due);
     EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upDate);
     EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upServer);
+    EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upKey);
 }
 
 namespace {

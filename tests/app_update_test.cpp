@@ -5,11 +5,13 @@
 #include "support/ManualClock.h"
 #include "support/RecordingPrompt.h"
 #include "update/HttpTestServer.h"
+#include "update/UpdateBench.h"
 #include "update/UpdateServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +62,7 @@ protected:
         options.upTerms = 0;
         options.upDate = upDate;
         options.upServer = server.base();
+        options.upKey = keys.publicText();
         ASSERT_TRUE(store.WriteUpdateOptions(options));
     }
     void start() {
@@ -77,6 +80,7 @@ protected:
     ManualClock clock;
     RecordingPrompt prompt;
     HttpTestServer server;
+    TestReleaseKeys keys;
     std::vector<QString> opened;
     std::unique_ptr<BenchWindows> windows;
     std::unique_ptr<WindowCloser> closer;
@@ -85,8 +89,8 @@ protected:
 }  // namespace
 
 TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
-    server.serve(kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
-    server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    keys.serveSigned(server, kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    keys.serveSigned(server, kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {true};
     start();
@@ -106,7 +110,7 @@ TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
 }
 
 TEST_F(UpdateAtStartTest, ADeclinedOfferLeavesNoVersionFileAfterActivation) {
-    server.serve(kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    keys.serveSigned(server, kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {false};
     start();
@@ -140,4 +144,21 @@ TEST_F(UpdateAtStartTest, MenuItemOpensTheOptionsWindow) {
     EXPECT_TRUE(shownModally);
     // Closing it stored the options.
     EXPECT_EQ(store.ReadUpdateOptions().upOptions, 1);
+}
+
+TEST_F(UpdateAtStartTest, AForgedReleaseIsNotOpenedAndTheLogSaysWhy) {
+    keys.serveSigned(server, kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    keys.serveSigned(server, kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}},
+                     QByteArray("PK another archive"));
+    storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
+    prompt.answers = {true};
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages.empty() && !windows->UpdateForm.isVisible(); }, 20000));
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))));
+    const QString log = windows->MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("OrvixSatProbe.zip refused, file deleted: signature does not match key ") +
+                             QString::fromStdString(ReleaseKeyFingerprint(keys.pair.publicKey))))
+        << log.toStdString();
 }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +26,6 @@ DateTime at(int year, int month, int day, int hour = 0) { return dateTimeFromCal
 
 TEST(UpdateCheck, FetchAsksForTheVersionTextAndFollowsRedirects) {
     UpdateBench bench;
-    HttpTestServer::Reply moved;
-    moved.status = 302;
-    moved.location = kVersionTextPath;
-    bench.server.serve("/moved", moved);
     bench.offer("3.9\r\n");
 
     // The base address as typed: with a trailing slash, without the scheme.
@@ -37,7 +35,8 @@ TEST(UpdateCheck, FetchAsksForTheVersionTextAndFollowsRedirects) {
     ASSERT_TRUE(bench.waitForCheck());
     ASSERT_EQ(fetched, true);
     EXPECT_EQ(bench.versionFileText(), "3.9\r\n");
-    ASSERT_EQ(bench.server.requests().size(), 1u);
+    // The version text, then its signature.
+    ASSERT_EQ(bench.server.requests().size(), 2u);
     const QByteArray& request = bench.server.requests()[0];
     EXPECT_TRUE(request.startsWith("GET /downloads/RIREV/satprob.txt HTTP/1.1\r\n")) << request.toStdString();
     EXPECT_TRUE(request.contains("\r\nAccept: text/html, */*\r\n")) << request.toStdString();
@@ -48,7 +47,9 @@ TEST(UpdateCheck, FetchAsksForTheVersionTextAndFollowsRedirects) {
     elsewhere.status = 301;
     elsewhere.location = "/moved";
     bench.server.serve(kVersionTextPath, elsewhere);
-    bench.server.serve("/moved", HttpTestServer::Reply{200, "4.0\n", true, -1, 0, {}});
+    bench.serveSigned("/moved", HttpTestServer::Reply{200, "4.0\n", true, -1, 0, {}});
+    // Its signature moved along with it.
+    bench.server.serve(QByteArray(kVersionTextPath) + ".sig", HttpTestServer::Reply{301, {}, true, -1, 0, "/moved.sig"});
     fetched.reset();
     ASSERT_TRUE(bench.check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; }));
     ASSERT_TRUE(bench.waitForCheck());
@@ -62,7 +63,10 @@ TEST(UpdateCheck, VersionTextWithoutEndIsCutAfterItsStart) {
     HttpTestServer::Reply reply;
     reply.body = "9.99\r\n" + QByteArray(1000, 'x') + "\r\n";
     reply.endless = true;
-    bench.server.serve(kVersionTextPath, reply);
+    // The start kept is what the signature has to cover.
+    QByteArray start;
+    while (start.size() < 4096) start += reply.body;
+    bench.keys.serveSigned(bench.server, kVersionTextPath, reply, start.left(4096));
     std::optional<bool> fetched;
     ASSERT_TRUE(bench.check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; }));
     ASSERT_TRUE(bench.waitForCheck());
@@ -123,15 +127,14 @@ TEST(UpdateCheck, StartupDecisionOnTheStoredOptions) {
         UpdateBench bench;
         bench.offer("3.9\r\n");
         bench.prompt.answers = {true};
-        UpdateOptions options;
+        UpdateOptions options = bench.dueOptions(now);
         options.upOptions = c.upOptions;
         options.upTerms = 2;
         options.upDate = c.upDate;
-        options.upServer = bench.server.base();
         int answered = 0;
         bench.check.StartupUpdateCheck(options, now, [&] { ++answered; });
         ASSERT_TRUE(bench.waitForCheck()) << name;
-        EXPECT_EQ(bench.server.requests().size(), c.checks ? 1u : 0u) << name;
+        EXPECT_EQ(bench.server.requestCount(kVersionTextPath), c.checks ? 1 : 0) << name;
         EXPECT_EQ(answered, c.checks ? 1 : 0) << name;
         EXPECT_EQ(bench.prompt.questions.size(), c.checks ? 1u : 0u) << name;
         EXPECT_EQ(bench.check.startupAnswer(), c.checks ? UpdateOfferAnswer::Yes : UpdateOfferAnswer::NotAsked) << name;
@@ -171,12 +174,9 @@ TEST(UpdateCheck, StartupOfferOnlyForANewerVersionAndSilentOtherwise) {
     };
     for (const Case& c : cases) {
         UpdateBench bench;
-        bench.server.serve(kVersionTextPath, HttpTestServer::Reply{c.status, c.text, true, -1, 0, {}});
+        bench.serveSigned(kVersionTextPath, HttpTestServer::Reply{c.status, c.text, true, -1, 0, {}});
         bench.prompt.answers = {c.answer};
-        UpdateOptions options;
-        options.upOptions = 1;
-        options.upDate = at(2026, 3, 1);
-        options.upServer = bench.server.base();
+        const UpdateOptions options = bench.dueOptions(at(2026, 3, 1));
         int answered = 0;
         bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [&] { ++answered; });
         ASSERT_TRUE(bench.waitForCheck()) << c.name;
@@ -212,12 +212,12 @@ TEST(UpdateCheck, ManualCheckSaysWhatItFound) {
     };
     for (const Case& c : cases) {
         UpdateBench bench;
-        bench.server.serve(kVersionTextPath, HttpTestServer::Reply{c.status, c.text, true, -1, 0, {}});
+        bench.serveSigned(kVersionTextPath, HttpTestServer::Reply{c.status, c.text, true, -1, 0, {}});
         bench.prompt.answers = {c.answer};
         int accepted = 0;
-        bench.check.ManualUpdateCheck(bench.server.base(), [&] { ++accepted; });
+        bench.check.ManualUpdateCheck(bench.server.base(), bench.keys.publicText(), [&] { ++accepted; });
         ASSERT_TRUE(bench.waitForCheck()) << c.name;
-        EXPECT_EQ(bench.server.requests().size(), 1u) << c.name;
+        EXPECT_EQ(bench.server.requestCount(kVersionTextPath), 1) << c.name;
         EXPECT_EQ(bench.prompt.messages, c.messages) << c.name;
         EXPECT_EQ(bench.prompt.questions.size(), c.asked ? 1u : 0u) << c.name;
         EXPECT_EQ(accepted, c.accepted ? 1 : 0) << c.name;
@@ -227,12 +227,13 @@ TEST(UpdateCheck, ManualCheckSaysWhatItFound) {
 TEST(UpdateCheck, ManualCheckWithoutServerOrWithTheServerDown) {
     UpdateBench bench;
     int accepted = 0;
-    bench.check.ManualUpdateCheck(QStringLiteral(" "), [&] { ++accepted; });
+    bench.check.ManualUpdateCheck(QStringLiteral(" "), bench.keys.publicText(), [&] { ++accepted; });
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Сервер обновлений не задан"});
     EXPECT_FALSE(bench.check.busy());
 
     bench.prompt.messages.clear();
-    bench.check.ManualUpdateCheck(QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort()), [&] { ++accepted; });
+    bench.check.ManualUpdateCheck(QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort()), bench.keys.publicText(),
+                                  [&] { ++accepted; });
     ASSERT_TRUE(bench.waitForCheck());
     EXPECT_EQ(bench.prompt.messages,
               std::vector<std::string>{"Сервер для обновлений временно недоступен!Попробуйте позже"});
@@ -244,10 +245,7 @@ TEST(UpdateCheck, ActivationShowsTheUpdateWindowOnceForATakenOffer) {
     UpdateBench bench;
     bench.offer("3.9\r\n");
     bench.prompt.answers = {true};
-    UpdateOptions options;
-    options.upOptions = 1;
-    options.upDate = at(2026, 3, 1);
-    options.upServer = bench.server.base();
+    const UpdateOptions options = bench.dueOptions(at(2026, 3, 1));
     int shown = 0;
     const auto show = [&] { ++shown; };
     bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [&] { bench.check.ActOnStartupAnswer(show); });
@@ -269,11 +267,7 @@ TEST(UpdateCheck, ActivationRemovesTheVersionFileOfADeclinedOrUnaskedOffer) {
         UpdateBench bench;
         bench.offer(text);
         bench.prompt.answers = {false};
-        UpdateOptions options;
-        options.upOptions = 1;
-        options.upDate = at(2026, 3, 1);
-        options.upServer = bench.server.base();
-        bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [] {});
+        bench.check.StartupUpdateCheck(bench.dueOptions(at(2026, 3, 1)), at(2026, 3, 7), [] {});
         ASSERT_TRUE(bench.waitForCheck());
         ASSERT_EQ(bench.versionFileText(), text);
         int shown = 0;
@@ -302,5 +296,119 @@ TEST(UpdateCheck, ServerAddressesAsTyped) {
     for (const Case& c : cases) {
         const QUrl url = UpdateServerUrl(QString::fromUtf8(c.typed), kVersionTextPath);
         EXPECT_EQ(url.isValid() ? url.toString().toStdString() : std::string(), c.expected) << c.typed;
+    }
+}
+
+TEST(UpdateCheck, AVersionTextWithoutTheKeysSignatureOffersNothing) {
+    const QByteArray text = "3.9\r\n";
+    const TestReleaseKeys other;
+    struct Case {
+        const char* name;
+        std::function<std::optional<QByteArray>(const UpdateBench&)> signature;  // empty: no .sig served
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"forged text", [&](const UpdateBench& b) { return b.keys.signature("9.9\r\n"); }, "signature does not match key"},
+        {"signature missing", [](const UpdateBench&) { return std::nullopt; }, "signature missing"},
+        {"another key", [&](const UpdateBench&) { return other.signature(text); }, "signature does not match key"},
+        {"one byte short", [&](const UpdateBench& b) { return b.keys.signature(text).chopped(1); }, "signature malformed"},
+        {"one byte more", [&](const UpdateBench& b) { return b.keys.signature(text) + 'x'; }, "signature malformed"},
+    };
+    for (const bool manual : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (manual ? ", on demand" : ", at start-up");
+            UpdateBench bench;
+            bench.server.serve(kVersionTextPath, HttpTestServer::Reply{200, text, true, -1, 0, {}});
+            if (const std::optional<QByteArray> sig = c.signature(bench))
+                bench.server.serve(QByteArray(kVersionTextPath) + ".sig", HttpTestServer::Reply{200, *sig, true, -1, 0, {}});
+            bench.prompt.answers = {true};
+            if (manual)
+                bench.check.ManualUpdateCheck(bench.server.base(), bench.keys.publicText(), [] {});
+            else
+                bench.check.StartupUpdateCheck(bench.dueOptions(at(2026, 3, 1)), at(2026, 3, 7), [] {});
+            ASSERT_TRUE(bench.waitForCheck()) << name;
+            EXPECT_TRUE(bench.prompt.questions.empty()) << name;
+            EXPECT_EQ(bench.prompt.messages,
+                      manual ? std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"}
+                             : std::vector<std::string>{})
+                << name;
+            EXPECT_EQ(bench.check.startupAnswer(), UpdateOfferAnswer::NotAsked) << name;
+            EXPECT_TRUE(bench.check.signatureRefused()) << name;
+            EXPECT_EQ(QDir(bench.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << name;
+            EXPECT_TRUE(bench.logged(c.reason)) << name;
+            EXPECT_TRUE(bench.logged("/downloads/RIREV/satprob.txt refused, file deleted")) << name;
+        }
+    }
+}
+
+TEST(UpdateCheck, TheBuiltInKeyUnlessTheSettingNamesAnother) {
+    UpdateBench bench;
+    bench.offer("3.9\r\n");
+    // A stored key that is no key: no check at all.
+    UpdateOptions options = bench.dueOptions(at(2026, 3, 1));
+    options.upKey = QStringLiteral("not a key");
+    bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [] {});
+    EXPECT_FALSE(bench.check.busy());
+    EXPECT_TRUE(bench.logged("UpKey"));
+    // No key stored: the built-in key, which did not sign the test's version text.
+    options.upKey.reset();
+    bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [] {});
+    ASSERT_TRUE(bench.waitForCheck());
+    EXPECT_EQ(bench.check.releaseKey(), BuiltInReleaseKey());
+    EXPECT_TRUE(bench.check.signatureRefused());
+    EXPECT_TRUE(bench.prompt.questions.empty());
+    // A typed key that is no key: the operator is told and nothing is fetched.
+    const std::size_t requests = bench.server.requests().size();
+    bench.check.ManualUpdateCheck(bench.server.base(), QStringLiteral("AAAA"), [] {});
+    EXPECT_FALSE(bench.check.busy());
+    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Ключ подписи обновлений не распознан"});
+    EXPECT_EQ(bench.server.requests().size(), requests);
+}
+
+TEST(UpdateCheck, RedirectsFollowedOnlyWhereNoOneOnTheWayCanRewriteThem) {
+    struct Case {
+        const char* name;
+        int hops;                  // redirects on this server before the version text
+        const char* finalTarget;   // then a redirect to this address on a second server, when set
+        bool fetched;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"three on the server", 3, nullptr, true, ""},
+        {"four on the server", 4, nullptr, false, "refused: more than 3 redirects"},
+        {"same host, other port", 0, "http://127.0.0.1:%1", true, ""},
+        {"another host over http", 0, "http://localhost:%1", false, "refused: to another host over http"},
+        {"another scheme", 0, "ftp://127.0.0.1:%1", false, "refused: to a scheme other than http or https"},
+    };
+    for (const Case& c : cases) {
+        UpdateBench bench;
+        HttpTestServer elsewhere;
+        QByteArray path = kVersionTextPath;
+        for (int hop = 0; hop < c.hops; ++hop) {
+            const QByteArray next = "/hop" + QByteArray::number(hop);
+            bench.server.serve(path, HttpTestServer::Reply{302, {}, true, -1, 0, next});
+            path = next;
+        }
+        if (c.finalTarget) {
+            const QByteArray target = QString::fromLatin1(c.finalTarget).arg(elsewhere.port()).toLatin1() + "/v";
+            bench.server.serve(path, HttpTestServer::Reply{302, {}, true, -1, 0, target});
+            elsewhere.serve("/v", HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+        } else {
+            bench.server.serve(path, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+        }
+        bench.server.serve(QByteArray(kVersionTextPath) + ".sig",
+                           HttpTestServer::Reply{200, bench.keys.signature("3.9\r\n"), true, -1, 0, {}});
+        std::optional<bool> fetched;
+        ASSERT_TRUE(bench.check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; })) << c.name;
+        ASSERT_TRUE(bench.waitForCheck()) << c.name;
+        EXPECT_EQ(fetched, c.fetched) << c.name;
+        EXPECT_EQ(bench.versionFileText(), c.fetched ? QByteArray("3.9\r\n") : QByteArray()) << c.name;
+        EXPECT_FALSE(bench.check.signatureRefused()) << c.name;
+        if (c.finalTarget) {
+            EXPECT_EQ(elsewhere.requestCount("/v"), c.fetched ? 1 : 0) << c.name;
+        }
+        if (!c.fetched) {
+            EXPECT_TRUE(bench.logged(c.reason)) << c.name;
+        }
     }
 }

@@ -1,5 +1,6 @@
 // The release download in its window against a loopback update server, directly and through
-// tinyproxy: what is saved, what the operator is told, what is opened, and the progress shown.
+// tinyproxy: what is saved, what the operator is told, what is opened, and the progress shown;
+// a release whose signature is not the release key's is never opened and leaves nothing.
 #include "update/UpdateBench.h"
 
 #include "support/PeerProcess.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ struct DownloadBench : UpdateBench {
 
 constexpr const char* kSuccess = "Новая версия получена успешно";
 constexpr const char* kFailure = "Невозможно получить новую версию";
+constexpr const char* kRefused = "Подпись обновления не прошла проверку: файл удален";
 
 }  // namespace
 
@@ -74,7 +77,7 @@ TEST(ReleaseDownload, SuccessOnlyWithA2xxStatusAndEveryAnnouncedByte) {
     };
     for (const Case& c : cases) {
         DownloadBench bench;
-        bench.server.serve(kReleaseArchivePath, c.reply);
+        bench.serveSigned(kReleaseArchivePath, c.reply);
         ASSERT_TRUE(bench.fetchVersion()) << c.name;
         ASSERT_TRUE(bench.showAndWait()) << c.name;
 
@@ -93,9 +96,14 @@ TEST(ReleaseDownload, SuccessOnlyWithA2xxStatusAndEveryAnnouncedByte) {
             // No partial or temporary file is left beside it.
             EXPECT_EQ(QDir(bench.folder.path()).entryList(QDir::Files), QStringList()) << c.name;
         }
-        const QByteArray& request = bench.server.requests().back();
-        EXPECT_TRUE(request.startsWith("GET /downloads/RIREV/OrvixSatProbe.zip HTTP/1.1\r\n")) << request.toStdString();
-        EXPECT_TRUE(request.contains("\r\nUser-Agent: MY AGENT\r\n")) << request.toStdString();
+        ASSERT_EQ(bench.server.requestCount(kReleaseArchivePath), 1) << c.name;
+        // The signature is asked for only once the archive has come.
+        EXPECT_EQ(bench.server.requestCount(QByteArray(kReleaseArchivePath) + ".sig"), c.ok ? 1 : 0) << c.name;
+        for (const QByteArray& request : bench.server.requests()) {
+            if (!request.startsWith("GET /downloads/RIREV/satprob.txt")) {
+                EXPECT_TRUE(request.contains("\r\nUser-Agent: MY AGENT\r\n")) << request.toStdString();
+            }
+        }
     }
 }
 
@@ -113,10 +121,92 @@ TEST(ReleaseDownload, AnArchiveBeyondTheLimitIsRefusedAndLeavesNothing) {
     EXPECT_EQ(QDir(bench.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+TEST(ReleaseDownload, AReleaseWithoutTheKeysSignatureIsDeletedAndNeverOpened) {
+    const QByteArray archive = randomBytes(200 * 1024);
+    QByteArray tampered = archive;
+    tampered[100000] = static_cast<char>(tampered[100000] ^ 0x01);
+    const TestReleaseKeys other;
+    constexpr const char* kSignature = "/downloads/RIREV/OrvixSatProbe.zip.sig";
+    struct Case {
+        const char* name;
+        std::function<void(DownloadBench&, HttpTestServer& elsewhere)> serve;
+        const char* message;
+        const char* logged;
+    };
+    const auto reply = [](const QByteArray& body) { return HttpTestServer::Reply{200, body, true, -1, 0, {}}; };
+    const Case cases[] = {
+        {"one byte changed",
+         [&](DownloadBench& b, HttpTestServer&) {
+             b.server.serve(kReleaseArchivePath, reply(tampered));
+             b.server.serve(kSignature, reply(b.keys.signature(archive)));
+         },
+         kRefused, "signature does not match key"},
+        {"signature missing",
+         [&](DownloadBench& b, HttpTestServer&) { b.server.serve(kReleaseArchivePath, reply(archive)); }, kRefused,
+         "signature missing"},
+        {"signed by another key",
+         [&](DownloadBench& b, HttpTestServer&) { other.serveSigned(b.server, kReleaseArchivePath, reply(archive)); },
+         kRefused, "signature does not match key"},
+        {"signature of 65 bytes",
+         [&](DownloadBench& b, HttpTestServer&) {
+             b.server.serve(kReleaseArchivePath, reply(archive));
+             b.server.serve(kSignature, reply(b.keys.signature(archive) + '\n'));
+         },
+         kRefused, "signature malformed"},
+        {"redirect to another host over http",
+         [&](DownloadBench& b, HttpTestServer& elsewhere) {
+             const QByteArray target = "http://localhost:" + QByteArray::number(elsewhere.port()) + "/release.zip";
+             b.server.serve(kReleaseArchivePath, HttpTestServer::Reply{302, {}, true, -1, 0, target});
+             b.keys.serveSigned(elsewhere, "/release.zip", reply(archive));
+         },
+         kFailure, "refused: to another host over http"},
+        {"signature redirected to another host over http",
+         [&](DownloadBench& b, HttpTestServer& elsewhere) {
+             const QByteArray target = "http://localhost:" + QByteArray::number(elsewhere.port()) + "/release.zip.sig";
+             b.server.serve(kReleaseArchivePath, reply(archive));
+             b.server.serve(kSignature, HttpTestServer::Reply{302, {}, true, -1, 0, target});
+             elsewhere.serve("/release.zip.sig", reply(b.keys.signature(archive)));
+         },
+         kRefused, "refused: to another host over http"},
+    };
+    for (const Case& c : cases) {
+        DownloadBench bench;
+        HttpTestServer elsewhere;
+        c.serve(bench, elsewhere);
+        ASSERT_TRUE(bench.fetchVersion()) << c.name;
+        ASSERT_TRUE(bench.showAndWait()) << c.name;
+        EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_TRUE(bench.opened.empty()) << c.name;
+        EXPECT_FALSE(bench.finishButton()->isEnabled()) << c.name;
+        // Neither the archive, nor its signature, nor the version file, nor a temporary file.
+        EXPECT_EQ(QDir(bench.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.name;
+        EXPECT_TRUE(bench.logged(c.logged)) << c.name;
+        EXPECT_TRUE(elsewhere.requests().empty()) << c.name;
+    }
+}
+
+TEST(ReleaseDownload, ARedirectOnTheSameHostIsFollowed) {
+    DownloadBench bench;
+    HttpTestServer mirror;
+    const QByteArray archive = randomBytes(10 * 1024);
+    bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{
+        302, {}, true, -1, 0, "http://127.0.0.1:" + QByteArray::number(mirror.port()) + "/release.zip"});
+    bench.keys.serveSigned(mirror, "/release.zip", HttpTestServer::Reply{200, archive, true, -1, 0, {}});
+    bench.server.serve("/downloads/RIREV/OrvixSatProbe.zip.sig",
+                       HttpTestServer::Reply{200, bench.keys.signature(archive), true, -1, 0, {}});
+    ASSERT_TRUE(bench.fetchVersion());
+    ASSERT_TRUE(bench.showAndWait());
+    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kSuccess});
+    EXPECT_EQ(mirror.requestCount("/release.zip"), 1);
+    const QString saved = bench.folder.filePath(QStringLiteral("OrvixSatProbe3.90.zip"));
+    EXPECT_TRUE(fileText(saved) == archive);
+    EXPECT_EQ(bench.opened, std::vector<QString>{saved});
+}
+
 TEST(ReleaseDownload, ArchiveIsNamedAfterTheVersionText) {
     for (const auto& [version, name] : {std::pair{"3.9\r\n", "OrvixSatProbe3.9.zip"}, std::pair{"3.90\n", "OrvixSatProbe3.90.zip"}}) {
         DownloadBench bench(version);
-        bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+        bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
         ASSERT_TRUE(bench.fetchVersion());
         ASSERT_TRUE(bench.showAndWait());
         EXPECT_EQ(fileText(bench.folder.filePath(QLatin1String(name))), "PK archive") << name;
@@ -138,7 +228,7 @@ TEST(ReleaseDownload, WithoutVersionFileNothingIsDownloaded) {
 
 TEST(ReleaseDownload, FinishButtonClosesTheWindowAndIsDisabled) {
     DownloadBench bench;
-    bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     ASSERT_TRUE(bench.fetchVersion());
     ASSERT_TRUE(bench.showAndWait());
     ASSERT_TRUE(bench.finishButton()->isEnabled());
@@ -154,9 +244,10 @@ TEST(ReleaseDownload, InstalledProgramKeepsItsFilesInTheUsersFolders) {
     UpdateCheck check(bench.proxy, bench.prompt,
                       UpdateFolders(bench.folder.filePath(QStringLiteral("usr/bin")), bench.folder.filePath(QStringLiteral("data")),
                                     bench.folder.filePath(QStringLiteral("downloads"))));
+    check.setReleaseKey(bench.keys.pair.publicKey);
     std::vector<QString> opened;
     TUpdateForm form(bench.proxy, bench.prompt, check, [&](const QString& archive) { opened.push_back(archive); });
-    bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     std::optional<bool> fetched;
     check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.has_value(); }, 10000));
@@ -234,7 +325,7 @@ bool cameThroughTinyproxy(const QByteArray& request) {
 
 TEST_F(ThroughTinyproxy, CheckAndDownloadBothGoThroughTheProxy) {
     const QByteArray archive = randomBytes(64 * 1024);
-    bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, archive, true, -1, 0, {}});
+    bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, archive, true, -1, 0, {}});
     ASSERT_TRUE(bench.fetchVersion()) << tinyproxy.output();
     ASSERT_TRUE(bench.showAndWait()) << tinyproxy.output();
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kSuccess}) << tinyproxy.output();
@@ -242,6 +333,7 @@ TEST_F(ThroughTinyproxy, CheckAndDownloadBothGoThroughTheProxy) {
 
     ASSERT_EQ(bench.server.requestCount(kVersionTextPath), 1);
     ASSERT_EQ(bench.server.requestCount(kReleaseArchivePath), 1);
+    ASSERT_EQ(bench.server.requestCount(QByteArray(kReleaseArchivePath) + ".sig"), 1);
     for (const QByteArray& request : bench.server.requests())
         EXPECT_TRUE(cameThroughTinyproxy(request)) << request.toStdString();
 }

@@ -1,5 +1,5 @@
 // The update options window: what it shows from the settings store, what it stores when it
-// closes, and its manual check against a loopback update server.
+// closes, the release key it sets, and its manual check against a loopback update server.
 #include "update/UpdateBench.h"
 
 #include "support/ManualClock.h"
@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -136,6 +138,7 @@ TEST(UpdateOptionsWindow, ASecondClickDuringASlowCheckDoesNothing) {
     bench.offer("3.8\r\n", 500);
     bench.create();
     bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
+    bench.child<QLineEdit>("ReleaseKeyEdit")->setText(bench.keys.publicText());
     auto* check = bench.child<QPushButton>("Button2");
     check->click();
     ASSERT_TRUE(bench.check.busy());
@@ -144,7 +147,7 @@ TEST(UpdateOptionsWindow, ASecondClickDuringASlowCheckDoesNothing) {
     check->click();
     check->click();
     ASSERT_TRUE(bench.waitForCheck());
-    EXPECT_EQ(bench.server.requests().size(), 1u);
+    EXPECT_EQ(bench.server.requestCount(kVersionTextPath), 1);
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Запущена более новая или эквивалентная версия"});
     EXPECT_TRUE(bench.prompt.questions.empty());
 }
@@ -152,10 +155,11 @@ TEST(UpdateOptionsWindow, ASecondClickDuringASlowCheckDoesNothing) {
 TEST(UpdateOptionsWindow, ATakenOfferDownloadsTheReleaseInTheUpdateWindow) {
     OptionsBench bench;
     bench.offer("3.9\r\n");
-    bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     bench.prompt.answers = {true};
     bench.create();
     bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
+    bench.child<QLineEdit>("ReleaseKeyEdit")->setText(bench.keys.publicText());
     // The update window runs modally; once it has told the outcome, "Завершить" closes it.
     QTimer finisher;
     QObject::connect(&finisher, &QTimer::timeout, [&] {
@@ -168,4 +172,76 @@ TEST(UpdateOptionsWindow, ATakenOfferDownloadsTheReleaseInTheUpdateWindow) {
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Новая версия получена успешно"});
     EXPECT_EQ(bench.opened, std::vector<QString>{bench.folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))});
     EXPECT_FALSE(QFile::exists(bench.versionFile()));
+}
+
+namespace {
+
+// The fingerprint as anyone can recompute it: the first 8 bytes of the key's SHA-256, in hex.
+QString fingerprintOf(const QString& base64Key) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromBase64(base64Key.toLatin1()), QCryptographicHash::Sha256).left(8).toHex());
+}
+
+}  // namespace
+
+TEST(UpdateOptionsWindow, AKeySetInTheWindowReplacesTheBuiltInOne) {
+    OptionsBench bench;
+    bench.offer("3.9\r\n");
+    bench.create();
+    auto* key = bench.child<QLineEdit>("ReleaseKeyEdit");
+    auto* fingerprint = bench.child<QLabel>("ReleaseKeyFingerprintLabel");
+    bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
+
+    // Nothing set: the built-in key, which did not sign what the test's server offers.
+    EXPECT_EQ(key->text(), QString());
+    EXPECT_EQ(fingerprint->text(), QStringLiteral("Встроенный ключ, отпечаток ") +
+                                       fingerprintOf(QString::fromStdString(ReleaseKeyText(BuiltInReleaseKey()))));
+    bench.child<QPushButton>("Button2")->click();
+    ASSERT_TRUE(bench.waitForCheck());
+    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});
+    EXPECT_TRUE(bench.prompt.questions.empty());
+
+    // The organisation's key: its offer is shown.
+    bench.prompt.messages.clear();
+    key->setText(QStringLiteral("  ") + bench.keys.publicText() + QStringLiteral(" "));
+    EXPECT_EQ(fingerprint->text(), QStringLiteral("Отпечаток ключа: ") + fingerprintOf(bench.keys.publicText()));
+    bench.child<QPushButton>("Button2")->click();
+    ASSERT_TRUE(bench.waitForCheck());
+    EXPECT_TRUE(bench.prompt.messages.empty());
+    EXPECT_EQ(bench.prompt.questions, std::vector<std::string>{"Доступна новая версия! Скачать?"});
+    EXPECT_EQ(bench.check.releaseKey(), bench.keys.pair.publicKey);
+
+    // Stored when the window closes, and shown again by the next window.
+    bench.form->show();
+    bench.form->close();
+    EXPECT_EQ(bench.store.ReadUpdateOptions().upKey, bench.keys.publicText());
+    bench.create();
+    EXPECT_EQ(bench.child<QLineEdit>("ReleaseKeyEdit")->text(), bench.keys.publicText());
+    EXPECT_EQ(bench.child<QLabel>("ReleaseKeyFingerprintLabel")->text(),
+              QStringLiteral("Отпечаток ключа: ") + fingerprintOf(bench.keys.publicText()));
+}
+
+TEST(UpdateOptionsWindow, AKeyFieldThatHoldsNoKeyChecksNothingAndIsNotStored) {
+    OptionsBench bench;
+    UpdateOptions stored;
+    stored.upKey = bench.keys.publicText();
+    ASSERT_TRUE(bench.store.WriteUpdateOptions(stored));
+    bench.offer("3.9\r\n");
+    bench.create();
+    bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
+    // 31 bytes, and text that is not base64.
+    const QString shortKey = QString::fromLatin1(QByteArray(31, '\x11').toBase64());
+    for (const QString& typed : {shortKey, QStringLiteral("not a key!")}) {
+        bench.prompt.messages.clear();
+        bench.child<QLineEdit>("ReleaseKeyEdit")->setText(typed);
+        EXPECT_EQ(bench.child<QLabel>("ReleaseKeyFingerprintLabel")->text(),
+                  QStringLiteral("Ключ не распознан: сохранен не будет"));
+        bench.child<QPushButton>("Button2")->click();
+        EXPECT_FALSE(bench.check.busy());
+        EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Ключ подписи обновлений не распознан"});
+    }
+    EXPECT_TRUE(bench.server.requests().empty());
+    bench.form->show();
+    bench.form->close();
+    EXPECT_EQ(bench.store.ReadUpdateOptions().upKey, bench.keys.publicText());
 }

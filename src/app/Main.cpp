@@ -83,6 +83,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     QLocale::setDefault(comma);
 
     updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
+    updateCheck_->setLog([this](std::string_view line) { controls_->appendLog(line); });
     const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_, GgaTextProblem);
     if (stored.readable)
         updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });

@@ -265,6 +265,7 @@ UpdateOptions SettingsStore::readUpdateOptions() const {
         }
     }
     if (key->contains(QStringLiteral("UpServer"))) options.upServer = key->value(QStringLiteral("UpServer")).toString();
+    if (key->contains(QStringLiteral("UpKey"))) options.upKey = key->value(QStringLiteral("UpKey")).toString();
     return options;
 }
 
@@ -279,6 +280,7 @@ bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
         key->setValue(QStringLiteral("UpDate"), QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
     }
     if (options.upServer) key->setValue(QStringLiteral("UpServer"), *options.upServer);
+    if (options.upKey) key->setValue(QStringLiteral("UpKey"), *options.upKey);
     return closeAfterWriting(*key, write);
 }
 

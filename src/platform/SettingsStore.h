@@ -1,10 +1,10 @@
 // The values the bench keeps between runs under the key path SOFTWARE\Assisted: the five
 // caster fields with the caster group's NTRIP options (NTRIP 2.0, the GGA report) and the
-// update options with the update server's address, and the layout of the bench's own windows
-// (size, splitters, columns) under "Layout". Per user: on Windows in the registry under
-// HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The caster
-// password is stored protected (see PasswordProtector). Every use opens the store, reads or
-// writes, and closes it again; the INI file is written whole to a temporary file and renamed
+// update options with the update server's address and release key, and the layout of the bench's
+// own windows (size, splitters, columns) under "Layout". Per user: on Windows in the registry
+// under HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The
+// caster password is stored protected (see PasswordProtector). Every use opens the store, reads
+// or writes, and closes it again; the INI file is written whole to a temporary file and renamed
 // into place. No exception leaves the store: a failure is reported as a result.
 #pragma once
 
@@ -25,6 +25,8 @@ struct UpdateOptions {
     std::optional<int> upTerms;     // "UpTerms": how often, item index 0..3
     std::optional<DateTime> upDate; // "UpDate": when the next automatic check is due
     std::optional<QString> upServer; // "UpServer": the update server's base address
+    std::optional<QString> upKey;    // "UpKey": the public key update files are signed with, in
+                                     // base64; empty for the bench's built-in key
 };
 
 // What loading the caster fields found.

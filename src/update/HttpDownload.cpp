@@ -1,5 +1,7 @@
 #include "update/HttpDownload.h"
 
+#include "update/RedirectRule.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -30,6 +32,9 @@ bool HttpDownload::start(const Request& request, Progress progress, Done done) {
     limit_ = request.limit;
     beyond_ = request.beyond;
     stopped_.reset();
+    current_ = request.url;
+    redirects_ = 0;
+    redirectRefusal_.clear();
 
     QDir().mkpath(QFileInfo(request.file).absolutePath());
     file_ = std::make_unique<QSaveFile>(request.file);
@@ -38,20 +43,27 @@ bool HttpDownload::start(const Request& request, Progress progress, Done done) {
         return true;
     }
 
-    QNetworkRequest get(request.url);
-    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    get.setTransferTimeout(kTransferTimeoutMs);
+    get_ = QNetworkRequest(request.url);
+    // Redirects come back here as replies of their own; complete() follows those RedirectRule
+    // allows.
+    get_.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    get_.setTransferTimeout(kTransferTimeoutMs);
     // The body as sent: an announced length then counts the bytes that arrive.
-    get.setRawHeader("Accept-Encoding", "identity");
-    if (!request.accept.isEmpty()) get.setRawHeader("Accept", request.accept);
-    if (!request.userAgent.isEmpty()) get.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
+    get_.setRawHeader("Accept-Encoding", "identity");
+    if (!request.accept.isEmpty()) get_.setRawHeader("Accept", request.accept);
+    if (!request.userAgent.isEmpty()) get_.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
     manager_.setProxy(proxy_.networkProxy());
-    reply_ = manager_.get(get);
+    send();
+    return true;
+}
+
+void HttpDownload::send() {
+    get_.setUrl(current_);
+    reply_ = manager_.get(get_);
     reply_->setReadBufferSize(kReadBufferSize);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &HttpDownload::refuseAnnouncedLength);
     connect(reply_, &QNetworkReply::readyRead, this, &HttpDownload::receive);
     connect(reply_, &QNetworkReply::finished, this, &HttpDownload::complete);
-    return true;
 }
 
 void HttpDownload::abort() {
@@ -77,6 +89,32 @@ void HttpDownload::stop(Outcome outcome) {
     QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
+std::optional<QUrl> HttpDownload::redirectTarget() const {
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant location = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    // An aborted or broken reply is not followed anywhere.
+    if (reply_->error() != QNetworkReply::NoError || status < 300 || status > 399 || !location.isValid())
+        return std::nullopt;
+    return current_.resolved(location.toUrl());
+}
+
+bool HttpDownload::followRedirect(const QUrl& target) {
+    const std::string fromScheme = current_.scheme().toStdString(), fromHost = current_.host().toStdString();
+    const std::string toScheme = target.scheme().toStdString(), toHost = target.host().toStdString();
+    const std::optional<std::string> refusal = RedirectRefusal({fromScheme, fromHost}, {toScheme, toHost}, ++redirects_);
+    if (refusal) {
+        // Addresses as sent on the wire: control bytes stay escaped, user names and passwords out.
+        const auto shown = [](const QUrl& url) {
+            return url.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toStdString();
+        };
+        redirectRefusal_ = "redirect from " + shown(current_) + " to " + shown(target) + " refused: " + *refusal;
+        return false;
+    }
+    current_ = target;
+    send();
+    return true;
+}
+
 void HttpDownload::refuseAnnouncedLength() {
     const std::optional<qint64> total = announcedLength();
     if (statusOk() && !stopped_ && beyond_ == Request::Beyond::Refuse && total && *total > limit_)
@@ -99,13 +137,17 @@ void HttpDownload::receive() {
 void HttpDownload::complete() {
     if (reply_->bytesAvailable() > 0 && !stopped_) receive();
     const std::optional<qint64> total = announcedLength();
+    const std::optional<QUrl> redirect = stopped_ ? std::nullopt : redirectTarget();
     Outcome outcome = Outcome::Failed;
     if (stopped_)
         outcome = *stopped_;
     else if (reply_->error() == QNetworkReply::NoError && statusOk() && (!total || *total == received_))
         outcome = Outcome::Done;
+    // Nothing the reply still has queued reaches this transfer, nor the next one.
+    reply_->disconnect(this);
     reply_->deleteLater();
     reply_ = nullptr;
+    if (redirect && followRedirect(*redirect)) return;
     finish(outcome);
 }
 

@@ -1,6 +1,6 @@
 // One HTTP GET whose body goes into a file, on Qt Network so the window keeps running while it
-// lasts. Redirects are followed and the request goes through the proxy last applied to the
-// bench's HTTP client. The body is written to a temporary file beside the target as it arrives,
+// lasts. Redirects are followed only as RedirectRule allows, and the request goes through the
+// proxy last applied to the bench's HTTP client. The body is written to a temporary file beside the target as it arrives,
 // through a bounded read buffer, and its size is bounded: a server that sends without end takes
 // neither memory nor disk beyond the limit. It succeeds only with a 2xx status, every announced
 // byte received (or, when only the body's start is wanted, that start) and the file fully
@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QSaveFile>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QNetworkReply;
 
@@ -50,11 +52,20 @@ public:
     bool busy() const { return running_; }
     // Ends a running transfer as failed.
     void abort();
+    // Why the last transfer ended at a redirect it did not follow ("redirect from <address> to
+    // <address> refused: <reason>"); empty when it did not.
+    const std::string& redirectRefusal() const { return redirectRefusal_; }
 
     // The most bytes Qt holds for a reply before the transfer waits for them to be read.
     static constexpr qint64 kReadBufferSize = 64 * 1024;
 
 private:
+    void send();
+    // Where a redirect reply sends the request; empty for any other reply.
+    std::optional<QUrl> redirectTarget() const;
+    // Sends the request on to `target` when RedirectRule allows it; false, with the refusal
+    // noted, when it does not.
+    bool followRedirect(const QUrl& target);
     void refuseAnnouncedLength();
     void receive();
     void stop(Outcome outcome);
@@ -72,6 +83,10 @@ private:
     qint64 received_ = 0;
     qint64 limit_ = 0;
     Request::Beyond beyond_ = Request::Beyond::Refuse;
+    QNetworkRequest get_;
+    QUrl current_;  // the address the request is at, after the redirects followed
+    int redirects_ = 0;
+    std::string redirectRefusal_;
     std::optional<Outcome> stopped_;  // why the transfer was ended before the server ended it
     bool running_ = false;
 };

@@ -17,7 +17,7 @@ ReleaseDownload::ArchiveOpener ReleaseDownload::DesktopOpener() {
 }
 
 ReleaseDownload::ReleaseDownload(const HttpProxy& proxy, Prompt& prompt, UpdateCheck& check, ArchiveOpener opener)
-    : prompt_(prompt), check_(check), opener_(std::move(opener)), transfer_(proxy) {}
+    : prompt_(prompt), check_(check), opener_(std::move(opener)), transfer_(proxy, check.log()) {}
 
 bool ReleaseDownload::Start(HttpDownload::Progress progress, std::function<void(bool ok)> finished) {
     if (busy()) return false;
@@ -31,14 +31,15 @@ bool ReleaseDownload::Start(HttpDownload::Progress progress, std::function<void(
                    ArchiveFileName(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
     const HttpDownload::Request request{UpdateServerUrl(check_.server(), kReleaseArchivePath), archive_, {},
                                         "MY AGENT", kArchiveLimit, HttpDownload::Request::Beyond::Refuse};
-    return transfer_.start(request, std::move(progress),
-                           [this, finished = std::move(finished)](HttpDownload::Outcome outcome) {
-        const bool ok = outcome == HttpDownload::Outcome::Done;
+    return transfer_.start(request, check_.releaseKey(), std::move(progress),
+                           [this, finished = std::move(finished)](SignedDownload::Outcome outcome) {
+        const bool ok = outcome == SignedDownload::Outcome::Done;
         finished(ok);
         switch (outcome) {
-        case HttpDownload::Outcome::Done: prompt_.message("Новая версия получена успешно"); break;
-        case HttpDownload::Outcome::Failed: prompt_.message("Невозможно получить новую версию"); break;
-        case HttpDownload::Outcome::TooLarge: prompt_.message(kTooLargeMessage); break;
+        case SignedDownload::Outcome::Done: prompt_.message("Новая версия получена успешно"); break;
+        case SignedDownload::Outcome::Failed: prompt_.message("Невозможно получить новую версию"); break;
+        case SignedDownload::Outcome::TooLarge: prompt_.message(kTooLargeMessage); break;
+        case SignedDownload::Outcome::SignatureRefused: prompt_.message(SignedDownload::kRefusedMessage); break;
         }
         check_.DeleteVersionFile();
         if (ok) opener_(archive_);

@@ -1,12 +1,13 @@
 // The download of an accepted release: names the archive after the version file's text,
-// downloads it from the update server through the same proxy as the check, tells the operator
-// how it went, removes the version file and, when it worked, opens the archive with the
-// desktop's handler.
+// downloads it and its signature from the update server through the same proxy as the check,
+// tells the operator how it went, removes the version file and, only when the archive came
+// whole and its signature is the release key's (the key the version text was checked with),
+// opens it with the desktop's handler.
 #pragma once
 
 #include "platform/HttpProxy.h"
 #include "platform/Prompt.h"
-#include "update/HttpDownload.h"
+#include "update/SignedDownload.h"
 #include "update/UpdateCheck.h"
 
 #include <QString>
@@ -41,6 +42,6 @@ private:
     Prompt& prompt_;
     UpdateCheck& check_;
     ArchiveOpener opener_;
-    HttpDownload transfer_;
+    SignedDownload transfer_;
     QString archive_;
 };

@@ -1,5 +1,6 @@
 #include "update/UpOptions.h"
 
+#include "update/ReleaseKey.h"
 #include "update/UpdateSchedule.h"
 #include "update/UpdateU.h"
 
@@ -30,6 +31,13 @@ TUpdateOptionsForm::TUpdateOptionsForm(const SettingsStore& store, Clock& clock,
     UpServerEdit = new QLineEdit(this);
     UpServerEdit->setObjectName(QStringLiteral("UpServerEdit"));
     serverLabel->setBuddy(UpServerEdit);
+    auto* keyLabel = new QLabel(QStringLiteral("Ключ подписи обновлений (пусто: встроенный):"), this);
+    ReleaseKeyEdit = new QLineEdit(this);
+    ReleaseKeyEdit->setObjectName(QStringLiteral("ReleaseKeyEdit"));
+    keyLabel->setBuddy(ReleaseKeyEdit);
+    ReleaseKeyFingerprintLabel = new QLabel(this);
+    ReleaseKeyFingerprintLabel->setObjectName(QStringLiteral("ReleaseKeyFingerprintLabel"));
+    ReleaseKeyFingerprintLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* Button1 = new QPushButton(QStringLiteral("Применить"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     auto* Button2 = new QPushButton(QStringLiteral("Проверить обновления"), this);
@@ -37,6 +45,7 @@ TUpdateOptionsForm::TUpdateOptionsForm(const SettingsStore& store, Clock& clock,
 
     // A programmatic change of the check box runs its handler too.
     connect(AutoUpdateCheckBox, &QCheckBox::toggled, this, &TUpdateOptionsForm::AutoUpdateCheckBoxClick);
+    connect(ReleaseKeyEdit, &QLineEdit::textChanged, this, &TUpdateOptionsForm::ReleaseKeyEditChange);
     connect(Button1, &QPushButton::clicked, this, &TUpdateOptionsForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TUpdateOptionsForm::Button2Click);
 
@@ -45,6 +54,9 @@ TUpdateOptionsForm::TUpdateOptionsForm(const SettingsStore& store, Clock& clock,
     layout->addWidget(UpdateTimeComboBox);
     layout->addWidget(serverLabel);
     layout->addWidget(UpServerEdit);
+    layout->addWidget(keyLabel);
+    layout->addWidget(ReleaseKeyEdit);
+    layout->addWidget(ReleaseKeyFingerprintLabel);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button2);
     buttons->addStretch();
@@ -59,15 +71,28 @@ void TUpdateOptionsForm::FormCreate() {
     if (stored.upOptions) AutoUpdateCheckBox->setChecked(*stored.upOptions != 0);
     if (stored.upTerms) UpdateTimeComboBox->setCurrentIndex(*stored.upTerms);
     if (stored.upServer) UpServerEdit->setText(*stored.upServer);
+    if (stored.upKey) ReleaseKeyEdit->setText(*stored.upKey);
     AutoUpdateCheckBoxClick();
+    ReleaseKeyEditChange();
 }
 
 void TUpdateOptionsForm::AutoUpdateCheckBoxClick() { UpdateTimeComboBox->setEnabled(AutoUpdateCheckBox->isChecked()); }
 
+void TUpdateOptionsForm::ReleaseKeyEditChange() {
+    const QString typed = ReleaseKeyEdit->text().trimmed();
+    const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(typed.toStdString());
+    QString shown = QStringLiteral("Ключ не распознан: сохранен не будет");
+    if (key && typed.isEmpty())
+        shown = QStringLiteral("Встроенный ключ, отпечаток %1").arg(QString::fromStdString(ReleaseKeyFingerprint(*key)));
+    else if (key)
+        shown = QStringLiteral("Отпечаток ключа: %1").arg(QString::fromStdString(ReleaseKeyFingerprint(*key)));
+    ReleaseKeyFingerprintLabel->setText(shown);
+}
+
 void TUpdateOptionsForm::Button1Click() { close(); }
 
 void TUpdateOptionsForm::Button2Click() {
-    check_.ManualUpdateCheck(UpServerEdit->text(), [this] { updateForm_.exec(); });
+    check_.ManualUpdateCheck(UpServerEdit->text(), ReleaseKeyEdit->text(), [this] { updateForm_.exec(); });
 }
 
 void TUpdateOptionsForm::FormClose() {
@@ -78,6 +103,10 @@ void TUpdateOptionsForm::FormClose() {
     options.upTerms = schedule.upTerms;
     options.upDate = schedule.upDate;
     options.upServer = UpServerEdit->text().trimmed();
+    // A text that is not a key is not stored: the key stored before stays. The stored key
+    // applies from the next check on; a check on demand takes the field's.
+    const QString key = ReleaseKeyEdit->text().trimmed();
+    if (ReleaseKeyFromSetting(key.toStdString())) options.upKey = key;
     store_.WriteUpdateOptions(options);
 }
 

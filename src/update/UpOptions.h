@@ -1,5 +1,6 @@
 // TUpdateOptionsForm: the window that sets whether and how often the bench checks for a newer
-// release and at which update server, stores that when it closes, and checks on demand.
+// release, at which update server and with which release key (an organisation's own, shown by
+// its fingerprint, or the built-in one), stores that when it closes, and checks on demand.
 #pragma once
 
 #include "platform/Clock.h"
@@ -10,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class TUpdateForm;
 
@@ -21,6 +23,8 @@ public:
 
     void FormCreate();
     void AutoUpdateCheckBoxClick();
+    // Shows the fingerprint of the key the key field names, or that it names none.
+    void ReleaseKeyEditChange();
     void Button1Click();
     void Button2Click();
     void FormClose();
@@ -36,4 +40,6 @@ private:
     QCheckBox* AutoUpdateCheckBox;
     QComboBox* UpdateTimeComboBox;
     QLineEdit* UpServerEdit;
+    QLineEdit* ReleaseKeyEdit;
+    QLabel* ReleaseKeyFingerprintLabel;
 };

@@ -14,7 +14,7 @@ constexpr qint64 kVersionTextKept = 4 * 1024;
 }  // namespace
 
 UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders folders)
-    : prompt_(prompt), folders_(std::move(folders)), fetch_(proxy) {}
+    : prompt_(prompt), folders_(std::move(folders)), fetch_(proxy, log_) {}
 
 bool UpdateCheck::FetchVersionFile(const QString& base, std::function<void(bool ok)> done) {
     if (busy()) return false;
@@ -22,8 +22,10 @@ bool UpdateCheck::FetchVersionFile(const QString& base, std::function<void(bool 
     const HttpDownload::Request request{UpdateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
                                         "text/html, */*", {}, kVersionTextKept,
                                         HttpDownload::Request::Beyond::KeepStart};
-    return fetch_.start(request, {}, [this, done = std::move(done)](HttpDownload::Outcome outcome) {
-        const bool ok = outcome == HttpDownload::Outcome::Done;
+    signatureRefused_ = false;
+    return fetch_.start(request, key_, {}, [this, done = std::move(done)](SignedDownload::Outcome outcome) {
+        const bool ok = outcome == SignedDownload::Outcome::Done;
+        signatureRefused_ = outcome == SignedDownload::Outcome::SignatureRefused;
         // A version text from an earlier fetch must not stand for this one.
         if (!ok) QFile::remove(folders_.versionFile());
         done(ok);
@@ -45,6 +47,12 @@ void UpdateCheck::StartupUpdateCheck(const UpdateOptions& options, DateTime now,
     startupAnswer_ = UpdateOfferAnswer::NotAsked;
     if (!StartupCheckIsDue(options.upOptions, options.upDate, now)) return;
     if (!options.upServer || options.upServer->trimmed().isEmpty()) return;
+    const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(options.upKey.value_or(QString()).toStdString());
+    if (!key) {
+        if (log_) log_("Update: the stored release key (UpKey) is not a key; no check");
+        return;
+    }
+    key_ = *key;
     FetchVersionFile(*options.upServer, [this, answered = std::move(answered)](bool ok) {
         // At start-up a failed fetch and a version that is not newer stay silent.
         if (ok && OfferedVersionIsNewer() == OfferedVersion::Newer)
@@ -53,15 +61,22 @@ void UpdateCheck::StartupUpdateCheck(const UpdateOptions& options, DateTime now,
     });
 }
 
-void UpdateCheck::ManualUpdateCheck(const QString& base, std::function<void()> accepted) {
+void UpdateCheck::ManualUpdateCheck(const QString& base, const QString& keySetting, std::function<void()> accepted) {
     if (busy()) return;
     if (base.trimmed().isEmpty()) {
         prompt_.message("Сервер обновлений не задан");
         return;
     }
+    const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(keySetting.toStdString());
+    if (!key) {
+        prompt_.message(kKeyNotRecognised);
+        return;
+    }
+    key_ = *key;
     FetchVersionFile(base, [this, accepted = std::move(accepted)](bool ok) {
         if (!ok) {
-            prompt_.message("Сервер для обновлений временно недоступен!Попробуйте позже");
+            prompt_.message(signatureRefused_ ? SignedDownload::kRefusedMessage
+                                              : "Сервер для обновлений временно недоступен!Попробуйте позже");
             return;
         }
         switch (OfferedVersionIsNewer()) {
