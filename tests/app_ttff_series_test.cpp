@@ -17,24 +17,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
-TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix) {
+// The main window with its receiver port open on the simulator, started with `options`.
+struct SeriesBench {
+    SeriesBench(Clock& clock, const QStringList& options) {
+        if (!simulator.start(options)) return;
+        const std::string port = simulator.offer();
+        windows = std::make_unique<BenchWindows>(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
+        windows->MainForm.controls().setText("COMParity", "None");
+        windows->MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
+    }
+    bool ready() const { return windows && windows->MainForm.controls().isEnabled("COMDisconnectButton"); }
+
     ToolPeer simulator{"receiver-simulator"};
-    // A solution 100 ms after every restart, reported in bursts every 100 ms.
-    ASSERT_TRUE(simulator.start({"--period-ms", "100", "--fix-after-ms", "100", "--other-messages"}));
     QTemporaryDir folder;
-    ManualClock clock;
-    clock.setLocal({2026, 12, 15, 12, 0, 0});
     RecordingPrompt prompt;
     SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
                         (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    const std::string port = simulator.offer();
-    BenchWindows windows(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
-    windows.MainForm.controls().setText("COMParity", "None");
-    windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
-    ASSERT_TRUE(windows.MainForm.controls().isEnabled("COMDisconnectButton"));
+    std::unique_ptr<BenchWindows> windows;
+};
+
+TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix) {
+    ManualClock clock;
+    clock.setLocal({2026, 12, 15, 12, 0, 0});
+    // A solution 100 ms after every restart, reported in bursts every 100 ms.
+    SeriesBench bench(clock, {"--period-ms", "100", "--fix-after-ms", "100", "--other-messages"});
+    ASSERT_TRUE(bench.ready());
+    BenchWindows& windows = *bench.windows;
+    ToolPeer& simulator = bench.simulator;
 
     // The time each cycle's fix takes, as the clock shows it; 45 s is beyond the 30 s limit.
     const double ttffs[] = {12.0, 15.0, 9.0, 45.0, 18.0};
@@ -104,18 +117,10 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
 // must still be the receiver's own, which the simulator makes at least 2.5 s; measured on the
 // computer's clock, load can only make it longer.
 TEST(TtffSeriesAgainstTheSimulator, OldReportsOfASolutionNeverEndACycle) {
-    ToolPeer simulator{"receiver-simulator"};
-    ASSERT_TRUE(simulator.start({"--period-ms", "1000", "--fix-after-ms", "2500"}));
-    QTemporaryDir folder;
     SystemClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    const std::string port = simulator.offer();
-    BenchWindows windows(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
-    windows.MainForm.controls().setText("COMParity", "None");
-    windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
-    ASSERT_TRUE(windows.MainForm.controls().isEnabled("COMDisconnectButton"));
+    SeriesBench bench(clock, {"--period-ms", "1000", "--fix-after-ms", "2500"});
+    ASSERT_TRUE(bench.ready());
+    BenchWindows& windows = *bench.windows;
 
     TtffCampaign& series = windows.MainForm.ttffCampaign();
     TtffCampaignSettings settings;
