@@ -294,32 +294,50 @@ void TMainForm::PlayFileItemClick() {
 }
 
 namespace {
-// Bytes of a recording looked at per turn of the event loop while its epochs are found: a few
-// milliseconds of work, so the window keeps painting while a large recording is read.
+// Bytes of a recording read, and looked at, per turn of the event loop before it plays: a few
+// milliseconds of work each, so the window keeps painting while a large recording is prepared.
+constexpr std::size_t kPlaybackReadSlice = 4u << 20;
 constexpr std::size_t kPlaybackScanSlice = 256u << 10;
 }  // namespace
 
+// A recording being read, then scanned for its epochs, before it plays.
+struct TMainForm::PendingPlayback {
+    explicit PendingPlayback(const std::filesystem::path& path) : reader(path) {}
+    RecordingReader reader;
+    std::optional<EpochScan> scan;
+};
+
 bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
                          std::optional<int> bytesPerSecond) {
-    std::optional<std::vector<std::uint8_t>> bytes = readRecording(recording);
-    if (!bytes) {
+    auto pending = std::make_shared<PendingPlayback>(recording);
+    if (!pending->reader.ok()) {
         controls_->appendLog("Can't read " + recording.string());
         return false;
     }
-    auto scan = std::make_shared<EpochScan>(std::move(*bytes));
-    pendingPlayback_ = scan;
-    ScanPlaybackSlice(recording, pace, bytesPerSecond, controls_->isEnabled("ServerDisconnectButton"), scan);
+    pendingPlayback_ = pending;
+    PreparePlaybackSlice(recording, pace, bytesPerSecond, controls_->isEnabled("ServerDisconnectButton"), pending);
     return true;
 }
 
-void TMainForm::ScanPlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                                  std::optional<int> bytesPerSecond, bool receiving, std::shared_ptr<EpochScan> scan) {
-    if (pendingPlayback_ != scan) return;  // a later playback took its place
-    // As fast as possible there is nothing to pace by, so nothing to look for.
-    if (pace == PlaybackPacer::Pace::RecordingRate && !scan->advance(kPlaybackScanSlice)) {
-        QTimer::singleShot(0, this, [=, this] { ScanPlaybackSlice(recording, pace, bytesPerSecond, receiving, scan); });
-        return;
+void TMainForm::PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+                                     std::optional<int> bytesPerSecond, bool receiving,
+                                     std::shared_ptr<PendingPlayback> pending) {
+    if (pendingPlayback_ != pending) return;  // a later playback took its place
+    const auto comeBack = [=, this] {
+        QTimer::singleShot(0, this, [=, this] { PreparePlaybackSlice(recording, pace, bytesPerSecond, receiving, pending); });
+    };
+    if (!pending->scan) {
+        if (!pending->reader.advance(kPlaybackReadSlice)) return comeBack();
+        if (!pending->reader.ok()) {
+            pendingPlayback_.reset();
+            controls_->appendLog("Can't read " + recording.string());
+            return;
+        }
+        pending->scan.emplace(pending->reader.take());
     }
+    EpochScan* scan = &*pending->scan;
+    // As fast as possible there is nothing to pace by, so nothing to look for.
+    if (pace == PlaybackPacer::Pace::RecordingRate && !scan->advance(kPlaybackScanSlice)) return comeBack();
     pendingPlayback_.reset();
     if (!receiving && controls_->isEnabled("ServerDisconnectButton")) return;  // the operator connected meanwhile
     const std::size_t size = scan->recording().size();

@@ -103,9 +103,10 @@ private:
     // Connects a control's signal to a handler that runs guarded against exceptions.
     template <class Signal, class Handler>
     void wire(const char* control, Signal signal, Handler handler);
-    // Scans one more slice of a pending playback's recording, then starts it or comes back.
-    void ScanPlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                           std::optional<int> bytesPerSecond, bool receiving, std::shared_ptr<EpochScan> scan);
+    struct PendingPlayback;
+    // Reads or scans one more slice of a pending playback's recording, then starts it or comes back.
+    void PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+                              std::optional<int> bytesPerSecond, bool receiving, std::shared_ptr<PendingPlayback> pending);
 
     Clock& clock_;
     Prompt& prompt_;
@@ -141,5 +142,5 @@ private:
     TProxForm* proxForm_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     TUpdateOptionsForm* updateOptionsForm_ = nullptr;
-    std::shared_ptr<EpochScan> pendingPlayback_;  // the recording whose epochs are being found
+    std::shared_ptr<PendingPlayback> pendingPlayback_;  // the recording being read and scanned
 };
