@@ -90,9 +90,13 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
             } else if (!restarted_ || noFixSinceRestart_) {
                 TakeFix();
                 return;
-            } else if (!earlyFixLogged_) {
-                earlyFixLogged_ = true;
-                controls_.appendLog("Solution reported before any report without it since the restart: not taken");
+            } else {
+                if (!earlyFixLogged_) {
+                    earlyFixLogged_ = true;
+                    controls_.appendLog("Solution reported before any report without it since the restart: not taken");
+                }
+                // The receiver's first reports after the restart may follow in the same read.
+                continue;
             }
             break;
         }

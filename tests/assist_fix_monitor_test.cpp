@@ -1,0 +1,99 @@
+// The fix monitor's reading of the receiver's 0x88 reports around a restart, with the test as the
+// receiver on a pseudo-terminal, so that exactly which reports share one read is the test's choice.
+#include "assist/FixMonitor.h"
+#include "receiver/ReceiverPort.h"
+#include "support/BinrTestFrames.h"
+#include "support/ManualClock.h"
+#include "support/PtyPair.h"
+#include "support/RecordingControls.h"
+#include "support/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Report(std::uint8_t status) {
+    Bytes body(69, 0);
+    body[68] = status;
+    return PlainFrame(0x88, body);
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class FixMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok());
+        controls.setText("COMList", pty.path());
+        controls.setText("COMBaudRate", "115200");
+        controls.setText("COMParity", "None");
+        port.OpenPort();
+        ASSERT_TRUE(port.IsPortOpen());
+    }
+
+    // One 0x88 poll of what the receiver sent, as Check88Timer runs it.
+    void Poll() {
+        ASSERT_TRUE(controls.isTimerActive("Check88Timer"));
+        fix.Check88TimerTimer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !port.IsReading(); }, 5000));
+    }
+    long Logged(const std::string& line) const {
+        return std::count(controls.logLines().begin(), controls.logLines().end(), line);
+    }
+
+    PtyPair pty;
+    RecordingControls controls;
+    RecordingPrompt prompt;
+    ManualClock clock;
+    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    BinrFrameReader reader;
+    FixMonitor fix{controls, clock, port, reader, {}};
+};
+
+TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolutionIsNotTaken) {
+    // Old reports of a solution wait unread when the restart is sent.
+    pty.Send(Report(1) + Report(1) + Report(1));
+    QTest::qWait(100);
+    fix.AssistedRebootButtonClick();
+    ASSERT_EQ(pty.Received().size(), 10u) << "the restart command";
+    fix.StartWaitingForFix();
+
+    // One report of a solution made before the receiver took the restart, and its first report
+    // after it, without one, arrive in the same read.
+    pty.Send(Report(1) + Report(0));
+    Poll();
+    EXPECT_EQ(Logged("Solution reported before any report without it since the restart: not taken"), 1);
+    EXPECT_EQ(Logged("Get 88h packet, status: 0"), 1);
+    EXPECT_EQ(Logged("Get solution"), 0);
+
+    // Its fix comes 12 s after the restart.
+    clock.advance(std::chrono::seconds(12));
+    pty.Send(Report(1));
+    Poll();
+    EXPECT_EQ(Logged("Get solution"), 1);
+    EXPECT_EQ(controls.text("TTFFLabel"), "0:00:12");
+}
+
+TEST_F(FixMonitorTest, ASolutionBeforeAnyReportWithoutOneIsNeverTaken) {
+    fix.AssistedRebootButtonClick();
+    fix.StartWaitingForFix();
+    for (int i = 0; i < 3; ++i) {
+        pty.Send(Report(1));
+        Poll();
+    }
+    EXPECT_EQ(Logged("Get 88h packet, status: 1"), 3);
+    EXPECT_EQ(Logged("Solution reported before any report without it since the restart: not taken"), 1);
+    EXPECT_EQ(Logged("Get solution"), 0);
+    EXPECT_TRUE(controls.isTimerActive("Check88Timer"));
+}
+
+}  // namespace
