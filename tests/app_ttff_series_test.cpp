@@ -43,8 +43,10 @@ struct SeriesBench {
 TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix) {
     ManualClock clock;
     clock.setLocal({2026, 12, 15, 12, 0, 0});
-    // A solution 100 ms after every restart, reported in bursts every 100 ms.
-    SeriesBench bench(clock, {"--period-ms", "100", "--fix-after-ms", "100", "--other-messages"});
+    // A solution 400 ms after every restart, reported in bursts every 100 ms: a few reports without
+    // it come first, as from a receiver that has started over (one alone may be cut by a read's
+    // end, which the poll drops).
+    SeriesBench bench(clock, {"--period-ms", "100", "--fix-after-ms", "400", "--other-messages"});
     ASSERT_TRUE(bench.ready());
     BenchWindows& windows = *bench.windows;
     ToolPeer& simulator = bench.simulator;
