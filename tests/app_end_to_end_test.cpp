@@ -20,6 +20,8 @@
 
 namespace {
 
+const QByteArray kReply = "ICY 200 OK\r\n";
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +65,20 @@ protected:
             30000);
     }
 
+    // Has the caster serve the stream a piece at a time, each once the previous one has been
+    // received: str2str drops what a client does not take in time, as casters do, and a loaded
+    // machine may leave the bench's pump that long without a turn.
+    bool serveAndReceive(const char* counter, const std::vector<std::uint8_t>& stream) {
+        constexpr std::size_t kPiece = 4096;
+        for (std::size_t sent = 0; sent < stream.size();) {
+            const std::size_t piece = std::min(kPiece, stream.size() - sent);
+            caster.serve(QByteArray(reinterpret_cast<const char*>(stream.data() + sent), static_cast<qsizetype>(piece)));
+            sent += piece;
+            if (!receive(counter, kReply.size() + sent)) return false;
+        }
+        return true;
+    }
+
     static QByteArray fileBytes(const QString& name) {
         QFile file(name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -78,7 +94,6 @@ protected:
     std::unique_ptr<BenchWindows> windows;
 };
 
-const QByteArray kReply = "ICY 200 OK\r\n";
 
 // The satellite ids gpsdecode finds in the messages of the given types.
 std::set<int> satellites(const std::vector<QJsonObject>& messages, std::set<int> types) {
@@ -108,8 +123,7 @@ TEST_F(SessionTest, DiffSessionLightsTheCorrectedSatellitesAndRecordsTheStream) 
     const std::vector<std::uint8_t> stream = readFileBytes(path);
 
     connect(StreamMode::DIFF);
-    caster.serve(QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
-    ASSERT_TRUE(receive("DIFFReceivedBytesCounterLabel", kReply.size() + stream.size()))
+    ASSERT_TRUE(serveAndReceive("DIFFReceivedBytesCounterLabel", stream))
         << controls().text("DIFFReceivedBytesCounterLabel");
 
     EXPECT_EQ(lit(controls(), "GPSDIFF", 32), satellites(expected, {1, 9}));
@@ -127,8 +141,7 @@ TEST_F(SessionTest, RtkSessionLightsMessagesSatellitesAndSignalsAndRecordsTheStr
     const std::vector<std::uint8_t> stream = readFileBytes(path);
 
     connect(StreamMode::RTK);
-    caster.serve(QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
-    ASSERT_TRUE(receive("RTKReceivedBytesCounterLabel", kReply.size() + stream.size()))
+    ASSERT_TRUE(serveAndReceive("RTKReceivedBytesCounterLabel", stream))
         << controls().text("RTKReceivedBytesCounterLabel");
     EXPECT_TRUE(fileBytes("rtk1.dat") ==
                 kReply + QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
