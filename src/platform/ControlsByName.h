@@ -1,15 +1,17 @@
-// The operations that code below the windows may perform on the main window's controls,
-// each addressed by its control name (the widget's objectName). A name that no control
-// has is ignored: writes do nothing, reads return an empty or false value.
+// The operations that the windows' typed views perform on the main window's controls, each
+// addressed by its control name (the widget's objectName). Only src/app uses it: the parts below
+// talk to typed views. A name that no control has is ignored: writes do nothing, reads return an
+// empty or false value.
 // Texts are UTF-8.
 #pragma once
+
+#include "platform/OperatorLogView.h"
 
 #include <string>
 #include <string_view>
 
-class ControlsByName {
+class ControlsByName : public OperatorLogView {
 public:
-    virtual ~ControlsByName() = default;
 
     virtual void setEnabled(std::string_view name, bool enabled) = 0;
     virtual bool isEnabled(std::string_view name) const = 0;
@@ -44,9 +46,4 @@ public:
     virtual void startTimer(std::string_view timer) = 0;
     virtual void stopTimer(std::string_view timer) = 0;
     virtual bool isTimerActive(std::string_view timer) const = 0;
-
-    // The operator log: see OperatorLog for how a text becomes lines.
-    virtual void appendLog(std::string_view text) = 0;
-    virtual void clearLog() = 0;
-    virtual void deleteLastLogLine() = 0;
 };
