@@ -2,6 +2,7 @@
 // reply line: no slot holds more than it can keep, and every indicator is on its grid.
 #include "FuzzControls.h"
 #include "FuzzInput.h"
+#include "app/AssistedPageControls.h"
 #include "assist/AssistStore.h"
 
 #include <cstdlib>
@@ -20,12 +21,13 @@ void checkSlot(const AssistSlot<Capacity>& slot) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static AssistStore store;
     FuzzControls controls;
+    AssistedPageControls page(controls, {});
     BinrFrameReader reader;
     ResetAssistStore(store);
     constexpr char kReply[] = "ICY 200 OK\r\n";
-    FeedAssistChunk(store, reinterpret_cast<const std::uint8_t*>(kReply), std::strlen(kReply), reader, controls);
+    FeedAssistChunk(store, reinterpret_cast<const std::uint8_t*>(kReply), std::strlen(kReply), reader, page, controls);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
-        const int result = FeedAssistChunk(store, bytes, count, reader, controls);
+        const int result = FeedAssistChunk(store, bytes, count, reader, page, controls);
         if (result != 1 && result != 2) std::abort();
     });
     checkSlot(store.slot_6B);

@@ -81,7 +81,7 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
     for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"})
         EXPECT_TRUE(controls().isChecked(box)) << box;
 
-    windows->MainForm.assistedChunks().AssistedDisconnectTimerTimer();
+    windows->MainForm.assistedChunks().endReceptionAfterSet();
     EXPECT_TRUE(Logged("Get all data"));
     EXPECT_TRUE(Logged("Disconected"));
     EXPECT_FALSE(controls().isTimerActive("AssistedDisconnectTimer"));

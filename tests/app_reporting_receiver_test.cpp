@@ -98,7 +98,7 @@ TEST_F(ReportingReceiverTest, ARequestRightAfterTheFixIsAnsweredAndServed) {
     ASSERT_TRUE(WaitForFixes(1)) << controls().text("Log");
     ASSERT_TRUE(controls().isTimerActive("Check6FTimer"));
     // The request timer fires right after the fix.
-    windows->MainForm.fixMonitor().Check6FTimerTimer();
+    windows->MainForm.fixMonitor().pollRequests();
     ASSERT_TRUE(QTest::qWaitFor([&] { return AfterTransfer().size() >= kResent.size(); }, 10000))
         << controls().text("Log");
     const Lines after = AfterTransfer();

@@ -1,8 +1,9 @@
 // The fix monitor's reading of the receiver's 0x88 reports around a restart, with the test as the
 // receiver on a pseudo-terminal, so that exactly which reports share one read is the test's choice.
+#include "app/AssistedPageControls.h"
 #include "assist/FixMonitor.h"
+#include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
-#include "support/BinrTestFrames.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
 #include "support/RecordingControls.h"
@@ -18,11 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Report(std::uint8_t status) {
-    Bytes body(69, 0);
-    body[68] = status;
-    return PlainFrame(0x88, body);
-}
+Bytes Report(std::uint8_t status) { return binr::navigationSolutionFrame(status); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -43,7 +40,7 @@ protected:
     // One 0x88 poll of what the receiver sent, as Check88Timer runs it.
     void Poll() {
         ASSERT_TRUE(controls.isTimerActive("Check88Timer"));
-        fix.Check88TimerTimer();
+        fix.pollFix();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !port.IsReading(); }, 5000));
     }
     long Logged(const std::string& line) const {
@@ -56,14 +53,15 @@ protected:
     ManualClock clock;
     ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
     BinrFrameReader reader;
-    FixMonitor fix{controls, clock, port, reader, {}};
+    AssistedPageControls page{controls, {}};
+    FixMonitor fix{page, controls, clock, port, reader, {}};
 };
 
 TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolutionIsNotTaken) {
     // Old reports of a solution wait unread when the restart is sent.
     pty.Send(Report(1) + Report(1) + Report(1));
     QTest::qWait(100);
-    fix.AssistedRebootButtonClick();
+    fix.restartReceiver();
     ASSERT_EQ(pty.Received().size(), 10u) << "the restart command";
     fix.StartWaitingForFix();
 
@@ -84,7 +82,7 @@ TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolution
 }
 
 TEST_F(FixMonitorTest, ASolutionBeforeAnyReportWithoutOneIsNeverTaken) {
-    fix.AssistedRebootButtonClick();
+    fix.restartReceiver();
     fix.StartWaitingForFix();
     for (int i = 0; i < 3; ++i) {
         pty.Send(Report(1));

@@ -3,6 +3,7 @@
 // receiver asks for, and the window that goes on while a silent receiver is awaited.
 #include "assist/AssistFrames.h"
 #include "assist/AssistStore.h"
+#include "app/AssistedPageControls.h"
 #include "assist/AssistedTransfer.h"
 #include "assist/FixMonitor.h"
 #include "receiver/ReceiverPort.h"
@@ -77,7 +78,7 @@ protected:
 
         const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
         ResetAssistStore(store);
-        ASSERT_EQ(FeedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, controls), 1);
+        ASSERT_EQ(FeedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, page, controls), 1);
         controls.clearLog();
     }
 
@@ -96,7 +97,7 @@ protected:
     bool PollUntilFix() {
         return QTest::qWaitFor(
             [&] {
-                if (controls.isTimerActive("Check88Timer")) fix.Check88TimerTimer();
+                if (controls.isTimerActive("Check88Timer")) fix.pollFix();
                 return Logged("Get solution");
             },
             20000);
@@ -117,16 +118,17 @@ protected:
     AssistStore store;
     BinrFrameReader casterReader;
     BinrFrameReader receiverReader;
-    FixMonitor fix{controls, clock, port, receiverReader,
-                   [this](int box, const ResendRequest& request) { transfer.ResendForPriority(box, request); }};
     DateTime picked = 0;
-    AssistedTransfer transfer{controls, prompt, clock, store, port, TimePickers{[this] { return picked; }, {}},
+    AssistedPageControls page{controls, {[this] { return picked; }, {}}};
+    FixMonitor fix{page, controls, clock, port, receiverReader,
+                   [this](int box, const ResendRequest& request) { transfer.ResendForPriority(box, request); }};
+    AssistedTransfer transfer{page, controls, prompt, clock, store, port,
                               {[this] { fix.StopServing(); }, [this] { fix.StartWaitingForFix(); }}};
 };
 
 TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosingFrame) {
     Start({});
-    transfer.AssistedTransferButtonClick();
+    transfer.sendAssistance();
     const Lines expected = FullTransferLines();
     ASSERT_TRUE(simulator.waitForLines(1 + expected.size())) << simulator.lines().size();
     EXPECT_EQ(Lines(simulator.lines().begin() + 1, simulator.lines().end()), expected);
@@ -147,7 +149,7 @@ TEST_F(AssistReceiverTest, OperatorTimeAndPositionRewriteTheirFields) {
     // Frames small enough for the simulator to show their bodies.
     store.slot_6B.length = 7;
     store.slot_6A.length = 8;
-    transfer.AssistedTransferButtonClick();
+    transfer.sendAssistance();
     ASSERT_TRUE(simulator.waitForLines(3));
     // Week 818; time of week the 16 leap seconds of 2015 plus 44 s (300 mod 256): 60000 ms. The
     // position of the worked example.
@@ -160,7 +162,7 @@ TEST_F(AssistReceiverTest, AHeightThatIsNoNumberEndsTheTransferAfterTheTimeFrame
     controls.setText("LatitudeMaskEdit", "05545123N");
     controls.setText("LongitudeMaskEdit", "03730000E");
     controls.setText("HeightEdit", "");
-    transfer.AssistedTransferButtonClick();
+    transfer.sendAssistance();
     ASSERT_TRUE(simulator.waitForLines(2));
     EXPECT_FALSE(simulator.waitForLines(3, 1500));
     EXPECT_EQ(simulator.lines()[1], "rx 6B 15");
@@ -178,10 +180,10 @@ TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessage
     for (const auto step : {std::chrono::hours(1), -std::chrono::hours(1)}) {
         SCOPED_TRACE(step.count());
         controls.clearLog();
-        fix.AssistedRebootButtonClick();
+        fix.restartReceiver();
         clock.stepWall(step);
         clock.advance(std::chrono::seconds(35));
-        transfer.AssistedTransferButtonClick();
+        transfer.sendAssistance();
         ASSERT_TRUE(PollUntilFix());
         EXPECT_TRUE(Logged("Get 88h packet, status: 0"));
         EXPECT_TRUE(Logged("Get 88h packet, status: 1"));
@@ -209,7 +211,7 @@ TEST_F(AssistReceiverTest, TheComputersClockIsSentAsGpsTimeInEveryTimeZone) {
         const TimeZone inZone(zone);
         clock.local = localDateTime(clock.utc);  // as the computer shows it in that zone
         const std::size_t before = simulator.lines().size();
-        transfer.AssistedTransferButtonClick();
+        transfer.sendAssistance();
         ASSERT_TRUE(simulator.waitForLines(before + transferLines));
         EXPECT_EQ(simulator.lines()[before], "rx 6B 7 : 01 91 05 4B 77 61 0C");
     }
@@ -222,7 +224,7 @@ TEST_F(AssistReceiverTest, AFixWithoutARestartMeasuresNoTime) {
     Start({"--period-ms", "300"});
     clock.setLocal({2026, 3, 1, 10, 0, 0});
     controls.setText("TTFFLabel", "");
-    transfer.AssistedTransferButtonClick();
+    transfer.sendAssistance();
     ASSERT_TRUE(PollUntilFix());
     EXPECT_TRUE(Logged("No restart since start-up: time to first fix not measured"));
     EXPECT_EQ(controls.text("TTFFLabel"), "");
@@ -233,12 +235,12 @@ class ResendTest : public AssistReceiverTest {
 protected:
     void ReachServing() {
         Start({"--lose-glonass", "21", "--fix-after-ms", "500", "--period-ms", "300"});
-        transfer.AssistedTransferButtonClick();
+        transfer.sendAssistance();
         ASSERT_TRUE(PollUntilFix());
         controls.clearLog();
     }
     bool RunRequestCycle() {
-        fix.Check6FTimerTimer();
+        fix.pollRequests();
         return QTest::qWaitFor([&] { return Logged("Get 6F packet for gln") || Logged("No 0x6F packets"); }, 10000) &&
                QTest::qWaitFor([&] { return !port.IsReading(); }, 10000);
     }
@@ -267,7 +269,7 @@ TEST_F(AssistReceiverTest, WhileASilentReceiverIsAwaitedTheWindowGoesOn) {
     Start({"--silent"});
     fix.StartWaitingForFix();
     bool clicked = false;
-    QTimer::singleShot(0, [&] { fix.Check88TimerTimer(); });
+    QTimer::singleShot(0, [&] { fix.pollFix(); });
     QTimer::singleShot(20, [&] { clicked = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicked; }, 200));
     EXPECT_TRUE(port.IsReading());

@@ -1,5 +1,6 @@
 // The assistance store fed the way the caster link feeds it: chunks through the reply line into
 // the parser, with the log lines and indicators the operator sees.
+#include "app/AssistedPageControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
@@ -19,7 +20,7 @@ const Bytes kReply = Text("ICY 200 OK\r\n");
 class AssistStoreTest : public ::testing::Test {
 protected:
     int Feed(const Bytes& chunk) {
-        return FeedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, controls);
+        return FeedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, page, controls);
     }
     // Accepts a reply line and forgets the log lines it caused.
     void Connect() {
@@ -44,6 +45,7 @@ protected:
     AssistStore store;
     BinrFrameReader reader;
     RecordingControls controls;
+    AssistedPageControls page{controls, {}};
 };
 
 TEST_F(AssistStoreTest, ReplyLineSplitOverTwoChunksThenFramesInTheSameChunk) {
@@ -215,7 +217,8 @@ TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEn
     AssistStore store;
     BinrFrameReader reader;
     int ended = 0;
-    AssistedChunkHandler handler(controls, store, reader, [&] { ++ended; });
+    AssistedPageControls page(controls, {});
+    AssistedChunkHandler handler(page, controls, store, reader, [&] { ++ended; });
     controls.setEnabled("GPS0x62N3Label", true);
     controls.setChecked("GPS0x64CheckBox", true);
     handler.ResetAtConnect();
@@ -235,7 +238,7 @@ TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEn
     EXPECT_TRUE(controls.isTimerActive("AssistedDisconnectTimer"));
     EXPECT_EQ(ended, 0);
 
-    handler.AssistedDisconnectTimerTimer();
+    handler.endReceptionAfterSet();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(controls.logLines().back(), "Get all data");
     EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));

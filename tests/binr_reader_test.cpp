@@ -1,6 +1,7 @@
 // The frame reader byte by byte: results, the frame held in the buffer, the state between frames,
 // the buffer's edge, and the fields copied into every record.
 #include "binr/BinrFrameReader.h"
+#include "binr/BinrFrameWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -334,14 +335,16 @@ TEST(BinrFrameReader, Msg93HeaderAndEntries) {
     EXPECT_EQ(reader.msg93.number[23], 123);  // entries past the count keep their old content
 }
 
-TEST(BinrFrameReader, WriterOperationsAreMembersToo) {
+TEST(BinrFrameReader, WritingAFrameLeavesAFrameBeingReadAsItWas) {
     BinrFrameReader reader;
     PushAll(reader, {0x10, 0x62, 0x01});
     std::uint8_t out[16] = {};
     const std::uint8_t body[] = {0x10};
-    EXPECT_EQ(reader.WriteFrame(0x41, body, 1, out, sizeof out), 6);
+    EXPECT_EQ(BinrFrameWriter::WriteFrame(0x41, body, 1, out, sizeof out), 6);
     EXPECT_TRUE(reader.in_frame);
     EXPECT_EQ(reader.count, 2u);
+    EXPECT_EQ(PushAll(reader, {0x05, 0x10, 0x03}).back(), 0x62);
+    EXPECT_EQ(HeldBody(reader), (Bytes{0x01, 0x05}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // for a while, or until a set time has passed; then set until the next restart) and answers the 0x6F request with 0x6F
 // frames naming what it still lacks, repeating them in its later bursts unless told not to.
 #include "binr/BinrFrameReader.h"
+#include "binr/BinrMessages.h"
 
 #include <array>
 #include <bitset>
@@ -108,15 +109,15 @@ struct Assistance {
     std::bitset<24> glonass;
 
     bool complete() const { return messages.all() && gps.all() && glonass.all(); }
-    // The 0x6F masks: bit 0 = 0x6A, 1 = 0x6B, 2 = 0x64, 3 = 0x65, 4 = 0x63, 5 = 0x62.
+    // The 0x6F message mask of what a system still lacks.
     std::uint16_t lacking(bool isGps) const {
         std::uint16_t mask = 0;
-        if (!messages[0]) mask |= 0x01;
-        if (!messages[1]) mask |= 0x02;
-        if (!messages[2]) mask |= 0x04;
-        if (!messages[isGps ? 3 : 4]) mask |= 0x08;
-        if (!messages[isGps ? 5 : 6]) mask |= 0x10;
-        if (isGps ? !gps.all() : !glonass.all()) mask |= 0x20;
+        if (!messages[0]) mask |= binr::kWantsReferencePosition;
+        if (!messages[1]) mask |= binr::kWantsReferenceTime;
+        if (!messages[2]) mask |= binr::kWantsCommonAssist;
+        if (!messages[isGps ? 3 : 4]) mask |= binr::kWantsSystemParameters;
+        if (!messages[isGps ? 5 : 6]) mask |= binr::kWantsSystemAssist;
+        if (isGps ? !gps.all() : !glonass.all()) mask |= binr::kWantsSatelliteAssist;
         return mask;
     }
     std::uint32_t lackingSatellites(bool isGps) const {
@@ -125,26 +126,9 @@ struct Assistance {
     }
 };
 
-Bytes Frame(std::uint8_t id, const Bytes& body) {
-    Bytes frame{0x10, id};
-    for (std::uint8_t b : body) {
-        frame.push_back(b);
-        if (b == 0x10) frame.push_back(0x10);
-    }
-    frame.push_back(0x10);
-    frame.push_back(0x03);
-    return frame;
-}
-
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-Bytes Little(std::uint32_t value, int bytes) {
-    Bytes out;
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    return out;
 }
 
 class Receiver {
@@ -169,7 +153,8 @@ public:
         if (now >= nextBurst_) {
             nextBurst_ = now + std::chrono::milliseconds(options_.periodMs);
             Bytes burst;
-            if (options_.otherMessages) burst = Frame(0x41, Bytes(20, 0x41)) + Frame(0x43, Bytes(12, 0x43));
+            if (options_.otherMessages)
+                burst = binr::plainFrame(0x41, Bytes(20, 0x41)) + binr::plainFrame(0x43, Bytes(12, 0x43));
             burst = burst + Status();
             if (subscribed_) burst = burst + RequestAnswer();
             Send(burst);
@@ -182,12 +167,15 @@ public:
 private:
     void Handle() {
         const std::uint8_t id = reader_.buffer[0];
-        const int length = static_cast<int>(reader_.count) - 1;
+        const int length = static_cast<int>(reader_.bodyLength());
         const std::uint8_t* body = reader_.buffer.data() + 1;
         std::string line = "rx " + Hex(id) + " " + std::to_string(length);
-        const bool split = id == 0x62 || id == 0x63 || id == 0x65;
-        if (split && length >= 1) line += body[0] == 1 ? " gps" : body[0] == 2 ? " gln" : " sys" + std::to_string(body[0]);
-        if (id == 0x62 && length >= 2) line += "[" + std::to_string(body[1] - 1) + "]";
+        const bool split = id == binr::kSatelliteAssistId || id == binr::kSystemAssistId || id == binr::kSystemParametersId;
+        if (split && length >= 1)
+            line += body[0] == binr::kSystemGps       ? " gps"
+                    : body[0] == binr::kSystemGlonass ? " gln"
+                                                      : " sys" + std::to_string(body[0]);
+        if (id == binr::kSatelliteAssistId && length >= 2) line += "[" + std::to_string(body[1] - 1) + "]";
         if (length <= 8) {
             line += " :";
             for (int i = 0; i < length; ++i) line += " " + Hex(body[i]);
@@ -195,7 +183,7 @@ private:
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (length > 0) Count(id, body, length);
-        if (id == 0x01) {
+        if (id == binr::kRestartId) {
             have_ = Assistance{};
             lostGps_.reset();
             complete_ = false;
@@ -207,7 +195,7 @@ private:
             // runs from here.
             Send(Status());
             nextBurst_ = restart_ + std::chrono::milliseconds(options_.periodMs);
-        } else if (id == 0xD7 && length == 2 && body[0] == 0x0C) {
+        } else if (id == binr::kOutputRequestId && length == 2 && body[0] == binr::kAssistRequestOutputBody[0]) {
             subscribed_ = !options_.answerOnce;
             answerDue_ = true;
             answerAt_ = SteadyClock::now() + std::chrono::milliseconds(options_.replyDelayMs);
@@ -215,14 +203,14 @@ private:
     }
 
     void Count(std::uint8_t id, const std::uint8_t* body, int length) {
-        const bool gps = body[0] == 1;
+        const bool gps = body[0] == binr::kSystemGps;
         switch (id) {
-            case 0x6A: have_.messages[0] = true; break;
-            case 0x6B: have_.messages[1] = true; break;
-            case 0x64: have_.messages[2] = true; break;
-            case 0x65: have_.messages[gps ? 3 : 4] = true; break;
-            case 0x63: have_.messages[gps ? 5 : 6] = true; break;
-            case 0x62: {
+            case binr::kReferencePositionId: have_.messages[0] = true; break;
+            case binr::kReferenceTimeId: have_.messages[1] = true; break;
+            case binr::kCommonAssistId: have_.messages[2] = true; break;
+            case binr::kSystemParametersId: have_.messages[gps ? 3 : 4] = true; break;
+            case binr::kSystemAssistId: have_.messages[gps ? 5 : 6] = true; break;
+            case binr::kSatelliteAssistId: {
                 if (length < 2) break;
                 const int n = body[1];
                 if (gps && n >= 1 && n <= 32) {
@@ -233,7 +221,7 @@ private:
                     }
                     have_.gps[bit] = true;
                 }
-                if (body[0] == 2 && n >= 1 && n <= 24) {
+                if (body[0] == binr::kSystemGlonass && n >= 1 && n <= 24) {
                     if (n == options_.loseGlonass && !lost_) {
                         lost_ = true;
                         break;
@@ -251,20 +239,17 @@ private:
     }
 
     Bytes Status() const {
-        Bytes body(69, 0);
         const bool timeUp = options_.fixAfterMs > 0 &&
                             SteadyClock::now() - restart_ >= std::chrono::milliseconds(options_.fixAfterMs);
         const bool settled = complete_ && SteadyClock::now() - completeAt_ >= std::chrono::milliseconds(options_.fixDelayMs);
-        body[68] = (settled || timeUp) ? 0x01 : 0x00;
-        return Frame(0x88, body);
+        return binr::navigationSolutionFrame((settled || timeUp) ? binr::kSolutionBit : 0x00);
     }
 
     Bytes RequestAnswer() const {
         Bytes answer;
         for (const bool gps : {true, false}) {
-            Bytes body{static_cast<std::uint8_t>(gps ? 1 : 2)};
-            body = body + Little(have_.lacking(gps), 2) + Little(have_.lackingSatellites(gps), 4);
-            answer = answer + Frame(0x6F, body);
+            answer = answer + binr::assistRequestFrame(gps ? binr::kSystemGps : binr::kSystemGlonass, have_.lacking(gps),
+                                                       have_.lackingSatellites(gps));
         }
         return answer;
     }

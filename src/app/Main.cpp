@@ -99,7 +99,22 @@ TMainForm::~TMainForm() = default;
 // The assisted page: its chunk handler with the store, the transfer and the fix monitor, each
 // registering what it resets at a connect and stops at a disconnect or when the port closes.
 void TMainForm::wireAssistedPage() {
-    assistedChunks_ = std::make_unique<AssistedChunkHandler>(*controls_, assistStore_, casterReader_,
+    auto* datePicker = findChild<QDateEdit*>(QStringLiteral("DatePicker"));
+    auto* timePicker = findChild<QTimeEdit*>(QStringLiteral("TimePicker"));
+    AssistedPageControls::Pickers pickers{[datePicker, timePicker] {
+                                              const QDate d = datePicker->date();
+                                              const QTime t = timePicker->time();
+                                              return dateTimeFromCalendar({d.year(), d.month(), d.day(), t.hour(),
+                                                                           t.minute(), t.second(), t.msec()});
+                                          },
+                                          [datePicker, timePicker](DateTime value) {
+                                              const CalendarTime c = calendarFromDateTime(value);
+                                              datePicker->setDate(QDate(c.year, c.month, c.day));
+                                              timePicker->setTime(QTime(c.hour, c.minute, c.second));
+                                          }};
+    assistedPage_ = std::make_unique<AssistedPageControls>(*controls_, std::move(pickers));
+
+    assistedChunks_ = std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, assistStore_, casterReader_,
                                                              [this] { casterLink_->EndReception(); });
     casterLink_->setChunkHandler(StreamMode::Assisted, [this](const std::uint8_t* bytes, int count) {
         assistedChunks_->HandleAssistedChunk(bytes, count);
@@ -107,25 +122,12 @@ void TMainForm::wireAssistedPage() {
     casterLink_->addConnectReset([this] { assistedChunks_->ResetAtConnect(); });
     casterLink_->addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
 
-    fixMonitor_ = std::make_unique<FixMonitor>(*controls_, clock_, *receiverPort_, receiverReader_,
+    fixMonitor_ = std::make_unique<FixMonitor>(*assistedPage_, *controls_, clock_, *receiverPort_, receiverReader_,
                                                [this](int box, const ResendRequest& request) {
                                                    assistedTransfer_->ResendForPriority(box, request);
                                                });
-    auto* datePicker = findChild<QDateEdit*>(QStringLiteral("DatePicker"));
-    auto* timePicker = findChild<QTimeEdit*>(QStringLiteral("TimePicker"));
-    TimePickers pickers{[datePicker, timePicker] {
-                            const QDate d = datePicker->date();
-                            const QTime t = timePicker->time();
-                            return dateTimeFromCalendar({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
-                                                         t.msec()});
-                        },
-                        [datePicker, timePicker](DateTime value) {
-                            const CalendarTime c = calendarFromDateTime(value);
-                            datePicker->setDate(QDate(c.year, c.month, c.day));
-                            timePicker->setTime(QTime(c.hour, c.minute, c.second));
-                        }};
     assistedTransfer_ = std::make_unique<AssistedTransfer>(
-        *controls_, prompt_, clock_, assistStore_, *receiverPort_, std::move(pickers),
+        *assistedPage_, *controls_, prompt_, clock_, assistStore_, *receiverPort_,
         AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_->StopServing(); },
                                           [this] { fixMonitor_->StartWaitingForFix(); }});
     receiverPort_->addCloseAction([this] { fixMonitor_->Stop(); });
@@ -139,9 +141,9 @@ void TMainForm::wireTtffCampaign() {
         clock_, TtffCampaign::Actions{[this] {
                                           // No resend of requested data into the next measurement.
                                           fixMonitor_->StopServing();
-                                          fixMonitor_->AssistedRebootButtonClick();
+                                          fixMonitor_->restartReceiver();
                                       },
-                                      [this] { assistedTransfer_->AssistedTransferButtonClick(); },
+                                      [this] { assistedTransfer_->sendAssistance(); },
                                       [this] { fixMonitor_->StartWaitingForFix(); },
                                       [this] { fixMonitor_->Stop(); }});
     fixMonitor_->onFix([this](double seconds) { ttffCampaign_->OnFix(seconds); });
@@ -222,18 +224,18 @@ void TMainForm::wireHandlers() {
     wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemAllBtnClick(); });
 
     AssistedChunkHandler& chunks = *assistedChunks_;
-    wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.AssistedDisconnectTimerTimer(); });
+    wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.endReceptionAfterSet(); });
     AssistedTransfer& transfer = *assistedTransfer_;
-    wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.AssistedTransferButtonClick(); });
+    wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.sendAssistance(); });
     // The check boxes cascade among themselves as operator clicks would.
     wire("UseServerCoordinatesCheckBox", &QCheckBox::clicked,
-         [&transfer] { transfer.UseServerCoordinatesCheckBoxClick(); });
-    wire("UseLocalTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.UseLocalTimeCheckBoxClick(); });
-    wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.UseServerTimeCheckBoxClick(); });
+         [&transfer] { transfer.applyServerPositionChoice(); });
+    wire("UseLocalTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyLocalTimeChoice(); });
+    wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerTimeChoice(); });
     FixMonitor& fix = *fixMonitor_;
-    wire("AssistedRebootButton", &QPushButton::clicked, [&fix] { fix.AssistedRebootButtonClick(); });
-    wire("Check88Timer", &QTimer::timeout, [&fix] { fix.Check88TimerTimer(); });
-    wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.Check6FTimerTimer(); });
+    wire("AssistedRebootButton", &QPushButton::clicked, [&fix] { fix.restartReceiver(); });
+    wire("Check88Timer", &QTimer::timeout, [&fix] { fix.pollFix(); });
+    wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.pollRequests(); });
 }
 
 void TMainForm::setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions) {

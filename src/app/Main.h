@@ -3,6 +3,7 @@
 // below. Every control's objectName is its control name.
 #pragma once
 
+#include "app/AssistedPageControls.h"
 #include "app/LogFileSwitch.h"
 #include "app/QtControls.h"
 #include "assist/AssistStore.h"
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<BinrIdLists> binrIds_;
     std::unique_ptr<BinrChunkHandler> binrHandler_;
     AssistStore assistStore_;
+    std::unique_ptr<AssistedPageControls> assistedPage_;
     std::unique_ptr<AssistedChunkHandler> assistedChunks_;
     std::unique_ptr<FixMonitor> fixMonitor_;
     std::unique_ptr<AssistedTransfer> assistedTransfer_;

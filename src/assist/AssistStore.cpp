@@ -1,6 +1,6 @@
 #include "assist/AssistStore.h"
 
-#include "platform/IndicatorGrid.h"
+#include "binr/BinrMessages.h"
 
 #include <algorithm>
 #include <string>
@@ -11,6 +11,9 @@ namespace {
 // line naming the length written before.
 enum class LengthError { Short, WithLength };
 
+// Which indicator of the Assisted page shows a slot.
+enum class Indicator { None, Satellite, System, Common };
+
 // The slot a completed frame chose, seen through the fields the parser needs.
 struct ChosenSlot {
     std::uint8_t* bytes = nullptr;
@@ -19,8 +22,9 @@ struct ChosenSlot {
     std::size_t largest = 0;
     std::string tag;          // follows HH in the arrival line
     std::string errorName;    // " gps[5]" for 0x62 slots, empty otherwise
-    std::string checkBox;     // indicator check box, or empty
-    std::string label;        // indicator label, or empty
+    Indicator indicator = Indicator::None;
+    std::uint8_t system = 0;  // of a satellite or system indicator
+    int satellite = 0;        // of a satellite indicator, from 1
     LengthError error = LengthError::Short;
 };
 
@@ -40,57 +44,59 @@ std::string HexByte(std::uint8_t value) {
     return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
-constexpr std::uint8_t kGps = 1;
-constexpr std::uint8_t kGlonass = 2;
+constexpr std::uint8_t kGps = binr::kSystemGps;
+constexpr std::uint8_t kGlonass = binr::kSystemGlonass;
 
 // The slot of the frame held in the reader, or false when the frame has none.
 bool ChooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& chosen) {
     const std::uint8_t id = reader.buffer[0];
-    const std::uint32_t bodyLength = reader.count - 1;
+    const std::uint32_t bodyLength = reader.bodyLength();
     const std::uint8_t system = bodyLength >= 1 ? reader.buffer[1] : 0;
     switch (id) {
-        case 0x6B:
+        case binr::kReferenceTimeId:
             chosen = Choose(store.slot_6B, 15, " Recieved.. state: ");
             return true;
-        case 0x6A:
+        case binr::kReferencePositionId:
             chosen = Choose(store.slot_6A, 20, " Recieved.. state: ");
             return true;
-        case 0x64:
+        case binr::kCommonAssistId:
             chosen = Choose(store.slot_64, 15, " Recieved.. state: ");
-            chosen.checkBox = "GPS0x64CheckBox";
+            chosen.indicator = Indicator::Common;
             return true;
-        case 0x65:
+        case binr::kSystemParametersId:
             if (system == kGps) chosen = Choose(store.slot_65_gps, 20, " gps Recieved.. state:  ");
             else if (system == kGlonass) chosen = Choose(store.slot_65_gln, 20, " gln Recieved.. state: ");
             else return false;
             return true;
-        case 0x63:
+        case binr::kSystemAssistId:
             if (system == kGps) {
                 chosen = Choose(store.slot_63_gps, 900, " gps Recieved.. state: ");
-                chosen.checkBox = "GPS0x63CheckBox";
             } else if (system == kGlonass) {
                 chosen = Choose(store.slot_63_gln, 650, " gln Recieved.. state: ");
-                chosen.checkBox = "GLONASS0x63CheckBox";
             } else {
                 return false;
             }
+            chosen.indicator = Indicator::System;
+            chosen.system = system;
             chosen.error = LengthError::WithLength;
             return true;
-        case 0x62: {
+        case binr::kSatelliteAssistId: {
             if (bodyLength < 2) return false;
             const int n = reader.buffer[2];
             const std::string number = std::to_string(n);
             if (system == kGps && n >= 1 && n <= AssistStore::kGpsSatellites) {
                 chosen = Choose(store.slots_62_gps[n - 1], 100, " gps[" + number + "] Recieved.. state: ");
                 chosen.errorName = " gps[" + number + "]";
-                chosen.label = IndicatorName("GPS0x62N", n);
+                chosen.indicator = Indicator::Satellite;
             } else if (system == kGlonass && n >= 1 && n <= AssistStore::kGlonassSatellites) {
                 chosen = Choose(store.slots_62_gln[n - 1], 50, " gln[" + number + "] Recieved.. state: ");
                 chosen.errorName = " gln[" + number + "]";
-                if (n <= AssistStore::kGlonassIndicators) chosen.label = IndicatorName("GLONASS0x62N", n);
+                if (n <= AssistStore::kGlonassIndicators) chosen.indicator = Indicator::Satellite;
             } else {
                 return false;
             }
+            chosen.system = system;
+            chosen.satellite = n;
             chosen.error = LengthError::WithLength;
             return true;
         }
@@ -99,9 +105,13 @@ bool ChooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& c
     }
 }
 
-void ShowIndicator(const ChosenSlot& slot, ControlsByName& controls, bool on) {
-    if (!slot.checkBox.empty()) controls.setChecked(slot.checkBox, on);
-    if (!slot.label.empty()) controls.setEnabled(slot.label, on);
+void ShowIndicator(const ChosenSlot& slot, AssistedPageView& page, bool on) {
+    switch (slot.indicator) {
+        case Indicator::Satellite: page.showSatelliteAssist(slot.system, slot.satellite, on); break;
+        case Indicator::System: page.showSystemAssist(slot.system, on); break;
+        case Indicator::Common: page.showCommonAssist(on); break;
+        case Indicator::None: break;
+    }
 }
 
 void EmptySlot(const ChosenSlot& slot) {
@@ -111,7 +121,8 @@ void EmptySlot(const ChosenSlot& slot) {
 
 }  // namespace
 
-int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, ControlsByName& controls) {
+int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, AssistedPageView& page,
+                    OperatorLogView& log) {
     const int result = reader.PushByte(byte);
     if (result <= 0) return 1;
     const std::uint8_t id = static_cast<std::uint8_t>(result & 0xFF);
@@ -119,43 +130,43 @@ int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& read
     if (!ChooseSlot(store, reader, slot)) return 1;
 
     const std::string hh = HexByte(id);
-    controls.appendLog("**********BinrASSIST " + hh + slot.tag + std::to_string(*slot.state) +
+    log.appendLog("**********BinrASSIST " + hh + slot.tag + std::to_string(*slot.state) +
                        " .. received bytes: " + std::to_string(*slot.length));
 
     if (*slot.state == SlotStored) {
-        ShowIndicator(slot, controls, true);
+        ShowIndicator(slot, page, true);
         return 2;
     }
     *slot.state = SlotStoring;
-    *slot.length = static_cast<std::uint16_t>(reader.count - 1);
+    *slot.length = static_cast<std::uint16_t>(reader.bodyLength());
     if (*slot.length <= slot.largest) {
         std::copy_n(reader.buffer.begin() + 1, *slot.length, slot.bytes);
         *slot.state = SlotStored;
-        ShowIndicator(slot, controls, true);
+        ShowIndicator(slot, page, true);
         return 1;
     }
 
     if (slot.error == LengthError::Short) {
         EmptySlot(slot);
-        ShowIndicator(slot, controls, false);
-        controls.appendLog("Assisted " + hh + " length ERROR\r\n");
+        ShowIndicator(slot, page, false);
+        log.appendLog("Assisted " + hh + " length ERROR\r\n");
     } else {
-        controls.appendLog("Assisted " + hh + slot.errorName + " length " + std::to_string(*slot.length) + " ERROR\r\n");
+        log.appendLog("Assisted " + hh + slot.errorName + " length " + std::to_string(*slot.length) + " ERROR\r\n");
         EmptySlot(slot);
-        ShowIndicator(slot, controls, false);
+        ShowIndicator(slot, page, false);
     }
     return 1;
 }
 
 int FeedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
-                    ControlsByName& controls) {
-    controls.appendLog("bytes " + std::to_string(count) + "\r\n");
+                    AssistedPageView& page, OperatorLogView& log) {
+    log.appendLog("bytes " + std::to_string(count) + "\r\n");
     std::uint8_t& state = store.reply.ReplyHeaderState;
     for (int i = 0; i < count; ++i) {
-        if (state == ReplyAccepted && ParseAssistByte(store, bytes[i], reader, controls) == 2) return 2;
+        if (state == ReplyAccepted && ParseAssistByte(store, bytes[i], reader, page, log) == 2) return 2;
         if (state == ReplyAwaiting) {
-            state = FeedReplyByte(store.reply, bytes[i], controls);
-            if (state == ReplyAccepted) controls.appendLog("*****ICY 200 OK\r\n");
+            state = FeedReplyByte(store.reply, bytes[i], log);
+            if (state == ReplyAccepted) log.appendLog("*****ICY 200 OK\r\n");
         }
     }
     return 1;

@@ -1,13 +1,14 @@
 // The assistance set received from the caster in assisted mode: one slot per message (reference
 // time 0x6B, reference position 0x6A, 0x63/0x64/0x65 and one 0x62 per satellite), filled byte by
 // byte from the caster's stream and kept until the next connect. The parser reports every arrival
-// in the log and lights the Assisted page's indicators; it answers 2 once a message arrives whose
+// in the operator log and shows it on the Assisted page; it answers 2 once a message arrives whose
 // slot is already stored, which means the caster has started repeating its set.
 #pragma once
 
+#include "assist/AssistedPageView.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/ReplyLineReader.h"
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
 
 #include <array>
 #include <cstdint>
@@ -47,12 +48,13 @@ struct AssistStore {
 // Takes one byte of the stream after the reply line: pushes it into the caster-stream reader and
 // stores, logs and shows a completed assistance message. 1 to go on; 2 when the message's slot
 // was already stored (nothing is stored then).
-int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, ControlsByName& controls);
+int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, AssistedPageView& page,
+                    OperatorLogView& log);
 
 // Feeds one received chunk through the reply-line reader and the parser. 2 as soon as the
 // parser answers 2 (the rest of the chunk is not looked at), else 1.
 int FeedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
-                    ControlsByName& controls);
+                    AssistedPageView& page, OperatorLogView& log);
 
 // Marks every slot empty, keeping its bytes and length, and waits for a new reply line.
 void ResetAssistStore(AssistStore& store);

@@ -1,19 +1,20 @@
 #include "assist/AssistedTransfer.h"
 
 #include "assist/AssistCodec.h"
+#include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
 
 constexpr const char* kBadCoordinates = "Неправильный формат координат!Загруженны данные з сервера";
 constexpr const char* kBadOrder = "Неправильно задан порядок отправки";
-constexpr std::array<std::uint8_t, 5> kTransferEnd{0x10, 0x27, 0x01, 0x10, 0x03};
 constexpr int kPriorityBoxes = 6;
 
 // The short pauses between groups of frames give the receiver time to take them in.
@@ -21,21 +22,59 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 bool Contains(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
 
-std::string PriorityBox(int box) { return "AssistedSendPriorityComboBox" + std::to_string(box); }
-
 std::string Missing(const std::string& what) { return "Don't have " + what + " data!Connect to server and try again"; }
+
+// One slot as the resend sees it.
+struct StoredBody {
+    const std::uint8_t* bytes = nullptr;
+    std::uint16_t length = 0;
+    bool stored = false;
+};
+
+template <std::size_t Capacity>
+StoredBody BodyOf(const AssistSlot<Capacity>& slot) {
+    return {slot.bytes.data(), slot.length, slot.state == SlotStored};
+}
+
+// What a send-order item resends when the receiver's request names it: the message's slot for
+// the requesting system (and, for the per-satellite message, for each satellite it names).
+struct ResendEntry {
+    std::string_view item;  // as the send-order box shows it, also the start of the "Don't have" text
+    std::uint8_t id;
+    std::uint16_t wanted;   // its bit in the request's message mask
+    bool perSystem;         // the "Don't have" text names the system
+    bool perSatellite;      // one slot per satellite of the request's satellite mask
+    bool pauseAfter;
+    StoredBody (*slot)(const AssistStore& store, bool gps, int satellite);
+};
+
+constexpr ResendEntry kResendTable[] = {
+    {"0x6A", binr::kReferencePositionId, binr::kWantsReferencePosition, false, false, false,
+     [](const AssistStore& store, bool, int) { return BodyOf(store.slot_6A); }},
+    {"0x6B", binr::kReferenceTimeId, binr::kWantsReferenceTime, false, false, false,
+     [](const AssistStore& store, bool, int) { return BodyOf(store.slot_6B); }},
+    {"0x64", binr::kCommonAssistId, binr::kWantsCommonAssist, false, false, false,
+     [](const AssistStore& store, bool, int) { return BodyOf(store.slot_64); }},
+    {"0x65", binr::kSystemParametersId, binr::kWantsSystemParameters, true, false, false,
+     [](const AssistStore& store, bool gps, int) { return gps ? BodyOf(store.slot_65_gps) : BodyOf(store.slot_65_gln); }},
+    {"0x63", binr::kSystemAssistId, binr::kWantsSystemAssist, true, false, true,
+     [](const AssistStore& store, bool gps, int) { return gps ? BodyOf(store.slot_63_gps) : BodyOf(store.slot_63_gln); }},
+    {"0x62", binr::kSatelliteAssistId, binr::kWantsSatelliteAssist, true, true, false,
+     [](const AssistStore& store, bool gps, int satellite) {
+         return gps ? BodyOf(store.slots_62_gps[satellite]) : BodyOf(store.slots_62_gln[satellite]);
+     }},
+};
 
 }  // namespace
 
-AssistedTransfer::AssistedTransfer(ControlsByName& controls, Prompt& prompt, const Clock& clock,
-                                   const AssistStore& store, ReceiverPort& port, TimePickers pickers,
-                                   FixMonitorHooks fixMonitor)
-    : controls_(controls),
+AssistedTransfer::AssistedTransfer(AssistedPageView& page, OperatorLogView& log, Prompt& prompt, const Clock& clock,
+                                   const AssistStore& store, ReceiverPort& port, FixMonitorHooks fixMonitor)
+    : page_(page),
+      log_(log),
       prompt_(prompt),
       clock_(clock),
       store_(store),
       port_(port),
-      pickers_(std::move(pickers)),
       fixMonitor_(std::move(fixMonitor)) {}
 
 template <std::size_t Capacity>
@@ -43,64 +82,57 @@ void AssistedTransfer::Send(std::uint8_t id, const AssistSlot<Capacity>& slot) {
     port_.SendPacket(id, slot.bytes.data(), slot.length);
 }
 
-template <std::size_t Capacity>
-void AssistedTransfer::SendIfStored(std::uint8_t id, const AssistSlot<Capacity>& slot, const char* missing) {
-    if (slot.state == SlotStored)
-        Send(id, slot);
-    else
-        controls_.appendLog(Missing(missing));
-}
-
-void AssistedTransfer::AssistedTransferButtonClick() {
+void AssistedTransfer::sendAssistance() {
     transferStart_ = clock_.steadyNow();
     if (fixMonitor_.stopServing) fixMonitor_.stopServing();
     if (!SendReferenceTime()) return;
     if (!SendReferencePosition()) return;
 
     Pause();
-    Send(0x63, store_.slot_63_gps);
+    Send(binr::kSystemAssistId, store_.slot_63_gps);
     Pause();
-    Send(0x63, store_.slot_63_gln);
+    Send(binr::kSystemAssistId, store_.slot_63_gln);
     Pause();
-    Send(0x64, store_.slot_64);
-    Send(0x65, store_.slot_65_gps);
-    Send(0x65, store_.slot_65_gln);
+    Send(binr::kCommonAssistId, store_.slot_64);
+    Send(binr::kSystemParametersId, store_.slot_65_gps);
+    Send(binr::kSystemParametersId, store_.slot_65_gln);
     Pause();
     for (int i = 0; i < AssistStore::kGpsSatellites; ++i) {
-        controls_.appendLog("packet 0x62 gps[" + std::to_string(i) + "]");
-        Send(0x62, store_.slots_62_gps[i]);
+        log_.appendLog("packet 0x62 gps[" + std::to_string(i) + "]");
+        Send(binr::kSatelliteAssistId, store_.slots_62_gps[i]);
         if (i == 16) Pause();
     }
     for (int j = 0; j < AssistStore::kGlonassIndicators; ++j) {
-        controls_.appendLog("packet 0x62 gln[" + std::to_string(j) + "]");
-        Send(0x62, store_.slots_62_gln[j]);
+        log_.appendLog("packet 0x62 gln[" + std::to_string(j) + "]");
+        Send(binr::kSatelliteAssistId, store_.slots_62_gln[j]);
         if (j == 12) Pause();
     }
-    controls_.appendLog("All data sended");
-    controls_.setText("AssistedTransferTimeLabel", formatTimeOfDay(clock_.elapsedSince(transferStart_)));
-    port_.WritePort(kTransferEnd.data(), static_cast<int>(kTransferEnd.size()));
+    log_.appendLog("All data sended");
+    page_.showTransferTime(formatTimeOfDay(clock_.elapsedSince(transferStart_)));
+    const auto end = binr::transferEndFrame();
+    port_.WritePort(end.data(), static_cast<int>(end.size()));
     if (fixMonitor_.startWaitingForFix) fixMonitor_.startWaitingForFix();
 }
 
 bool AssistedTransfer::SendReferenceTime() {
     const auto& slot = store_.slot_6B;
-    if (!controls_.isChecked("UseLocalTimeCheckBox") && controls_.isChecked("UseServerTimeCheckBox")) {
-        Send(0x6B, slot);
+    if (!page_.usesLocalTime() && page_.usesServerTime()) {
+        Send(binr::kReferenceTimeId, slot);
         return true;
     }
     DateTime reference = 0;
     std::uint8_t deviation = 0;
-    if (controls_.isChecked("UseLocalTimeCheckBox")) {
+    if (page_.usesLocalTime()) {
         reference = utcDateTime(clock_.utcNow());
     } else {
-        const std::string text = controls_.text("DeviationEdit");
+        const std::string text = page_.deviationText();
         long long value = 0;
         if (!ReadInteger(text, value)) {
             prompt_.message("Ошибка: \"" + text + "\" не является целым числом");
             return false;
         }
         deviation = static_cast<std::uint8_t>(value & 0xFF);
-        reference = pickers_.picked ? pickers_.picked() : 0;
+        reference = page_.manualTime();
     }
     // Receivers take the reference time as GPS time; the computer's clock and the pickers give UTC.
     reference = GpsDateTimeOfUtc(reference);
@@ -108,24 +140,24 @@ bool AssistedTransfer::SendReferenceTime() {
     std::copy(slot.bytes.begin(), slot.bytes.end(), work.begin());
     const auto weekAndTime = GpsWeekAndTime(reference, deviation);
     std::copy(weekAndTime.begin(), weekAndTime.end(), work.begin() + 1);
-    port_.SendPacket(0x6B, work.data(), slot.length);
+    port_.SendPacket(binr::kReferenceTimeId, work.data(), slot.length);
     return true;
 }
 
 bool AssistedTransfer::SendReferencePosition() {
     const auto& slot = store_.slot_6A;
-    if (controls_.isChecked("UseServerCoordinatesCheckBox")) {
-        Send(0x6A, slot);
+    if (page_.usesServerPosition()) {
+        Send(binr::kReferencePositionId, slot);
         return true;
     }
-    const std::string latitude = controls_.text("LatitudeMaskEdit");
-    const std::string longitude = controls_.text("LongitudeMaskEdit");
+    const std::string latitude = page_.latitudeText();
+    const std::string longitude = page_.longitudeText();
     if ((!Contains(latitude, 'N') && !Contains(latitude, 'S')) || (!Contains(longitude, 'E') && !Contains(longitude, 'W'))) {
-        controls_.appendLog(kBadCoordinates);
-        Send(0x6A, slot);
+        log_.appendLog(kBadCoordinates);
+        Send(binr::kReferencePositionId, slot);
         return true;
     }
-    const EncodedPosition position = EncodePosition(latitude, longitude, controls_.text("HeightEdit"));
+    const EncodedPosition position = EncodePosition(latitude, longitude, page_.heightText());
     if (!position.ok) {
         prompt_.message("Ошибка: \"" + position.badText + "\" не является целым числом");
         return false;
@@ -133,91 +165,84 @@ bool AssistedTransfer::SendReferencePosition() {
     std::array<std::uint8_t, 30> work{};
     std::copy(slot.bytes.begin(), slot.bytes.end(), work.begin());
     std::copy(position.bytes.begin(), position.bytes.end(), work.begin());
-    port_.SendPacket(0x6A, work.data(), slot.length);
+    port_.SendPacket(binr::kReferencePositionId, work.data(), slot.length);
     return true;
 }
 
 void AssistedTransfer::ShowServerPosition() {
     const PositionTexts texts = ServerPositionTexts(store_.slot_6A.bytes.data());
-    controls_.setText("LatitudeMaskEdit", texts.latitude);
-    controls_.setText("LongitudeMaskEdit", texts.longitude);
-    controls_.setText("HeightEdit", texts.height);
+    page_.showPosition(texts.latitude, texts.longitude, texts.height);
 }
 
-void AssistedTransfer::UseServerCoordinatesCheckBoxClick() {
-    const bool checked = controls_.isChecked("UseServerCoordinatesCheckBox");
-    for (const char* field : {"LatitudeMaskEdit", "LongitudeMaskEdit", "HeightEdit"}) {
-        controls_.setEnabled(field, !checked);
-        if (!checked) controls_.setText(field, "");
-    }
-    if (checked) ShowServerPosition();
+void AssistedTransfer::applyServerPositionChoice() {
+    const bool checked = page_.usesServerPosition();
+    page_.setPositionEnabled(!checked);
+    if (checked)
+        ShowServerPosition();
+    else
+        page_.showPosition("", "", "");
 }
 
-void AssistedTransfer::Uncheck(const char* box, void (AssistedTransfer::*handler)()) {
-    if (!controls_.isChecked(box)) return;
-    controls_.setChecked(box, false);
-    (this->*handler)();
-}
-
-void AssistedTransfer::UseLocalTimeCheckBoxClick() {
-    if (controls_.isChecked("UseLocalTimeCheckBox")) {
-        for (const char* control : {"TimePicker", "DatePicker", "UseServerTimeCheckBox"}) controls_.setEnabled(control, false);
-        Uncheck("UseServerTimeCheckBox", &AssistedTransfer::UseServerTimeCheckBoxClick);
-        if (pickers_.show) pickers_.show(utcDateTime(clock_.utcNow()));
+void AssistedTransfer::applyLocalTimeChoice() {
+    if (page_.usesLocalTime()) {
+        page_.setManualTimeEnabled(false);
+        page_.setServerTimeChoiceEnabled(false);
+        // Unchecked as an operator's click would, so its own choice is applied too.
+        if (page_.usesServerTime()) {
+            page_.setUsesServerTime(false);
+            applyServerTimeChoice();
+        }
+        page_.showManualTime(utcDateTime(clock_.utcNow()));
     } else {
-        for (const char* control : {"TimePicker", "DatePicker", "UseServerTimeCheckBox"}) controls_.setEnabled(control, true);
+        page_.setManualTimeEnabled(true);
+        page_.setServerTimeChoiceEnabled(true);
     }
 }
 
-void AssistedTransfer::UseServerTimeCheckBoxClick() {
-    const bool checked = controls_.isChecked("UseServerTimeCheckBox");
-    for (const char* control : {"DeviationEdit", "TimePicker", "DatePicker", "UseLocalTimeCheckBox"})
-        controls_.setEnabled(control, !checked);
-    if (checked) Uncheck("UseLocalTimeCheckBox", &AssistedTransfer::UseLocalTimeCheckBoxClick);
+void AssistedTransfer::applyServerTimeChoice() {
+    const bool checked = page_.usesServerTime();
+    page_.setDeviationEnabled(!checked);
+    page_.setManualTimeEnabled(!checked);
+    page_.setLocalTimeChoiceEnabled(!checked);
+    if (checked && page_.usesLocalTime()) {
+        page_.setUsesLocalTime(false);
+        applyLocalTimeChoice();
+    }
 }
 
 void AssistedTransfer::ResendForPriority(int box, const ResendRequest& request) {
     std::array<int, kPriorityBoxes> items{};
-    for (int i = 0; i < kPriorityBoxes; ++i) items[i] = controls_.itemIndex(PriorityBox(i + 1));
+    for (int i = 0; i < kPriorityBoxes; ++i) items[i] = page_.sendOrderIndex(i + 1);
     for (int i = 0; i < kPriorityBoxes; ++i)
         for (int j = i + 1; j < kPriorityBoxes; ++j)
             if (items[i] == items[j]) {
-                controls_.appendLog(kBadOrder);
+                log_.appendLog(kBadOrder);
                 return;
             }
-    const std::string item = controls_.text(PriorityBox(box));
+    const std::string item = page_.sendOrderItem(box);
     if (request.gps_messages != 0) ResendSystem(item, request.gps_messages, request.gps_satellites, true);
     if (request.gln_messages != 0) ResendSystem(item, request.gln_messages, request.gln_satellites, false);
 }
 
 void AssistedTransfer::ResendSystem(const std::string& item, std::uint16_t messages, std::uint32_t satellites, bool gps) {
-    const std::string system = gps ? "gps" : "gln";
-    if (item == "0x6A" && (messages & 0x01)) {
-        SendIfStored(0x6A, store_.slot_6A, "0x6A");
-    } else if (item == "0x6B" && (messages & 0x02)) {
-        SendIfStored(0x6B, store_.slot_6B, "0x6B");
-    } else if (item == "0x64" && (messages & 0x04)) {
-        SendIfStored(0x64, store_.slot_64, "0x64");
-    } else if (item == "0x65" && (messages & 0x08)) {
-        if (gps)
-            SendIfStored(0x65, store_.slot_65_gps, "0x65 gps");
+    const auto entry = std::find_if(std::begin(kResendTable), std::end(kResendTable),
+                                    [&item](const ResendEntry& e) { return e.item == item; });
+    if (entry == std::end(kResendTable) || !(messages & entry->wanted)) return;
+    if (entry->perSatellite && satellites == 0) return;
+    const std::string name = std::string(entry->item) + (entry->perSystem ? (gps ? " gps" : " gln") : "");
+    auto sendIfStored = [&](int satellite, const std::string& missing) {
+        const StoredBody body = entry->slot(store_, gps, satellite);
+        if (body.stored)
+            port_.SendPacket(entry->id, body.bytes, body.length);
         else
-            SendIfStored(0x65, store_.slot_65_gln, "0x65 gln");
-    } else if (item == "0x63" && (messages & 0x10)) {
-        if (gps)
-            SendIfStored(0x63, store_.slot_63_gps, "0x63 gps");
-        else
-            SendIfStored(0x63, store_.slot_63_gln, "0x63 gln");
-        Pause();
-    } else if (item == "0x62" && (messages & 0x20) && satellites != 0) {
+            log_.appendLog(Missing(missing));
+    };
+    if (!entry->perSatellite) {
+        sendIfStored(0, name);
+    } else {
         const int slots = gps ? AssistStore::kGpsSatellites : AssistStore::kGlonassIndicators;
-        for (int i = 0; i < slots; ++i) {
-            if (!(satellites & (1u << i))) continue;
-            const std::string missing = "0x62 " + system + "[" + std::to_string(i) + "]";
-            if (gps)
-                SendIfStored(0x62, store_.slots_62_gps[i], missing.c_str());
-            else
-                SendIfStored(0x62, store_.slots_62_gln[i], missing.c_str());
-        }
+        for (int i = 0; i < slots; ++i)
+            if (satellites & (1u << i)) sendIfStored(i, name + "[" + std::to_string(i) + "]");
     }
+    if (entry->pauseAfter) Pause();
 }

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "assist/AssistStore.h"
+#include "assist/AssistedPageView.h"
 #include "assist/ResendRequest.h"
-#include "assist/TimePickers.h"
 #include "platform/Clock.h"
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
 #include "platform/Prompt.h"
 
 #include <cstdint>
@@ -27,13 +27,16 @@ public:
         std::function<void()> startWaitingForFix;
     };
 
-    AssistedTransfer(ControlsByName& controls, Prompt& prompt, const Clock& clock, const AssistStore& store,
-                     ReceiverPort& port, TimePickers pickers, FixMonitorHooks fixMonitor);
+    AssistedTransfer(AssistedPageView& page, OperatorLogView& log, Prompt& prompt, const Clock& clock,
+                     const AssistStore& store, ReceiverPort& port, FixMonitorHooks fixMonitor);
 
-    void AssistedTransferButtonClick();
-    void UseServerCoordinatesCheckBoxClick();
-    void UseLocalTimeCheckBoxClick();
-    void UseServerTimeCheckBoxClick();
+    // "Передать": the full transfer of the stored set.
+    void sendAssistance();
+    // The operator changed the choice of the caster's reference position, the computer's clock
+    // or the caster's reference time.
+    void applyServerPositionChoice();
+    void applyLocalTimeChoice();
+    void applyServerTimeChoice();
     // Sends what `request` asks for of the item chosen in priority box `box` (1..6).
     void ResendForPriority(int box, const ResendRequest& request);
     // Fills the position fields from the caster's 0x6A message.
@@ -47,18 +50,14 @@ private:
     template <std::size_t Capacity>
     void Send(std::uint8_t id, const AssistSlot<Capacity>& slot);
     // Sends the slot when it is stored, else logs what is missing.
-    template <std::size_t Capacity>
-    void SendIfStored(std::uint8_t id, const AssistSlot<Capacity>& slot, const char* missing);
     void ResendSystem(const std::string& item, std::uint16_t messages, std::uint32_t satellites, bool gps);
-    // Unchecks a box as an operator's click would: its handler runs when the state changes.
-    void Uncheck(const char* box, void (AssistedTransfer::*handler)());
 
-    ControlsByName& controls_;
+    AssistedPageView& page_;
+    OperatorLogView& log_;
     Prompt& prompt_;
     const Clock& clock_;
     const AssistStore& store_;
     ReceiverPort& port_;
-    TimePickers pickers_;
     FixMonitorHooks fixMonitor_;
     Clock::Steady transferStart_{};
 };

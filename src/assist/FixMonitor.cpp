@@ -1,5 +1,6 @@
 #include "assist/FixMonitor.h"
 
+#include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
 
 #include <algorithm>
@@ -8,31 +9,19 @@
 
 namespace {
 
-constexpr const char* k88Timer = "Check88Timer";
-constexpr const char* k6FTimer = "Check6FTimer";
-constexpr std::uint8_t kRestartBody[] = {0x00, 0x01, 0x21, 0x01, 0x00, 0x00};
-constexpr std::array<std::uint8_t, 6> k6FRequest{0x10, 0xD7, 0x0C, 0x01, 0x10, 0x03};
-constexpr std::uint32_t k88Count = 70;   // id and a 69-byte body
-constexpr std::uint32_t k6FCount = 8;    // id and at least 7 body bytes
 constexpr double kSecondsPerDay = 86400.0;
-
-std::uint32_t Little(const std::uint8_t* bytes, int length) {
-    std::uint32_t value = 0;
-    for (int i = length; i-- > 0;) value = (value << 8) | bytes[i];
-    return value;
-}
 
 }  // namespace
 
-FixMonitor::FixMonitor(ControlsByName& controls, const Clock& clock, ReceiverPort& port, BinrFrameReader& receiverReader,
-                       Resend resend)
-    : controls_(controls), clock_(clock), port_(port), reader_(receiverReader), resend_(std::move(resend)) {}
+FixMonitor::FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, ReceiverPort& port,
+                       BinrFrameReader& receiverReader, Resend resend)
+    : view_(view), log_(log), clock_(clock), port_(port), reader_(receiverReader), resend_(std::move(resend)) {}
 
-void FixMonitor::AssistedRebootButtonClick() {
+void FixMonitor::restartReceiver() {
     // What the receiver reported before the restart is no answer to it.
     port_.PurgeInput();
     reader_.Reset();
-    port_.SendPacket(0x01, kRestartBody, sizeof kRestartBody);
+    port_.SendPacket(binr::kRestartId, binr::kRestartBody.data(), binr::kRestartBody.size());
     restarted_ = true;
     restartTime_ = clock_.steadyNow();
     noFixSinceRestart_ = false;
@@ -42,11 +31,11 @@ void FixMonitor::AssistedRebootButtonClick() {
 void FixMonitor::StartWaitingForFix() {
     waitingForFix_ = true;
     // A 0x88 read still waiting carries on and starts the next poll itself.
-    if (reading_ != Waiting::Fix) controls_.startTimer(k88Timer);
+    if (reading_ != Waiting::Fix) view_.startFixPoll();
 }
 
 void FixMonitor::StopServing() {
-    controls_.stopTimer(k6FTimer);
+    view_.stopRequestPoll();
     if (reading_ == Waiting::RequestAnswer || reading_ == Waiting::Requests) {
         port_.CancelRead();
         reading_ = Waiting::Nothing;
@@ -54,16 +43,16 @@ void FixMonitor::StopServing() {
 }
 
 void FixMonitor::Stop() {
-    controls_.stopTimer(k6FTimer);
-    controls_.stopTimer(k88Timer);
+    view_.stopRequestPoll();
+    view_.stopFixPoll();
     waitingForFix_ = false;
     if (reading_ != Waiting::Nothing) port_.CancelRead();
     reading_ = Waiting::Nothing;
 }
 
-void FixMonitor::Check88TimerTimer() {
+void FixMonitor::pollFix() {
     // One poll at a time: the timer rests while its read waits.
-    controls_.stopTimer(k88Timer);
+    view_.stopFixPoll();
     if (reading_ != Waiting::Nothing) return;
     Poll88();
 }
@@ -81,11 +70,11 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
         LogRead(bytes, count);
         // Every frame of the read is looked at: receivers send other messages before their 0x88.
         for (int i = 0; i < count; ++i) {
-            if (reader_.PushByte(bytes[i]) <= 0) continue;
-            if (reader_.buffer[0] != 0x88 || reader_.count != k88Count) continue;
-            const auto status = static_cast<std::int8_t>(reader_.buffer[1 + 68]);
-            controls_.appendLog("Get 88h packet, status: " + std::to_string(status));
-            if (!(status & 0x01)) {
+            if (reader_.PushByte(bytes[i]) != binr::kNavigationSolutionId) continue;
+            if (reader_.bodyLength() != binr::kNavigationSolutionBodyLength) continue;
+            const auto status = static_cast<std::int8_t>(reader_.msg88.status);
+            log_.appendLog("Get 88h packet, status: " + std::to_string(status));
+            if (!(status & binr::kSolutionBit)) {
                 noFixSinceRestart_ = true;
             } else if (!restarted_ || noFixSinceRestart_) {
                 TakeFix();
@@ -93,7 +82,7 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
             } else {
                 if (!earlyFixLogged_) {
                     earlyFixLogged_ = true;
-                    controls_.appendLog("Solution reported before any report without it since the restart: not taken");
+                    log_.appendLog("Solution reported before any report without it since the restart: not taken");
                 }
                 // The receiver's first reports after the restart may follow in the same read.
                 continue;
@@ -101,33 +90,34 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
             break;
         }
     }
-    if (waitingForFix_) controls_.startTimer(k88Timer);
+    if (waitingForFix_) view_.startFixPoll();
 }
 
 void FixMonitor::TakeFix() {
-    controls_.appendLog("Get solution");
+    log_.appendLog("Get solution");
     waitingForFix_ = false;
-    controls_.stopTimer(k88Timer);
-    controls_.startTimer(k6FTimer);
+    view_.stopFixPoll();
+    view_.startRequestPoll();
     if (!restarted_) {
         // Without a restart there is nothing to measure from.
-        controls_.setText("TTFFLabel", "");
-        controls_.appendLog("No restart since start-up: time to first fix not measured");
+        view_.showTimeToFirstFix("");
+        log_.appendLog("No restart since start-up: time to first fix not measured");
         return;
     }
     timeToFirstFix_ = clock_.elapsedSince(restartTime_);
-    controls_.setText("TTFFLabel", formatTimeOfDay(timeToFirstFix_));
+    view_.showTimeToFirstFix(formatTimeOfDay(timeToFirstFix_));
     for (const auto& listener : fixListeners_) listener(timeToFirstFix_ * kSecondsPerDay);
 }
 
-void FixMonitor::Check6FTimerTimer() {
+void FixMonitor::pollRequests() {
     // A cycle still waiting for the receiver ends before the next begins.
     if (reading_ != Waiting::Nothing) return;
     request_ = ResendRequest{};
     // The reports that piled up since the last cycle are no answer to this request.
     port_.PurgeInput();
     reader_.Reset();
-    port_.WritePort(k6FRequest.data(), static_cast<int>(k6FRequest.size()));
+    const auto request = binr::assistRequestOutputFrame();
+    port_.WritePort(request.data(), static_cast<int>(request.size()));
     reading_ = Waiting::RequestAnswer;
     port_.ReadPortAsync([this](bool ok, const std::uint8_t* bytes, int count) { RequestAnswerRead(ok, bytes, count); });
 }
@@ -135,7 +125,7 @@ void FixMonitor::Check6FTimerTimer() {
 void FixMonitor::RequestAnswerRead(bool ok, const std::uint8_t* bytes, int count) {
     reading_ = Waiting::Nothing;
     if (!ok) {
-        controls_.appendLog(port_.IsPortOpen() ? "All data recived" : "Can't connect to COMParity-port");
+        log_.appendLog(port_.IsPortOpen() ? "All data recived" : "Can't connect to COMParity-port");
         return;
     }
     // A prompt answer is in this read: serve it without waiting for another.
@@ -151,7 +141,7 @@ void FixMonitor::RequestAnswerRead(bool ok, const std::uint8_t* bytes, int count
 
 void FixMonitor::Poll6F() {
     if (!port_.IsPortOpen()) {
-        controls_.appendLog("Can't connect to COM port");
+        log_.appendLog("Can't connect to COM port");
         return;
     }
     reading_ = Waiting::Requests;
@@ -161,7 +151,7 @@ void FixMonitor::Poll6F() {
 void FixMonitor::Poll6FRead(bool ok, const std::uint8_t* bytes, int count) {
     reading_ = Waiting::Nothing;
     if (!ok) {
-        controls_.appendLog("No 0x6F packets");
+        log_.appendLog("No 0x6F packets");
         return;
     }
     LogRead(bytes, count);
@@ -172,18 +162,18 @@ void FixMonitor::Poll6FRead(bool ok, const std::uint8_t* bytes, int count) {
 bool FixMonitor::TakeRequests(const std::uint8_t* bytes, int count) {
     bool answered = false;
     for (int i = 0; i < count; ++i) {
-        if (reader_.PushByte(bytes[i]) <= 0) continue;
-        if (reader_.buffer[0] != 0x6F || reader_.count < k6FCount) continue;
+        if (reader_.PushByte(bytes[i]) != binr::kAssistRequestId) continue;
+        if (reader_.bodyLength() < binr::kAssistRequestBodyLength) continue;
         answered = true;
-        const std::uint8_t* body = reader_.buffer.data() + 1;
-        const auto messages = static_cast<std::uint16_t>(Little(body + 1, 2));
-        const std::uint32_t satellites = Little(body + 3, 4);
-        if (body[0] == 1) {
-            controls_.appendLog("Get 6F packet for gps");
+        const Msg6F& asked = reader_.msg6F;
+        const std::uint16_t messages = asked.message_mask;
+        const std::uint32_t satellites = asked.satellite_mask;
+        if (asked.system == binr::kSystemGps) {
+            log_.appendLog("Get 6F packet for gps");
             request_.gps_messages = messages;
             request_.gps_satellites = satellites;
-        } else if (body[0] == 2) {
-            controls_.appendLog("Get 6F packet for gln");
+        } else if (asked.system == binr::kSystemGlonass) {
+            log_.appendLog("Get 6F packet for gln");
             request_.gln_messages = messages;
             request_.gln_satellites = satellites;
         }
@@ -192,18 +182,15 @@ bool FixMonitor::TakeRequests(const std::uint8_t* bytes, int count) {
 }
 
 void FixMonitor::ResendAll() {
-    auto enableBoxes = [this](bool enabled) {
-        for (int box = 1; box <= 6; ++box) controls_.setEnabled("AssistedSendPriorityComboBox" + std::to_string(box), enabled);
-    };
-    enableBoxes(false);
+    view_.setSendOrderEnabled(false);
     for (int box = 1; box <= 6; ++box)
         if (resend_) resend_(box, request_);
-    enableBoxes(true);
+    view_.setSendOrderEnabled(true);
 }
 
 void FixMonitor::LogRead(const std::uint8_t* bytes, int count) {
     std::array<std::uint8_t, ReceiverPort::kReadSize> buffer{};
     std::copy(bytes, bytes + std::min<int>(count, static_cast<int>(buffer.size())), buffer.begin());
-    controls_.appendLog("Recive data from device");
+    log_.appendLog("Recive data from device");
     port_.LogHexDump(buffer.data(), static_cast<std::uint16_t>(buffer.size()));
 }

@@ -1,7 +1,7 @@
 // The fix monitor: restarts the receiver, then, after a full transfer, polls the receiver's 0x88
 // messages until one reports a navigation solution and shows the time to first fix; from then on
 // it asks every 20 s for the receiver's 0x6F requests and has the transfer resend what they name,
-// in the operator's priority order. It owns Check88Timer and Check6FTimer. Every poll waits for
+// in the operator's priority order. It owns the fix poll's and the request poll's timers. Every poll waits for
 // its port read on the port's own events, so the window stays responsive, and the next poll of a
 // kind starts only after the previous one has ended.
 //
@@ -13,10 +13,11 @@
 // to first fix is measured on the steady clock.
 #pragma once
 
+#include "assist/FixMonitorView.h"
 #include "assist/ResendRequest.h"
 #include "binr/BinrFrameReader.h"
 #include "platform/Clock.h"
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,13 +30,15 @@ public:
     // Sends again what `request` asks for of the item in priority box `box` (1..6).
     using Resend = std::function<void(int box, const ResendRequest& request)>;
 
-    FixMonitor(ControlsByName& controls, const Clock& clock, ReceiverPort& port, BinrFrameReader& receiverReader,
-               Resend resend);
+    FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, ReceiverPort& port,
+               BinrFrameReader& receiverReader, Resend resend);
 
     // "Перезапустить": the restart command; the restart time is now.
-    void AssistedRebootButtonClick();
-    void Check88TimerTimer();
-    void Check6FTimerTimer();
+    void restartReceiver();
+    // The fix poll's tick: one read of the receiver's 0x88 reports.
+    void pollFix();
+    // The request poll's tick: asks for the receiver's 0x6F requests and resends what they name.
+    void pollRequests();
 
     // The end of a full transfer: poll 0x88 until the fix.
     void StartWaitingForFix();
@@ -66,7 +69,8 @@ private:
     // The bytes read, shown as the whole zero-filled 256-byte buffer.
     void LogRead(const std::uint8_t* bytes, int count);
 
-    ControlsByName& controls_;
+    FixMonitorView& view_;
+    OperatorLogView& log_;
     const Clock& clock_;
     ReceiverPort& port_;
     BinrFrameReader& reader_;

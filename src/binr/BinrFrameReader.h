@@ -3,16 +3,15 @@
 // records below. A completed frame stays readable in `buffer` (id at 0, body from 1) with `count`
 // bytes, the id included, until the next byte that starts a frame or the next Reset. Checked
 // frames are not recognised. Never allocates; nothing is written outside `buffer` or a record,
-// whatever the stream holds. The frame writer's operations are members too (they use no state).
+// whatever the stream holds. Frames are written with the free-standing frame writer.
 #pragma once
 
-#include "binr/BinrFrameWriter.h"
 #include "binr/BinrRecords.h"
 
 #include <array>
 #include <cstdint>
 
-class BinrFrameReader : public BinrFrameWriter {
+class BinrFrameReader {
 public:
     static constexpr std::uint32_t kBufferSize = 4096;
 
@@ -28,6 +27,9 @@ public:
     // Copies the fields of the frame held in `buffer` into the record of its id; the id, or -1
     // when a 0x52 or 0x93 body does not fit (its record is then left as it was).
     int DecodeFields();
+
+    // Body bytes of the frame held in `buffer` (the id not counted).
+    std::uint32_t bodyLength() const { return count == 0 ? 0 : count - 1; }
 
     // Records of the last frame of each known id.
     Msg88 msg88;

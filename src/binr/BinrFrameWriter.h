@@ -3,8 +3,7 @@
 //   checked frame  DLE EE id <escaped body> DLE FF <check word, low byte first> DLE ETX (n + 9)
 // n is the escaped body length. Nothing is ever written at or beyond the capacity; a frame that
 // does not fit gives -1 (the bytes stored until then stay in the buffer). Results are signed
-// 16-bit, so a capacity above 32767 is used as 32767. The operations keep no state; the frame
-// reader offers them as its own members too.
+// 16-bit, so a capacity above 32767 is used as 32767. The operations keep no state.
 #pragma once
 
 #include <cstdint>

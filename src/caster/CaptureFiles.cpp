@@ -1,6 +1,7 @@
 #include "caster/CaptureFiles.h"
 
 #include "binr/BinrFrameReader.h"
+#include "binr/BinrFrameWriter.h"
 #include "platform/PrivateFile.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, ControlsByName& controls) {
+std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& controls) {
     if (byte == '\n' && reader.position > 0 && reader.line[reader.position - 1] == '\r') {
         controls.appendLog("**** NTRIP STRING CAME\r\n");
         const std::size_t length = reader.position - 1u;

@@ -5,4 +5,4 @@
 
 #include <cstdint>
 
-void LogHexDump(ControlsByName& controls, const std::uint8_t* bytes, int count);
+void LogHexDump(OperatorLogView& controls, const std::uint8_t* bytes, int count);

@@ -1,5 +1,4 @@
-// Test-side BINR frames and assistance bodies, built by hand so that the tests do not rely on
-// the bench's own frame writer.
+// Assistance frames and bodies as the caster sends them, for the tests of the assisted mode.
 #pragma once
 
 #include "support/BinrTestFrames.h"

@@ -1,0 +1,100 @@
+#include "app/AssistedPageControls.h"
+
+#include "binr/BinrMessages.h"
+#include "platform/IndicatorGrid.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kEndOfSetTimer = "AssistedDisconnectTimer";
+constexpr const char* kFixTimer = "Check88Timer";
+constexpr const char* kRequestTimer = "Check6FTimer";
+constexpr const char* kLocalTime = "UseLocalTimeCheckBox";
+constexpr const char* kServerTime = "UseServerTimeCheckBox";
+constexpr const char* kServerPosition = "UseServerCoordinatesCheckBox";
+constexpr const char* kLatitude = "LatitudeMaskEdit";
+constexpr const char* kLongitude = "LongitudeMaskEdit";
+constexpr const char* kHeight = "HeightEdit";
+constexpr int kSendOrderBoxes = 6;
+constexpr int kGpsIndicators = 32;
+constexpr int kGlonassIndicators = 24;
+
+std::string SendOrderBox(int box) { return "AssistedSendPriorityComboBox" + std::to_string(box); }
+
+}  // namespace
+
+AssistedPageControls::AssistedPageControls(ControlsByName& controls, Pickers pickers)
+    : controls_(controls), pickers_(std::move(pickers)) {}
+
+void AssistedPageControls::showSatelliteAssist(std::uint8_t system, int satellite, bool arrived) {
+    controls_.setEnabled(IndicatorName(system == binr::kSystemGps ? "GPS0x62N" : "GLONASS0x62N", satellite), arrived);
+}
+
+void AssistedPageControls::showSystemAssist(std::uint8_t system, bool arrived) {
+    controls_.setChecked(system == binr::kSystemGps ? "GPS0x63CheckBox" : "GLONASS0x63CheckBox", arrived);
+}
+
+void AssistedPageControls::showCommonAssist(bool arrived) { controls_.setChecked("GPS0x64CheckBox", arrived); }
+
+void AssistedPageControls::clearAssistIndicators() {
+    DimIndicators(controls_, "GPS0x62N", 1, kGpsIndicators);
+    DimIndicators(controls_, "GLONASS0x62N", 1, kGlonassIndicators);
+    for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"}) controls_.setChecked(box, false);
+}
+
+void AssistedPageControls::startEndOfSetTimer() { controls_.startTimer(kEndOfSetTimer); }
+void AssistedPageControls::stopEndOfSetTimer() { controls_.stopTimer(kEndOfSetTimer); }
+bool AssistedPageControls::isEndOfSetTimerActive() const { return controls_.isTimerActive(kEndOfSetTimer); }
+
+bool AssistedPageControls::usesLocalTime() const { return controls_.isChecked(kLocalTime); }
+void AssistedPageControls::setUsesLocalTime(bool checked) { controls_.setChecked(kLocalTime, checked); }
+bool AssistedPageControls::usesServerTime() const { return controls_.isChecked(kServerTime); }
+void AssistedPageControls::setUsesServerTime(bool checked) { controls_.setChecked(kServerTime, checked); }
+void AssistedPageControls::setLocalTimeChoiceEnabled(bool enabled) { controls_.setEnabled(kLocalTime, enabled); }
+void AssistedPageControls::setServerTimeChoiceEnabled(bool enabled) { controls_.setEnabled(kServerTime, enabled); }
+
+void AssistedPageControls::setManualTimeEnabled(bool enabled) {
+    controls_.setEnabled("TimePicker", enabled);
+    controls_.setEnabled("DatePicker", enabled);
+}
+
+void AssistedPageControls::setDeviationEnabled(bool enabled) { controls_.setEnabled("DeviationEdit", enabled); }
+std::string AssistedPageControls::deviationText() const { return controls_.text("DeviationEdit"); }
+DateTime AssistedPageControls::manualTime() const { return pickers_.read ? pickers_.read() : 0; }
+
+void AssistedPageControls::showManualTime(DateTime utc) {
+    if (pickers_.show) pickers_.show(utc);
+}
+
+bool AssistedPageControls::usesServerPosition() const { return controls_.isChecked(kServerPosition); }
+std::string AssistedPageControls::latitudeText() const { return controls_.text(kLatitude); }
+std::string AssistedPageControls::longitudeText() const { return controls_.text(kLongitude); }
+std::string AssistedPageControls::heightText() const { return controls_.text(kHeight); }
+
+void AssistedPageControls::showPosition(std::string_view latitude, std::string_view longitude, std::string_view height) {
+    controls_.setText(kLatitude, latitude);
+    controls_.setText(kLongitude, longitude);
+    controls_.setText(kHeight, height);
+}
+
+void AssistedPageControls::setPositionEnabled(bool enabled) {
+    for (const char* field : {kLatitude, kLongitude, kHeight}) controls_.setEnabled(field, enabled);
+}
+
+void AssistedPageControls::showTransferTime(std::string_view time) {
+    controls_.setText("AssistedTransferTimeLabel", time);
+}
+
+int AssistedPageControls::sendOrderIndex(int box) const { return controls_.itemIndex(SendOrderBox(box)); }
+std::string AssistedPageControls::sendOrderItem(int box) const { return controls_.text(SendOrderBox(box)); }
+
+void AssistedPageControls::startFixPoll() { controls_.startTimer(kFixTimer); }
+void AssistedPageControls::stopFixPoll() { controls_.stopTimer(kFixTimer); }
+void AssistedPageControls::startRequestPoll() { controls_.startTimer(kRequestTimer); }
+void AssistedPageControls::stopRequestPoll() { controls_.stopTimer(kRequestTimer); }
+void AssistedPageControls::showTimeToFirstFix(std::string_view time) { controls_.setText("TTFFLabel", time); }
+
+void AssistedPageControls::setSendOrderEnabled(bool enabled) {
+    for (int box = 1; box <= kSendOrderBoxes; ++box) controls_.setEnabled(SendOrderBox(box), enabled);
+}
