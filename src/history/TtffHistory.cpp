@@ -164,6 +164,8 @@ std::optional<HistoryError> TtffHistory::open() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isValid()) return HistoryError{HistoryError::Kind::CannotOpen, "нет драйвера Qt SQL для этой базы"};
     if (!db.open()) return failure(HistoryError::Kind::CannotOpen, db.lastError());
+    // The server's notices ("already exists, skipping") are no news to the operator.
+    if (!sqlite) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
     if (auto error = makeSchema()) {
         db.close();
         return error;
