@@ -26,7 +26,9 @@ struct SeriesBench {
     SeriesBench(Clock& clock, const QStringList& options) {
         if (!simulator.start(options)) return;
         const std::string port = simulator.offer();
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
+        windows = std::make_unique<BenchWindows>(
+            clock, prompt, store, [port] { return std::vector<std::string>{port}; },
+            UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))));
         windows->MainForm.controls().setText("COMParity", "None");
         windows->MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
     }
