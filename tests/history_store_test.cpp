@@ -125,6 +125,21 @@ TEST_F(SqliteHistory, AFileThatCannotBeUsedIsACannotOpenError) {
     EXPECT_FALSE(std::filesystem::exists(base / "elsewhere.sqlite"));
 }
 
+// A database made by a later release, with a schema this one does not know, is left alone.
+TEST_F(SqliteHistory, ANewerSchemaIsNotWrittenTo) {
+    {
+        TtffHistory history(DatabaseTarget::SQLiteFile(file));
+        ASSERT_FALSE(history.open());
+    }
+    sqlite3(file, "UPDATE ttff_schema SET version = 2");
+    TtffHistory history(DatabaseTarget::SQLiteFile(file));
+    const auto error = history.open();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, HistoryError::Kind::CannotOpen);
+    EXPECT_NE(error->line().find('2'), std::string::npos) << error->line();
+    EXPECT_EQ(sqlite3(file, "SELECT COUNT(*) FROM ttff_series"), QStringList{QStringLiteral("0")});
+}
+
 struct UrlCase {
     const char* url;
     bool parses;
