@@ -2,6 +2,8 @@
 
 #include "app/ColumnsWidth.h"
 #include "app/TtffHistoryPage.h"
+#include "app/NamedWidget.h"
+#include "app/SecondsText.h"
 #include "app/WholeNumberTicks.h"
 #include "assist/TtffHistogram.h"
 #include "assist/TtffReport.h"
@@ -35,16 +37,6 @@
 #include <cmath>
 
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QString seconds(const std::optional<double>& value) {
-    return value ? QString::number(*value, 'f', 2) : QStringLiteral("—");
-}
 
 QChartView* chartView(const char* name, QChart* chart) {
     auto* view = named(new QChartView(chart), name);
@@ -251,9 +243,9 @@ void TtffCampaignWindow::refresh() {
     for (int column = 0; column < 2; ++column) {
         const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0));
         const QString cells[] = {QString::number(s.cycles), QString::number(s.fixes), QString::number(s.timeouts),
-                                 seconds(s.mean), seconds(s.median), seconds(s.standardDeviation),
-                                 seconds(s.percentile68), seconds(s.percentile95), seconds(s.minimum),
-                                 seconds(s.maximum)};
+                                 secondsText(s.mean), secondsText(s.median), secondsText(s.standardDeviation),
+                                 secondsText(s.percentile68), secondsText(s.percentile95), secondsText(s.minimum),
+                                 secondsText(s.maximum)};
         for (int row = 0; row < 10; ++row) statistics_->setItem(row, column, new QTableWidgetItem(cells[row]));
     }
 

@@ -1,5 +1,7 @@
 #include "app/TtffHistoryPage.h"
 
+#include "app/NamedWidget.h"
+#include "app/SecondsText.h"
 #include "app/WholeNumberTicks.h"
 #include "assist/TtffHistogram.h"
 
@@ -24,16 +26,6 @@
 #include <variant>
 
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QString seconds(const std::optional<double>& value) {
-    return value ? QString::number(*value, 'f', 2) : QStringLiteral("—");
-}
 
 QString startText(DateTime start) {
     const CalendarTime c = calendarFromDateTime(start);
@@ -172,8 +164,8 @@ void TtffHistoryPage::reloadTable() {
                                  QString::fromStdString(record.label),
                                  QString::fromStdString(record.port),
                                  QString::number(record.statistics.cycles),
-                                 seconds(record.statistics.median),
-                                 seconds(record.statistics.percentile95),
+                                 secondsText(record.statistics.median),
+                                 secondsText(record.statistics.percentile95),
                                  verdictText(record.verdict)};
         for (int column = 0; column < 7; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
