@@ -12,8 +12,12 @@ packages=(
   # build
   cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the history of TTFF series: Qt SQL's SQLite and PostgreSQL drivers
+  libqt6sql6-sqlite libqt6sql6-psql
   # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
   rtklib gpsd-clients socat tinyproxy
+  # the history's tests read SQLite files back and start a PostgreSQL server of their own
+  sqlite3 postgresql
   # time zones for the tests that run the bench under several of them
   tzdata
   # the fuzz harnesses: clang with libFuzzer and its sanitizers

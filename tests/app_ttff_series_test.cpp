@@ -3,6 +3,7 @@
 // for the 0x88 with a solution. The manual clock is moved on by a chosen time right after each
 // restart, so every cycle's time to first fix is known; one of them is beyond the wait limit.
 #include "app/BenchWindows.h"
+#include "app/TtffCampaignWindow.h"
 #include "assist/TtffReport.h"
 #include "support/ManualClock.h"
 #include "support/RecordingPrompt.h"
@@ -11,7 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,7 +33,9 @@ struct SeriesBench {
     SeriesBench(Clock& clock, const QStringList& options) {
         if (!simulator.start(options)) return;
         const std::string port = simulator.offer();
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
+        windows = std::make_unique<BenchWindows>(
+            clock, prompt, store, [port] { return std::vector<std::string>{port}; },
+            UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))));
         windows->MainForm.controls().setText("COMParity", "None");
         windows->MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
     }
@@ -147,6 +156,64 @@ TEST(TtffSeriesAgainstTheSimulator, OldReportsOfASolutionNeverEndACycle) {
     }
     const TtffStatistics stats = TtffStatistics::Of(series.outcomes());
     EXPECT_GE(*stats.mean, 2.5);
+}
+
+// A series started from the TTFF window under a label is stored in the bench's data folder with
+// the receiver's port, and shows in "История".
+TEST(TtffSeriesAgainstTheSimulator, AnEndedSeriesIsStoredAndShownInTheHistory) {
+    ManualClock clock;
+    clock.setLocal({2026, 12, 15, 12, 0, 0});
+    SeriesBench bench(clock, {"--period-ms", "100", "--fix-after-ms", "400", "--other-messages"});
+    ASSERT_TRUE(bench.ready());
+    TMainForm& main = bench.windows->MainForm;
+    main.TtffCampaignItemClick();
+    auto* window = main.findChild<TtffCampaignWindow*>(QStringLiteral("TtffCampaignWindow"));
+    ASSERT_TRUE(window);
+    window->findChild<QSpinBox*>(QStringLiteral("CyclesSpinBox"))->setValue(2);
+    window->findChild<QSpinBox*>(QStringLiteral("PauseSpinBox"))->setValue(2);
+    window->findChild<QSpinBox*>(QStringLiteral("WaitLimitSpinBox"))->setValue(30);
+    window->findChild<QLineEdit*>(QStringLiteral("TtffLabelEdit"))->setText(QStringLiteral("sim 4.2"));
+
+    const double ttffs[] = {7.0, 11.0};
+    TtffCampaign& series = main.ttffCampaign();
+    std::size_t begun = 0;
+    const auto advanceAfterRestart = [&] {
+        while (begun < series.cycles().size()) clock.advanceSeconds(ttffs[begun++]);
+    };
+    window->findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
+    ASSERT_TRUE(series.running());
+    advanceAfterRestart();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            if (series.state() == TtffCampaign::State::Pause) {
+                clock.advance(std::chrono::seconds(3));
+                series.Tick();
+                advanceAfterRestart();
+            }
+            return !series.running();
+        },
+        60000))
+        << main.controls().text("Log");
+
+    const std::string port = main.controls().text("COMList");
+    ASSERT_FALSE(port.empty());
+    QProcess sqlite3;
+    sqlite3.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+                  {QStringLiteral("-batch"), QStringLiteral("-noheader"),
+                   bench.folder.filePath(QStringLiteral("data/ttff-history.sqlite")),
+                   QStringLiteral("SELECT label, port, cycles, fixes FROM ttff_series")});
+    ASSERT_TRUE(sqlite3.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(sqlite3.readAllStandardOutput()).trimmed(),
+              QStringLiteral("sim 4.2|%1|2|2").arg(QString::fromStdString(port)));
+
+    window->findChild<QTabWidget*>(QStringLiteral("TtffTabs"))->setCurrentIndex(1);
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("TtffHistoryTable"));
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("sim 4.2"));
+    EXPECT_EQ(table->item(0, 2)->text(), QString::fromStdString(port));
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("2"));
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("9.00"));  // the median of 7 and 11 s
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ protected:
     int restarts = 0;
     TtffCampaign campaign{clock, {[this] { ++restarts; }, {}, {}, {}}};
     bool portOpen = true;
-    TtffCampaignWindow window{campaign, [this] { return portOpen; }};
+    QTemporaryDir folder;
+    TtffSeriesLog seriesLog{campaign, clock, {}, folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()};
+    TtffCampaignWindow window{campaign, [this] { return portOpen; }, seriesLog};
 };
 
 TEST_F(TtffWindowTest, TableStatisticsAndVerdictFollowTheCycles) {

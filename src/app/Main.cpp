@@ -48,6 +48,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
         receiverReader_.Reset();
     });
     wireAssistedPage();
+    wireTtffCampaign(updateFolders.dataFolder());
     InitDgpsDecoder(dgpsDecoder_);
     diffDisplay_ = std::make_unique<DiffDisplay>(*controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
     casterLink_->setChunkHandler(StreamMode::DIFF, [this](const std::uint8_t* bytes, int count) {
@@ -131,12 +132,12 @@ void TMainForm::wireAssistedPage() {
         AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_->StopServing(); },
                                           [this] { fixMonitor_->StartWaitingForFix(); }});
     receiverPort_->addCloseAction([this] { fixMonitor_->Stop(); });
-    wireTtffCampaign();
 }
 
 // The TTFF series restarts and waits through the fix monitor and sends the full transfer; while
-// it runs, the Assisted page's transfer and restart buttons rest, and a closed port ends it.
-void TMainForm::wireTtffCampaign() {
+// it runs, the Assisted page's transfer and restart buttons rest, and a closed port ends it. Every
+// series that ends is stored with the receiver's port; what cannot be stored is logged.
+void TMainForm::wireTtffCampaign(const QString& dataFolder) {
     ttffCampaign_ = std::make_unique<TtffCampaign>(
         clock_, TtffCampaign::Actions{[this] {
                                           // No resend of requested data into the next measurement.
@@ -153,6 +154,12 @@ void TMainForm::wireTtffCampaign() {
         controls_->setEnabled("AssistedRebootButton", free);
     });
     receiverPort_->addCloseAction([this] { ttffCampaign_->Stop(); });
+    ttffSeriesLog_ = std::make_unique<TtffSeriesLog>(
+        *ttffCampaign_, clock_, [this] { return controls_->text("COMList"); },
+        (dataFolder + QStringLiteral("/ttff-history.sqlite")).toStdString());
+    ttffSeriesLog_->onStored([this](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
+        if (error) controls_->appendLog(error->line());
+    });
 }
 
 // The relay and the BINR page: the BINR stream goes to its chunk handler, the id lists empty at a
@@ -364,7 +371,8 @@ void TMainForm::N3Click() {
 
 void TMainForm::TtffCampaignItemClick() {
     if (!ttffCampaignWindow_)
-        ttffCampaignWindow_ = new TtffCampaignWindow(*ttffCampaign_, [this] { return receiverPort_->IsPortOpen(); }, this);
+        ttffCampaignWindow_ = new TtffCampaignWindow(
+            *ttffCampaign_, [this] { return receiverPort_->IsPortOpen(); }, *ttffSeriesLog_, this);
     ttffCampaignWindow_->show();
     ttffCampaignWindow_->raise();
 }

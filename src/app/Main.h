@@ -12,6 +12,7 @@
 #include "assist/FixMonitor.h"
 #include "assist/TtffCampaign.h"
 #include "binr/BinrFrameReader.h"
+#include "history/TtffSeriesLog.h"
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
 #include "caster/DiffTimes.h"
@@ -59,6 +60,8 @@ public:
     AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
     FixMonitor& fixMonitor() { return *fixMonitor_; }
     TtffCampaign& ttffCampaign() { return *ttffCampaign_; }
+    // Where the series that end are stored.
+    TtffSeriesLog& ttffSeriesLog() { return *ttffSeriesLog_; }
     // The log file and the saved log of the menu.
     LogFileSwitch& logFile() { return *logFile_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
@@ -98,7 +101,8 @@ protected:
 
 private:
     void wireAssistedPage();
-    void wireTtffCampaign();
+    // The series' history is an SQLite file in `dataFolder` until a server is set.
+    void wireTtffCampaign(const QString& dataFolder);
     void wireRelayAndBinrPage();
     void wireHandlers();
     // Connects a control's signal to a handler that runs guarded against exceptions.
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<FixMonitor> fixMonitor_;
     std::unique_ptr<AssistedTransfer> assistedTransfer_;
     std::unique_ptr<TtffCampaign> ttffCampaign_;
+    std::unique_ptr<TtffSeriesLog> ttffSeriesLog_;
     TtffCampaignWindow* ttffCampaignWindow_ = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk

@@ -1,6 +1,11 @@
 #include "app/TtffCampaignWindow.h"
 
 #include "app/ColumnsWidth.h"
+#include "app/TtffHistoryPage.h"
+#include "app/NamedWidget.h"
+#include "app/SecondsText.h"
+#include "app/WholeNumberTicks.h"
+#include "assist/TtffHistogram.h"
 #include "assist/TtffReport.h"
 
 #include <QBarCategoryAxis>
@@ -17,10 +22,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,28 +38,6 @@
 
 namespace {
 
-constexpr int kHistogramBins = 10;
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// An axis of counts from `from` to at least `top`, labelled at whole numbers only: fixed ticks
-// over a short range would print one "%d" label several times ("0 0 0 0 1").
-void wholeNumberTicks(QValueAxis& axis, qreal from, qreal top) {
-    top = std::max(top, from + 1);
-    axis.setRange(from, top);
-    axis.setTickType(QValueAxis::TicksDynamic);
-    axis.setTickAnchor(from);
-    axis.setTickInterval(std::max<qreal>(1, std::ceil((top - from) / 5)));
-}
-
-QString seconds(const std::optional<double>& value) {
-    return value ? QString::number(*value, 'f', 2) : QStringLiteral("—");
-}
-
 QChartView* chartView(const char* name, QChart* chart) {
     auto* view = named(new QChartView(chart), name);
     view->setRenderHint(QPainter::Antialiasing);
@@ -62,7 +47,8 @@ QChartView* chartView(const char* name, QChart* chart) {
 
 }  // namespace
 
-TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen, QWidget* parent)
+TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen,
+                                       TtffSeriesLog& seriesLog, QWidget* parent)
     : QWidget(parent, Qt::Window), campaign_(campaign), portOpen_(std::move(portOpen)) {
     setObjectName(QStringLiteral("TtffCampaignWindow"));
     setWindowTitle(QStringLiteral("Серия TTFF"));
@@ -97,6 +83,9 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     criterion->addWidget(limit_);
     criterion->addWidget(new QLabel(QStringLiteral("с")));
     settings->addRow(QStringLiteral("Критерий"), criterion);
+    label_ = named(new QLineEdit(QString::fromStdString(seriesLog.label())), "TtffLabelEdit");
+    label_->setPlaceholderText(QStringLiteral("приёмник, прошивка"));
+    settings->addRow(QStringLiteral("Метка"), label_);
 
     start_ = named(new QPushButton(QStringLiteral("Старт")), "StartButton");
     stop_ = named(new QPushButton(QStringLiteral("Стоп")), "StopButton");
@@ -167,11 +156,25 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     auto* plots = new QVBoxLayout;
     plots->addWidget(histogramView_);
     plots->addWidget(sequenceView_);
-    auto* layout = new QHBoxLayout(this);
+    auto* seriesPage = new QWidget;
+    auto* layout = new QHBoxLayout(seriesPage);
     layout->addLayout(left);
     layout->addWidget(cycleTable_, 1);
     layout->addLayout(plots, 2);
+    auto* history = new TtffHistoryPage(seriesLog);
+    auto* tabs = named(new QTabWidget, "TtffTabs");
+    tabs->addTab(seriesPage, QStringLiteral("Серия"));
+    tabs->addTab(history, QStringLiteral("История"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(tabs);
     resize(1200, 640);
+    // The stored series are read when the operator looks at them, not before.
+    connect(tabs, &QTabWidget::currentChanged, this, [tabs, history] {
+        if (tabs->currentWidget() == history) history->reload();
+    });
+    connect(label_, &QLineEdit::textChanged, this,
+            [&seriesLog](const QString& text) { seriesLog.setLabel(text.trimmed().toStdString()); });
 
     tick_ = named(new QTimer(this), "TickTimer");
     tick_->setInterval(1000);
@@ -207,7 +210,7 @@ void TtffCampaignWindow::refresh() {
     if (!running) tick_->stop();
     start_->setEnabled(!running);
     stop_->setEnabled(running && !campaign_.stopping());
-    for (QWidget* setting : std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_, limit_})
+    for (QWidget* setting : std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_, limit_, label_})
         setting->setEnabled(!running);
 
     const auto& cycles = campaign_.cycles();
@@ -240,9 +243,9 @@ void TtffCampaignWindow::refresh() {
     for (int column = 0; column < 2; ++column) {
         const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0));
         const QString cells[] = {QString::number(s.cycles), QString::number(s.fixes), QString::number(s.timeouts),
-                                 seconds(s.mean), seconds(s.median), seconds(s.standardDeviation),
-                                 seconds(s.percentile68), seconds(s.percentile95), seconds(s.minimum),
-                                 seconds(s.maximum)};
+                                 secondsText(s.mean), secondsText(s.median), secondsText(s.standardDeviation),
+                                 secondsText(s.percentile68), secondsText(s.percentile95), secondsText(s.minimum),
+                                 secondsText(s.maximum)};
         for (int row = 0; row < 10; ++row) statistics_->setItem(row, column, new QTableWidgetItem(cells[row]));
     }
 
@@ -264,22 +267,12 @@ void TtffCampaignWindow::refresh() {
 
 void TtffCampaignWindow::refreshPlots() {
     const std::vector<TtffOutcome> outcomes = campaign_.outcomes();
-    double longest = 0.0;
-    int timeouts = 0;
-    for (const auto& outcome : outcomes) {
-        if (outcome) longest = std::max(longest, *outcome);
-        else ++timeouts;
-    }
-    // Ten bins of whole seconds that hold the longest fix, then the timeouts.
-    const int width = std::max(1, static_cast<int>(std::ceil(longest / kHistogramBins)));
-    QList<qreal> counts(kHistogramBins + 1, 0);
+    const TtffHistogram histogram = TtffHistogram::Of(outcomes, TtffHistogram::BinSecondsFor({outcomes}));
+    QList<qreal> counts;
     QStringList labels;
-    for (int bin = 0; bin < kHistogramBins; ++bin)
-        labels << QStringLiteral("%1–%2").arg(bin * width).arg((bin + 1) * width);
-    labels << QStringLiteral("timeout");
-    for (const auto& outcome : outcomes) {
-        const int bin = outcome ? std::min(kHistogramBins - 1, static_cast<int>(*outcome / width)) : kHistogramBins;
-        counts[bin] += 1;
+    for (int bin = 0; bin <= TtffHistogram::kBins; ++bin) {
+        counts << histogram.counts[static_cast<std::size_t>(bin)];
+        labels << QString::fromStdString(histogram.label(bin));
     }
     histogram_->remove(0, histogram_->count());
     histogram_->append(counts);

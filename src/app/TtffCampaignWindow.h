@@ -1,11 +1,13 @@
 // The TTFF series window ("Серия TTFF"): the series' settings, "Старт" / "Стоп", its progress
 // and remaining time, the table of cycles, the statistics of the assisted and unassisted cycles,
 // the verdict of the pass criterion, a histogram of the times to first fix and their sequence
-// over the cycles; "Сохранить" writes the report as CSV and both plots as PNG. It only shows the
-// series and passes the operator's commands on.
+// over the cycles; "Сохранить" writes the report as CSV and both plots as PNG. "Метка" names the
+// receiver or firmware under test for the history of series, which the page "История" shows. It
+// only shows the series and passes the operator's commands on.
 #pragma once
 
 #include "assist/TtffCampaign.h"
+#include "history/TtffSeriesLog.h"
 
 #include <QWidget>
 
@@ -17,6 +19,7 @@ class QChartView;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QLineSeries;
 class QProgressBar;
 class QPushButton;
@@ -28,8 +31,10 @@ class QValueAxis;
 class TtffCampaignWindow : public QWidget {
     Q_OBJECT
 public:
-    // `portOpen` tells whether the receiver's port is open, which a series needs.
-    TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen, QWidget* parent = nullptr);
+    // `portOpen` tells whether the receiver's port is open, which a series needs; `seriesLog`
+    // keeps the series that end.
+    TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen, TtffSeriesLog& seriesLog,
+                       QWidget* parent = nullptr);
 
     // "Старт": a series with the settings shown.
     void StartButtonClick();
@@ -48,6 +53,7 @@ private:
     QSpinBox* pause_;
     QSpinBox* waitLimit_;
     QComboBox* assistance_;
+    QLineEdit* label_;
     QDoubleSpinBox* percentile_;
     QDoubleSpinBox* limit_;
     QPushButton* start_;

@@ -16,6 +16,8 @@ public:
     QString versionFile() const;
     // The folder the archive is saved in.
     QString archiveFolder() const;
+    // The user's data folder of the bench, which also keeps the history of TTFF series.
+    const QString& dataFolder() const { return dataFolder_; }
 
 private:
     bool programFolderWritable() const;

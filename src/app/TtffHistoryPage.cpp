@@ -1,0 +1,217 @@
+#include "app/TtffHistoryPage.h"
+
+#include "app/NamedWidget.h"
+#include "app/SecondsText.h"
+#include "app/WholeNumberTicks.h"
+#include "assist/TtffHistogram.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+
+namespace {
+
+QString startText(DateTime start) {
+    const CalendarTime c = calendarFromDateTime(start);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    return QString::fromLatin1(text);
+}
+
+QString verdictText(const TtffVerdict& verdict) {
+    if (!verdict.decided) return QString();
+    return verdict.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+}
+
+}  // namespace
+
+TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(parent), log_(log) {
+    setObjectName(QStringLiteral("TtffHistoryPage"));
+    database_ = named(new QLineEdit, "TtffDatabaseEdit");
+    database_->setPlaceholderText(QStringLiteral("postgresql://пользователь@узел/база; пусто: SQLite"));
+    password_ = named(new QLineEdit, "TtffDatabasePasswordEdit");
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setPlaceholderText(QStringLiteral("пароль"));
+    auto* connectButton = named(new QPushButton(QStringLiteral("Подключить")), "TtffDatabaseButton");
+    auto* databaseRow = new QHBoxLayout;
+    databaseRow->addWidget(new QLabel(QStringLiteral("База")));
+    databaseRow->addWidget(database_, 3);
+    databaseRow->addWidget(password_, 1);
+    databaseRow->addWidget(connectButton);
+
+    labels_ = named(new QComboBox, "TtffHistoryLabelCombo");
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("Метка")));
+    filterRow->addWidget(labels_, 1);
+    status_ = named(new QLabel, "TtffHistoryStatusLabel");
+    status_->setWordWrap(true);
+
+    table_ = named(new QTableWidget(0, 7), "TtffHistoryTable");
+    table_->setHorizontalHeaderLabels({QStringLiteral("Начало"), QStringLiteral("Метка"), QStringLiteral("Порт"),
+                                       QStringLiteral("Циклов"), QStringLiteral("Медиана, с"), QStringLiteral("95 %, с"),
+                                       QStringLiteral("Вердикт")});
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    compared_ = new QBarSeries;
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("Распределение TTFF: две выбранные серии"));
+    chart->addSeries(compared_);
+    bins_ = new QBarCategoryAxis;
+    counts_ = new QValueAxis;
+    counts_->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(bins_, Qt::AlignBottom);
+    chart->addAxis(counts_, Qt::AlignLeft);
+    compared_->attachAxis(bins_);
+    compared_->attachAxis(counts_);
+    wholeNumberTicks(*counts_, 0, 1);
+    chartView_ = named(new QChartView(chart), "TtffHistoryChartView");
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setMinimumSize(360, 240);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(databaseRow);
+    left->addLayout(filterRow);
+    left->addWidget(table_, 1);
+    left->addWidget(status_);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 3);
+    layout->addWidget(chartView_, 2);
+
+    connect(connectButton, &QPushButton::clicked, this, &TtffHistoryPage::DatabaseButtonClick);
+    connect(labels_, &QComboBox::currentIndexChanged, this, &TtffHistoryPage::reloadTable);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &TtffHistoryPage::compareChosen);
+    // The page may go before the log that tells it of stored series.
+    log_.onStored([page = QPointer<TtffHistoryPage>(this)](const TtffSeriesRecord&,
+                                                           const std::optional<HistoryError>& error) {
+        if (!page) return;
+        if (error) page->showError(*error);
+        else page->reload();
+    });
+}
+
+void TtffHistoryPage::DatabaseButtonClick() {
+    std::string url = database_->text().trimmed().toStdString();
+    // A password typed into the URL is taken out of it, so that the field never shows it.
+    if (auto parsed = DatabaseTarget::FromUrl(url); std::holds_alternative<DatabaseTarget>(parsed)) {
+        const DatabaseTarget& target = std::get<DatabaseTarget>(parsed);
+        if (!target.password.empty()) {
+            password_->setText(QString::fromStdString(target.password));
+            url = target.shown();
+            database_->setText(QString::fromStdString(url));
+        }
+    }
+    if (const auto error = log_.setDatabase(url, password_->text().toStdString())) {
+        showError(*error);
+        return;
+    }
+    reload();
+}
+
+void TtffHistoryPage::reload() {
+    const auto labels = log_.history().labels();
+    if (labels.error) {
+        showError(*labels.error);
+        table_->setRowCount(0);
+        return;
+    }
+    const QVariant chosen = labels_->currentData();
+    {
+        const QSignalBlocker quiet(labels_);
+        labels_->clear();
+        labels_->addItem(QStringLiteral("все"));
+        for (const std::string& label : labels.value) labels_->addItem(QString::fromStdString(label), QString::fromStdString(label));
+        labels_->setCurrentIndex(std::max(0, labels_->findData(chosen)));
+    }
+    reloadTable();
+}
+
+void TtffHistoryPage::reloadTable() {
+    const QVariant chosen = labels_->currentData();
+    const auto series = log_.history().list(chosen.isValid() ? std::optional(chosen.toString().toStdString())
+                                                             : std::nullopt);
+    if (series.error) {
+        showError(*series.error);
+        return;
+    }
+    status_->setText(QStringLiteral("База: %1").arg(QString::fromStdString(log_.history().target().shown())));
+    const QSignalBlocker quiet(table_);
+    table_->clearSelection();
+    table_->setRowCount(static_cast<int>(series.value.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const TtffSeriesRecord& record = series.value[static_cast<std::size_t>(row)];
+        const QString cells[] = {startText(record.start),
+                                 QString::fromStdString(record.label),
+                                 QString::fromStdString(record.port),
+                                 QString::number(record.statistics.cycles),
+                                 secondsText(record.statistics.median),
+                                 secondsText(record.statistics.percentile95),
+                                 verdictText(record.verdict)};
+        for (int column = 0; column < 7; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == 0) item->setData(Qt::UserRole, QString::fromStdString(record.id));
+            table_->setItem(row, column, item);
+        }
+    }
+    compareChosen();
+}
+
+void TtffHistoryPage::compareChosen() {
+    // The first two chosen rows, in the table's order.
+    QList<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows = rows.mid(0, 2);
+    std::vector<TtffSeriesRecord> chosen;
+    for (int row : rows) {
+        const auto loaded = log_.history().load(table_->item(row, 0)->data(Qt::UserRole).toString().toStdString());
+        if (loaded.error) {
+            showError(*loaded.error);
+            return;
+        }
+        chosen.push_back(loaded.value);
+    }
+    std::vector<std::vector<TtffOutcome>> outcomes;
+    for (const auto& record : chosen) outcomes.push_back(record.outcomes());
+    const int binSeconds = TtffHistogram::BinSecondsFor(outcomes);
+
+    compared_->clear();
+    int highest = 0;
+    for (const auto& record : chosen) {
+        const TtffHistogram histogram = TtffHistogram::Of(record.outcomes(), binSeconds);
+        auto* set = new QBarSet(QStringLiteral("%1 (%2)").arg(QString::fromStdString(record.label), startText(record.start)));
+        for (int count : histogram.counts) set->append(count);
+        highest = std::max(highest, *std::max_element(histogram.counts.begin(), histogram.counts.end()));
+        compared_->append(set);
+    }
+    const TtffHistogram bins = TtffHistogram::Of({}, binSeconds);
+    QStringList labels;
+    for (int bin = 0; bin <= TtffHistogram::kBins; ++bin) labels << QString::fromStdString(bins.label(bin));
+    bins_->clear();
+    bins_->append(labels);
+    wholeNumberTicks(*counts_, 0, highest);
+}
+
+void TtffHistoryPage::showError(const HistoryError& error) {
+    status_->setText(QString::fromStdString(error.line()));
+}

@@ -1,0 +1,46 @@
+// The TTFF window's "История" page: where the series are kept (empty for the per-user SQLite
+// file, or a lab's PostgreSQL URL with its password apart), the stored series in a table
+// (start, label, port, cycles, median, 95 %, verdict) filtered by label, and the distributions
+// of two series chosen in the table overlaid on one plot, so that firmware A and B are compared
+// at a glance. The table is read when the page is shown and after each stored series.
+#pragma once
+
+#include "history/TtffSeriesLog.h"
+
+#include <QWidget>
+
+class QBarCategoryAxis;
+class QBarSeries;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QValueAxis;
+
+class TtffHistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TtffHistoryPage(TtffSeriesLog& log, QWidget* parent = nullptr);
+
+    // Reads the labels and the series of the one chosen again.
+    void reload();
+    // "Подключить": the store named in the fields; a URL with a password keeps it apart.
+    void DatabaseButtonClick();
+
+private:
+    void reloadTable();
+    void compareChosen();
+    void showError(const HistoryError& error);
+
+    TtffSeriesLog& log_;
+    QLineEdit* database_;
+    QLineEdit* password_;
+    QComboBox* labels_;
+    QTableWidget* table_;
+    QLabel* status_;
+    QChartView* chartView_;
+    QBarSeries* compared_;
+    QBarCategoryAxis* bins_;
+    QValueAxis* counts_;
+};

@@ -1,0 +1,19 @@
+// What went wrong with the history of TTFF series, as a typed value: the kind of failure and the
+// database's own reason, shown to the operator as one line. Never carries a password.
+#pragma once
+
+#include <string>
+
+struct HistoryError {
+    enum class Kind {
+        BadUrl,      // the connection URL does not parse
+        CannotOpen,  // the database cannot be reached, opened or its schema made
+        CannotWrite, // a series could not be stored; nothing of it was kept
+        CannotRead,  // the stored series could not be read
+    };
+    Kind kind = Kind::CannotOpen;
+    std::string detail;  // the reason, one line
+
+    // The operator's line: what failed, then why.
+    std::string line() const;
+};

@@ -1,0 +1,48 @@
+// Keeps every TTFF series that ends: it watches the series and, each time one with at least one
+// ended cycle stops, stores it with the label of the receiver or firmware under test and the
+// receiver's port, then tells its listeners what came of it. It also holds where the series go:
+// the per-user SQLite file, or a lab's PostgreSQL server once one is set. A front end with or
+// without a window wires it to the series it runs.
+#pragma once
+
+#include "assist/TtffCampaign.h"
+#include "history/TtffHistory.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TtffSeriesLog {
+public:
+    // Called after each series that ended, with the stored record or why it could not be stored.
+    using StoredListener = std::function<void(const TtffSeriesRecord&, const std::optional<HistoryError>&)>;
+
+    // `port` names the receiver's port as the series ends; `sqliteFile` is the store when no
+    // server is set.
+    TtffSeriesLog(TtffCampaign& campaign, const Clock& clock, std::function<std::string()> port, std::string sqliteFile);
+
+    void setLabel(std::string label) { label_ = std::move(label); }
+    const std::string& label() const { return label_; }
+
+    // A PostgreSQL URL, or empty for the SQLite file; a `password` given apart takes the place
+    // of one in the URL. A URL that does not parse changes nothing.
+    std::optional<HistoryError> setDatabase(const std::string& url, const std::string& password = {});
+    // The store the series go to now.
+    TtffHistory& history() { return *history_; }
+
+    void onStored(StoredListener listener) { listeners_.push_back(std::move(listener)); }
+
+private:
+    void SeriesChanged();
+
+    TtffCampaign& campaign_;
+    const Clock& clock_;
+    std::function<std::string()> port_;
+    std::string sqliteFile_;
+    std::string label_;
+    std::unique_ptr<TtffHistory> history_;
+    std::vector<StoredListener> listeners_;
+    bool wasRunning_ = false;
+};

@@ -1,0 +1,174 @@
+// The TTFF window's "История" page over series run on a manual clock and stored in SQLite:
+// each ended series appears with its label, the table is filtered by label, two chosen series
+// are overlaid on one distribution plot, and the database field keeps a password out of sight
+// and reports a store it cannot use in one line.
+#include "app/TtffCampaignWindow.h"
+#include "history/SeriesRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+class TtffHistoryWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock.setLocal({2026, 3, 1, 9, 30, 0});
+        ASSERT_TRUE(table && labels && labelEdit && status && chart);
+        window.findChild<QTabWidget*>(QStringLiteral("TtffTabs"))->setCurrentIndex(1);
+    }
+
+    // A series under `label`, typed as the operator types it.
+    void runSeries(const QString& label, const std::vector<TtffOutcome>& outcomes) {
+        labelEdit->setText(label);
+        ASSERT_TRUE(series.run(outcomes));
+        ASSERT_FALSE(status->text().startsWith(QStringLiteral("История TTFF"))) << status->text().toStdString();
+    }
+
+    QStringList row(int r) const {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c) cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        return cells;
+    }
+
+    void chooseLabel(const QString& label) {
+        const int index = labels->findText(label);
+        ASSERT_GE(index, 0) << label.toStdString();
+        labels->setCurrentIndex(index);
+    }
+
+    void connectTo(const QString& url, const QString& password = {}) {
+        window.findChild<QLineEdit*>(QStringLiteral("TtffDatabaseEdit"))->setText(url);
+        window.findChild<QLineEdit*>(QStringLiteral("TtffDatabasePasswordEdit"))->setText(password);
+        window.findChild<QPushButton*>(QStringLiteral("TtffDatabaseButton"))->click();
+    }
+
+    ManualClock clock;
+    SeriesRun series{clock};
+    QTemporaryDir folder;
+    TtffSeriesLog seriesLog{series.campaign, clock, [] { return std::string("/dev/ttyACM0"); },
+                            folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()};
+    TtffCampaignWindow window{series.campaign, [] { return true; }, seriesLog};
+    QTableWidget* table = window.findChild<QTableWidget*>(QStringLiteral("TtffHistoryTable"));
+    QComboBox* labels = window.findChild<QComboBox*>(QStringLiteral("TtffHistoryLabelCombo"));
+    QLineEdit* labelEdit = window.findChild<QLineEdit*>(QStringLiteral("TtffLabelEdit"));
+    QLabel* status = window.findChild<QLabel*>(QStringLiteral("TtffHistoryStatusLabel"));
+    QChartView* chart = window.findChild<QChartView*>(QStringLiteral("TtffHistoryChartView"));
+};
+
+TEST_F(TtffHistoryWindow, EndedSeriesAppearAndAreFilteredByLabel) {
+    EXPECT_EQ(table->rowCount(), 0);
+    runSeries(QStringLiteral("fw 1.0"), {4.0, 6.0});
+    ASSERT_EQ(table->rowCount(), 1);
+    runSeries(QStringLiteral("fw 2.0"), {20.0, std::nullopt});
+    runSeries(QStringLiteral("fw 1.0"), {5.0});
+    ASSERT_EQ(table->rowCount(), 3);
+
+    // The latest first. The second series began when the first ended, after 4 + 6 s.
+    EXPECT_EQ(row(0), (QStringList{QStringLiteral("2026-03-01 09:31:31"), QStringLiteral("fw 1.0"),
+                                   QStringLiteral("/dev/ttyACM0"), QStringLiteral("1"), QStringLiteral("5.00"),
+                                   QStringLiteral("5.00"), QStringLiteral("PASS")}));
+    // 20 s and a timeout: the median of the one fix; 95 % of two cycles falls on the timeout.
+    EXPECT_EQ(row(1), (QStringList{QStringLiteral("2026-03-01 09:30:10"), QStringLiteral("fw 2.0"),
+                                   QStringLiteral("/dev/ttyACM0"), QStringLiteral("2"), QStringLiteral("20.00"),
+                                   QStringLiteral("20.00"), QStringLiteral("FAIL")}));
+    // Fixes after 4 and 6 s: median 5, 95th percentile 4 + 0.95 * 2.
+    EXPECT_EQ(row(2), (QStringList{QStringLiteral("2026-03-01 09:30:00"), QStringLiteral("fw 1.0"),
+                                   QStringLiteral("/dev/ttyACM0"), QStringLiteral("2"), QStringLiteral("5.00"),
+                                   QStringLiteral("5.90"), QStringLiteral("PASS")}));
+
+    ASSERT_EQ(labels->count(), 3);
+    chooseLabel(QStringLiteral("fw 2.0"));
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(row(0).value(1), QStringLiteral("fw 2.0"));
+    chooseLabel(QStringLiteral("fw 1.0"));
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(row(0).value(1), QStringLiteral("fw 1.0"));
+    EXPECT_EQ(row(1).value(1), QStringLiteral("fw 1.0"));
+    // The filter stays as the next series of another label is stored.
+    runSeries(QStringLiteral("fw 3.0"), {8.0});
+    EXPECT_EQ(labels->currentText(), QStringLiteral("fw 1.0"));
+    EXPECT_EQ(table->rowCount(), 2);
+    labels->setCurrentIndex(0);
+    EXPECT_EQ(table->rowCount(), 4);
+}
+
+TEST_F(TtffHistoryWindow, TheLabelRestsWhileASeriesRuns) {
+    TtffCampaignSettings settings;
+    settings.cycles = 1;
+    ASSERT_TRUE(series.campaign.Start(settings));
+    window.refresh();
+    EXPECT_FALSE(labelEdit->isEnabled());
+    series.campaign.OnFix(3.0);
+    EXPECT_TRUE(labelEdit->isEnabled());
+}
+
+TEST_F(TtffHistoryWindow, TwoChosenSeriesAreOverlaid) {
+    runSeries(QStringLiteral("A"), {4.0, 6.0});
+    runSeries(QStringLiteral("B"), {20.0, std::nullopt});
+    ASSERT_EQ(table->rowCount(), 2);
+    table->selectRow(0);
+    table->selectionModel()->select(table->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    auto* bars = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->count(), 2);
+    // Bins of 2 s hold the longest fix of both, 20 s; the last bin counts the timeouts.
+    const QBarSet* b = bars->barSets().at(0);  // row 0: the latest, B
+    const QBarSet* a = bars->barSets().at(1);
+    EXPECT_TRUE(b->label().startsWith(QStringLiteral("B"))) << b->label().toStdString();
+    EXPECT_TRUE(a->label().startsWith(QStringLiteral("A"))) << a->label().toStdString();
+    ASSERT_EQ(a->count(), 11);
+    ASSERT_EQ(b->count(), 11);
+    EXPECT_EQ(a->at(2), 1);  // 4 s in 4–6
+    EXPECT_EQ(a->at(3), 1);  // 6 s in 6–8
+    EXPECT_EQ(a->sum(), 2);
+    EXPECT_EQ(b->at(9), 1);   // 20 s in the last bin of fixes
+    EXPECT_EQ(b->at(10), 1);  // the timeout
+    EXPECT_EQ(b->sum(), 2);
+
+    table->clearSelection();
+    EXPECT_EQ(bars->count(), 0);
+}
+
+TEST_F(TtffHistoryWindow, TheDatabaseFieldKeepsThePasswordOutOfSight) {
+    runSeries(QStringLiteral("A"), {4.0});
+    ASSERT_EQ(table->rowCount(), 1);
+
+    connectTo(QStringLiteral("postgresql://lab@host:99999/ttff"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: неверный адрес базы"))) << status->text().toStdString();
+    EXPECT_EQ(seriesLog.history().target().engine, DatabaseTarget::Engine::SQLite);
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    connectTo(QStringLiteral("postgresql://lab:Hidden-Word-7@127.0.0.1:%1/ttff").arg(port));
+    const QString shown = window.findChild<QLineEdit*>(QStringLiteral("TtffDatabaseEdit"))->text();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Hidden-Word-7"))) << shown.toStdString();
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("TtffDatabasePasswordEdit"))->text(),
+              QStringLiteral("Hidden-Word-7"));
+    EXPECT_EQ(seriesLog.history().target().password, "Hidden-Word-7");
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу"))) << status->text().toStdString();
+    EXPECT_FALSE(status->text().contains(QStringLiteral("Hidden-Word-7")));
+    EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
+    EXPECT_EQ(table->rowCount(), 0);
+
+    connectTo(QString());
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_TRUE(status->text().contains(folder.path())) << status->text().toStdString();
+}
+
+}  // namespace
