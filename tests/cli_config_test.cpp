@@ -96,7 +96,10 @@ TEST_F(ConfigFile, BadFilesEndTheRunWithOneLine) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(one.errorHas), std::string::npos) << run.err;
     }
-    const QString unreadable = write("file=" + stream + "\n");
+}
+
+TEST_F(ConfigFile, AnUnreadableFileEndsTheRunWithOneLine) {
+    const QString unreadable = write("file=" + file("rtcm3_bndm_legacy.rtcm3") + "\n");
     QFile::setPermissions(unreadable, QFileDevice::Permissions{});
     if (QFile(unreadable).open(QIODevice::ReadOnly)) GTEST_SKIP() << "running as a user who reads any file";
     const SatprobeRun run = runSatprobe({"monitor", "--config", unreadable});
