@@ -1,5 +1,7 @@
 #include "app/MessageTableModel.h"
 
+#include "monitor/MonitorText.h"
+
 MessageTableModel::MessageTableModel(const StreamModel& model, const Clock& clock, QObject* parent)
     : QAbstractTableModel(parent), model_(model), clock_(clock) {}
 
@@ -32,21 +34,12 @@ QVariant MessageTableModel::data(const QModelIndex& index, int role) const {
         default: return {};
         }
     }
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-    case Number: return row.protocol == 3 ? QString::number(row.type) : QStringLiteral("2/%1").arg(row.type);
-    case Name: return QString::fromStdString(row.name);
-    case Count: return QString::number(row.count);
-    case Rate: return QString::number(model_.rateHz(row, now_), 'f', 1);
-    case SinceLast: return QString::number(model_.secondsSinceLast(row, now_), 'f', 1);
-    case Length: return QString::number(row.lastLength);
-    case Failures: return QString::number(row.failures);
-    default: return {};
-    }
+    if (role != Qt::DisplayRole || index.column() < 0 || index.column() >= ColumnCount) return {};
+    return QString::fromStdString(messageCell(model_, row, static_cast<MessageColumn>(index.column()), now_));
 }
 
 QVariant MessageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kTitles[ColumnCount] = {"Type", "Name", "Count", "Rate, Hz", "Last, s ago", "Length", "Failures"};
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section]) : QVariant();
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(kMessageColumnTitles[static_cast<std::size_t>(section)])
+                                                 : QVariant();
 }

@@ -4,6 +4,7 @@
 #include "app/SecondSeriesChart.h"
 #include "app/SignalStrengthChart.h"
 #include "app/SkyPlotView.h"
+#include "monitor/MonitorText.h"
 #include "platform/SettingsStore.h"
 
 #include <QDataStream>
@@ -27,8 +28,10 @@ const QString kLayoutName = QStringLiteral("StreamMonitorWindow");
 constexpr quint32 kLayoutVersion = 1;
 constexpr std::size_t kEphemeridesPerLine = 8;
 
-QString degrees(double value, char positive, char negative) {
-    return QStringLiteral("%1° %2").arg(std::abs(value), 0, 'f', 8).arg(QChar(value >= 0 ? positive : negative));
+QString joinedLines(const std::vector<std::string>& lines) {
+    QStringList joined;
+    for (const std::string& line : lines) joined << QString::fromStdString(line);
+    return joined.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -247,36 +250,8 @@ void StreamMonitorWindow::saveLayout() const {
     store_.WriteWindowLayout(kLayoutName, layout);
 }
 
-QString StreamMonitorWindow::stationText() const {
-    const StreamModel::Station& s = monitor_.model().station();
-    QStringList lines;
-    lines << (s.id ? QStringLiteral("ID %1").arg(*s.id) : QStringLiteral("ID -"));
-    if (s.position) {
-        const Geodetic g = geodeticFromEcef(*s.position);
-        lines << QStringLiteral("Latitude %1").arg(degrees(g.latitude, 'N', 'S'))
-              << QStringLiteral("Longitude %1").arg(degrees(g.longitude, 'E', 'W'))
-              << QStringLiteral("Height %1 m (WGS 84)").arg(g.height, 0, 'f', 4)
-              << QStringLiteral("X %1 m").arg(s.position->x, 0, 'f', 4) << QStringLiteral("Y %1 m").arg(s.position->y, 0, 'f', 4)
-              << QStringLiteral("Z %1 m").arg(s.position->z, 0, 'f', 4);
-        if (s.antennaHeight) lines << QStringLiteral("Antenna height %1 m").arg(*s.antennaHeight, 0, 'f', 4);
-    }
-    if (!s.antenna.empty() || !s.antennaSerial.empty())
-        lines << QStringLiteral("Antenna %1, setup %2, serial %3")
-                     .arg(QString::fromStdString(s.antenna))
-                     .arg(s.antennaSetupId)
-                     .arg(QString::fromStdString(s.antennaSerial));
-    if (!s.receiver.empty() || !s.firmware.empty() || !s.receiverSerial.empty())
-        lines << QStringLiteral("Receiver %1, firmware %2, serial %3")
-                     .arg(QString::fromStdString(s.receiver), QString::fromStdString(s.firmware),
-                          QString::fromStdString(s.receiverSerial));
-    return lines.join(QLatin1Char('\n'));
-}
+QString StreamMonitorWindow::stationText() const { return joinedLines(stationLines(monitor_.model().station())); }
 
 QString StreamMonitorWindow::healthText() const {
-    const StreamModel::Health h = monitor_.model().health(clock_.utcNow());
-    return QStringList{QStringLiteral("%1 bytes/s, %2 bytes").arg(h.bytesPerSecond, 0, 'f', 0).arg(h.bytes),
-                       h.latency ? QStringLiteral("Latency %1 s").arg(h.latency->count() / 1000.0, 0, 'f', 1)
-                                 : QStringLiteral("Latency -"),
-                       QStringLiteral("CRC failures %1, parity failures %2").arg(h.checkFailures).arg(h.parityFailures)}
-        .join(QLatin1Char('\n'));
+    return joinedLines(healthLines(monitor_.model().health(clock_.utcNow())));
 }

@@ -31,6 +31,7 @@ void StreamMonitor::rtcm3Frame(const std::uint8_t* frame, std::size_t size, std:
     recentFrames_[nextFrameSlot_] = Range{offset, offset + size};
     nextFrameSlot_ = (nextFrameSlot_ + 1) % kRecentFrames;
     readRtcm3Message(frame + 3, size - 6, model_, now_);
+    if (observer_) observer_->rtcm3Message(frame + 3, size - 6, model_);
 }
 
 void StreamMonitor::rtcm3CheckFailure(const std::uint8_t* frame, std::size_t size, std::uint64_t) {
@@ -59,7 +60,7 @@ void StreamMonitor::settleHeld() {
             held_[kept++] = message;
             continue;
         }
-        readRtcm2Message(message, model_, now_);
+        takeRtcm2(message);
     }
     heldCount_ = kept;
 }
@@ -68,14 +69,19 @@ void StreamMonitor::rtcm2Message(const Rtcm2WordReader::Message& message) {
     if (insideCheckedFrame(message)) return;
     if (endsInOpenCandidate(message)) {
         if (heldCount_ == kHeldMessages) {
-            readRtcm2Message(held_[0], model_, now_);
+            takeRtcm2(held_[0]);
             for (std::size_t i = 1; i < heldCount_; ++i) held_[i - 1] = held_[i];
             --heldCount_;
         }
         held_[heldCount_++] = message;
         return;
     }
+    takeRtcm2(message);
+}
+
+void StreamMonitor::takeRtcm2(const Rtcm2WordReader::Message& message) {
     readRtcm2Message(message, model_, now_);
+    if (observer_) observer_->rtcm2Message(message, model_);
 }
 
 void StreamMonitor::rtcm2ParityFailure(int type) { model_.recordParityFailure(type); }

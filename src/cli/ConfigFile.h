@@ -1,0 +1,20 @@
+// Options read from an INI file, so a lab keeps one file per receiver. Keys are the long option
+// names; keys at the top apply to every subcommand that has such an option, keys in a section
+// named after a subcommand to that subcommand only and win over the top. A key that no
+// subcommand knows, a section that is not a subcommand, a file that cannot be read or is not INI
+// are errors: a typo in a file that runs unattended must not pass silently.
+#pragma once
+
+#include "cli/CommandSpec.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ConfigFileRead {
+    std::map<std::string, std::string> values;  // of `command`'s options, by option name
+    std::string error;                          // one line; empty when the file was read
+};
+
+ConfigFileRead readConfigFile(const std::string& path, const CommandSpec& command,
+                              const std::vector<CommandSpec>& commands);

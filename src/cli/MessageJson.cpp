@@ -1,0 +1,79 @@
+#include "cli/MessageJson.h"
+
+#include "monitor/BitReader.h"
+#include "monitor/MonitorText.h"
+
+#include <cstdio>
+
+namespace {
+
+// Types whose message number is followed by the 12-bit reference station id: the legacy
+// observations and station messages (1001-1013), the text message 1029, the descriptors 1033,
+// the GLONASS biases 1230 and every MSM1-7.
+bool carriesStationId(int type) {
+    if (type >= 1001 && type <= 1013) return true;
+    if (type == 1029 || type == 1033 || type == 1230) return true;
+    const int msm = (type - 1070) % 10;
+    return type >= 1071 && type <= 1137 && msm >= 1 && msm <= 7;
+}
+
+void field(std::string& line, const char* name, const std::string& value) {
+    line += ",\"";
+    line += name;
+    line += "\":";
+    line += value;
+}
+
+// The model's station, when the message just read is what set it.
+void stationPosition(std::string& line, const StreamModel::Station& station, int positionMessage, int decimals) {
+    if (station.positionMessage != positionMessage || !station.position) return;
+    field(line, "x", fixed(station.position->x, decimals));
+    field(line, "y", fixed(station.position->y, decimals));
+    field(line, "z", fixed(station.position->z, decimals));
+    if (positionMessage == 1006 && station.antennaHeight) field(line, "h", fixed(*station.antennaHeight, 4));
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void MessageJson::rtcm3Message(const std::uint8_t* message, std::size_t length, const StreamModel& model) {
+    BitReader bits(message, length);
+    const int type = static_cast<int>(bits.unsignedBits(12));
+    const int station = static_cast<int>(bits.unsignedBits(12));
+    std::string line = "{\"class\":\"RTCM3\"";
+    field(line, "device", jsonString(device_));
+    field(line, "type", std::to_string(type));
+    field(line, "length", std::to_string(length));
+    if (carriesStationId(type) && !bits.overrun()) field(line, "station_id", std::to_string(station));
+    if (type == 1005 || type == 1006) stationPosition(line, model.station(), type, 4);
+    out_ << line << "}\n";
+}
+
+void MessageJson::rtcm2Message(const Rtcm2WordReader::Message& message, const StreamModel& model) {
+    std::string line = "{\"class\":\"RTCM2\"";
+    field(line, "device", jsonString(device_));
+    field(line, "type", std::to_string(message.type()));
+    field(line, "station_id", std::to_string(message.stationId()));
+    field(line, "zcount", fixed(message.zCount() * 0.6, 1));
+    field(line, "seqnum", std::to_string(message.sequence()));
+    field(line, "length", std::to_string(message.dataWords()));
+    field(line, "station_health", std::to_string(message.words[1] & 0x7));
+    if (message.type() == 3) stationPosition(line, model.station(), 3, 2);
+    out_ << line << "}\n";
+}

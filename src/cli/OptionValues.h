@@ -1,0 +1,17 @@
+// The options a subcommand runs with: each from the command line when given there, else from
+// the config file, else absent. Flags hold "true" or "false".
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+class OptionValues {
+public:
+    void set(const std::string& name, std::string value) { values_[name] = std::move(value); }
+    std::optional<std::string> value(const std::string& name) const;
+    bool flag(const std::string& name) const { return value(name) == "true"; }
+
+private:
+    std::map<std::string, std::string> values_;
+};

@@ -1,0 +1,46 @@
+// satprobe: the bench without a window, for lab machines and CI jobs. Results go to stdout,
+// progress and the one line of an error to stderr; the exit status says done (0), criterion
+// not met (1) or error (2).
+#include "cli/CommandLine.h"
+#include "cli/ExitCode.h"
+#include "cli/MonitorCommand.h"
+#include "cli/ProgressLine.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <exception>
+#include <iostream>
+
+#include <unistd.h>
+
+namespace {
+
+ExitCode run(const QStringList& arguments) {
+    const Invocation invocation = readCommandLine(arguments, satprobeCommands());
+    switch (invocation.kind) {
+    case Invocation::Kind::Help: std::cout << invocation.text << std::flush; return ExitCode::Done;
+    case Invocation::Kind::Error: std::cerr << invocation.text << '\n' << std::flush; return ExitCode::Error;
+    case Invocation::Kind::Run: break;
+    }
+    ProgressLine progress(std::cerr, isatty(STDERR_FILENO) == 1);
+    // A whole second, so that what is counted per second does not depend on when the run began.
+    const auto start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    if (invocation.command->name == "monitor")
+        return runMonitor(invocation.options, invocation.positional, {std::cout, std::cerr, progress, start});
+    std::cerr << "satprobe: " << invocation.command->name << " cannot run here\n";
+    return ExitCode::Error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("satprobe"));
+    try {
+        return exitStatus(run(QCoreApplication::arguments()));
+    } catch (const std::exception& failure) {
+        std::cerr << "satprobe: " << failure.what() << '\n';
+    }
+    return exitStatus(ExitCode::Error);
+}
