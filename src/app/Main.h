@@ -3,6 +3,8 @@
 // below. Every control's objectName is its control name.
 #pragma once
 
+#include "app/CasterLinkControls.h"
+#include "app/DiffControls.h"
 #include "app/LogFileSwitch.h"
 #include "app/QtControls.h"
 #include "assist/AssistStore.h"
@@ -13,8 +15,8 @@
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
-#include "caster/DiffTimes.h"
 #include "dgps/DiffDisplay.h"
+#include "dgps/DiffTimes.h"
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
@@ -121,6 +123,8 @@ private:
     BinrFrameReader casterReader_;    // frames of the caster's stream
     BinrFrameReader receiverReader_;  // the receiver's replies
     DgpsDecoder dgpsDecoder_;
+    std::unique_ptr<CasterLinkControls> casterLinkView_;
+    std::unique_ptr<DiffControls> diffView_;
     std::unique_ptr<CasterLink> casterLink_;
     std::unique_ptr<DiffDisplay> diffDisplay_;
     RtkDecoder rtkDecoder_;

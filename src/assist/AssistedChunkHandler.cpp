@@ -11,7 +11,9 @@ AssistedChunkHandler::AssistedChunkHandler(ControlsByName& controls, AssistStore
                                            std::function<void()> endReception)
     : controls_(controls), store_(store), casterReader_(casterReader), endReception_(std::move(endReception)) {}
 
-void AssistedChunkHandler::HandleAssistedChunk(const std::uint8_t* buffer, int count) {
+void AssistedChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
+    const std::uint8_t* buffer = chunk.data();
+    const int count = static_cast<int>(chunk.size());
     LogHexDump(controls_, buffer, count);
     const int result = FeedAssistChunk(store_, buffer, count, casterReader_, controls_);
     if (result == 2 && !controls_.isTimerActive(kTimer)) controls_.startTimer(kTimer);
@@ -23,7 +25,7 @@ void AssistedChunkHandler::AssistedDisconnectTimerTimer() {
     controls_.stopTimer(kTimer);
 }
 
-void AssistedChunkHandler::ResetAtConnect() {
+void AssistedChunkHandler::resetAtConnect() {
     ResetAssistStore(store_);
     DimIndicators(controls_, "GPS0x62N", 1, 32);
     DimIndicators(controls_, "GLONASS0x62N", 1, AssistStore::kGlonassIndicators);

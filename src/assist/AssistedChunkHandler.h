@@ -5,12 +5,14 @@
 
 #include "assist/AssistStore.h"
 #include "binr/BinrFrameReader.h"
+#include "caster/StreamPage.h"
 #include "platform/ControlsByName.h"
 
 #include <cstdint>
+#include <span>
 #include <functional>
 
-class AssistedChunkHandler {
+class AssistedChunkHandler : public StreamPage {
 public:
     // `endReception` closes the caster connection for good (the caster link's end of reception).
     AssistedChunkHandler(ControlsByName& controls, AssistStore& store, BinrFrameReader& casterReader,
@@ -18,11 +20,11 @@ public:
 
     // Logs the chunk as a hex dump and feeds it to the store; starts the disconnect timer when
     // the set repeats.
-    void HandleAssistedChunk(const std::uint8_t* buffer, int count);
+    void handleChunk(std::span<const std::uint8_t> chunk) override;
     // The disconnect timer's tick: "Get all data", the reception ends, the timer stops.
     void AssistedDisconnectTimerTimer();
     // At an operator connect: the store waits for a new set and the page's indicators go dark.
-    void ResetAtConnect();
+    void resetAtConnect() override;
     // At the operator's disconnect.
     void StopAtDisconnect();
 
