@@ -37,6 +37,28 @@ double peakRssMiB() {
 }
 
 // bytesPerSecond 0: as fast as the connection takes them.
+// The session without a window: the caster fields are given, the timers are the benchmark's.
+struct HeadlessView : CasterLinkView {
+    CasterRequestFields fields;
+    void setConnectInputsEnabled(bool) override {}
+    void showReceptionTime(std::string_view) override {}
+    void startPump() override {}
+    void stopPump() override {}
+    void startWatchdog() override {}
+    void stopWatchdog() override {}
+    void showModePage(StreamMode) override {}
+    CasterRequestFields requestFields() const override { return fields; }
+};
+
+// The RTK page's share of the work that is not decoding: the capture of every chunk.
+struct CapturePage : StreamPage {
+    explicit CapturePage(CaptureFiles& files) : captures(files) {}
+    void handleChunk(std::span<const std::uint8_t> chunk) override {
+        captures.AppendCapture(captures.rtk, chunk.data(), static_cast<int>(chunk.size()));
+    }
+    CaptureFiles& captures;
+};
+
 void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
     const std::filesystem::path path = sharedDataFile("rtcm3_msm7_GMSD7_first190k.rtcm3");
     if (path.empty()) {
@@ -54,12 +76,11 @@ void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
         RecordingControls controls;
         ManualClock clock;
         CaptureFiles captures(folder.path().toStdString());
-        DiffTimes diffTimes;
-        CasterLink link(controls, clock, captures, diffTimes, [] { return ProxySettings{}; });
-        link.setChunkHandler(StreamMode::RTK, [&](const std::uint8_t* bytes, int count) {
-            captures.AppendCapture(captures.rtk, bytes, count);
-        });
-        controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
+        HeadlessView view;
+        CasterLink link(view, controls, clock, captures, [] { return ProxySettings{}; });
+        CapturePage page(captures);
+        link.dispatcher.setPage(StreamMode::RTK, page);
+        link.dispatcher.setMode(StreamMode::RTK);
 
         QTcpServer caster;
         caster.listen(QHostAddress::LocalHost, 0);
@@ -89,14 +110,14 @@ void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
         });
         sender.start(100);
 
-        controls.setText("IPMaskEdit", "127.0.0.1");
-        controls.setText("PortEdit", std::to_string(caster.serverPort()));
-        controls.setText("LoginEdit", "user");
-        controls.setText("PasswordEdit", "pass");
-        controls.setText("MNTEdit", "MNT");
-        link.ServerConnectButtonClick();
+        view.fields.address = "127.0.0.1";
+        view.fields.port = std::to_string(caster.serverPort());
+        view.fields.login = "user";
+        view.fields.password = "pass";
+        view.fields.mountpoint = "MNT";
+        link.session.connectToCaster();
         QTimer pump;
-        QObject::connect(&pump, &QTimer::timeout, [&] { link.TCPReceiveTimerTimer(); });
+        QObject::connect(&pump, &QTimer::timeout, [&] { link.session.pumpReceivedData(); });
         pump.start(1000);
 
         QEventLoop loop;
@@ -113,7 +134,7 @@ void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
         state.counters["lag_bytes"] = static_cast<double>(lag);
         if (bytesPerSecond > 0) state.counters["lag_s"] = static_cast<double>(lag) / static_cast<double>(bytesPerSecond);
         state.counters["peak_rss_MiB"] = peakRssMiB();
-        link.ServerDisconnectButtonClick();
+        link.session.disconnectFromCaster();
     }
 }
 

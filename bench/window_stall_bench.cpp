@@ -317,7 +317,7 @@ void playbackPeer(StallMeter& meter) {
     runFor(std::chrono::milliseconds(300));
     meter.restart();
     window.windows->MainForm.findChild<QAction*>(QStringLiteral("PlayFileItem"))->trigger();
-    const bool playing = runUntil([&] { return window.windows->MainForm.casterLink().playingBack(); },
+    const bool playing = runUntil([&] { return window.windows->MainForm.casterLink().session.playingBack(); },
                                   std::chrono::seconds(120));
     runFor(std::chrono::seconds(10));
     meter.report("play", playing ? "10 s of playback" : "playback never started");

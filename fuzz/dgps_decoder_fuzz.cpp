@@ -2,6 +2,7 @@
 // within their arrays and every indicator it lights is on its grid.
 #include "FuzzControls.h"
 #include "FuzzInput.h"
+#include "app/DiffControls.h"
 #include "caster/CaptureFiles.h"
 #include "dgps/DiffDisplay.h"
 #include "support/ManualClock.h"
@@ -15,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ManualClock clock;
     CaptureFiles captures(folder);
     DiffTimes times;
+    DiffControls view(controls);
     DgpsDecoder decoder;
     InitDgpsDecoder(decoder);
-    DiffDisplay display(controls, clock, captures, times, decoder);
+    DiffDisplay display(view, controls, clock, captures, times, decoder);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
-        display.HandleDiffChunk(bytes, count);
+        display.handleChunk({bytes, static_cast<std::size_t>(count)});
         if (decoder.gpsCount > DgpsDecoder::kListSize || decoder.glonassCount > DgpsDecoder::kListSize) std::abort();
     });
     return 0;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CaptureFiles captures(folder);
     BinrIdLists ids(controls);
     BinrChunkHandler handler(controls, reader, captures, ids);
-    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) { handler.HandleBinrChunk(bytes, count); });
+    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) { handler.handleChunk({bytes, static_cast<std::size_t>(count)}); });
 
     std::string previous;
     for (int i = 0; i < controls.itemCount(BinrIdLists::kIncoming); ++i) {

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
         std::uint8_t work[256] = {};
         std::copy(bytes, bytes + count, work);
-        handler.HandleRtkChunk(work, count);
+        handler.handleChunk({work, static_cast<std::size_t>(count)});
     });
     return 0;
 }

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         filled += static_cast<int>(length) + 6;
         at += length;
     }
-    handler.HandleRtkChunk(chunk, filled);
+    handler.handleChunk({chunk, static_cast<std::size_t>(filled)});
     return 0;
 }

@@ -70,7 +70,7 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QCoreApplication::processEvents();
-            windows->MainForm.casterLink().TCPReceiveTimerTimer();
+            windows->MainForm.casterLink().session.pumpReceivedData();
             return controls().isTimerActive("AssistedDisconnectTimer");
         },
         20000))

@@ -48,7 +48,7 @@ protected:
     void connect(StreamMode mode) {
         controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
         windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().connecting(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().session.connecting(); }, 20000));
         ASSERT_EQ(windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->isEnabled(), false)
             << caster.output();
     }
@@ -59,7 +59,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                windows->MainForm.casterLink().TCPReceiveTimerTimer();
+                windows->MainForm.casterLink().session.pumpReceivedData();
                 return controls().text(counter) == std::to_string(bytes);
             },
             30000);

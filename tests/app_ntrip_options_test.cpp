@@ -146,7 +146,7 @@ TEST(SourcetablePicker, FailureGoesToTheLog) {
     controls.setText("PortEdit", std::to_string(FreeLoopbackPort()));
     auto* pick = windows.MainForm.findChild<QToolButton*>(QStringLiteral("MNTPickButton"));
     pick->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.MainForm.casterLink().fetchingSourcetable(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.MainForm.casterLink().sourcetable.fetching(); }, 10000));
     const std::string log = controls.text("Log");
     EXPECT_NE(log.find("Sourcetable: Can't connect to server"), std::string::npos) << log;
     EXPECT_TRUE(pick->isEnabled());

@@ -53,7 +53,7 @@ protected:
     // A click, and the connect it may start run to its outcome.
     void click(const char* button) {
         windows->MainForm.findChild<QPushButton*>(QLatin1String(button))->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().connecting(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().session.connecting(); }, 20000));
     }
 
     // Everything on, every counter and bar away from its start.

@@ -42,7 +42,7 @@ protected:
     }
 
     ControlsByName& controls() { return windows->MainForm.controls(); }
-    CasterLink& link() { return windows->MainForm.casterLink(); }
+    NtripSession& link() { return windows->MainForm.casterLink().session; }
 
     // Plays the whole file as fast as possible in `mode`, ticking the pump until it ends.
     void playAll(StreamMode mode, const std::filesystem::path& path) {
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::AsFastAsPossible, 1));
         EXPECT_FALSE(controls().isEnabled("ServerConnectButton"));
         EXPECT_TRUE(controls().isEnabled("ServerDisconnectButton"));
-        for (int tick = 0; tick < 100 && link().playingBack(); ++tick) link().TCPReceiveTimerTimer();
+        for (int tick = 0; tick < 100 && link().playingBack(); ++tick) link().pumpReceivedData();
         EXPECT_FALSE(link().playingBack());
         EXPECT_TRUE(controls().isEnabled("ServerConnectButton"));
         EXPECT_FALSE(controls().isTimerActive("ReconnectTimer"));  // no caster to reconnect to
@@ -129,16 +129,16 @@ TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
     const std::string size = std::to_string(std::filesystem::file_size(path));
     controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
     ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
-    link().TCPReceiveTimerTimer();
+    link().pumpReceivedData();
     const long first = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
     EXPECT_GT(first, 0);
-    link().TCPReceiveTimerTimer();  // no time has passed: nothing more is due
+    link().pumpReceivedData();  // no time has passed: nothing more is due
     EXPECT_EQ(std::stol(controls().text("RTKReceivedBytesCounterLabel")), first);
     // The next epoch comes a whole number of seconds later.
     long second = first;
     for (int s = 0; s < 60 && second == first; ++s) {
         clock.set(clock.utc + std::chrono::seconds(1));
-        link().TCPReceiveTimerTimer();
+        link().pumpReceivedData();
         second = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
     }
     EXPECT_GT(second, first);
@@ -147,7 +147,7 @@ TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
     windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerDisconnectButton"))->click();
     EXPECT_FALSE(link().playingBack());
     clock.set(clock.utc + std::chrono::hours(1));
-    link().TCPReceiveTimerTimer();
+    link().pumpReceivedData();
     EXPECT_EQ(std::stol(controls().text("RTKReceivedBytesCounterLabel")), second);
 }
 
@@ -188,7 +188,7 @@ TEST_F(PlaybackTest, ALargeRecordingIsScannedBetweenEventsAndPlaysAtItsEpochs) {
     // With the clock still: the false starts and the first epoch are due, the rest waits.
     long given = -1;
     for (int tick = 0; tick < 100; ++tick) {
-        link().TCPReceiveTimerTimer();
+        link().pumpReceivedData();
         const long now = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
         if (now == given) break;
         given = now;
@@ -199,7 +199,7 @@ TEST_F(PlaybackTest, ALargeRecordingIsScannedBetweenEventsAndPlaysAtItsEpochs) {
     long next = given;
     for (int s = 0; s < 60 && next == given; ++s) {
         clock.set(clock.utc + std::chrono::seconds(1));
-        link().TCPReceiveTimerTimer();
+        link().pumpReceivedData();
         next = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
     }
     EXPECT_GT(next, given);

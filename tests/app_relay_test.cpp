@@ -79,7 +79,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                windows->MainForm.casterLink().TCPReceiveTimerTimer();
+                windows->MainForm.casterLink().session.pumpReceivedData();
                 return c().text(counter) == std::to_string(bytes);
             },
             30000);

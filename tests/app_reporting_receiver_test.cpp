@@ -34,8 +34,7 @@ protected:
         // The store takes a whole set, in the caster link's chunks.
         const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
         for (std::size_t at = 0; at < set.size(); at += 256)
-            windows->MainForm.assistedChunks().HandleAssistedChunk(set.data() + at,
-                                                                   static_cast<int>(std::min<std::size_t>(256, set.size() - at)));
+            windows->MainForm.assistedChunks().handleChunk({set.data() + at, std::min<std::size_t>(256, set.size() - at)});
         controls().setText("COMParity", "None");
         button("COMConnectButton")->click();
         ASSERT_TRUE(controls().isEnabled("COMDisconnectButton")) << (prompt.messages.empty() ? "" : prompt.messages.back());

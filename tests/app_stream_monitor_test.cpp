@@ -60,8 +60,7 @@ protected:
     void receive(int mode, const std::vector<std::uint8_t>& data) {
         form().controls().setItemIndex("ProtocolsRadioGroup", mode);
         for (std::size_t at = 0; at < data.size(); at += 256)
-            form().casterLink().TcpClient1Receive(data.data() + at,
-                                                  static_cast<int>(std::min<std::size_t>(256, data.size() - at)));
+            form().casterLink().session.dispatchChunk(std::span(data).subspan(at, std::min<std::size_t>(256, data.size() - at)));
     }
 
     std::set<QString> tableNumbers(StreamMonitorWindow& window) {
@@ -243,7 +242,7 @@ TEST_F(StreamMonitorWindowTest, ThePlotsShowTheModelsHalfHour) {
     ASSERT_NE(window, nullptr);
     form().controls().setItemIndex("ProtocolsRadioGroup", 2);
     for (std::size_t at = 0; at < data.size(); at += 2048) {
-        form().casterLink().TcpClient1Receive(data.data() + at, static_cast<int>(std::min<std::size_t>(2048, data.size() - at)));
+        form().casterLink().session.dispatchChunk(std::span(data).subspan(at, std::min<std::size_t>(2048, data.size() - at)));
         clock.set(clock.utcNow() + std::chrono::milliseconds{400});
     }
     window->refresh();

@@ -221,20 +221,20 @@ TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEn
     AssistedChunkHandler handler(page, controls, store, reader, [&] { ++ended; });
     controls.setEnabled("GPS0x62N3Label", true);
     controls.setChecked("GPS0x64CheckBox", true);
-    handler.ResetAtConnect();
+    handler.resetAtConnect();
     EXPECT_TRUE(controls.enabledNames().empty());
     EXPECT_TRUE(controls.checkedNames().empty());
 
     std::uint8_t buffer[256] = {};
     const Bytes first = kReply + PlainFrame(0x6B, Body(5));
     std::copy(first.begin(), first.end(), buffer);
-    handler.HandleAssistedChunk(buffer, static_cast<int>(first.size()));
+    handler.handleChunk({buffer, first.size()});
     EXPECT_EQ(controls.logLines().front(), "49 43 59 20 32 30 30 20 4F 4B 0D 0A 10 6B 20 23 26 29 2C 10 03 ");
     EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
 
     const Bytes again = PlainFrame(0x6B, Body(5));
     std::copy(again.begin(), again.end(), buffer);
-    handler.HandleAssistedChunk(buffer, static_cast<int>(again.size()));
+    handler.handleChunk({buffer, again.size()});
     EXPECT_TRUE(controls.isTimerActive("AssistedDisconnectTimer"));
     EXPECT_EQ(ended, 0);
 

@@ -1,6 +1,7 @@
 // The GGA sentence the bench sends to a network RTK caster, read back by gpsd's NMEA reader;
 // the position texts it is built from; and the link sending it to a caster that serves nothing
 // before it has the rover's position.
+#include "app/NtripOptionsFields.h"
 #include "caster/GgaSentence.h"
 #include "caster/GpsdecodeGga.h"
 #include "caster/LinkBench.h"
@@ -145,7 +146,7 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
         else
             controls.setText(c.control, c.value);
         NtripOptions options;
-        EXPECT_EQ(ReadNtripOptions(controls, options), c.problem) << c.control << " " << c.value;
+        EXPECT_EQ(ReadNtripOptions(ntripOptionsText(controls), options), c.problem) << c.control << " " << c.value;
     }
 
     RecordingControls reference;
@@ -156,7 +157,7 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
     reference.setText("LongitudeMaskEdit", "03730000E");
     reference.setText("HeightEdit", "200,5");
     NtripOptions options;
-    ASSERT_EQ(ReadNtripOptions(reference, options), "");
+    ASSERT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "");
     ASSERT_TRUE(options.gga.has_value());
     EXPECT_NEAR(options.gga->position.latitude, 55.75, 1e-9);
     EXPECT_NEAR(options.gga->position.longitude, 37.5, 1e-9);
@@ -165,12 +166,12 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
 
     // The reference position's height has the same bounds.
     reference.setText("HeightEdit", "200000");
-    EXPECT_EQ(ReadNtripOptions(reference, options), "the reference height for GGA is not a number of metres from -1000 to 100000");
+    EXPECT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "the reference height for GGA is not a number of metres from -1000 to 100000");
     reference.setText("HeightEdit", "1e3");
-    EXPECT_EQ(ReadNtripOptions(reference, options), "the reference position for GGA is not entered");
+    EXPECT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "the reference position for GGA is not entered");
 
     reference.setChecked("GGACheckBox", false);
-    ASSERT_EQ(ReadNtripOptions(reference, options), "");
+    ASSERT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "");
     EXPECT_FALSE(options.gga.has_value());
 }
 

@@ -73,7 +73,7 @@ TEST_F(CasterLinkWithCaster, ConnectSendsTheRequestOnceAndShowsItWithoutCredenti
     EXPECT_TRUE(bench.controls.isTimerActive("TCPReceiveTimer"));
     EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
     EXPECT_EQ(bench.controls.enabledNames(), std::set<std::string>{"ServerDisconnectButton"});
-    EXPECT_EQ(std::string(bench.link.params().host), "127.0.0.1:" + std::to_string(caster.port()));
+    EXPECT_EQ(std::string(bench.session.params().host), "127.0.0.1:" + std::to_string(caster.port()));
 }
 
 TEST_F(CasterLinkWithCaster, RepliesAndDataInAnySplitArriveWholeAndInOrder) {
@@ -162,7 +162,7 @@ TEST_F(CasterLinkWithCaster, FailedReconnectLogsOnlyTheLossAndReadsNothing) {
     bench.controls.stopTimer("ReconnectTimer");
     for (int tick = 0; tick < 5; ++tick) {
         QTest::qWait(20);
-        bench.link.TCPReceiveTimerTimer();
+        bench.session.pumpReceivedData();
     }
     EXPECT_TRUE(bench.chunks.empty());
     EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
@@ -192,7 +192,7 @@ TEST_F(CasterLinkWithCaster, ConnectionEndedByTheCasterIsReconnectedByTheWatchdo
         waitForRequest(first + 1);
         EXPECT_EQ(textOf(caster.received(first + 1)), textOf(caster.received(first)));
         EXPECT_EQ(bench.controls.logLines().back(), "Reconnected");
-        bench.link.ServerDisconnectButtonClick();
+        bench.session.disconnectFromCaster();
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(CasterLinkWithCaster, AcceptedRepliesAreDispatchedWholeEvenWhenTheirLineI
         EXPECT_TRUE(bench.chunks.empty()) << "an unfinished reply line is held";
         caster.send(QByteArray(all.data() + 5, static_cast<qsizetype>(all.size() - 5)));
         ASSERT_TRUE(bench.pumpUntil([&] { return bench.received() == all; }));
-        bench.link.ServerDisconnectButtonClick();
+        bench.session.disconnectFromCaster();
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(CasterLinkWithCaster, OneTickTakesEverythingThatArrivedInChunksOf256) {
     for (int i = 0; stream.size() < 3000; ++i) stream.push_back(static_cast<char>('a' + i % 26));
     caster.send(QByteArray(stream.data(), static_cast<qsizetype>(stream.size())));
     QTest::qWait(500);  // loopback delivers it all meanwhile
-    bench.link.TCPReceiveTimerTimer();
+    bench.session.pumpReceivedData();
     EXPECT_EQ(bench.received(), stream);
     for (const std::string& chunk : bench.chunks) EXPECT_LE(chunk.size(), 256u);
 }
@@ -275,7 +275,7 @@ TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
     // The wall clock set back an hour meanwhile: the reception time stays what elapsed.
     bench.clock.stepWall(-std::chrono::hours(1));
     bench.clock.advance(std::chrono::seconds(3 * 60 + 25));
-    bench.link.ServerDisconnectButtonClick();
+    bench.session.disconnectFromCaster();
     EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
     EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:03:25");
     for (const char* timer : {"TCPReceiveTimer", "ReconnectTimer"})
@@ -301,10 +301,10 @@ TEST_F(CasterLinkWithCaster, ConnectDisconnectConnectStartsAfresh) {
     EXPECT_EQ(bench.captures.diff.name, "rtcm2.dat");
 }
 
-TEST_F(CasterLinkWithCaster, CloseCasterLinkEndsReceptionButLeavesTheTimers) {
+TEST_F(CasterLinkWithCaster, ClosedReceptionEndsButLeavesTheTimers) {
     connectAndWaitForRequest();
     bench.clock.advance(std::chrono::seconds(42));
-    bench.link.CloseCasterLink();
+    bench.session.closeReception();
     EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
     EXPECT_EQ(bench.controls.text("WorkTimeLabel"), "0:00:42");
     EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
@@ -314,7 +314,7 @@ TEST_F(CasterLinkWithCaster, CloseCasterLinkEndsReceptionButLeavesTheTimers) {
     // The pump still ticks; its reads find no connection and dispatch nothing.
     caster.send("too late");
     QTest::qWait(100);
-    for (int tick = 0; tick < 3; ++tick) bench.link.TCPReceiveTimerTimer();
+    for (int tick = 0; tick < 3; ++tick) bench.session.pumpReceivedData();
     EXPECT_TRUE(bench.chunks.empty());
 }
 
@@ -330,7 +330,7 @@ TEST(CasterLink, RefusedConnectIsReportedAndStopsThePump) {
     EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
     EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
     EXPECT_FALSE(bench.controls.isEnabled("ServerDisconnectButton"));
-    bench.link.TCPReceiveTimerTimer();
+    bench.session.pumpReceivedData();
     EXPECT_TRUE(bench.chunks.empty());
 }
 
@@ -447,19 +447,19 @@ TEST(CasterLink, PendingConnectKeepsTheWindowFreeAndCanBeCancelled) {
         bench.aimAt(throughProxy ? 2101 : listener.port());
         if (throughProxy) bench.proxy = {true, "127.0.0.1", std::to_string(silentProxy.port()), "proxy", "secret"};
         bench.link.setWaitLimits(std::chrono::milliseconds(600), std::chrono::milliseconds(600));
-        bench.link.ServerConnectButtonClick();
-        ASSERT_TRUE(bench.link.connecting());
+        bench.session.connectToCaster();
+        ASSERT_TRUE(bench.session.connecting());
         bool eventRan = false;
         QTimer::singleShot(0, [&] { eventRan = true; });
         QTest::qWait(150);
         EXPECT_TRUE(eventRan);
-        ASSERT_TRUE(bench.link.connecting());
+        ASSERT_TRUE(bench.session.connecting());
         for (const char* input : {"IPMaskEdit", "MNTEdit", "ProtocolsRadioGroup", "ServerConnectButton"})
             EXPECT_FALSE(bench.controls.isEnabled(input)) << input;
         EXPECT_TRUE(bench.controls.isEnabled("ServerDisconnectButton"));
 
-        bench.link.ServerDisconnectButtonClick();
-        EXPECT_FALSE(bench.link.connecting());
+        bench.session.disconnectFromCaster();
+        EXPECT_FALSE(bench.session.connecting());
         EXPECT_EQ(bench.controls.logLines().back(), "Disconected");
         EXPECT_TRUE(bench.controls.isEnabled("ServerConnectButton"));
         QTest::qWait(900);
@@ -472,18 +472,18 @@ TEST(CasterDispatch, ChunkGoesToTheModeHandlerInAZeroFilledWorkBuffer) {
     LinkBench bench;
     std::vector<std::uint8_t> seen;
     std::vector<std::string> order;
-    bench.link.setChunkHandler(StreamMode::RTK, [&](const std::uint8_t* bytes, int count) {
-        seen.assign(bytes, bytes + 256);
-        EXPECT_EQ(count, 3);
+    bench.onChunk(StreamMode::RTK, [&](std::span<const std::uint8_t> chunk) {
+        seen.assign(chunk.data(), chunk.data() + 256);
+        EXPECT_EQ(chunk.size(), 3u);
         order.push_back("handler");
     });
-    bench.link.addChunkObserver([&](StreamMode mode, const std::uint8_t* bytes, int count) {
-        order.push_back("observer " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(count) + " " +
-                        std::to_string(bytes[0]));
+    bench.link.dispatcher.addChunkObserver([&](StreamMode mode, std::span<const std::uint8_t> chunk) {
+        order.push_back("observer " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(chunk.size()) +
+                        " " + std::to_string(chunk[0]));
     });
-    bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
+    bench.selectMode(static_cast<int>(StreamMode::RTK));
     const std::uint8_t chunk[] = {0xD3, 0x00, 0x13, 0x3E, 0xD7};  // only the first three are the chunk
-    bench.link.TcpClient1Receive(chunk, 3);
+    bench.session.dispatchChunk(std::span(chunk, 3));
     EXPECT_EQ(order, (std::vector<std::string>{"handler", "observer 2 3 211"}));
     ASSERT_EQ(seen.size(), 256u);
     EXPECT_EQ(seen[0], 0xD3);
@@ -500,11 +500,10 @@ TEST(CasterDispatch, PagesModesWithoutHandlersAndUnknownModes) {
     };
     for (const Case c : {Case{0, "TabSheet1"}, Case{1, "TabSheet2"}, Case{2, "TabSheet3"}, Case{3, "BINR"}, Case{4, ""},
                          Case{-1, ""}}) {
-        LinkBench bench;
-        bench.link.setChunkHandler(StreamMode::BINR, nullptr);
-        bench.controls.setItemIndex("ProtocolsRadioGroup", c.mode);
+        LinkBench bench({StreamMode::Assisted, StreamMode::DIFF, StreamMode::RTK});
+        bench.selectMode(c.mode);
         const std::uint8_t chunk[] = {'a', 'b'};
-        bench.link.TcpClient1Receive(chunk, 2);
+        bench.session.dispatchChunk(chunk);
         EXPECT_EQ(bench.controls.shownPage(), c.page) << c.mode;
         EXPECT_EQ(bench.chunks.size(), c.mode >= 0 && c.mode <= 2 ? 1u : 0u) << c.mode;
         EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer")) << c.mode;
@@ -514,18 +513,18 @@ TEST(CasterDispatch, PagesModesWithoutHandlersAndUnknownModes) {
 TEST(CasterDispatch, SourcetableIsLookedForOnlyBeforeTheFirstZeroByte) {
     LinkBench bench;
     const std::string shown = "SOURCETABLE 200 OK\r\nSTR;MNT;\r\nENDSOURCETABLE";
-    bench.link.TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(shown.data()), static_cast<int>(shown.size()));
+    bench.dispatch(shown);
     EXPECT_EQ(bench.controls.logLines(), (std::vector<std::string>{"Caster: SOURCETABLE 200 OK", "Caster: STR;MNT;"}));
     EXPECT_TRUE(bench.chunks.empty());
 
     const std::string hidden = std::string("ab\0", 3) + "SOURCETABLE 200 OK\r\n";
-    bench.link.TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(hidden.data()), static_cast<int>(hidden.size()));
+    bench.dispatch(hidden);
     EXPECT_EQ(bench.chunks, std::vector<std::string>{hidden});
 }
 
 TEST(CasterDispatch, DiffIndicatorsAgeAfterFortySecondsWhateverTheMode) {
     LinkBench bench;
-    bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::Assisted));
+    bench.selectMode(static_cast<int>(StreamMode::Assisted));
     const DateTime named = dateTimeFromCalendar({2026, 12, 15, 12, 0, 0});
     bench.diffTimes.gps[5] = named;
     bench.diffTimes.glonass[24] = named;
@@ -545,7 +544,7 @@ TEST(CasterDispatch, DiffIndicatorsAgeAfterFortySecondsWhateverTheMode) {
         for (const char* name : {"GPSDIFF5Label", "GLONASSDIFF24Label", "GPSDIFF6Label", "GLONASSDIFF1Label"})
             bench.controls.setEnabled(name, true);
         bench.clock.setLocal(c.now);
-        bench.link.TcpClient1Receive(nullptr, 0);
+        bench.session.dispatchChunk({});
         EXPECT_EQ(bench.controls.isEnabled("GPSDIFF5Label"), c.fresh) << c.now.second;
         EXPECT_EQ(bench.controls.isEnabled("GLONASSDIFF24Label"), c.fresh) << c.now.second;
         // Never named: stamped at the epoch, noon is long past it.

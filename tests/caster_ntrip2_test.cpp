@@ -109,7 +109,7 @@ TEST(CasterByName, LocalhostIsResolvedAndNamedInTheRequest) {
                                  "Authorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
     ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(expected.size()); }, 10000));
     EXPECT_EQ(caster.received(0).toStdString(), expected);
-    EXPECT_EQ(std::string(bench.link.params().host), "localhost:" + std::to_string(caster.port()));
+    EXPECT_EQ(std::string(bench.session.params().host), "localhost:" + std::to_string(caster.port()));
     EXPECT_TRUE(bench.logHas("Connected"));
 }
 
@@ -129,10 +129,10 @@ protected:
     void SetUp() override {
         bench.aimAt(caster.port());
         bench.controls.setChecked("Ntrip2CheckBox", true);
-        bench.controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
-        bench.link.setChunkHandler(StreamMode::RTK, [this](const std::uint8_t* bytes, int count) {
-            handled += std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-            bench.captures.AppendCapture(bench.captures.rtk, bytes, count);
+        bench.selectMode(static_cast<int>(StreamMode::RTK));
+        bench.onChunk(StreamMode::RTK, [this](std::span<const std::uint8_t> chunk) {
+            handled += std::string(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+            bench.captures.AppendCapture(bench.captures.rtk, chunk.data(), static_cast<int>(chunk.size()));
         });
         bench.connect();
         const std::string request = "GET /MNT HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +

@@ -50,7 +50,7 @@ TEST(PeerText, SourcetableLinesCannotPassForTheBenchsOwn) {
     const std::string chunk =
         "SOURCETABLE 200 OK\r\nConnected\r\nDisconected\r\n\x1b[1A\x1b[2KReconnected\a\r\nCan't connect to server\rX\r\n"
         "STR;MNT;\r\n";
-    bench.link.TcpClient1Receive(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<int>(chunk.size()));
+    bench.dispatch(chunk);
     const std::vector<std::string> expected = {
         "Caster: SOURCETABLE 200 OK",       "Caster: Connected", "Caster: Disconected",
         "Caster: ?[1A?[2KReconnected?",     "Caster: Can't connect to server?X",
@@ -81,15 +81,15 @@ TEST(PeerText, RefusalAndProxyStatusShowNoControlBytes) {
             bench.proxy = {true, "127.0.0.1", std::to_string(peer.port()), "", ""};
             bench.controls.setText("PortEdit", "2101");
         }
-        bench.link.ServerConnectButtonClick();
+        bench.session.connectToCaster();
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.connectionCount() == 1 && peer.received(0).contains("\r\n\r\n"); }, 10000))
             << c.peer;
         peer.send(c.reply);
         if (std::string(c.peer) == "caster") {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.link.connecting(); }, 10000)) << c.peer;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.connecting(); }, 10000)) << c.peer;
             ASSERT_TRUE(bench.pumpUntil([&] { return !bench.controls.isTimerActive("TCPReceiveTimer"); })) << c.peer;
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.link.connecting(); }, 10000)) << c.peer;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.connecting(); }, 10000)) << c.peer;
         }
         EXPECT_TRUE(bench.logHas(c.line)) << c.peer;
         for (const std::string& line : bench.controls.logLines()) EXPECT_TRUE(printable(line)) << c.peer << ": " << line;

@@ -26,8 +26,8 @@ protected:
         bench.aimAt(caster.port);
         // The handlers show every chunk in the log, as text, so the caster's replies are seen.
         for (const StreamMode mode : {StreamMode::DIFF, StreamMode::RTK})
-            bench.link.setChunkHandler(mode, [this](const std::uint8_t* bytes, int count) {
-                const std::string chunk(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+            bench.onChunk(mode, [this](std::span<const std::uint8_t> bytes) {
+                const std::string chunk(reinterpret_cast<const char*>(bytes.data()), bytes.size());
                 bench.chunks.push_back(chunk);
                 bench.controls.appendLog(chunk);
             });

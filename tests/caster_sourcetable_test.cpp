@@ -32,7 +32,7 @@ struct Fetched {
 Fetched fetch(LinkBench& bench) {
     Fetched result;
     bool done = false;
-    bench.link.fetchSourcetable([&](std::optional<std::string> text, const std::string& problem) {
+    bench.fetchSourcetable([&](std::optional<std::string> text, const std::string& problem) {
         result = {text ? std::optional(ReadSourcetable(*text)) : std::nullopt, problem};
         done = true;
     });
@@ -150,7 +150,7 @@ TEST(SourcetableFetch, AsksForTheRootWithTheCredentialsAndReadsAnNtrip2Table) {
     bench.controls.setChecked("Ntrip2CheckBox", true);
     bool done = false;
     std::optional<Sourcetable> table;
-    bench.link.fetchSourcetable([&](std::optional<std::string> text, const std::string&) {
+    bench.fetchSourcetable([&](std::optional<std::string> text, const std::string&) {
         if (text) table = ReadSourcetable(*text);
         done = true;
     });
@@ -187,7 +187,7 @@ TEST(SourcetableFetch, FailuresAreNamed) {
         bench.aimAt(caster.port());
         bool done = false;
         std::string problem;
-        bench.link.fetchSourcetable([&](std::optional<std::string> table, const std::string& p) {
+        bench.fetchSourcetable([&](std::optional<std::string> table, const std::string& p) {
             EXPECT_FALSE(table.has_value()) << c.name;
             problem = p;
             done = true;

@@ -1,5 +1,6 @@
 // The DIFF display: a chunk goes to the decoder, the satellites of its lists are lit, logged
 // and stamped, and the chunk is appended to the rtcm capture file with the byte counter.
+#include "app/DiffControls.h"
 #include "dgps/DiffDisplay.h"
 #include "dgps/DgpsTestMessages.h"
 #include "support/ManualClock.h"
@@ -54,7 +55,7 @@ protected:
     void chunk(const std::vector<std::uint8_t>& bytes) {
         std::uint8_t buffer[256] = {};
         std::copy(bytes.begin(), bytes.end(), buffer);
-        display.HandleDiffChunk(buffer, static_cast<int>(bytes.size()));
+        display.handleChunk(std::span(buffer, bytes.size()));
     }
 
     std::filesystem::path capture() const { return folder / "rtcm1.dat"; }
@@ -66,7 +67,8 @@ protected:
     CaptureFiles captures{folder};
     DiffTimes times;
     DgpsDecoder decoder;
-    DiffDisplay display{controls, clock, captures, times, decoder};
+    DiffControls view{controls};
+    DiffDisplay display{view, controls, clock, captures, times, decoder};
 };
 
 const std::vector<std::string> kThreeLines = {"rtcm 2.0: type=1_9 ; sat=3", "rtcm 2.0: type=1_9 ; sat=7",
@@ -138,7 +140,7 @@ TEST_F(DiffDisplayTest, OnlyTheCountedBytesAreFedAndCaptured) {
     const auto message = e.bytes();
     std::uint8_t buffer[256] = {};
     std::copy(message.begin(), message.end(), buffer);
-    display.HandleDiffChunk(buffer, 34);  // the message's last byte is left out
+    display.handleChunk(std::span(buffer, 34));  // the message's last byte is left out
     EXPECT_TRUE(controls.logLines().empty());
     EXPECT_EQ(fileBytes(capture()), std::vector<std::uint8_t>(message.begin(), message.begin() + 34));
     EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "34");

@@ -32,7 +32,7 @@ protected:
         ASSERT_LE(bytes.size(), 256u);
         std::uint8_t work[256] = {};
         std::copy(bytes.begin(), bytes.end(), work);
-        handler.HandleBinrChunk(work, static_cast<int>(bytes.size()));
+        handler.handleChunk({work, bytes.size()});
     }
 
     Lines Items(const char* list) const {
@@ -121,7 +121,7 @@ TEST_F(BinrModeTest, CounterCountsEveryChunkAndResetsAfterConnect) {
     Chunk({});
     Chunk(Bytes(256, 0x00));
     EXPECT_EQ(controls.text("BINRGetCnt"), "259");
-    handler.ResetCounter();
+    handler.resetAfterConnect();
     EXPECT_EQ(controls.text("BINRGetCnt"), "0");
 }
 

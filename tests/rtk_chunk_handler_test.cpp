@@ -34,7 +34,7 @@ TEST(RtkChunkHandler, CapturesEveryChunkAdvancesTheCounterAndEndsWithTheHexDump)
 TEST(RtkChunkHandler, AnEmptyChunkCreatesTheFileAndLogsAnEmptyDump) {
     RtkTestBench bench;
     bench.controls.setText("RTKReceivedBytesCounterLabel", "12");
-    bench.handler.HandleRtkChunk(nullptr, 0);
+    bench.handler.handleChunk({});
     EXPECT_TRUE(std::filesystem::exists(bench.folder / "rtk1.dat"));
     EXPECT_EQ(bench.controls.text("RTKReceivedBytesCounterLabel"), "12");
     EXPECT_EQ(bench.log(), Lines{""});
@@ -114,7 +114,7 @@ TEST(RtkChunkHandler, ArbitraryBytesNeverReachBeyondTheBuffers) {
     // caller hands it over at once.
     std::vector<std::uint8_t> message = stationMessage(1013, 7, 1023);
     const auto big = frame(message);
-    bench.handler.HandleRtkChunk(big.data(), static_cast<int>(big.size()));
+    bench.handler.handleChunk({big.data(), big.size()});
     ASSERT_GE(bench.log().size(), 3u);
     EXPECT_EQ(bench.log()[0], "decode_rtcm3: type = 1013 len = 1026");
 }

@@ -2,6 +2,7 @@
 
 #include "app/HandlerGuard.h"
 #include "app/MainFormControls.h"
+#include "app/NtripOptionsFields.h"
 #include "app/NtripOptionsForm.h"
 #include "app/RadioGroup.h"
 #include "app/SourcetableForm.h"
@@ -9,6 +10,7 @@
 #include "app/TtffCampaignWindow.h"
 #include "app/prox.h"
 #include "caster/NtripOptions.h"
+#include "dgps/DiffAgeing.h"
 #include "platform/StreamMode.h"
 #include "playback/EpochScan.h"
 #include "playback/Playback.h"
@@ -39,38 +41,40 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     controls_ = std::make_unique<QtControls>(this);
     logFile_ = std::make_unique<LogFileSwitch>(*controls_, clock_);
     captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
-    casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
+    casterLinkView_ = std::make_unique<CasterLinkControls>(*controls_);
+    casterLink_ = std::make_unique<CasterLink>(*casterLinkView_, *controls_, clock_, captures_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
     });
+    NtripSession& session = casterLink_->session;
+    StreamDispatcher& dispatcher = casterLink_->dispatcher;
     receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
-    casterLink_->addConnectReset([this] {
+    session.addConnectReset([this] {
         casterReader_.Reset();
         receiverReader_.Reset();
     });
     wireAssistedPage();
     wireTtffCampaign(updateFolders.dataFolder());
     InitDgpsDecoder(dgpsDecoder_);
-    diffDisplay_ = std::make_unique<DiffDisplay>(*controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
-    casterLink_->setChunkHandler(StreamMode::DIFF, [this](const std::uint8_t* bytes, int count) {
-        diffDisplay_->HandleDiffChunk(bytes, count);
-    });
-    casterLink_->addConnectReset([this] { diffDisplay_->ResetIndicators(); });
-    casterLink_->addConnectedReset([this] { diffDisplay_->ResetCounter(); });
+    diffView_ = std::make_unique<DiffControls>(*controls_);
+    diffDisplay_ = std::make_unique<DiffDisplay>(*diffView_, *controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
+    // The DIFF indicators age with every chunk received, whatever the mode.
+    dispatcher.addArrivalAction([this] { ageDiffIndicators(*diffView_, diffTimes_, clock_.localNow()); });
     rtkHandler_ = std::make_unique<RtkChunkHandler>(*controls_, clock_, captures_, rtkDecoder_);
-    casterLink_->setChunkHandler(StreamMode::RTK, [this](const std::uint8_t* bytes, int count) {
-        rtkHandler_->HandleRtkChunk(bytes, count);
-    });
-    casterLink_->addConnectReset([this] { rtkHandler_->ResetIndicators(); });
-    casterLink_->addConnectedReset([this] { rtkHandler_->ResetCounter(); });
     streamMonitor_ = std::make_unique<StreamMonitor>(clock_);
-    casterLink_->addChunkObserver([this](StreamMode mode, const std::uint8_t* bytes, int count) {
-        if (mode == StreamMode::DIFF || mode == StreamMode::RTK) streamMonitor_->feed(bytes, static_cast<std::size_t>(count));
+    dispatcher.addChunkObserver([this](StreamMode mode, std::span<const std::uint8_t> chunk) {
+        if (mode == StreamMode::DIFF || mode == StreamMode::RTK) streamMonitor_->feed(chunk.data(), chunk.size());
     });
-    casterLink_->addConnectReset([this] { streamMonitor_->reset(); });
+    session.addConnectReset([this] { streamMonitor_->reset(); });
     wireRelayAndBinrPage();
+    // The page of each stream mode, in one place.
+    dispatcher.setPage(StreamMode::Assisted, *assistedChunks_);
+    dispatcher.setPage(StreamMode::DIFF, *diffDisplay_);
+    dispatcher.setPage(StreamMode::RTK, *rtkHandler_);
+    dispatcher.setPage(StreamMode::BINR, *binrHandler_);
     wireHandlers();
 
     controls_->setItemIndex("ProtocolsRadioGroup", 0);
+    casterLink_->dispatcher.setMode(casterLinkView_->selectedStreamMode());
     controls_->showPage("TabSheet1");
 
     // The pickers hold the manual reference time in UTC; they start at the present.
@@ -85,7 +89,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
 
     updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
     updateCheck_->setLog([this](std::string_view line) { controls_->appendLog(line); });
-    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_, GgaTextProblem);
+    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_, ggaControlProblem);
     if (stored.readable)
         updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
     else
@@ -116,12 +120,8 @@ void TMainForm::wireAssistedPage() {
     assistedPage_ = std::make_unique<AssistedPageControls>(*controls_, std::move(pickers));
 
     assistedChunks_ = std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, assistStore_, casterReader_,
-                                                             [this] { casterLink_->EndReception(); });
-    casterLink_->setChunkHandler(StreamMode::Assisted, [this](const std::uint8_t* bytes, int count) {
-        assistedChunks_->HandleAssistedChunk(bytes, count);
-    });
-    casterLink_->addConnectReset([this] { assistedChunks_->ResetAtConnect(); });
-    casterLink_->addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
+                                                             [this] { casterLink_->session.endReception(); });
+    casterLink_->session.addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
 
     fixMonitor_ = std::make_unique<FixMonitor>(*assistedPage_, *controls_, clock_, *receiverPort_, receiverReader_,
                                                [this](int box, const ResendRequest& request) {
@@ -171,14 +171,8 @@ void TMainForm::wireRelayAndBinrPage() {
         *controls_, captures_, [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
     binrIds_ = std::make_unique<BinrIdLists>(*controls_);
     binrHandler_ = std::make_unique<BinrChunkHandler>(*controls_, casterReader_, captures_, *binrIds_);
-    casterLink_->setChunkHandler(StreamMode::BINR, [this](const std::uint8_t* bytes, int count) {
-        binrHandler_->HandleBinrChunk(bytes, count);
-    });
-    casterLink_->addConnectReset([this] { binrIds_->Clear(); });
-    casterLink_->addConnectedReset([this] {
-        relay_->ResetAfterConnect();
-        binrHandler_->ResetCounter();
-    });
+    casterLink_->session.addConnectReset([this] { binrIds_->Clear(); });
+    casterLink_->session.addConnectedReset([this] { relay_->ResetAfterConnect(); });
     receiverPort_->addCloseAction([this] { relay_->Stop(); });
 }
 
@@ -207,12 +201,12 @@ void TMainForm::wireHandlers() {
     wire("SaveLogItem", &QAction::triggered, [this] { logFile_->SaveLogItemClick(this); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
 
-    CasterLink& caster = *casterLink_;
-    wire("ServerConnectButton", &QPushButton::clicked, [&caster] { caster.ServerConnectButtonClick(); });
-    wire("ServerDisconnectButton", &QPushButton::clicked, [&caster] { caster.ServerDisconnectButtonClick(); });
+    NtripSession& session = casterLink_->session;
+    wire("ServerConnectButton", &QPushButton::clicked, [&session] { session.connectToCaster(); });
+    wire("ServerDisconnectButton", &QPushButton::clicked, [&session] { session.disconnectFromCaster(); });
     wire("MNTPickButton", &QToolButton::clicked, [this] { MNTPickButtonClick(); });
-    wire("TCPReceiveTimer", &QTimer::timeout, [&caster] { caster.TCPReceiveTimerTimer(); });
-    wire("ReconnectTimer", &QTimer::timeout, [&caster] { caster.ReconnectTimerTimer(); });
+    wire("TCPReceiveTimer", &QTimer::timeout, [&session] { session.pumpReceivedData(); });
+    wire("ReconnectTimer", &QTimer::timeout, [&session] { session.reconnectAfterSilence(); });
 
     ReceiverPort& port = *receiverPort_;
     wire("COMConnectButton", &QPushButton::clicked, [&port] { port.COMConnectButtonClick(); });
@@ -253,6 +247,7 @@ void TMainForm::setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptions
 
 void TMainForm::ProtocolsRadioGroupClick() {
     const int mode = controls_->itemIndex("ProtocolsRadioGroup");
+    casterLink_->dispatcher.setMode(casterLinkView_->selectedStreamMode());
     relay_->Stop();
     for (int page = 0; page < 4; ++page) {
         if (page == mode) continue;
@@ -266,13 +261,14 @@ void TMainForm::ProtocolsRadioGroupClick() {
 
 void TMainForm::MNTPickButtonClick() {
     controls_->setEnabled("MNTPickButton", false);
-    casterLink_->fetchSourcetable([this](std::optional<std::string> table, const std::string& problem) {
+    casterLink_->sourcetable.fetch(casterLinkView_->requestFields(), [this](std::optional<std::string> table,
+                                                                            const std::string& problem) {
         controls_->setEnabled("MNTPickButton", !controls_->isEnabled("ServerDisconnectButton"));
         if (!table) {
             controls_->appendLog("Sourcetable: " + problem);
             return;
         }
-        auto* form = new TSourcetableForm(std::move(*table), ReferencePosition(*controls_), this);
+        auto* form = new TSourcetableForm(std::move(*table), ReferencePosition(referencePositionText(*controls_)), this);
         form->setAttribute(Qt::WA_DeleteOnClose);
         connect(form, &QDialog::accepted, this, [this, form] {
             const std::optional<SourcetableStream> stream = form->chosen();
@@ -360,7 +356,7 @@ void TMainForm::PreparePlaybackSlice(const std::filesystem::path& recording, Pla
     }
     PlaybackPacer pacer(size, pace, rate, scan->steps());
     auto playback = std::make_shared<Playback>(scan->takeRecording(), std::move(pacer), clock_);
-    casterLink_->StartPlayback(recording, [playback](std::uint8_t* into, int capacity) {
+    casterLink_->session.startPlayback(recording, [playback](std::uint8_t* into, int capacity) {
         return playback->next(into, capacity);
     });
 }
@@ -383,14 +379,14 @@ void TMainForm::StreamMonitorItemClick() {
         // NTRIP options' GGA report, or else of the Assisted page.
         auto entered = [this]() -> std::optional<StreamMonitorWindow::EnteredPosition> {
             NtripOptions options;
-            if (ReadNtripOptions(*controls_, options).empty() && options.gga) {
+            if (ReadNtripOptions(ntripOptionsText(*controls_), options).empty() && options.gga) {
                 const GgaPosition& p = options.gga->position;
                 const bool reference = controls_->isChecked(NtripControls::kGgaFromReference);
                 return StreamMonitorWindow::EnteredPosition{
                     {p.latitude, p.longitude, p.height},
                     reference ? QStringLiteral("Assisted page") : QStringLiteral("NTRIP options")};
             }
-            if (const auto reference = ReferencePosition(*controls_))
+            if (const auto reference = ReferencePosition(referencePositionText(*controls_)))
                 return StreamMonitorWindow::EnteredPosition{{reference->latitude, reference->longitude, reference->height},
                                                             QStringLiteral("Assisted page")};
             return std::nullopt;
@@ -408,7 +404,7 @@ void TMainForm::NtripOptionsItemClick() {
 }
 
 bool TMainForm::NtripOptionsFormCloseQuery() {
-    const std::string problem = TypedGgaProblem(*controls_);
+    const std::string problem = TypedGgaProblem(ntripOptionsText(*controls_));
     if (problem.empty()) return true;
     prompt_.message("Ошибка: " + problem);
     return false;

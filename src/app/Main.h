@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/AssistedPageControls.h"
+#include "app/CasterLinkControls.h"
+#include "app/DiffControls.h"
 #include "app/LogFileSwitch.h"
 #include "app/QtControls.h"
 #include "assist/AssistStore.h"
@@ -12,11 +14,11 @@
 #include "assist/FixMonitor.h"
 #include "assist/TtffCampaign.h"
 #include "binr/BinrFrameReader.h"
-#include "history/TtffSeriesLog.h"
 #include "caster/CaptureFiles.h"
 #include "caster/CasterLink.h"
-#include "caster/DiffTimes.h"
 #include "dgps/DiffDisplay.h"
+#include "dgps/DiffTimes.h"
+#include "history/TtffSeriesLog.h"
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
@@ -126,6 +128,8 @@ private:
     BinrFrameReader casterReader_;    // frames of the caster's stream
     BinrFrameReader receiverReader_;  // the receiver's replies
     DgpsDecoder dgpsDecoder_;
+    std::unique_ptr<CasterLinkControls> casterLinkView_;
+    std::unique_ptr<DiffControls> diffView_;
     std::unique_ptr<CasterLink> casterLink_;
     std::unique_ptr<DiffDisplay> diffDisplay_;
     RtkDecoder rtkDecoder_;

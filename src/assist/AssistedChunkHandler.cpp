@@ -6,7 +6,9 @@ AssistedChunkHandler::AssistedChunkHandler(AssistedPageView& page, OperatorLogVi
                                            BinrFrameReader& casterReader, std::function<void()> endReception)
     : page_(page), log_(log), store_(store), casterReader_(casterReader), endReception_(std::move(endReception)) {}
 
-void AssistedChunkHandler::HandleAssistedChunk(const std::uint8_t* buffer, int count) {
+void AssistedChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
+    const std::uint8_t* buffer = chunk.data();
+    const int count = static_cast<int>(chunk.size());
     LogHexDump(log_, buffer, count);
     const int result = FeedAssistChunk(store_, buffer, count, casterReader_, page_, log_);
     if (result == 2 && !page_.isEndOfSetTimerActive()) page_.startEndOfSetTimer();
@@ -18,7 +20,7 @@ void AssistedChunkHandler::endReceptionAfterSet() {
     page_.stopEndOfSetTimer();
 }
 
-void AssistedChunkHandler::ResetAtConnect() {
+void AssistedChunkHandler::resetAtConnect() {
     ResetAssistStore(store_);
     page_.clearAssistIndicators();
 }

@@ -6,12 +6,14 @@
 #include "assist/AssistStore.h"
 #include "assist/AssistedPageView.h"
 #include "binr/BinrFrameReader.h"
+#include "caster/StreamPage.h"
 #include "platform/OperatorLogView.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
-class AssistedChunkHandler {
+class AssistedChunkHandler : public StreamPage {
 public:
     // `endReception` closes the caster connection for good (the caster link's end of reception).
     AssistedChunkHandler(AssistedPageView& page, OperatorLogView& log, AssistStore& store, BinrFrameReader& casterReader,
@@ -19,11 +21,11 @@ public:
 
     // Logs the chunk as a hex dump and feeds it to the store; starts the end-of-set timer when
     // the set repeats.
-    void HandleAssistedChunk(const std::uint8_t* buffer, int count);
+    void handleChunk(std::span<const std::uint8_t> chunk) override;
     // The end-of-set timer's tick: "Get all data", the reception ends, the timer stops.
     void endReceptionAfterSet();
     // At an operator connect: the store waits for a new set and the page's indicators go dark.
-    void ResetAtConnect();
+    void resetAtConnect() override;
     // At the operator's disconnect.
     void StopAtDisconnect();
 

@@ -3,6 +3,7 @@
 #include "caster/PositionText.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -20,65 +21,64 @@ const std::string kHeightRange = " from " + std::to_string(static_cast<int>(kMin
 
 }  // namespace
 
-std::optional<GgaPosition> ReferencePosition(const ControlsByName& controls) {
-    const auto latitude = ReadMaskedCoordinate(controls.text("LatitudeMaskEdit"), Axis::Latitude);
-    const auto longitude = ReadMaskedCoordinate(controls.text("LongitudeMaskEdit"), Axis::Longitude);
-    const auto height = heightOrZero(controls.text("HeightEdit"));
+std::optional<GgaPosition> ReferencePosition(const ReferencePositionText& text) {
+    const auto latitude = ReadMaskedCoordinate(text.latitude, Axis::Latitude);
+    const auto longitude = ReadMaskedCoordinate(text.longitude, Axis::Longitude);
+    const auto height = heightOrZero(text.height);
     if (!latitude || !longitude || !height) return std::nullopt;
     return GgaPosition{*latitude, *longitude, *height};
 }
 
-std::string GgaTextProblem(std::string_view control, std::string_view text) {
-    using namespace NtripControls;
-    if (control == kGgaPeriod) {
+std::string GgaTextProblem(GgaField field, std::string_view text) {
+    if (field == GgaField::Period) {
         int period = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), period);
         if (error != std::errc() || end != text.data() + text.size() || period < 1 || period > kMaxGgaPeriod)
             return "GGA period \"" + std::string(text) + "\" is not a number of seconds from 1 to " +
                    std::to_string(kMaxGgaPeriod);
-    } else if (control == kGgaLatitude) {
+    } else if (field == GgaField::Latitude) {
         if (!within(ReadDecimal(text), -90, 90)) return "GGA latitude is not a number of degrees from -90 to 90";
-    } else if (control == kGgaLongitude) {
+    } else if (field == GgaField::Longitude) {
         if (!within(ReadDecimal(text), -180, 180)) return "GGA longitude is not a number of degrees from -180 to 180";
-    } else if (control == kGgaHeight) {
+    } else if (field == GgaField::Height) {
         if (!within(heightOrZero(text), kMinGgaHeight, kMaxGgaHeight))
             return "GGA height is not a number of metres" + kHeightRange;
     }
     return {};
 }
 
-std::string TypedGgaProblem(const ControlsByName& controls) {
-    using namespace NtripControls;
-    for (const char* field : {kGgaPeriod, kGgaLatitude, kGgaLongitude, kGgaHeight}) {
-        const std::string text = controls.text(field);
-        if (text.empty()) continue;
-        if (std::string problem = GgaTextProblem(field, text); !problem.empty()) return problem;
+std::string TypedGgaProblem(const NtripOptionsText& text) {
+    const std::pair<GgaField, const std::string*> fields[] = {{GgaField::Period, &text.period},
+                                                              {GgaField::Latitude, &text.latitude},
+                                                              {GgaField::Longitude, &text.longitude},
+                                                              {GgaField::Height, &text.height}};
+    for (const auto& [field, value] : fields) {
+        if (value->empty()) continue;
+        if (std::string problem = GgaTextProblem(field, *value); !problem.empty()) return problem;
     }
     return {};
 }
 
-std::string ReadNtripOptions(const ControlsByName& controls, NtripOptions& options) {
-    using namespace NtripControls;
+std::string ReadNtripOptions(const NtripOptionsText& text, NtripOptions& options) {
     options = {};
-    options.ntrip2 = controls.isChecked(kNtrip2);
-    if (!controls.isChecked(kSendGga)) return {};
+    options.ntrip2 = text.ntrip2;
+    if (!text.sendGga) return {};
 
     GgaReport report;
-    const std::string periodText = controls.text(kGgaPeriod);
-    if (std::string problem = GgaTextProblem(kGgaPeriod, periodText); !problem.empty()) return problem;
-    report.period = std::chrono::seconds(std::stoi(periodText));
+    if (std::string problem = GgaTextProblem(GgaField::Period, text.period); !problem.empty()) return problem;
+    report.period = std::chrono::seconds(std::stoi(text.period));
 
-    if (controls.isChecked(kGgaFromReference)) {
-        const auto reference = ReferencePosition(controls);
+    if (text.ggaFromReference) {
+        const auto reference = ReferencePosition(text.reference);
         if (!reference) return "the reference position for GGA is not entered";
         if (!ReportablePosition(*reference))
             return "the reference height for GGA is not a number of metres" + kHeightRange;
         report.position = *reference;
     } else {
-        for (const char* field : {kGgaLatitude, kGgaLongitude, kGgaHeight})
-            if (std::string problem = GgaTextProblem(field, controls.text(field)); !problem.empty()) return problem;
-        report.position = {*ReadDecimal(controls.text(kGgaLatitude)), *ReadDecimal(controls.text(kGgaLongitude)),
-                           *heightOrZero(controls.text(kGgaHeight))};
+        if (std::string problem = GgaTextProblem(GgaField::Latitude, text.latitude); !problem.empty()) return problem;
+        if (std::string problem = GgaTextProblem(GgaField::Longitude, text.longitude); !problem.empty()) return problem;
+        if (std::string problem = GgaTextProblem(GgaField::Height, text.height); !problem.empty()) return problem;
+        report.position = {*ReadDecimal(text.latitude), *ReadDecimal(text.longitude), *heightOrZero(text.height)};
     }
     options.gga = report;
     return {};

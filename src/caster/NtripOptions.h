@@ -1,11 +1,10 @@
-// The caster group's choices beyond the plain NTRIP 1.0 reception, read from the operator's
-// controls at every connect: the NTRIP 2.0 request, and the GGA sentence that tells a network
+// The caster group's choices beyond the plain NTRIP 1.0 reception, checked at every connect from
+// the texts the operator typed: the NTRIP 2.0 request, and the GGA sentence that tells a network
 // RTK caster where the rover is (the Assisted page's reference position, or a position typed
-// beside the check box).
+// beside the check box). The windows read the texts; this only judges them.
 #pragma once
 
 #include "caster/GgaSentence.h"
-#include "platform/ControlsByName.h"
 
 #include <chrono>
 #include <optional>
@@ -22,33 +21,43 @@ struct NtripOptions {
     std::optional<GgaReport> gga;  // nothing: no GGA is sent
 };
 
-// The controls these options are read from.
-namespace NtripControls {
-inline constexpr const char* kNtrip2 = "Ntrip2CheckBox";
-inline constexpr const char* kSendGga = "GGACheckBox";
-inline constexpr const char* kGgaPeriod = "GGAPeriodEdit";
-inline constexpr const char* kGgaFromReference = "GGAReferenceCheckBox";
-inline constexpr const char* kGgaLatitude = "GGALatitudeEdit";
-inline constexpr const char* kGgaLongitude = "GGALongitudeEdit";
-inline constexpr const char* kGgaHeight = "GGAHeightEdit";
-}  // namespace NtripControls
+// The Assisted page's reference position as typed: masked latitude and longitude, and a height
+// (empty counts as 0).
+struct ReferencePositionText {
+    std::string latitude;
+    std::string longitude;
+    std::string height;
+};
+
+// The GGA report's typed fields.
+enum class GgaField { Period, Latitude, Longitude, Height };
+
+// The options as the operator left them, before they are judged.
+struct NtripOptionsText {
+    bool ntrip2 = false;
+    bool sendGga = false;
+    bool ggaFromReference = false;
+    std::string period;
+    std::string latitude;
+    std::string longitude;
+    std::string height;
+    ReferencePositionText reference;
+};
 
 // Longest GGA period the operator may choose, in seconds.
 inline constexpr int kMaxGgaPeriod = 3600;
 
 // Reads the options; returns what is wrong with them for the log, empty when usable.
-std::string ReadNtripOptions(const ControlsByName& controls, NtripOptions& options);
+std::string ReadNtripOptions(const NtripOptionsText& text, NtripOptions& options);
 
-// What is wrong with the text of one of the GGA report's typed fields (the period, latitude,
-// longitude or height edit), empty when it is usable; a control that is none of them has
-// nothing wrong. The same rules hold at the connect, in the options window and for the values
-// read back from the settings store: NaN, infinities and values out of range are refused.
-std::string GgaTextProblem(std::string_view control, std::string_view text);
+// What is wrong with the text of one of the GGA report's typed fields, empty when it is usable.
+// The same rules hold at the connect, in the options window and for the values read back from
+// the settings store: NaN, infinities and values out of range are refused.
+std::string GgaTextProblem(GgaField field, std::string_view text);
 
 // The problem of the first typed GGA field whose text cannot be used, empty when there is none.
 // An empty field is one not filled in yet and passes: the connect asks for what it needs.
-std::string TypedGgaProblem(const ControlsByName& controls);
+std::string TypedGgaProblem(const NtripOptionsText& text);
 
-// The position the operator entered on the Assisted page (LatitudeMaskEdit, LongitudeMaskEdit,
-// HeightEdit; an empty height counts as 0), or nothing when latitude or longitude is not usable.
-std::optional<GgaPosition> ReferencePosition(const ControlsByName& controls);
+// The reference position, or nothing when latitude or longitude is not usable.
+std::optional<GgaPosition> ReferencePosition(const ReferencePositionText& text);

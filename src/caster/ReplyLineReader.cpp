@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& controls) {
+std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& log) {
     if (byte == '\n' && reader.position > 0 && reader.line[reader.position - 1] == '\r') {
-        controls.appendLog("**** NTRIP STRING CAME\r\n");
+        log.appendLog("**** NTRIP STRING CAME\r\n");
         const std::size_t length = reader.position - 1u;
         reader.line[length] = 0;
         reader.position = 0;
@@ -14,7 +14,7 @@ std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorL
         return accepted ? ReplyAccepted : ReplyRejected;
     }
     if (reader.position >= reader.line.size()) {
-        controls.appendLog("*****NTRIP BUFFER OVERFLOW...");
+        log.appendLog("*****NTRIP BUFFER OVERFLOW...");
         reader.position = 0;
         return 0;
     }

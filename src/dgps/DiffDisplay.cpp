@@ -1,42 +1,37 @@
 #include "dgps/DiffDisplay.h"
 
-#include "platform/Counters.h"
-#include "platform/IndicatorGrid.h"
-
 #include <string>
 
-DiffDisplay::DiffDisplay(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, DiffTimes& times,
-                         DgpsDecoder& decoder)
-    : controls_(controls), clock_(clock), captures_(captures), times_(times), decoder_(decoder) {}
+DiffDisplay::DiffDisplay(DiffView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
+                         DiffTimes& times, DgpsDecoder& decoder)
+    : view_(view), log_(log), clock_(clock), captures_(captures), times_(times), decoder_(decoder) {}
 
-void DiffDisplay::HandleDiffChunk(const std::uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) FeedDgpsByte(decoder_, bytes[i]);
+void DiffDisplay::handleChunk(std::span<const std::uint8_t> chunk) {
+    for (const std::uint8_t byte : chunk) FeedDgpsByte(decoder_, byte);
 
     const DateTime now = clock_.localNow();
     for (int i = 0; i < decoder_.gpsCount; ++i) {
         const int n = decoder_.gps[i].satelliteId;
-        if (n < 1 || n > 32) continue;
-        const std::string number = std::to_string(n);
-        controls_.setEnabled(IndicatorName("GPSDIFF", n), true);
-        controls_.appendLog("rtcm 2.0: type=1_9 ; sat=" + number);
+        if (n < 1 || n > DiffView::kGpsSatellites) continue;
+        view_.setGpsLit(n, true);
+        log_.appendLog("rtcm 2.0: type=1_9 ; sat=" + std::to_string(n));
         times_.gps[n] = now;
     }
     for (int i = 0; i < decoder_.glonassCount; ++i) {
         const int n = decoder_.glonass[i].satelliteId;
-        if (n < 1 || n > 24) continue;
-        const std::string number = std::to_string(n);
-        controls_.setEnabled(IndicatorName("GLONASSDIFF", n), true);
-        controls_.appendLog("rtcm 2.0: type=31_34 ; sat=" + number);
+        if (n < 1 || n > DiffView::kGlonassSatellites) continue;
+        view_.setGlonassLit(n, true);
+        log_.appendLog("rtcm 2.0: type=31_34 ; sat=" + std::to_string(n));
         times_.glonass[n] = now;
     }
 
-    if (captures_.AppendCapture(captures_.diff, bytes, count))
-        AdvanceCounter(controls_, "DIFFReceivedBytesCounterLabel", count);
+    const int count = static_cast<int>(chunk.size());
+    if (captures_.AppendCapture(captures_.diff, chunk.data(), count)) view_.addReceivedBytes(count);
 }
 
-void DiffDisplay::ResetIndicators() {
-    DimIndicators(controls_, "GPSDIFF", 1, 32);
-    DimIndicators(controls_, "GLONASSDIFF", 1, 24);
+void DiffDisplay::resetAtConnect() {
+    for (int n = 1; n <= DiffView::kGpsSatellites; ++n) view_.setGpsLit(n, false);
+    for (int n = 1; n <= DiffView::kGlonassSatellites; ++n) view_.setGlonassLit(n, false);
 }
 
-void DiffDisplay::ResetCounter() { controls_.setText("DIFFReceivedBytesCounterLabel", "0"); }
+void DiffDisplay::resetAfterConnect() { view_.resetReceivedBytes(); }

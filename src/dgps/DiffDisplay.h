@@ -1,31 +1,35 @@
-// The DIFF stream display: the DIFF mode's chunk handler. It feeds each chunk to the DGPS
-// decoder, lights, logs and time-stamps the satellites of the decoder's two lists, and records
-// the chunk in the rtcm capture file with the received-bytes counter.
+// The DIFF stream display: the DIFF mode's page. It feeds each chunk to the DGPS decoder,
+// lights, logs and time-stamps the satellites of the decoder's two lists, and records the chunk
+// in the rtcm capture file with the received-bytes counter.
 #pragma once
 
 #include "caster/CaptureFiles.h"
-#include "caster/DiffTimes.h"
+#include "caster/StreamPage.h"
 #include "dgps/DgpsDecoder.h"
+#include "dgps/DiffTimes.h"
+#include "dgps/DiffView.h"
 #include "platform/Clock.h"
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
 
 #include <cstdint>
+#include <span>
 
-class DiffDisplay {
+class DiffDisplay : public StreamPage {
 public:
-    DiffDisplay(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, DiffTimes& times,
+    // All outlive the display.
+    DiffDisplay(DiffView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures, DiffTimes& times,
                 DgpsDecoder& decoder);
 
-    // The dispatcher's call for every DIFF chunk without "SOURCETABLE 200 OK": the work buffer
-    // and the chunk's count (0..256).
-    void HandleDiffChunk(const std::uint8_t* bytes, int count);
+    // Every DIFF chunk without "SOURCETABLE 200 OK".
+    void handleChunk(std::span<const std::uint8_t> chunk) override;
     // At an operator connect: every satellite of the DIFF page dark.
-    void ResetIndicators();
+    void resetAtConnect() override;
     // After a successful connect: the received-bytes counter back to "0".
-    void ResetCounter();
+    void resetAfterConnect() override;
 
 private:
-    ControlsByName& controls_;
+    DiffView& view_;
+    OperatorLogView& log_;
     const Clock& clock_;
     CaptureFiles& captures_;
     DiffTimes& times_;

@@ -11,9 +11,9 @@ std::string HexId(std::uint8_t id) {
 }
 }  // namespace
 
-void BinrChunkHandler::HandleBinrChunk(const std::uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int result = reader_.PushByte(bytes[i]);
+void BinrChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
+    for (const std::uint8_t byte : chunk) {
+        const int result = reader_.PushByte(byte);
         if (result == 0) continue;
         const auto id = static_cast<std::uint8_t>(result & 0xFF);
         const std::string hex = HexId(id);
@@ -21,5 +21,5 @@ void BinrChunkHandler::HandleBinrChunk(const std::uint8_t* bytes, int count) {
         ids_.NoteIncoming(hex);
         if (result > 0 && ids_.IsPicked(hex)) captures_.CaptureBinrFrame(id, reader_);
     }
-    AdvanceCounter(controls_, "BINRGetCnt", count);
+    AdvanceCounter(controls_, "BINRGetCnt", static_cast<long long>(chunk.size()));
 }

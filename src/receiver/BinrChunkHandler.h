@@ -6,22 +6,24 @@
 
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
+#include "caster/StreamPage.h"
 #include "platform/ControlsByName.h"
 #include "receiver/BinrIdLists.h"
 
 #include <cstdint>
+#include <span>
 
-class BinrChunkHandler {
+class BinrChunkHandler : public StreamPage {
 public:
     // All four outlive the handler.
     BinrChunkHandler(ControlsByName& controls, BinrFrameReader& reader, CaptureFiles& captures, BinrIdLists& ids)
         : controls_(controls), reader_(reader), captures_(captures), ids_(ids) {}
 
-    // bytes: the dispatcher's work buffer; count: the chunk's length (0..256). A frame the reader
-    // dropped is logged and listed as FF but never recorded: its bytes are not a whole frame.
-    void HandleBinrChunk(const std::uint8_t* bytes, int count);
+    // A frame the reader dropped is logged and listed as FF but never recorded: its bytes are
+    // not a whole frame.
+    void handleChunk(std::span<const std::uint8_t> chunk) override;
     // After a successful connect: the received-bytes counter back to "0".
-    void ResetCounter() { controls_.setText("BINRGetCnt", "0"); }
+    void resetAfterConnect() override { controls_.setText("BINRGetCnt", "0"); }
 
 private:
     ControlsByName& controls_;

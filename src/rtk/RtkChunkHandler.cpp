@@ -11,8 +11,9 @@ RtkChunkHandler::RtkChunkHandler(ControlsByName& controls, const Clock& clock, C
                                  RtkDecoder& decoder)
     : controls_(controls), clock_(clock), captures_(captures), decoder_(decoder), display_(controls) {}
 
-void RtkChunkHandler::HandleRtkChunk(const std::uint8_t* bytes, int count) {
-    if (!bytes || count < 0) count = 0;
+void RtkChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
+    const std::uint8_t* bytes = chunk.data();
+    int count = bytes ? static_cast<int>(chunk.size()) : 0;
     decoder_.display = &display_;
     decoder_.clock = &clock_;
     if (rtk_decoder_reset(decoder_)) {
@@ -27,7 +28,7 @@ void RtkChunkHandler::HandleRtkChunk(const std::uint8_t* bytes, int count) {
     LogHexDump(controls_, bytes, count);
 }
 
-void RtkChunkHandler::ResetIndicators() {
+void RtkChunkHandler::resetAtConnect() {
     DimIndicators(controls_, "GPSRTK", 1, 32);
     DimIndicators(controls_, "GLONASSRTK", 1, 24);
     DimIndicators(controls_, "RTKMessage", 1001, 1012);
@@ -36,4 +37,4 @@ void RtkChunkHandler::ResetIndicators() {
     for (const int type : {3, 18, 19, 23, 24}) controls_.setEnabled(IndicatorName("RTCM2Type", type), false);
 }
 
-void RtkChunkHandler::ResetCounter() { controls_.setText("RTKReceivedBytesCounterLabel", "0"); }
+void RtkChunkHandler::resetAfterConnect() { controls_.setText("RTKReceivedBytesCounterLabel", "0"); }

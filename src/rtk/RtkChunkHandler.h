@@ -2,26 +2,27 @@
 // and then the RTCM 3 reader, appended to the rtk capture file and logged as a hex dump.
 #pragma once
 
+#include "caster/StreamPage.h"
 #include "rtk/RtkDecoder.h"
 #include "rtk/RtkDisplay.h"
 
 #include <cstdint>
+#include <span>
 
 class CaptureFiles;
 class Clock;
 class ControlsByName;
 
-class RtkChunkHandler {
+class RtkChunkHandler : public StreamPage {
 public:
     // All four outlive the handler. The handler points the decoder at its display and clock.
     RtkChunkHandler(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, RtkDecoder& decoder);
 
-    // bytes: the dispatcher's work buffer; count: the chunk's length (0..256).
-    void HandleRtkChunk(const std::uint8_t* bytes, int count);
+    void handleChunk(std::span<const std::uint8_t> chunk) override;
     // At an operator connect: the RTK page's satellites, messages, signals and RTCM 2 types dark.
-    void ResetIndicators();
+    void resetAtConnect() override;
     // After a successful connect: the received-bytes counter back to "0".
-    void ResetCounter();
+    void resetAfterConnect() override;
 
 private:
     ControlsByName& controls_;

@@ -1,8 +1,13 @@
-// A CasterLink on recorded controls, a manual clock and a temporary capture folder, with the
-// caster fields filled for a loopback caster and every chunk of every mode recorded.
+// A CasterLink on the main window's caster view over recorded controls, a manual clock and a
+// temporary capture folder, with the caster fields filled for a loopback caster and every chunk
+// of every mode recorded.
 #pragma once
 
+#include "app/CasterLinkControls.h"
+#include "app/DiffControls.h"
 #include "caster/CasterLink.h"
+#include "dgps/DiffAgeing.h"
+#include "dgps/DiffTimes.h"
 #include "support/ManualClock.h"
 #include "support/RecordingControls.h"
 
@@ -13,37 +18,71 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
+// A mode's page that hands each chunk to a test's function.
+struct ChunkPage : StreamPage {
+    std::function<void(std::span<const std::uint8_t>)> onChunk;
+    void handleChunk(std::span<const std::uint8_t> chunk) override {
+        if (onChunk) onChunk(chunk);
+    }
+};
+
 struct LinkBench {
+    static constexpr std::initializer_list<StreamMode> kAllModes = {StreamMode::Assisted, StreamMode::DIFF,
+                                                                    StreamMode::RTK, StreamMode::BINR};
+
     QTemporaryDir folder;
     RecordingControls controls;
     ManualClock clock;
     CaptureFiles captures{folder.path().toStdString()};
     DiffTimes diffTimes;
     ProxySettings proxy;
-    CasterLink link{controls, clock, captures, diffTimes, [this] { return proxy; }};
+    CasterLinkControls view{controls};
+    DiffControls diffView{controls};
+    CasterLink link{view, controls, clock, captures, [this] { return proxy; }};
+    NtripSession& session = link.session;
+    std::array<ChunkPage, 4> pages;
 
-    std::vector<std::string> chunks;  // every chunk handed to a mode handler, in order
+    std::vector<std::string> chunks;  // every chunk handed to a mode's page, in order
     int connectResets = 0;
     int connectedResets = 0;
     int disconnectActions = 0;
 
-    LinkBench() {
+    // Pages are registered for `modes`; the others drop their chunks.
+    explicit LinkBench(std::initializer_list<StreamMode> modes = kAllModes) {
         clock.setLocal({2026, 12, 15, 12, 0, 0});
-        controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::DIFF));
+        selectMode(static_cast<int>(StreamMode::DIFF));
         controls.setText("LoginEdit", "user");
         controls.setText("PasswordEdit", "pass");
         controls.setText("MNTEdit", "MNT");
-        for (const StreamMode mode : {StreamMode::Assisted, StreamMode::DIFF, StreamMode::RTK, StreamMode::BINR})
-            link.setChunkHandler(mode, [this](const std::uint8_t* bytes, int count) {
-                chunks.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-            });
-        link.addConnectReset([this] { ++connectResets; });
-        link.addConnectedReset([this] { ++connectedResets; });
-        link.addDisconnectAction([this] { ++disconnectActions; });
+        for (const StreamMode mode : modes) {
+            ChunkPage& page = pages[static_cast<std::size_t>(mode)];
+            page.onChunk = [this](std::span<const std::uint8_t> chunk) {
+                chunks.emplace_back(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+            };
+            link.dispatcher.setPage(mode, page);
+        }
+        // As the main window wires it: the DIFF indicators age with every chunk.
+        link.dispatcher.addArrivalAction([this] { ageDiffIndicators(diffView, diffTimes, clock.localNow()); });
+        session.addConnectReset([this] { ++connectResets; });
+        session.addConnectedReset([this] { ++connectedResets; });
+        session.addDisconnectAction([this] { ++disconnectActions; });
+    }
+
+    // The operator's choice of a mode by its index on the selector, as the window passes it on.
+    void selectMode(int index) {
+        controls.setItemIndex("ProtocolsRadioGroup", index);
+        link.dispatcher.setMode(view.selectedStreamMode());
+    }
+    void selectMode(StreamMode mode) { selectMode(static_cast<int>(mode)); }
+    void onChunk(StreamMode mode, std::function<void(std::span<const std::uint8_t>)> handler) {
+        pages[static_cast<std::size_t>(mode)].onChunk = std::move(handler);
     }
 
     void aimAt(quint16 port) {
@@ -65,15 +104,23 @@ struct LinkBench {
         return all;
     }
 
+    // Hands `bytes` to the session as one received chunk.
+    void dispatch(std::string_view bytes) {
+        session.dispatchChunk({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    }
+
+    // Asks for the sourcetable with the caster fields as they stand.
+    void fetchSourcetable(SourcetableFetch::Done done) { link.sourcetable.fetch(view.requestFields(), std::move(done)); }
+
     // The operator's connect and the watchdog's reconnect, with the event loop run until the
     // attempt has its outcome.
     void connect() {
-        link.ServerConnectButtonClick();
-        if (!QTest::qWaitFor([&] { return !link.connecting(); }, 20000)) ADD_FAILURE() << "the connect never ended";
+        session.connectToCaster();
+        if (!QTest::qWaitFor([&] { return !session.connecting(); }, 20000)) ADD_FAILURE() << "the connect never ended";
     }
     void reconnect() {
-        link.ReconnectTimerTimer();
-        if (!QTest::qWaitFor([&] { return !link.connecting(); }, 20000)) ADD_FAILURE() << "the reconnect never ended";
+        session.reconnectAfterSilence();
+        if (!QTest::qWaitFor([&] { return !session.connecting(); }, 20000)) ADD_FAILURE() << "the reconnect never ended";
     }
 
     // Runs the receive pump, letting the event loop run between ticks, until `done` holds or
@@ -82,7 +129,7 @@ struct LinkBench {
         return QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                link.TCPReceiveTimerTimer();
+                session.pumpReceivedData();
                 return done();
             },
             10000);
@@ -93,7 +140,7 @@ struct LinkBench {
         QDeadlineTimer deadline(milliseconds);
         while (!deadline.hasExpired()) {
             QTest::qWait(10);
-            link.TCPReceiveTimerTimer();
+            session.pumpReceivedData();
         }
     }
 

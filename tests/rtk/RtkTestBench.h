@@ -40,9 +40,9 @@ struct RtkTestBench {
         if (bytes.size() <= 256) {
             std::uint8_t work[256] = {};
             std::copy(bytes.begin(), bytes.end(), work);
-            handler.HandleRtkChunk(work, static_cast<int>(bytes.size()));
+            handler.handleChunk({work, bytes.size()});
         } else {
-            handler.HandleRtkChunk(bytes.data(), static_cast<int>(bytes.size()));
+            handler.handleChunk({bytes.data(), bytes.size()});
         }
     }
 

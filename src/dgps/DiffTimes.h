@@ -1,5 +1,5 @@
 // When the DIFF stream last named each satellite, as local date-times (0 = never).
-// Stamped by the DIFF display, read by the ageing in every dispatch.
+// Stamped by the DIFF display, read by the ageing at every dispatch.
 #pragma once
 
 #include "platform/DateTime.h"

@@ -2,10 +2,10 @@
 // seconds ago. Runs at every dispatch, whatever the mode.
 #pragma once
 
-#include "caster/DiffTimes.h"
-#include "platform/ControlsByName.h"
+#include "dgps/DiffTimes.h"
+#include "dgps/DiffView.h"
 #include "platform/DateTime.h"
 
 // Only the time-of-day part of the elapsed time counts (whole days are dropped) and its
 // milliseconds play no part: 40.999 s is still fresh. Only disables; the DIFF display enables.
-void AgeDiffIndicators(ControlsByName& controls, const DiffTimes& times, DateTime now);
+void ageDiffIndicators(DiffView& view, const DiffTimes& times, DateTime now);

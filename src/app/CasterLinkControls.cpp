@@ -1,0 +1,45 @@
+#include "app/CasterLinkControls.h"
+
+#include "app/NtripOptionsFields.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr std::string_view kConnectInputs[] = {"IPMaskEdit",       "PortEdit",           "LoginEdit",
+                                               "PasswordEdit",     "MNTEdit",            "MNTPickButton",
+                                               NtripControls::kNtrip2, NtripControls::kSendGga, NtripControls::kGgaPeriod,
+                                               NtripControls::kGgaFromReference, NtripControls::kGgaLatitude,
+                                               NtripControls::kGgaLongitude, NtripControls::kGgaHeight};
+
+constexpr const char* kPumpTimer = "TCPReceiveTimer";
+constexpr const char* kWatchdogTimer = "ReconnectTimer";
+
+}  // namespace
+
+void CasterLinkControls::setConnectInputsEnabled(bool enabled) {
+    for (const std::string_view input : kConnectInputs) controls_.setEnabled(input, enabled);
+    controls_.setEnabled("ProtocolsRadioGroup", enabled);
+    controls_.setEnabled("ServerConnectButton", enabled);
+    controls_.setEnabled("ServerDisconnectButton", !enabled);
+}
+
+void CasterLinkControls::showReceptionTime(std::string_view text) { controls_.setText("WorkTimeLabel", text); }
+
+void CasterLinkControls::startPump() { controls_.startTimer(kPumpTimer); }
+
+void CasterLinkControls::stopPump() { controls_.stopTimer(kPumpTimer); }
+
+void CasterLinkControls::startWatchdog() { controls_.startTimer(kWatchdogTimer); }
+
+void CasterLinkControls::stopWatchdog() { controls_.stopTimer(kWatchdogTimer); }
+
+void CasterLinkControls::showModePage(StreamMode mode) { controls_.showPage(kStreamModePages[static_cast<int>(mode)]); }
+
+CasterRequestFields CasterLinkControls::requestFields() const { return casterRequestFields(controls_); }
+
+std::optional<StreamMode> CasterLinkControls::selectedStreamMode() const {
+    const int index = controls_.itemIndex("ProtocolsRadioGroup");
+    if (index < 0 || index >= static_cast<int>(std::size(kStreamModePages))) return std::nullopt;
+    return static_cast<StreamMode>(index);
+}

@@ -1,0 +1,33 @@
+#include "app/NtripOptionsFields.h"
+
+ReferencePositionText referencePositionText(const ControlsByName& controls) {
+    return {controls.text("LatitudeMaskEdit"), controls.text("LongitudeMaskEdit"), controls.text("HeightEdit")};
+}
+
+NtripOptionsText ntripOptionsText(const ControlsByName& controls) {
+    using namespace NtripControls;
+    NtripOptionsText text;
+    text.ntrip2 = controls.isChecked(kNtrip2);
+    text.sendGga = controls.isChecked(kSendGga);
+    text.ggaFromReference = controls.isChecked(kGgaFromReference);
+    text.period = controls.text(kGgaPeriod);
+    text.latitude = controls.text(kGgaLatitude);
+    text.longitude = controls.text(kGgaLongitude);
+    text.height = controls.text(kGgaHeight);
+    text.reference = referencePositionText(controls);
+    return text;
+}
+
+CasterRequestFields casterRequestFields(const ControlsByName& controls) {
+    return {controls.text("LoginEdit"), controls.text("PasswordEdit"), controls.text("MNTEdit"),
+            controls.text("IPMaskEdit"), controls.text("PortEdit"), ntripOptionsText(controls)};
+}
+
+std::string ggaControlProblem(std::string_view control, std::string_view text) {
+    using namespace NtripControls;
+    if (control == kGgaPeriod) return GgaTextProblem(GgaField::Period, text);
+    if (control == kGgaLatitude) return GgaTextProblem(GgaField::Latitude, text);
+    if (control == kGgaLongitude) return GgaTextProblem(GgaField::Longitude, text);
+    if (control == kGgaHeight) return GgaTextProblem(GgaField::Height, text);
+    return {};
+}

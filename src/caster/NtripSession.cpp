@@ -1,0 +1,271 @@
+#include "caster/NtripSession.h"
+
+#include "caster/GgaSentence.h"
+#include "caster/HttpReplyHead.h"
+#include "platform/DateTime.h"
+
+#include <algorithm>
+
+namespace {
+
+// An NTRIP 2 reply head longer than this is not one.
+constexpr std::size_t kReplyHeadLimit = 8192;
+
+}  // namespace
+
+NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
+                           StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings)
+    : view_(view),
+      log_(log),
+      clock_(clock),
+      captures_(captures),
+      dispatcher_(dispatcher),
+      proxySettings_(std::move(proxySettings)) {}
+
+void NtripSession::showReceptionTime() {
+    view_.showReceptionTime(formatTimeOfDay(clock_.elapsedSince(receptionStart_)));
+}
+
+void NtripSession::connectToCaster() {
+    ConnectPlan plan;
+    const ProxySettings proxy = proxySettings_ ? proxySettings_() : ProxySettings{};
+    if (const std::string problem = planConnect(view_.requestFields(), proxy, ConnectPurpose::Stream, plan);
+        !problem.empty()) {
+        log_.appendLog("Can't connect to server: " + problem);
+        return;
+    }
+    log_.clearLog();
+    dispatcher_.resetPagesAtConnect();
+    for (const auto& reset : connectResets_) reset();
+    params_ = plan.params;
+    if (tcpClient_.isOpen()) tcpClient_.close();
+    route_ = plan.route;
+    requestBuffer_ = plan.request;
+    requestLength_ = plan.requestLength;
+    options_ = plan.options;
+
+    // While the attempt runs the connect inputs stay disabled and "Остановить" cancels it.
+    view_.setConnectInputsEnabled(false);
+    attempt_ = Attempt::Operator;
+    openCasterConnection(tcpClient_, route_, request(), waits_, log_, [this](bool connected) {
+        attempt_ = Attempt::None;
+        if (connected)
+            startReception();
+        else
+            failConnect();
+    });
+}
+
+void NtripSession::failConnect() {
+    log_.appendLog(casterConnectFailure(tcpClient_, route_));
+    tcpClient_.close();
+    view_.stopPump();
+    view_.setConnectInputsEnabled(true);
+}
+
+void NtripSession::startReception() {
+    awaitReply();
+    receptionStart_ = clock_.steadyNow();
+    view_.startPump();
+    view_.startWatchdog();
+    view_.showReceptionTime("");
+    captures_.CaptureNameSearchDone = false;
+    captures_.endPlayback();
+    dispatcher_.resetPagesAfterConnect();
+    for (const auto& reset : connectedResets_) reset();
+    if (route_.throughProxy)
+        log_.appendLog(RequestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
+    log_.appendLog(RequestTextForLog(request()));
+    log_.appendLog("Connected");
+}
+
+void NtripSession::disconnectFromCaster() {
+    // Cancelling a connect that has not completed: no reception took place to be timed.
+    const bool received = attempt_ != Attempt::Operator;
+    attempt_ = Attempt::None;
+    playback_ = nullptr;
+    view_.setConnectInputsEnabled(true);
+    tcpClient_.close();
+    log_.appendLog("Disconected");
+    if (received) showReceptionTime();
+    view_.stopWatchdog();
+    view_.stopPump();
+    for (const auto& action : disconnectActions_) action();
+}
+
+void NtripSession::closeReception() {
+    attempt_ = Attempt::None;
+    playback_ = nullptr;
+    log_.appendLog("Disconected");
+    view_.setConnectInputsEnabled(true);
+    showReceptionTime();
+    tcpClient_.close();
+}
+
+void NtripSession::endReception() {
+    closeReception();
+    tcpClient_.close();
+    view_.stopWatchdog();
+}
+
+void NtripSession::awaitReply() {
+    reply_ = ReplyVerdict::Incomplete;
+    replyHead_.clear();
+    awaitingHeaders_ = false;
+    bodyChunked_ = false;
+    chunked_.reset();
+    ggaLogged_ = false;
+}
+
+void NtripSession::sendGga() {
+    if (!options_.gga) return;
+    lastGga_ = clock_.utcNow();
+    const std::string sentence = BuildGgaSentence(options_.gga->position, lastGga_);
+    if (sentence.empty() || !tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
+    ggaLogged_ = true;
+    log_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) + " s: " +
+                        sentence.substr(0, sentence.size() - 2));
+}
+
+void NtripSession::startPlayback(const std::filesystem::path& recording, PlaybackNext next) {
+    log_.clearLog();
+    dispatcher_.resetPagesAtConnect();
+    for (const auto& reset : connectResets_) reset();
+    tcpClient_.close();
+    attempt_ = Attempt::None;
+    view_.setConnectInputsEnabled(false);
+    view_.stopWatchdog();
+    captures_.playFrom(recording);
+    playback_ = std::move(next);
+    receptionStart_ = clock_.steadyNow();
+    view_.showReceptionTime("");
+    dispatcher_.resetPagesAfterConnect();
+    for (const auto& reset : connectedResets_) reset();
+    view_.startPump();
+    log_.appendLog("Playing " + recording.filename().string());
+}
+
+void NtripSession::playbackTick() {
+    std::array<std::uint8_t, 256> chunk{};
+    for (int n = 0; n < kPlaybackChunksPerTick && playback_; ++n) {
+        chunk.fill(0);
+        const int count = playback_(chunk.data(), static_cast<int>(chunk.size()));
+        if (count == 0) return;
+        if (count < 0) {
+            playback_ = nullptr;
+            view_.stopPump();
+            log_.appendLog("Playback ended");
+            view_.setConnectInputsEnabled(true);
+            showReceptionTime();
+            return;
+        }
+        dispatchChunk({chunk.data(), static_cast<std::size_t>(count)});
+    }
+}
+
+void NtripSession::pumpReceivedData() {
+    if (playback_) return playbackTick();
+    if (options_.gga && reply_ == ReplyVerdict::Accepted && tcpClient_.isOpen() &&
+        clock_.utcNow() - lastGga_ >= options_.gga->period)
+        sendGga();
+    std::array<std::uint8_t, 256> chunk{};
+    for (int n = 0; n < kChunksPerTick; ++n) {
+        chunk.fill(0);
+        int count = 0;
+        switch (tcpClient_.readArrived(chunk.data(), static_cast<int>(chunk.size()), count)) {
+            case CasterSocket::ReadStatus::Bytes:
+                if (!takeReceived(chunk.data(), count)) return;
+                break;
+            case CasterSocket::ReadStatus::NothingNew:
+                return;
+            case CasterSocket::ReadStatus::Gone:
+                // A closed or reset connection is a failed read: nothing is dispatched and the
+                // watchdog reconnects. After a sourcetable there is nothing to come back for.
+                if (tcpClient_.isOpen() && reply_ == ReplyVerdict::Sourcetable) disconnectFromCaster();
+                return;
+        }
+    }
+}
+
+bool NtripSession::takeReceived(const std::uint8_t* bytes, int count) {
+    if (reply_ != ReplyVerdict::Incomplete && !awaitingHeaders_) {
+        deliver(bytes, static_cast<std::size_t>(count));
+        return true;
+    }
+    replyHead_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    if (reply_ == ReplyVerdict::Incomplete) {
+        std::string line;
+        reply_ = JudgeReplyHead(replyHead_, line);
+        if (reply_ == ReplyVerdict::Incomplete) return true;
+        if (reply_ == ReplyVerdict::Refused) {
+            refuse(line);
+            return false;
+        }
+        // An NTRIP 2 caster's status line is followed by header lines, which are no stream data.
+        awaitingHeaders_ = options_.ntrip2 && reply_ == ReplyVerdict::Accepted && replyHead_.starts_with("HTTP/");
+        if (reply_ == ReplyVerdict::Accepted) sendGga();
+    }
+    std::string held = std::move(replyHead_);
+    replyHead_.clear();
+    if (awaitingHeaders_) {
+        const HttpReplyHead head = ReadHttpReplyHead(held);
+        if (!head.complete) {
+            if (held.size() <= kReplyHeadLimit) {
+                replyHead_ = std::move(held);
+                return true;
+            }
+            refuse("a reply head without its end");
+            return false;
+        }
+        if (head.sourcetable) {
+            log_.appendLog("Caster has no mountpoint " + std::string(params_.mountpoint) +
+                                ": it sent its sourcetable");
+            disconnectFromCaster();
+            return false;
+        }
+        awaitingHeaders_ = false;
+        bodyChunked_ = head.chunked;
+        held.erase(0, head.length);
+    }
+    deliver(reinterpret_cast<const std::uint8_t*>(held.data()), held.size());
+    return true;
+}
+
+void NtripSession::deliver(const std::uint8_t* bytes, std::size_t count) {
+    std::string body;
+    if (bodyChunked_) {
+        const bool wasCorrupt = chunked_.state() == ChunkedDecoder::State::Corrupt;
+        if (chunked_.feed(bytes, count, body) == ChunkedDecoder::State::Corrupt && !wasCorrupt)
+            log_.appendLog("Caster's chunked stream is corrupt; the rest of this connection is dropped");
+        bytes = reinterpret_cast<const std::uint8_t*>(body.data());
+        count = body.size();
+    }
+    for (std::size_t at = 0; at < count; at += StreamDispatcher::kChunkSize)
+        dispatchChunk({bytes + at, std::min(StreamDispatcher::kChunkSize, count - at)});
+}
+
+void NtripSession::refuse(const std::string& line) {
+    log_.appendLog("Caster refused the request: " + line);
+    disconnectFromCaster();
+}
+
+void NtripSession::dispatchChunk(std::span<const std::uint8_t> chunk) {
+    view_.stopWatchdog();
+    dispatcher_.dispatchChunk(chunk);
+    if (!playback_) view_.startWatchdog();
+}
+
+void NtripSession::reconnectAfterSilence() {
+    log_.appendLog("Connection lost...Try to reconnect");
+    tcpClient_.close();
+    attempt_ = Attempt::Watchdog;
+    openCasterConnection(tcpClient_, route_, request(), waits_, log_, [this](bool connected) {
+        attempt_ = Attempt::None;
+        if (connected) {
+            awaitReply();
+            log_.appendLog("Reconnected");
+        } else {
+            tcpClient_.close();
+        }
+    });
+}
