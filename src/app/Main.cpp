@@ -42,7 +42,8 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     casterLink_ = std::make_unique<CasterLink>(*controls_, clock_, captures_, diffTimes_, [this] {
         return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
     });
-    receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
+    receiverPortView_ = std::make_unique<ReceiverPortControls>(*controls_);
+    receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, std::move(ports));
     casterLink_->addConnectReset([this] {
         casterReader_.Reset();
         receiverReader_.Reset();
@@ -55,7 +56,9 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     });
     casterLink_->addConnectReset([this] { diffDisplay_->ResetIndicators(); });
     casterLink_->addConnectedReset([this] { diffDisplay_->ResetCounter(); });
-    rtkHandler_ = std::make_unique<RtkChunkHandler>(*controls_, clock_, captures_, rtkDecoder_);
+    rtkPage_ = std::make_unique<RtkPageControls>(*controls_);
+    rtkReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "RTKReceivedBytesCounterLabel");
+    rtkHandler_ = std::make_unique<RtkChunkHandler>(*rtkPage_, *rtkReceived_, *controls_, clock_, captures_, rtkDecoder_);
     casterLink_->setChunkHandler(StreamMode::RTK, [this](const std::uint8_t* bytes, int count) {
         rtkHandler_->HandleRtkChunk(bytes, count);
     });
@@ -158,10 +161,15 @@ void TMainForm::wireTtffCampaign() {
 // after one, and the relay stops with the port.
 void TMainForm::wireRelayAndBinrPage() {
     ReceiverPort& port = *receiverPort_;
+    relayView_ = std::make_unique<RelayControls>(*controls_);
     relay_ = std::make_unique<CorrectionRelay>(
-        *controls_, captures_, [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
-    binrIds_ = std::make_unique<BinrIdLists>(*controls_);
-    binrHandler_ = std::make_unique<BinrChunkHandler>(*controls_, casterReader_, captures_, *binrIds_);
+        *relayView_, *controls_, captures_,
+        [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
+    binrIdsView_ = std::make_unique<BinrIdListsControls>(*controls_);
+    binrIds_ = std::make_unique<BinrIdLists>(*binrIdsView_);
+    binrReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "BINRGetCnt");
+    binrHandler_ =
+        std::make_unique<BinrChunkHandler>(*binrReceived_, *controls_, casterReader_, captures_, *binrIds_);
     casterLink_->setChunkHandler(StreamMode::BINR, [this](const std::uint8_t* bytes, int count) {
         binrHandler_->HandleBinrChunk(bytes, count);
     });
@@ -206,20 +214,20 @@ void TMainForm::wireHandlers() {
     wire("ReconnectTimer", &QTimer::timeout, [&caster] { caster.ReconnectTimerTimer(); });
 
     ReceiverPort& port = *receiverPort_;
-    wire("COMConnectButton", &QPushButton::clicked, [&port] { port.COMConnectButtonClick(); });
-    wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.COMDisconnectButtonClick(); });
+    wire("COMConnectButton", &QPushButton::clicked, [&port] { port.OpenPort(); });
+    wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.ClosePort(); });
 
     CorrectionRelay& relay = *relay_;
-    wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.DIFFTransferButtonClick(); });
-    wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.RTKTransferButtonClick(); });
-    wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.BINRTransferButtonClick(); });
-    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.TransferTimerTimer(); });
+    wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Diff); });
+    wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Rtk); });
+    wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Binr); });
+    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.relayNewBytes(); });
 
     BinrIdLists& ids = *binrIds_;
-    wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.BINRIdAddBtnClick(); });
-    wire("BINRIdAddAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdAddAllBtnClick(); });
-    wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemBtnClick(); });
-    wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemAllBtnClick(); });
+    wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.pickSelected(); });
+    wire("BINRIdAddAllBtn", &QPushButton::clicked, [&ids] { ids.pickAll(); });
+    wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.unpickSelected(); });
+    wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.unpickAll(); });
 
     AssistedChunkHandler& chunks = *assistedChunks_;
     wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.AssistedDisconnectTimerTimer(); });

@@ -2,29 +2,34 @@
 // and then the RTCM 3 reader, appended to the rtk capture file and logged as a hex dump.
 #pragma once
 
+#include "platform/OperatorLogView.h"
+#include "platform/ReceivedBytesView.h"
 #include "rtk/RtkDecoder.h"
 #include "rtk/RtkDisplay.h"
+#include "rtk/RtkPageView.h"
 
 #include <cstdint>
 
 class CaptureFiles;
 class Clock;
-class ControlsByName;
 
 class RtkChunkHandler {
 public:
-    // All four outlive the handler. The handler points the decoder at its display and clock.
-    RtkChunkHandler(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, RtkDecoder& decoder);
+    // All six outlive the handler. The handler points the decoder at its display and clock.
+    RtkChunkHandler(RtkPageView& page, ReceivedBytesView& received, OperatorLogView& log, const Clock& clock,
+                    CaptureFiles& captures, RtkDecoder& decoder);
 
     // bytes: the dispatcher's work buffer; count: the chunk's length (0..256).
     void HandleRtkChunk(const std::uint8_t* bytes, int count);
     // At an operator connect: the RTK page's satellites, messages, signals and RTCM 2 types dark.
-    void ResetIndicators();
+    void ResetIndicators() { page_.darkenAll(); }
     // After a successful connect: the received-bytes counter back to "0".
-    void ResetCounter();
+    void ResetCounter() { received_.resetReceivedBytes(); }
 
 private:
-    ControlsByName& controls_;
+    RtkPageView& page_;
+    ReceivedBytesView& received_;
+    OperatorLogView& log_;
     const Clock& clock_;
     CaptureFiles& captures_;
     RtkDecoder& decoder_;
