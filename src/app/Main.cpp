@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/CasterSettingsControls.h"
 #include "app/HandlerGuard.h"
 #include "app/MainFormControls.h"
 #include "app/NtripOptionsForm.h"
@@ -87,7 +88,9 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
 
     updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
     updateCheck_->setLog([this](std::string_view line) { controls_->appendLog(line); });
-    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_, GgaTextProblem);
+    CasterSettingsControls fields(*controls_);
+    const CasterSettingsLoad stored =
+        store_.LoadCasterSettings(fields, *controls_, CasterSettingsControls::optionCheck());
     if (stored.readable)
         updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
     else
@@ -428,7 +431,7 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::FormClose() {
-    if (!store_.SaveCasterSettings(*controls_)) prompt_.message("Error");
+    if (!store_.SaveCasterSettings(CasterSettingsControls(*controls_))) prompt_.message("Error");
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
