@@ -8,6 +8,8 @@
 //                     receiver gets.
 // Run by hand: build/bench/receiver_relay_bench
 #include "caster/CaptureFiles.h"
+#include "app/ReceiverPortControls.h"
+#include "app/RelayControls.h"
 #include "receiver/CorrectionRelay.h"
 #include "receiver/ReceiverPort.h"
 #include "support/PtyCollector.h"
@@ -49,9 +51,11 @@ struct RelayRig {
     QTemporaryDir folder;
     RecordingControls controls;
     RecordingPrompt prompt;
-    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    ReceiverPortControls portView{controls};
+    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     CaptureFiles captures{folder.path().toStdString()};
-    CorrectionRelay relay{controls, captures,
+    RelayControls relayView{controls};
+    CorrectionRelay relay{relayView, controls, captures,
                           [this](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); }};
 };
 
@@ -86,7 +90,7 @@ void BM_RelayTick(benchmark::State& state) {
         RunEventsUntil(SteadyClock::now() + std::chrono::milliseconds(300));
         rig.Append(second.data(), static_cast<int>(second.size()));
         state.ResumeTiming();
-        rig.relay.TransferTimerTimer();
+        rig.relay.relayNewBytes();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kStreamBytesPerSecond);
 }
@@ -119,12 +123,12 @@ void BM_RelayLatency(benchmark::State& state) {
                 nextChunk += kChunkEvery;
             } else {
                 RunEventsUntil(nextTick);
-                rig.relay.TransferTimerTimer();
+                rig.relay.relayNewBytes();
                 nextTick += 1s;
             }
         }
         // The last second's bytes go out at one more tick.
-        rig.relay.TransferTimerTimer();
+        rig.relay.relayNewBytes();
         while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s) RunEventsUntil(SteadyClock::now() + 10ms);
 
         const std::vector<SteadyClock::time_point> delivered = receiver.arrivals();

@@ -4,6 +4,7 @@
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/RtkDecoder.h"
+#include "app/RtkPageControls.h"
 #include "rtk/RtkDisplay.h"
 #include "support/SharedData.h"
 
@@ -55,7 +56,8 @@ void RunPasses(benchmark::State& state, const std::string& file, int passes) {
     }
     const std::vector<std::uint8_t> bytes = readFileBytes(path);
     NullControls controls;
-    RtkDisplay display(controls);
+    RtkPageControls page(controls);
+    RtkDisplay display(page, controls);
     SystemClock clock;
     RtkDecoder decoder;
     decoder.display = &display;

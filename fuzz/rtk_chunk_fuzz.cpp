@@ -2,6 +2,8 @@
 // grid and nothing is read or written outside its buffers.
 #include "FuzzControls.h"
 #include "FuzzInput.h"
+#include "app/ReceivedBytesLabel.h"
+#include "app/RtkPageControls.h"
 #include "caster/CaptureFiles.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/ManualClock.h"
@@ -14,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ManualClock clock;
     CaptureFiles captures(folder);
     static RtkDecoder decoder;
-    RtkChunkHandler handler(controls, clock, captures, decoder);
+    RtkPageControls page(controls);
+    ReceivedBytesLabel received(controls, "RTKReceivedBytesCounterLabel");
+    RtkChunkHandler handler(page, received, controls, clock, captures, decoder);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
         std::uint8_t work[256] = {};
         std::copy(bytes, bytes + count, work);

@@ -3,6 +3,8 @@
 // body); each becomes one frame, several frames make the chunk.
 #include "FuzzControls.h"
 #include "FuzzInput.h"
+#include "app/ReceivedBytesLabel.h"
+#include "app/RtkPageControls.h"
 #include "caster/CaptureFiles.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/RtkChunkHandler.h"
@@ -17,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ManualClock clock;
     CaptureFiles captures(folder);
     static RtkDecoder decoder;
-    RtkChunkHandler handler(controls, clock, captures, decoder);
+    RtkPageControls page(controls);
+    ReceivedBytesLabel received(controls, "RTKReceivedBytesCounterLabel");
+    RtkChunkHandler handler(page, received, controls, clock, captures, decoder);
 
     std::uint8_t chunk[256] = {};
     int filled = 0;

@@ -1,5 +1,6 @@
 // The settings store: caster fields kept between runs, the password protected, failures shown.
 #include "app/BenchWindows.h"
+#include "app/CasterSettingsControls.h"
 #include "support/ManualClock.h"
 #include "support/RecordingControls.h"
 #include "support/RecordingPrompt.h"
@@ -65,7 +66,8 @@ TEST(SettingsProbe, DISABLED_PrintCasterFields) {
     SettingsStore store(qEnvironmentVariable("SETTINGS_PROBE_INI"),
                         qEnvironmentVariable("SETTINGS_PROBE_KEY").toStdString());
     RecordingControls controls;
-    ASSERT_TRUE(store.LoadCasterSettings(controls).readable);
+    CasterSettingsControls fields(controls);
+    ASSERT_TRUE(store.LoadCasterSettings(fields, controls).readable);
     for (const char* field : kFields) std::cout << "FIELD " << field << "=" << controls.text(field) << "\n";
 }
 
@@ -103,7 +105,7 @@ TEST(SettingsStore, EmptyFieldsAreWrittenAndMissingValuesKeepDefaults) {
     StoreFolder folder;
     RecordingControls controls;
     controls.setText("PortEdit", "2101");
-    ASSERT_TRUE(folder.store().SaveCasterSettings(controls));
+    ASSERT_TRUE(folder.store().SaveCasterSettings(CasterSettingsControls(controls)));
     QSettings raw(folder.ini(), QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("SOFTWARE/Assisted"));
     for (const char* value : {"IP", "Port", "Login", "Password", "Mountpoint"})
@@ -114,7 +116,8 @@ TEST(SettingsStore, EmptyFieldsAreWrittenAndMissingValuesKeepDefaults) {
 
     RecordingControls loaded;
     loaded.setText("LoginEdit", "form default");
-    ASSERT_TRUE(folder.store().LoadCasterSettings(loaded).readable);
+    CasterSettingsControls loadedFields(loaded);
+    ASSERT_TRUE(folder.store().LoadCasterSettings(loadedFields, loaded).readable);
     EXPECT_EQ(loaded.text("LoginEdit"), "form default");
     EXPECT_EQ(loaded.text("PortEdit"), "2101");
     EXPECT_EQ(loaded.text("PasswordEdit"), "");
@@ -128,7 +131,8 @@ TEST(SettingsStore, PlainPasswordOfAnEarlierReleaseIsRead) {
         raw.setValue(QStringLiteral("Password"), QStringLiteral("legacy-pass"));
     }
     RecordingControls controls;
-    ASSERT_TRUE(folder.store().LoadCasterSettings(controls).readable);
+    CasterSettingsControls fields(controls);
+    ASSERT_TRUE(folder.store().LoadCasterSettings(fields, controls).readable);
     EXPECT_EQ(controls.text("PasswordEdit"), "legacy-pass");
 }
 

@@ -1,6 +1,7 @@
 // The fix monitor's reading of the receiver's 0x88 reports around a restart, with the test as the
 // receiver on a pseudo-terminal, so that exactly which reports share one read is the test's choice.
 #include "app/AssistedPageControls.h"
+#include "app/ReceiverPortControls.h"
 #include "assist/FixMonitor.h"
 #include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
@@ -51,7 +52,8 @@ protected:
     RecordingControls controls;
     RecordingPrompt prompt;
     ManualClock clock;
-    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    ReceiverPortControls portView{controls};
+    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     BinrFrameReader reader;
     AssistedPageControls page{controls, {}};
     FixMonitor fix{page, controls, clock, port, reader, {}};

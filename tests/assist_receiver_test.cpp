@@ -1,6 +1,7 @@
 // The assisted transfer and the fix monitor against the receiver simulator on a pseudo-terminal:
 // what reaches the receiver, in which order, the time to first fix, the resend of what the
 // receiver asks for, and the window that goes on while a silent receiver is awaited.
+#include "app/ReceiverPortControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/AssistStore.h"
 #include "app/AssistedPageControls.h"
@@ -114,7 +115,8 @@ protected:
     RecordingControls controls;
     RecordingPrompt prompt;
     ManualClock clock;
-    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    ReceiverPortControls portView{controls};
+    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     AssistStore store;
     BinrFrameReader casterReader;
     BinrFrameReader receiverReader;

@@ -2,6 +2,7 @@
 // the requesting system go to the receiver (the test holds the other end of a pseudo-terminal),
 // and a slot that was never stored is named in the log instead.
 #include "app/AssistedPageControls.h"
+#include "app/ReceiverPortControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/AssistedTransfer.h"
 #include "receiver/ReceiverPort.h"
@@ -49,7 +50,8 @@ TEST_P(ResendTableTest, SendsTheStoredSlotsAndNamesTheMissingOnes) {
     RecordingControls controls;
     RecordingPrompt prompt;
     ManualClock clock;
-    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    ReceiverPortControls portView{controls};
+    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     controls.setText("COMList", pty.path());
     controls.setText("COMBaudRate", "115200");
     controls.setText("COMParity", "None");

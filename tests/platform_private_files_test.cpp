@@ -1,6 +1,7 @@
 // Files the bench keeps for the user alone: the settings file and its folder, the password key
 // and the log files are created owner-only (0600, folders 0700) whatever the umask, a file the
 // operator made stricter stays so, and a log file is never written through a symbolic link.
+#include "app/CasterSettingsControls.h"
 #include "platform/LogFile.h"
 #include "platform/SettingsStore.h"
 #include "support/FileModes.h"
@@ -43,7 +44,7 @@ TEST(PrivateFiles, SettingsKeyFolderAndLogsAreOwnerOnlyWhateverTheUmask) {
         RecordingControls controls;
         controls.setText("LoginEdit", "user");
         controls.setText("PasswordEdit", "secret");
-        ASSERT_TRUE(storeIn(folder).SaveCasterSettings(controls)) << "umask " << mask;
+        ASSERT_TRUE(storeIn(folder).SaveCasterSettings(CasterSettingsControls(controls))) << "umask " << mask;
         EXPECT_EQ(modeOf(config), 0700) << "umask " << mask;
         EXPECT_EQ(modeOf(folder), 0700) << "umask " << mask;
         EXPECT_EQ(modeOf(folder / "settings.ini"), 0600) << "umask " << mask;
@@ -89,7 +90,7 @@ TEST(PrivateFiles, ExistingSettingsLoseOthersRightsButKeepStricterOwnerRights) {
         std::filesystem::permissions(folder / "settings.ini", static_cast<std::filesystem::perms>(c.fileBefore));
         std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(c.folderBefore));
         RecordingControls controls;
-        storeIn(folder).SaveCasterSettings(controls);  // may fail where the owner took away writing
+        storeIn(folder).SaveCasterSettings(CasterSettingsControls(controls));  // may fail where the owner took away writing
         EXPECT_EQ(modeOf(folder), c.folderAfter) << std::oct << c.folderBefore << " " << c.fileBefore;
         EXPECT_EQ(modeOf(folder / "settings.ini"), c.fileAfter) << std::oct << c.folderBefore << " " << c.fileBefore;
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // lets the folder be removed

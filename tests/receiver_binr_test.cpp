@@ -1,5 +1,7 @@
 // The BINR mode: the chunk handler that lists and records the frames of the caster's BINR stream,
 // and the two id lists with their four buttons.
+#include "app/BinrIdListsControls.h"
+#include "app/ReceivedBytesLabel.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
 #include "receiver/BinrChunkHandler.h"
@@ -57,8 +59,10 @@ protected:
     RecordingControls controls;
     BinrFrameReader reader;
     CaptureFiles captures{folder.path().toStdString()};
-    BinrIdLists lists{controls};
-    BinrChunkHandler handler{controls, reader, captures, lists};
+    BinrIdListsControls listsView{controls};
+    BinrIdLists lists{listsView};
+    ReceivedBytesLabel received{controls, "BINRGetCnt"};
+    BinrChunkHandler handler{received, controls, reader, captures, lists};
 };
 
 TEST_F(BinrModeTest, TwoNewIdsInOneChunkAreLoggedAndListedSorted) {
@@ -129,37 +133,37 @@ TEST_F(BinrModeTest, AddSelectedAddsEachMissingIdOnce) {
     Incoming({"6A", "02", "41", "88", "F5"});
     controls.addItem("BINROutList", "88");
     SelectIncoming({"F5", "88", "02"});
-    lists.BINRIdAddBtnClick();
+    lists.pickSelected();
     EXPECT_EQ(Items("BINROutList"), (Lines{"88", "02", "F5"}));
-    lists.BINRIdAddBtnClick();
+    lists.pickSelected();
     EXPECT_EQ(Items("BINROutList"), (Lines{"88", "02", "F5"}));
 }
 
 TEST_F(BinrModeTest, AddAllRestoresTheIncomingListInSortedOrder) {
     Incoming({"88", "02", "F5", "41"});
-    lists.BINRIdAddAllBtnClick();
+    lists.pickAll();
     controls.selectItem("BINROutList", 1);
-    lists.BINRIdRemBtnClick();
+    lists.unpickSelected();
     EXPECT_EQ(Items("BINROutList"), (Lines{"02", "88", "F5"}));
     controls.addItem("BINROutList", "C0");  // left over from an earlier pick
-    lists.BINRIdAddAllBtnClick();
+    lists.pickAll();
     EXPECT_EQ(Items("BINROutList"), (Lines{"02", "41", "88", "F5"}));
 }
 
 TEST_F(BinrModeTest, RemoveTakesTheSelectedIdOrNothingAndRemoveAllEmpties) {
     for (const char* id : {"41", "02", "88"}) controls.addItem("BINROutList", id);
-    lists.BINRIdRemBtnClick();
+    lists.unpickSelected();
     EXPECT_EQ(Items("BINROutList"), (Lines{"41", "02", "88"})) << "nothing selected";
     controls.selectItem("BINROutList", 2);
-    lists.BINRIdRemBtnClick();
+    lists.unpickSelected();
     EXPECT_EQ(Items("BINROutList"), (Lines{"41", "02"}));
-    lists.BINRIdRemAllBtnClick();
+    lists.unpickAll();
     EXPECT_TRUE(Items("BINROutList").empty());
 }
 
 TEST_F(BinrModeTest, ClearEmptiesBothLists) {
     Incoming({"41", "88"});
-    lists.BINRIdAddAllBtnClick();
+    lists.pickAll();
     lists.Clear();
     EXPECT_TRUE(Items("BINRInList").empty());
     EXPECT_TRUE(Items("BINROutList").empty());

@@ -1,5 +1,6 @@
 // The receiver's serial port against a real pseudo-terminal pair: the test holds the master side
 // (the "receiver") and the port under test opens the slave device by its path.
+#include "app/ReceiverPortControls.h"
 #include "receiver/ReceiverPort.h"
 #include "receiver/SerialPortList.h"
 #include "support/RecordingControls.h"
@@ -76,7 +77,8 @@ protected:
     PtyPair pty;
     RecordingControls controls;
     OrderedPrompt prompt{controls};
-    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    ReceiverPortControls view{controls};
+    ReceiverPort port{view, controls, prompt, [] { return std::vector<std::string>{}; }};
 };
 
 TEST(SerialPortList, DevicePaths) {
@@ -100,7 +102,9 @@ TEST(SerialPortList, OperatorPathsFromTheEnvironment) {
 TEST(ReceiverPortList, EnumerateFillsTheListInOrderAndSelectsTheFirst) {
     RecordingControls controls;
     RecordingPrompt prompt;
-    ReceiverPort port(controls, prompt, [] { return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"}; });
+    ReceiverPortControls view(controls);
+    ReceiverPort port(view, controls, prompt,
+                      [] { return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"}; });
     port.EnumeratePorts();
     ASSERT_EQ(controls.itemCount("COMList"), 3);
     EXPECT_EQ(controls.itemText("COMList", 0), "ttyUSB1");
@@ -109,7 +113,8 @@ TEST(ReceiverPortList, EnumerateFillsTheListInOrderAndSelectsTheFirst) {
     EXPECT_EQ(controls.itemIndex("COMList"), 0);
 
     RecordingControls empty;
-    ReceiverPort none(empty, prompt, [] { return std::vector<std::string>{}; });
+    ReceiverPortControls emptyView(empty);
+    ReceiverPort none(emptyView, empty, prompt, [] { return std::vector<std::string>{}; });
     none.EnumeratePorts();
     EXPECT_EQ(empty.itemCount("COMList"), 0);
     EXPECT_EQ(empty.itemIndex("COMList"), -1);
@@ -117,7 +122,7 @@ TEST(ReceiverPortList, EnumerateFillsTheListInOrderAndSelectsTheFirst) {
 
 TEST_F(ReceiverPortTest, OpenEnablesTheOpenOnlyButtonsAndLogsOnlyTheConnectLine) {
     Choose(pty.path());
-    port.COMConnectButtonClick();
+    port.OpenPort();
     ASSERT_TRUE(port.IsPortOpen());
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(controls.logLines(), std::vector<std::string>{pty.path() + " connected"});
@@ -196,7 +201,8 @@ TEST_F(ReceiverPortTest, OpenFailuresLogTheirReasonAndShowTheirMessage) {
 TEST_F(ReceiverPortTest, PortHeldByAnotherProgramIsNotSelected) {
     RecordingControls otherControls;
     RecordingPrompt otherPrompt;
-    ReceiverPort other(otherControls, otherPrompt, [] { return std::vector<std::string>{}; });
+    ReceiverPortControls otherView(otherControls);
+    ReceiverPort other(otherView, otherControls, otherPrompt, [] { return std::vector<std::string>{}; });
     otherControls.setText("COMList", pty.path());
     otherControls.setText("COMBaudRate", "115200");
     otherControls.setText("COMParity", "None");
@@ -331,7 +337,7 @@ TEST_F(ReceiverPortTest, AReceiverThatStopsReadingStallsNothingAndLosesNothing) 
 
 TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {
     OpenPty();
-    port.COMDisconnectButtonClick();
+    port.ClosePort();
     ASSERT_FALSE(port.IsPortOpen());
     controls.clearLog();
 
@@ -439,7 +445,7 @@ TEST_F(ReceiverPortTest, CloseRestoresRelayCaptionsRunsCloseActionsAndButtons) {
     controls.setText("BINRTransferButton", kStopCaption);
     const std::size_t logLines = controls.logLines().size();
 
-    port.COMDisconnectButtonClick();
+    port.ClosePort();
     EXPECT_FALSE(port.IsPortOpen());
     for (const char* button : {"DIFFTransferButton", "RTKTransferButton", "BINRTransferButton"})
         EXPECT_EQ(controls.text(button), kTransferCaption) << button;
@@ -474,7 +480,8 @@ TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
         ASSERT_TRUE(pty.ok());
         RecordingControls controls;
         RecordingPrompt prompt;
-        ReceiverPort port(controls, prompt, [] { return std::vector<std::string>{}; });
+        ReceiverPortControls view(controls);
+        ReceiverPort port(view, controls, prompt, [] { return std::vector<std::string>{}; });
         int closeActions = 0;
         port.addCloseAction([&] { ++closeActions; });
         controls.setText("COMList", pty.path());

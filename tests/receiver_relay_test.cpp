@@ -1,6 +1,8 @@
 // The correction relay against a real pseudo-terminal: the receiver's port under test opens the
 // slave side, the test reads what reaches the "receiver" on the master side. Capture files are
 // written the way reception writes them, into a folder of the test's own.
+#include "app/ReceiverPortControls.h"
+#include "app/RelayControls.h"
 #include "caster/CaptureFiles.h"
 #include "platform/StreamMode.h"
 #include "receiver/CorrectionRelay.h"
@@ -58,6 +60,7 @@ Bytes BytesWithoutDle(std::size_t count, unsigned seed) {
 
 struct ModeRoute {
     StreamMode mode;
+    RelayedStream stream;
     CaptureFile CaptureFiles::*file;
     const char* button;
     const char* counter;
@@ -65,9 +68,9 @@ struct ModeRoute {
 };
 
 const ModeRoute kRoutes[] = {
-    {StreamMode::DIFF, &CaptureFiles::diff, "DIFFTransferButton", "DIFFSendedBytesCounterLabel", "DIFFSendProgress"},
-    {StreamMode::RTK, &CaptureFiles::rtk, "RTKTransferButton", "RTKSendedBytesCounterLabel", "RTKSendProgress"},
-    {StreamMode::BINR, &CaptureFiles::binr, "BINRTransferButton", "BINRSendCnt", "BINRSendProgress"},
+    {StreamMode::DIFF, RelayedStream::Diff, &CaptureFiles::diff, "DIFFTransferButton", "DIFFSendedBytesCounterLabel", "DIFFSendProgress"},
+    {StreamMode::RTK, RelayedStream::Rtk, &CaptureFiles::rtk, "RTKTransferButton", "RTKSendedBytesCounterLabel", "RTKSendProgress"},
+    {StreamMode::BINR, RelayedStream::Binr, &CaptureFiles::binr, "BINRTransferButton", "BINRSendCnt", "BINRSendProgress"},
 };
 
 class RelayTest : public ::testing::Test {
@@ -96,7 +99,7 @@ protected:
     // One tick; the sizes of its writes.
     std::vector<int> Tick() {
         writes.clear();
-        relay.TransferTimerTimer();
+        relay.relayNewBytes();
         return writes;
     }
 
@@ -104,10 +107,12 @@ protected:
     QTemporaryDir folder;
     BarRecordingControls controls;
     RecordingPrompt prompt;
-    ReceiverPort port{controls, prompt, [] { return std::vector<std::string>{}; }};
+    ReceiverPortControls portView{controls};
+    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     CaptureFiles captures{folder.path().toStdString()};
     std::vector<int> writes;
-    CorrectionRelay relay{controls, captures, [this](const std::uint8_t* bytes, int count) {
+    RelayControls relayView{controls};
+    CorrectionRelay relay{relayView, controls, captures, [this](const std::uint8_t* bytes, int count) {
                               writes.push_back(count);
                               return port.WritePort(bytes, count);
                           }};
@@ -161,7 +166,7 @@ TEST_F(RelayTest, TickSendsTheFileOfTheModeSelectedAtTheTick) {
     Capture(kRoutes[2], binr);
     // Started from the DIFF page, ticking after a switch to BINR.
     Select(StreamMode::DIFF);
-    relay.DIFFTransferButtonClick();
+    relay.toggleRelay(RelayedStream::Diff);
     Select(StreamMode::BINR);
     Tick();
     EXPECT_EQ(pty.Received(), binr);
@@ -256,13 +261,7 @@ TEST_F(RelayTest, ToggledWrappingTakesEffectAtTheNextTick) {
 TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
     for (const ModeRoute& route : kRoutes) {
         SCOPED_TRACE(route.button);
-        auto press = [&] {
-            switch (route.mode) {
-                case StreamMode::DIFF: relay.DIFFTransferButtonClick(); break;
-                case StreamMode::RTK: relay.RTKTransferButtonClick(); break;
-                default: relay.BINRTransferButtonClick(); break;
-            }
-        };
+        auto press = [&] { relay.toggleRelay(route.stream); };
         press();
         EXPECT_TRUE(controls.isTimerActive("TransferTimer"));
         EXPECT_EQ(controls.text(route.button), kStopCaption);
@@ -275,11 +274,11 @@ TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
         EXPECT_EQ(controls.text(route.button), kTransferCaption);
     }
     // Stopped from outside (the mode switch), the caption stays; the next press only restores it.
-    relay.RTKTransferButtonClick();
+    relay.toggleRelay(RelayedStream::Rtk);
     relay.Stop();
     EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
-    relay.RTKTransferButtonClick();
+    relay.toggleRelay(RelayedStream::Rtk);
     EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
 }
@@ -288,12 +287,12 @@ TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {
     const Bytes first = RandomBytes(400, 21);
     const Bytes later = RandomBytes(333, 22);
     Capture(kRoutes[1], first);
-    relay.RTKTransferButtonClick();
+    relay.toggleRelay(RelayedStream::Rtk);
     Tick();
-    relay.RTKTransferButtonClick();
+    relay.toggleRelay(RelayedStream::Rtk);
     EXPECT_EQ(pty.Received(), first);
     Capture(kRoutes[1], later);
-    relay.RTKTransferButtonClick();
+    relay.toggleRelay(RelayedStream::Rtk);
     Tick();
     EXPECT_EQ(pty.Received(), later);
     EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "733");

@@ -1,5 +1,6 @@
 // RTK monitor core: bit fields, satellite numbers, decoder reset and release, the observation table and
 // the display operations.
+#include "app/RtkPageControls.h"
 #include "rtk/ObsTable.h"
 #include "rtk/RtkBits.h"
 #include "rtk/RtkDecoder.h"
@@ -11,6 +12,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -127,11 +129,13 @@ TEST_F(ObsTableFixture, SixtyFourSlotsAtMost) {
     EXPECT_EQ(decoder.obs_count, 64);
 }
 
-TEST(RtkDisplayOps, EnableCheckAndLogThroughControlsByName) {
+TEST(RtkDisplayOps, EnableCheckAndLogThroughTheRtkPageControls) {
     RecordingControls controls;
-    RtkDisplay display(controls);
-    display.enable_label("RTKMessage1005Label");
-    display.check_box("GPSL1CheckBox");
+    RtkPageControls page(controls);
+    RtkDisplay display(page, controls);
+    display.enable_rtcm3_message(1005);
+    display.enable_rtcm2_type(18);
+    display.check_signal(RtkSignal::GpsL1);
     display.add_log_line("decode_rtcm3: type = 1005 len = 22");
     display.enable_gps_satellite(7);
     display.enable_gps_satellite(32);
@@ -139,10 +143,24 @@ TEST(RtkDisplayOps, EnableCheckAndLogThroughControlsByName) {
     display.enable_gps_satellite(0);
     display.enable_glonass_satellite(24);
     display.enable_glonass_satellite(25);
-    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"RTKMessage1005Label", "GPSRTK7Label",
+    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"RTKMessage1005Label", "RTCM2Type18Label", "GPSRTK7Label",
                                                               "GPSRTK32Label", "GLONASSRTK24Label"}));
     EXPECT_EQ(controls.checkedNames(), std::set<std::string>{"GPSL1CheckBox"});
     EXPECT_EQ(controls.logLines(), std::vector<std::string>{"decode_rtcm3: type = 1005 len = 22"});
+}
+
+TEST(RtkDisplayOps, EachSignalChecksItsOwnBox) {
+    const std::pair<RtkSignal, const char*> cases[] = {{RtkSignal::GpsL1, "GPSL1CheckBox"},
+                                                       {RtkSignal::GpsL2, "GPSL2CheckBox"},
+                                                       {RtkSignal::GlonassL1, "GLONASSL1CheckBox"},
+                                                       {RtkSignal::GlonassL2, "GLONASSL2CheckBox"}};
+    for (const auto& [signal, box] : cases) {
+        RecordingControls controls;
+        RtkPageControls page(controls);
+        RtkDisplay display(page, controls);
+        display.check_signal(signal);
+        EXPECT_EQ(controls.checkedNames(), std::set<std::string>{box});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The RTCM 3 reader and decoder of the RTK monitor, through the RTK chunk handler, with frames
 // built by a test-side encoder from RTCM 10403.
+#include "app/RtkPageControls.h"
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
@@ -134,7 +135,8 @@ TEST(RtkRtcm3, SatelliteNumbersOutsideTheLabelsLightNothing) {
 TEST(RtkRtcm3, SbasTakesASlotAsSatellite57) {
     RtkDecoder decoder;
     RecordingControls controls;
-    RtkDisplay display(controls);
+    RtkPageControls page(controls);
+    RtkDisplay display(page, controls);
     ManualClock clock(ManualClock::at(2020, 1, 1, 12));
     rtk_decoder_reset(decoder);
     decoder.display = &display;

@@ -1,5 +1,6 @@
 // The RTK monitor on recorded streams: every frame or message fed as its own chunk must light
 // exactly what gpsd's gpsdecode, an independent decoder, reports for it.
+#include "app/RtkPageControls.h"
 #include "support/Gpsdecode.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3TestFrames.h"
@@ -124,7 +125,8 @@ struct Rtcm2PassAlone {
 
 void runRtcm2Pass(const std::vector<std::uint8_t>& bytes, Rtcm2PassAlone& out) {
     RtkDecoder decoder;
-    RtkDisplay display(out.controls);
+    RtkPageControls page(out.controls);
+    RtkDisplay display(page, out.controls);
     ManualClock clock;
     rtk_decoder_reset(decoder);
     decoder.display = &display;

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/CasterSettingsControls.h"
 #include "app/HandlerGuard.h"
 #include "app/MainFormControls.h"
 #include "app/NtripOptionsFields.h"
@@ -47,7 +48,8 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     });
     NtripSession& session = casterLink_->session;
     StreamDispatcher& dispatcher = casterLink_->dispatcher;
-    receiverPort_ = std::make_unique<ReceiverPort>(*controls_, prompt_, std::move(ports));
+    receiverPortView_ = std::make_unique<ReceiverPortControls>(*controls_);
+    receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, std::move(ports));
     session.addConnectReset([this] {
         casterReader_.Reset();
         receiverReader_.Reset();
@@ -59,7 +61,9 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     diffDisplay_ = std::make_unique<DiffDisplay>(*diffView_, *controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
     // The DIFF indicators age with every chunk received, whatever the mode.
     dispatcher.addArrivalAction([this] { ageDiffIndicators(*diffView_, diffTimes_, clock_.localNow()); });
-    rtkHandler_ = std::make_unique<RtkChunkHandler>(*controls_, clock_, captures_, rtkDecoder_);
+    rtkPage_ = std::make_unique<RtkPageControls>(*controls_);
+    rtkReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "RTKReceivedBytesCounterLabel");
+    rtkHandler_ = std::make_unique<RtkChunkHandler>(*rtkPage_, *rtkReceived_, *controls_, clock_, captures_, rtkDecoder_);
     streamMonitor_ = std::make_unique<StreamMonitor>(clock_);
     dispatcher.addChunkObserver([this](StreamMode mode, std::span<const std::uint8_t> chunk) {
         if (mode == StreamMode::DIFF || mode == StreamMode::RTK) streamMonitor_->feed(chunk.data(), chunk.size());
@@ -89,7 +93,9 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
 
     updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
     updateCheck_->setLog([this](std::string_view line) { controls_->appendLog(line); });
-    const CasterSettingsLoad stored = store_.LoadCasterSettings(*controls_, ggaControlProblem);
+    CasterSettingsControls fields(*controls_);
+    const CasterSettingsLoad stored =
+        store_.LoadCasterSettings(fields, *controls_, CasterSettingsControls::optionCheck());
     if (stored.readable)
         updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
     else
@@ -167,10 +173,15 @@ void TMainForm::wireTtffCampaign(const QString& dataFolder) {
 // after one, and the relay stops with the port.
 void TMainForm::wireRelayAndBinrPage() {
     ReceiverPort& port = *receiverPort_;
+    relayView_ = std::make_unique<RelayControls>(*controls_);
     relay_ = std::make_unique<CorrectionRelay>(
-        *controls_, captures_, [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
-    binrIds_ = std::make_unique<BinrIdLists>(*controls_);
-    binrHandler_ = std::make_unique<BinrChunkHandler>(*controls_, casterReader_, captures_, *binrIds_);
+        *relayView_, *controls_, captures_,
+        [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
+    binrIdsView_ = std::make_unique<BinrIdListsControls>(*controls_);
+    binrIds_ = std::make_unique<BinrIdLists>(*binrIdsView_);
+    binrReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "BINRGetCnt");
+    binrHandler_ =
+        std::make_unique<BinrChunkHandler>(*binrReceived_, *controls_, casterReader_, captures_, *binrIds_);
     casterLink_->session.addConnectReset([this] { binrIds_->Clear(); });
     casterLink_->session.addConnectedReset([this] { relay_->ResetAfterConnect(); });
     receiverPort_->addCloseAction([this] { relay_->Stop(); });
@@ -209,20 +220,20 @@ void TMainForm::wireHandlers() {
     wire("ReconnectTimer", &QTimer::timeout, [&session] { session.reconnectAfterSilence(); });
 
     ReceiverPort& port = *receiverPort_;
-    wire("COMConnectButton", &QPushButton::clicked, [&port] { port.COMConnectButtonClick(); });
-    wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.COMDisconnectButtonClick(); });
+    wire("COMConnectButton", &QPushButton::clicked, [&port] { port.OpenPort(); });
+    wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.ClosePort(); });
 
     CorrectionRelay& relay = *relay_;
-    wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.DIFFTransferButtonClick(); });
-    wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.RTKTransferButtonClick(); });
-    wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.BINRTransferButtonClick(); });
-    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.TransferTimerTimer(); });
+    wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Diff); });
+    wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Rtk); });
+    wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Binr); });
+    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.relayNewBytes(); });
 
     BinrIdLists& ids = *binrIds_;
-    wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.BINRIdAddBtnClick(); });
-    wire("BINRIdAddAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdAddAllBtnClick(); });
-    wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemBtnClick(); });
-    wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.BINRIdRemAllBtnClick(); });
+    wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.pickSelected(); });
+    wire("BINRIdAddAllBtn", &QPushButton::clicked, [&ids] { ids.pickAll(); });
+    wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.unpickSelected(); });
+    wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.unpickAll(); });
 
     AssistedChunkHandler& chunks = *assistedChunks_;
     wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.endReceptionAfterSet(); });
@@ -426,7 +437,7 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::FormClose() {
-    if (!store_.SaveCasterSettings(*controls_)) prompt_.message("Error");
+    if (!store_.SaveCasterSettings(CasterSettingsControls(*controls_))) prompt_.message("Error");
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,11 @@
 #include "app/DiffControls.h"
 #include "app/LogFileSwitch.h"
 #include "app/QtControls.h"
+#include "app/BinrIdListsControls.h"
+#include "app/ReceivedBytesLabel.h"
+#include "app/ReceiverPortControls.h"
+#include "app/RelayControls.h"
+#include "app/RtkPageControls.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
 #include "assist/AssistedTransfer.h"
@@ -133,10 +138,16 @@ private:
     std::unique_ptr<CasterLink> casterLink_;
     std::unique_ptr<DiffDisplay> diffDisplay_;
     RtkDecoder rtkDecoder_;
+    std::unique_ptr<RtkPageControls> rtkPage_;
+    std::unique_ptr<ReceivedBytesLabel> rtkReceived_;
     std::unique_ptr<RtkChunkHandler> rtkHandler_;
+    std::unique_ptr<ReceiverPortControls> receiverPortView_;
     std::unique_ptr<ReceiverPort> receiverPort_;
+    std::unique_ptr<RelayControls> relayView_;
     std::unique_ptr<CorrectionRelay> relay_;
+    std::unique_ptr<BinrIdListsControls> binrIdsView_;
     std::unique_ptr<BinrIdLists> binrIds_;
+    std::unique_ptr<ReceivedBytesLabel> binrReceived_;
     std::unique_ptr<BinrChunkHandler> binrHandler_;
     AssistStore assistStore_;
     std::unique_ptr<AssistedPageControls> assistedPage_;

@@ -23,11 +23,3 @@ CasterRequestFields casterRequestFields(const ControlsByName& controls) {
             controls.text("IPMaskEdit"), controls.text("PortEdit"), ntripOptionsText(controls)};
 }
 
-std::string ggaControlProblem(std::string_view control, std::string_view text) {
-    using namespace NtripControls;
-    if (control == kGgaPeriod) return GgaTextProblem(GgaField::Period, text);
-    if (control == kGgaLatitude) return GgaTextProblem(GgaField::Latitude, text);
-    if (control == kGgaLongitude) return GgaTextProblem(GgaField::Longitude, text);
-    if (control == kGgaHeight) return GgaTextProblem(GgaField::Height, text);
-    return {};
-}

@@ -29,6 +29,3 @@ CasterRequestFields casterRequestFields(const ControlsByName& controls);
 // The Assisted page's reference position (LatitudeMaskEdit, LongitudeMaskEdit, HeightEdit).
 ReferencePositionText referencePositionText(const ControlsByName& controls);
 
-// What is wrong with the text of a typed GGA field, addressed by its control's name; a control
-// that is none of them has nothing wrong.
-std::string ggaControlProblem(std::string_view control, std::string_view text);

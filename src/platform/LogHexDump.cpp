@@ -2,7 +2,7 @@
 
 #include <string>
 
-void LogHexDump(OperatorLogView& controls, const std::uint8_t* bytes, int count) {
+void LogHexDump(OperatorLogView& log, const std::uint8_t* bytes, int count) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string line;
     line.reserve(count > 0 ? static_cast<std::size_t>(count) * 3 : 0);
@@ -11,5 +11,5 @@ void LogHexDump(OperatorLogView& controls, const std::uint8_t* bytes, int count)
         line += kDigits[bytes[i] & 0x0F];
         line += ' ';
     }
-    controls.appendLog(line);
+    log.appendLog(line);
 }

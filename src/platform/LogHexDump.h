@@ -1,8 +1,8 @@
 // Appends one log line with each byte as two upper-case hexadecimal digits and a blank.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
 
 #include <cstdint>
 
-void LogHexDump(OperatorLogView& controls, const std::uint8_t* bytes, int count);
+void LogHexDump(OperatorLogView& log, const std::uint8_t* bytes, int count);

@@ -15,26 +15,35 @@
 
 namespace {
 
-const char* const kCasterFields[][2] = {
-    // value name, control name; read in this order
-    {"IP", "IPMaskEdit"},       {"Port", "PortEdit"}, {"Login", "LoginEdit"},
-    {"Password", "PasswordEdit"}, {"Mountpoint", "MNTEdit"},
+// A stored value and the field it holds.
+struct StoredField {
+    const char* value;
+    CasterSetting field;
+};
+
+// Read in this order.
+const StoredField kCasterFields[] = {
+    {"IP", CasterSetting::Ip},
+    {"Port", CasterSetting::Port},
+    {"Login", CasterSetting::Login},
+    {"Password", CasterSetting::Password},
+    {"Mountpoint", CasterSetting::Mountpoint},
 };
 // Written in this order.
 const int kWriteOrder[] = {1, 0, 2, 3, 4};
 
 // The caster group's NTRIP options, kept with the caster fields: texts as typed, check boxes
 // as "1" or "0". Read and written after the five fields.
-const char* const kOptionTexts[][2] = {
-    {"GGAPeriod", "GGAPeriodEdit"},
-    {"GGALatitude", "GGALatitudeEdit"},
-    {"GGALongitude", "GGALongitudeEdit"},
-    {"GGAHeight", "GGAHeightEdit"},
+const StoredField kOptionTexts[] = {
+    {"GGAPeriod", CasterSetting::GgaPeriod},
+    {"GGALatitude", CasterSetting::GgaLatitude},
+    {"GGALongitude", CasterSetting::GgaLongitude},
+    {"GGAHeight", CasterSetting::GgaHeight},
 };
-const char* const kOptionSwitches[][2] = {
-    {"Ntrip2", "Ntrip2CheckBox"},
-    {"SendGGA", "GGACheckBox"},
-    {"GGAReference", "GGAReferenceCheckBox"},
+const StoredField kOptionSwitches[] = {
+    {"Ntrip2", CasterSetting::Ntrip2},
+    {"SendGGA", CasterSetting::SendGga},
+    {"GGAReference", CasterSetting::GgaReference},
 };
 
 bool isPassword(const char* value) { return std::strcmp(value, "Password") == 0; }
@@ -170,7 +179,8 @@ std::string keyLine(const std::filesystem::path& keyFile, const std::string& pro
 
 }  // namespace
 
-CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls, const OptionCheck& check) const {
+CasterSettingsLoad SettingsStore::LoadCasterSettings(CasterSettingsView& fields, OperatorLogView& log,
+                                                     const OptionCheck& check) const {
     return guarded(CasterSettingsLoad{}, [&] {
         CasterSettingsLoad result;
         const auto key = openForReading(iniFile_);
@@ -185,58 +195,57 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(ControlsByName& controls, c
                                    std::filesystem::file_type::not_found;
         if (keyWanted) {
             if (const auto problem = protector_.keyProblem())
-                controls.appendLog(keyLine(protector_.keyFile(), *problem, protector_.renewKey()));
+                log.appendLog(keyLine(protector_.keyFile(), *problem, protector_.renewKey()));
         }
-        for (const auto& [value, control] : kCasterFields) {
+        for (const auto& [value, field] : kCasterFields) {
             if (!key->contains(QLatin1String(value))) continue;
             std::string text = key->value(QLatin1String(value)).toString().toStdString();
             if (isPassword(value)) {
                 const auto password = protector_.unprotect(text);
                 if (!password) {
-                    controls.setText(control, "");
+                    fields.setText(field, "");
                     result.passwordLost = true;
                     continue;
                 }
                 text = *password;
             }
-            controls.setText(control, text);
+            fields.setText(field, text);
         }
-        for (const auto& [value, control] : kOptionTexts) {
+        for (const auto& [value, field] : kOptionTexts) {
             if (!key->contains(QLatin1String(value))) continue;
             const std::string text = key->value(QLatin1String(value)).toString().toStdString();
-            if (const std::string problem = check && !text.empty() ? check(control, text) : std::string();
+            if (const std::string problem = check && !text.empty() ? check(field, text) : std::string();
                 !problem.empty()) {
                 // The file is the user's, but what it holds is shown as any outside text is.
-                controls.appendLog(PrintableText("Stored value " + std::string(value) + " \"" + text +
+                log.appendLog(PrintableText("Stored value " + std::string(value) + " \"" + text +
                                                  "\" is not used: " + problem));
                 continue;
             }
-            controls.setText(control, text);
+            fields.setText(field, text);
         }
-        for (const auto& [value, control] : kOptionSwitches)
+        for (const auto& [value, field] : kOptionSwitches)
             if (key->contains(QLatin1String(value)))
-                controls.setChecked(control, key->value(QLatin1String(value)).toString() == QLatin1String("1"));
+                fields.setOn(field, key->value(QLatin1String(value)).toString() == QLatin1String("1"));
         return result;
     });
 }
 
-bool SettingsStore::SaveCasterSettings(const ControlsByName& controls) const {
+bool SettingsStore::SaveCasterSettings(const CasterSettingsView& fields) const {
     return guarded(false, [&] {
         std::optional<PrivateWrite> write;
         const auto key = openForWriting(iniFile_, write);
         if (!key) return false;
-        const auto password = protector_.protect(controls.text("PasswordEdit"));
+        const auto password = protector_.protect(fields.text(CasterSetting::Password));
         if (!password) return false;
         for (const int field : kWriteOrder) {
-            const auto& [value, control] = kCasterFields[field];
-            const std::string text = isPassword(value) ? *password : controls.text(control);
+            const auto& [value, setting] = kCasterFields[field];
+            const std::string text = isPassword(value) ? *password : fields.text(setting);
             key->setValue(QLatin1String(value), QString::fromStdString(text));
         }
-        for (const auto& [value, control] : kOptionTexts)
-            key->setValue(QLatin1String(value), QString::fromStdString(controls.text(control)));
-        for (const auto& [value, control] : kOptionSwitches)
-            key->setValue(QLatin1String(value),
-                          controls.isChecked(control) ? QStringLiteral("1") : QStringLiteral("0"));
+        for (const auto& [value, setting] : kOptionTexts)
+            key->setValue(QLatin1String(value), QString::fromStdString(fields.text(setting)));
+        for (const auto& [value, setting] : kOptionSwitches)
+            key->setValue(QLatin1String(value), fields.isOn(setting) ? QStringLiteral("1") : QStringLiteral("0"));
         return closeAfterWriting(*key, write);
     });
 }

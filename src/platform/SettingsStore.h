@@ -8,8 +8,9 @@
 // into place. No exception leaves the store: a failure is reported as a result.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "platform/CasterSettingsView.h"
 #include "platform/DateTime.h"
+#include "platform/OperatorLogView.h"
 #include "platform/PasswordProtector.h"
 
 #include <QByteArray>
@@ -42,21 +43,22 @@ public:
     // A store in the given INI file, with the password key in keyFile.
     SettingsStore(QString iniFile, std::filesystem::path keyFile);
 
-    // What is wrong with a stored option text for its control, empty when it may be shown.
-    using OptionCheck = std::function<std::string(std::string_view control, std::string_view text)>;
+    // What is wrong with a stored option text for its field, empty when it may be shown.
+    using OptionCheck = std::function<std::string(CasterSetting field, std::string_view text)>;
 
-    // Sets IPMaskEdit, PortEdit, LoginEdit, PasswordEdit and MNTEdit, then the NTRIP options,
-    // from the values that exist and can be read; a missing value leaves its control as it is.
+    // Sets the address, port, login, password and mountpoint fields, then the NTRIP options,
+    // from the values that exist and can be read; a missing value leaves its field as it is.
     // A password key that cannot be used is replaced by a new one, with a line in the operator
-    // log; a protected password that cannot be opened then empties PasswordEdit and is reported
-    // as lost. An option text that is not empty and that `check` refuses (a file edited by hand,
-    // a value of an earlier release) is not used either: its control keeps its default and the
+    // log; a protected password that cannot be opened then empties the password field and is
+    // reported as lost. An option text that is not empty and that `check` refuses (a file edited by hand,
+    // a value of an earlier release) is not used either: its field keeps its default and the
     // log says why.
-    CasterSettingsLoad LoadCasterSettings(ControlsByName& controls, const OptionCheck& check = {}) const;
+    CasterSettingsLoad LoadCasterSettings(CasterSettingsView& fields, OperatorLogView& log,
+                                          const OptionCheck& check = {}) const;
     // Writes all five caster values and the NTRIP options, empty ones included. False when the
     // values could not be written (a damaged file that was replaced by the new values counts as
     // written).
-    bool SaveCasterSettings(const ControlsByName& controls) const;
+    bool SaveCasterSettings(const CasterSettingsView& fields) const;
 
     // Values that are absent, or that are not decimal numbers, come back empty.
     UpdateOptions ReadUpdateOptions() const;

@@ -1,7 +1,5 @@
 #include "receiver/BinrChunkHandler.h"
 
-#include "platform/Counters.h"
-
 #include <string>
 
 namespace {
@@ -17,9 +15,9 @@ void BinrChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
         if (result == 0) continue;
         const auto id = static_cast<std::uint8_t>(result & 0xFF);
         const std::string hex = HexId(id);
-        controls_.appendLog("**********Binr " + hex + " Recieved**********");
+        log_.appendLog("**********Binr " + hex + " Recieved**********");
         ids_.NoteIncoming(hex);
         if (result > 0 && ids_.IsPicked(hex)) captures_.CaptureBinrFrame(id, reader_);
     }
-    AdvanceCounter(controls_, "BINRGetCnt", static_cast<long long>(chunk.size()));
+    received_.addReceivedBytes(static_cast<int>(chunk.size()));
 }

@@ -2,38 +2,38 @@
 
 #include <string>
 
-void BinrIdLists::BINRIdAddBtnClick() {
-    const int count = controls_.itemCount(kIncoming);
+void BinrIdLists::pickSelected() {
+    const int count = view_.count(BinrIdList::Incoming);
     for (int i = 0; i < count; ++i) {
-        if (!controls_.isItemSelected(kIncoming, i)) continue;
-        const std::string id = controls_.itemText(kIncoming, i);
-        if (!IsPicked(id)) controls_.addItem(kPicked, id);
+        if (!view_.isSelected(BinrIdList::Incoming, i)) continue;
+        const std::string id = view_.id(BinrIdList::Incoming, i);
+        if (!IsPicked(id)) view_.add(BinrIdList::Picked, id);
     }
 }
 
-void BinrIdLists::BINRIdAddAllBtnClick() {
-    controls_.clearItems(kPicked);
-    const int count = controls_.itemCount(kIncoming);
-    for (int i = 0; i < count; ++i) controls_.addItem(kPicked, controls_.itemText(kIncoming, i));
+void BinrIdLists::pickAll() {
+    view_.clear(BinrIdList::Picked);
+    const int count = view_.count(BinrIdList::Incoming);
+    for (int i = 0; i < count; ++i) view_.add(BinrIdList::Picked, view_.id(BinrIdList::Incoming, i));
 }
 
-void BinrIdLists::BINRIdRemBtnClick() {
-    const int count = controls_.itemCount(kPicked);
+void BinrIdLists::unpickSelected() {
+    const int count = view_.count(BinrIdList::Picked);
     for (int i = 0; i < count; ++i) {
-        if (controls_.isItemSelected(kPicked, i)) {
-            controls_.removeItem(kPicked, i);
+        if (view_.isSelected(BinrIdList::Picked, i)) {
+            view_.remove(BinrIdList::Picked, i);
             return;
         }
     }
 }
 
-void BinrIdLists::BINRIdRemAllBtnClick() { controls_.clearItems(kPicked); }
+void BinrIdLists::unpickAll() { view_.clear(BinrIdList::Picked); }
 
 void BinrIdLists::Clear() {
-    controls_.clearItems(kIncoming);
-    controls_.clearItems(kPicked);
+    view_.clear(BinrIdList::Incoming);
+    view_.clear(BinrIdList::Picked);
 }
 
 void BinrIdLists::NoteIncoming(std::string_view id) {
-    if (controls_.findItem(kIncoming, id) < 0) controls_.addItem(kIncoming, id);
+    if (!view_.contains(BinrIdList::Incoming, id)) view_.add(BinrIdList::Incoming, id);
 }

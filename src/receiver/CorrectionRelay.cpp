@@ -11,23 +11,18 @@
 
 namespace {
 
-constexpr const char* kTransferCaption = "Передать в приемник";
-constexpr const char* kStopCaption = "Остановить передачу";
-constexpr const char* kTimer = "TransferTimer";
-
-// What the relay sends in one mode, and where it shows it.
+// What the relay sends in one mode.
 struct RelayRoute {
     CaptureFile CaptureFiles::*file;
-    const char* counter;
-    const char* progress;
+    RelayedStream stream;
 };
 
-constexpr RelayRoute kDiffRoute{&CaptureFiles::diff, "DIFFSendedBytesCounterLabel", "DIFFSendProgress"};
-constexpr RelayRoute kRtkRoute{&CaptureFiles::rtk, "RTKSendedBytesCounterLabel", "RTKSendProgress"};
-constexpr RelayRoute kBinrRoute{&CaptureFiles::binr, "BINRSendCnt", "BINRSendProgress"};
+constexpr RelayRoute kDiffRoute{&CaptureFiles::diff, RelayedStream::Diff};
+constexpr RelayRoute kRtkRoute{&CaptureFiles::rtk, RelayedStream::Rtk};
+constexpr RelayRoute kBinrRoute{&CaptureFiles::binr, RelayedStream::Binr};
 
-const RelayRoute* RouteOf(int mode) {
-    switch (static_cast<StreamMode>(mode)) {
+const RelayRoute* RouteOf(StreamMode mode) {
+    switch (mode) {
         case StreamMode::DIFF: return &kDiffRoute;
         case StreamMode::RTK: return &kRtkRoute;
         case StreamMode::BINR: return &kBinrRoute;
@@ -45,34 +40,33 @@ std::uint32_t CounterValue(const std::string& caption) {
 
 }  // namespace
 
-CorrectionRelay::CorrectionRelay(ControlsByName& controls, const CaptureFiles& captures, PortWriter write)
-    : controls_(controls), captures_(captures), write_(std::move(write)) {
-    for (const RelayRoute* route : {&kDiffRoute, &kRtkRoute, &kBinrRoute})
-        controls_.setMaximum(route->progress, kProgressMaximum);
+CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures,
+                                 PortWriter write)
+    : view_(view), log_(log), captures_(captures), write_(std::move(write)) {
+    for (const RelayedStream stream : kRelayedStreams) view_.setProgressMaximum(stream, kProgressMaximum);
 }
 
-void CorrectionRelay::Toggle(std::string_view button) {
-    if (controls_.text(button) == kTransferCaption) {
-        controls_.startTimer(kTimer);
-        controls_.setText(button, kStopCaption);
-    } else {
-        controls_.stopTimer(kTimer);
-        controls_.setText(button, kTransferCaption);
-    }
+void CorrectionRelay::toggleRelay(RelayedStream stream) {
+    const bool start = view_.offersTransfer(stream);
+    if (start)
+        view_.startTicks();
+    else
+        view_.stopTicks();
+    view_.showTransferRunning(stream, start);
 }
 
-void CorrectionRelay::Stop() { controls_.stopTimer(kTimer); }
+void CorrectionRelay::Stop() { view_.stopTicks(); }
 
 void CorrectionRelay::ResetAfterConnect() {
     position_ = 0;
-    for (const RelayRoute* route : {&kDiffRoute, &kRtkRoute, &kBinrRoute}) {
-        controls_.setText(route->counter, "0");
-        controls_.setPosition(route->progress, 0);
+    for (const RelayedStream stream : kRelayedStreams) {
+        view_.showSentCount(stream, 0);
+        view_.showProgress(stream, 0);
     }
 }
 
-void CorrectionRelay::TransferTimerTimer() {
-    const int mode = controls_.itemIndex("ProtocolsRadioGroup");
+void CorrectionRelay::relayNewBytes() {
+    const StreamMode mode = view_.selectedMode();
     const RelayRoute* route = RouteOf(mode);
     if (!route) return;
     std::FILE* in = std::fopen(captures_.pathOf(captures_.*(route->file)).c_str(), "rb");
@@ -80,9 +74,9 @@ void CorrectionRelay::TransferTimerTimer() {
 
     // The mode's counter says how far its file has been sent; reading resumes exactly there, so
     // nothing is sent twice or skipped, whichever mode ran before.
-    position_ = CounterValue(controls_.text(route->counter));
+    position_ = CounterValue(view_.sentCountText(route->stream));
     int progress = 0;
-    controls_.setPosition(route->progress, progress);
+    view_.showProgress(route->stream, progress);
     bool complete = std::fseek(in, static_cast<long>(position_), SEEK_SET) == 0;
     for (bool more = complete; more;) {
         block_.fill(0);
@@ -90,17 +84,17 @@ void CorrectionRelay::TransferTimerTimer() {
         more = read == kBlockSize;
         int accepted = read;
         // The wrapping is read for every block, so a change applies from the next block on.
-        const bool wrap = static_cast<StreamMode>(mode) == StreamMode::RTK && controls_.isChecked("BINRPackCheck");
+        const bool wrap = mode == StreamMode::RTK && view_.wrapsRtkInBinr();
         if (read > 0 && !SendBlock(block_.data(), read, wrap, accepted)) complete = more = false;
         position_ += static_cast<std::uint32_t>(accepted);
-        controls_.setText(route->counter, std::to_string(position_));
+        view_.showSentCount(route->stream, position_);
         if (complete) {
             progress = std::min(progress + kProgressStep, kProgressMaximum);
-            controls_.setPosition(route->progress, progress);
+            view_.showProgress(route->stream, progress);
         }
     }
     std::fclose(in);
-    if (complete) controls_.setPosition(route->progress, kProgressMaximum);
+    if (complete) view_.showProgress(route->stream, kProgressMaximum);
 }
 
 bool CorrectionRelay::SendBlock(const std::uint8_t* bytes, int count, bool wrap, int& accepted) {
@@ -137,8 +131,8 @@ int CorrectionRelay::Write(const std::uint8_t* bytes, int count) {
     // Said once while the port takes less than offered (a receiver that stopped reading fills the
     // port's queue at every tick), again after a write that went through whole.
     if (written < count && !shortfallLogged_)
-        controls_.appendLog("Relay: write failed, " + std::to_string(written) + " of " + std::to_string(count) +
-                            " bytes sent");
+        log_.appendLog("Relay: write failed, " + std::to_string(written) + " of " + std::to_string(count) +
+                       " bytes sent");
     shortfallLogged_ = written < count;
     return written;
 }

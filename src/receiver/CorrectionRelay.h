@@ -6,16 +6,16 @@
 // A write the port does not take whole (its queue for the device is full, or it failed) ends the
 // tick: the counter shows only what the port took and the next tick resumes at the first byte not
 // taken, so the receiver loses nothing.
-// The relay owns TransferTimer.
+// The relay owns the tick that sends.
 #pragma once
 
 #include "caster/CaptureFiles.h"
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
+#include "receiver/RelayView.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 class CorrectionRelay {
 public:
@@ -28,17 +28,16 @@ public:
     // Writes bytes to the receiver; the number of bytes the port accepted (0 on failure).
     using PortWriter = std::function<int(const std::uint8_t* bytes, int count)>;
 
-    // `controls` and `captures` outlive the relay.
-    CorrectionRelay(ControlsByName& controls, const CaptureFiles& captures, PortWriter write);
+    // `view`, `log` and `captures` outlive the relay.
+    CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures, PortWriter write);
 
-    // The three transfer buttons: each starts the relay when its caption offers the transfer and
-    // stops it otherwise, and changes only its own caption.
-    void DIFFTransferButtonClick() { Toggle("DIFFTransferButton"); }
-    void RTKTransferButtonClick() { Toggle("RTKTransferButton"); }
-    void BINRTransferButtonClick() { Toggle("BINRTransferButton"); }
+    // A stream's transfer button: starts the relay when the button offers the transfer and stops
+    // it otherwise, and changes only that button.
+    void toggleRelay(RelayedStream stream);
 
-    // One relay tick, for the mode selected at this moment (none in the assisted mode).
-    void TransferTimerTimer();
+    // One relay tick: sends the new bytes of the mode selected at this moment (none in the
+    // assisted mode).
+    void relayNewBytes();
 
     // Stops the relay and keeps its position (port close, mode switch).
     void Stop();
@@ -49,7 +48,6 @@ public:
     std::uint32_t position() const { return position_; }
 
 private:
-    void Toggle(std::string_view button);
     // Sends one block read from the file; `accepted` is the number of its bytes that reached the
     // port. False (after logging) when the port did not take everything.
     bool SendBlock(const std::uint8_t* bytes, int count, bool wrap, int& accepted);
@@ -59,7 +57,8 @@ private:
     // Sends `count` bytes in one write; the number the port accepted. A shortfall is logged.
     int Write(const std::uint8_t* bytes, int count);
 
-    ControlsByName& controls_;
+    RelayView& view_;
+    OperatorLogView& log_;
     const CaptureFiles& captures_;
     PortWriter write_;
     std::uint32_t position_ = 0;

@@ -27,10 +27,6 @@ using Milliseconds = std::chrono::milliseconds;
 constexpr const char* kNoPort = "Ошибка: Порт не выбран";
 constexpr const char* kCannotGetState = "Ошибка: Невозможно получить состояние порта";
 constexpr const char* kCannotSetState = "Ошибка: Невозможно установить состояние порта";
-constexpr const char* kTransferCaption = "Передать в приемник";
-
-constexpr const char* kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
-                                            "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};
 
 // Whole milliseconds left until the deadline, rounded up; 0 once it has passed.
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -95,8 +91,9 @@ std::string HexByte(std::uint8_t value) {
 
 }  // namespace
 
-ReceiverPort::ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister listPorts)
-    : controls_(controls),
+ReceiverPort::ReceiverPort(ReceiverPortView& view, OperatorLogView& log, Prompt& prompt, PortLister listPorts)
+    : view_(view),
+      log_(log),
       prompt_(prompt),
       listPorts_(listPorts ? std::move(listPorts) : PortLister(SystemSerialPorts)),
       device_(std::make_unique<QSerialPort>()),
@@ -151,7 +148,7 @@ void ReceiverPort::LosePort(std::string reason) {
     lossPending_ = true;
     QTimer::singleShot(0, gapTimer_.get(), [this, reason = std::move(reason)] {
         if (!lossPending_) return;  // closed or reopened meanwhile
-        controls_.appendLog("Receiver port lost: " + reason);
+        log_.appendLog("Receiver port lost: " + reason);
         ClosePort();
     });
 }
@@ -159,9 +156,7 @@ void ReceiverPort::LosePort(std::string reason) {
 ReceiverPort::~ReceiverPort() = default;
 
 void ReceiverPort::EnumeratePorts() {
-    const std::vector<std::string> names = listPorts_();
-    for (const std::string& name : names) controls_.addItem("COMList", name);
-    if (!names.empty()) controls_.setItemIndex("COMList", 0);
+    view_.listPorts(listPorts_());
 }
 
 void ReceiverPort::FailOpen(const char* message) {
@@ -172,8 +167,8 @@ void ReceiverPort::FailOpen(const char* message) {
 
 void ReceiverPort::OpenPort() {
     lossPending_ = false;
-    const std::string path = DevicePath(controls_.text("COMList"));
-    controls_.appendLog(path + " connected");
+    const std::string path = DevicePath(view_.chosenPort());
+    log_.appendLog(path + " connected");
 
     if (device_->isOpen()) device_->close();
     device_->clearError();
@@ -182,16 +177,16 @@ void ReceiverPort::OpenPort() {
     if (!device_->open(QIODevice::ReadWrite)) {
         // The reason goes to the log, so that a permission (the user not in the group that owns
         // serial devices) or a busy device can be acted on.
-        controls_.appendLog("Can't open " + path + ": " + device_->errorString().toStdString());
+        log_.appendLog("Can't open " + path + ": " + device_->errorString().toStdString());
         // Opened but not a serial device (its line state cannot be read): the state message;
         // missing, not openable or held by another program: no port.
         FailOpen(device_->error() == QSerialPort::UnsupportedOperationError ? kCannotGetState : kNoPort);
         return;
     }
 
-    const qint32 baudRate = BaudRateFromText(controls_.text("COMBaudRate"));
-    const QSerialPort::Parity parity = controls_.text("COMParity") == "None" ? QSerialPort::NoParity
-                                                                             : QSerialPort::OddParity;
+    const qint32 baudRate = BaudRateFromText(view_.baudRateText());
+    const QSerialPort::Parity parity = view_.parityText() == "None" ? QSerialPort::NoParity
+                                                                     : QSerialPort::OddParity;
     // The line is raw binary: besides the settings below, XON/XOFF is off (a tty's cooked defaults
     // would swallow 0x11 and 0x13 bytes of the frames).
     const bool lineSet = baudRate > 0 && device_->setBaudRate(baudRate) &&
@@ -205,8 +200,8 @@ void ReceiverPort::OpenPort() {
         return;
     }
 
-    for (const char* button : kOpenOnlyButtons) controls_.setEnabled(button, true);
-    controls_.setEnabled("COMConnectButton", false);
+    view_.setOpenPortActionsEnabled(true);
+    view_.setConnectEnabled(false);
     device_->clear(QSerialPort::Input);
     device_->clearError();
 }
@@ -217,17 +212,10 @@ void ReceiverPort::ClosePort() {
     DropWrites();
     if (device_->isOpen()) device_->close();
     device_->clearError();
-    controls_.setEnabled("COMDisconnectButton", false);
-    controls_.setEnabled("RTKTransferButton", false);
-    controls_.setEnabled("DIFFTransferButton", false);
-    controls_.setEnabled("BINRTransferButton", false);
-    controls_.setEnabled("AssistedTransferButton", false);
-    controls_.setEnabled("AssistedRebootButton", false);
+    view_.setOpenPortActionsEnabled(false);
     for (const auto& action : closeActions_) action();
-    controls_.setText("DIFFTransferButton", kTransferCaption);
-    controls_.setText("RTKTransferButton", kTransferCaption);
-    controls_.setText("BINRTransferButton", kTransferCaption);
-    controls_.setEnabled("COMConnectButton", true);
+    view_.offerRelayTransfers();
+    view_.setConnectEnabled(true);
 }
 
 void ReceiverPort::addCloseAction(std::function<void()> action) { closeActions_.push_back(std::move(action)); }
@@ -237,13 +225,13 @@ bool ReceiverPort::IsPortOpen() const { return device_->isOpen(); }
 void ReceiverPort::SendPacket(std::uint8_t id, const std::uint8_t* payload, std::uint16_t length) {
     packetLength_ = BinrFrameWriter::WriteFrame(id, payload, length, packet_.data(), kPacketCapacity);
     if (packetLength_ < 0) {
-        controls_.appendLog("Packet " + HexByte(id) + " does not fit in " + std::to_string(kPacketCapacity) +
-                            " bytes: not sent");
-        controls_.appendLog("Sended bytes: 0");
+        log_.appendLog("Packet " + HexByte(id) + " does not fit in " + std::to_string(kPacketCapacity) +
+                       " bytes: not sent");
+        log_.appendLog("Sended bytes: 0");
     } else {
         const int sent = WritePort(packet_.data(), packetLength_);
-        controls_.appendLog("Size of packet: " + std::to_string(packetLength_));
-        controls_.appendLog("Sended bytes: " + std::to_string(sent));
+        log_.appendLog("Size of packet: " + std::to_string(packetLength_));
+        log_.appendLog("Sended bytes: " + std::to_string(sent));
     }
     packet_.fill(0);
 }
@@ -295,7 +283,7 @@ void ReceiverPort::WriteDeadlinePassed() {
     std::erase_if(writeDeadlines_, [now](const WriteDeadline& write) { return write.due <= now; });
     if (!notReadingLogged_ && device_->isOpen() && device_->bytesToWrite() > 0) {
         notReadingLogged_ = true;
-        controls_.appendLog("Receiver is not reading: " + std::to_string(device_->bytesToWrite()) + " bytes waiting");
+        log_.appendLog("Receiver is not reading: " + std::to_string(device_->bytesToWrite()) + " bytes waiting");
     }
     ArmWriteDeadline();
 }
@@ -403,4 +391,4 @@ void ReceiverPort::CancelRead() {
     readDone_ = nullptr;
 }
 
-void ReceiverPort::LogHexDump(const std::uint8_t* bytes, std::uint16_t count) { ::LogHexDump(controls_, bytes, count); }
+void ReceiverPort::LogHexDump(const std::uint8_t* bytes, std::uint16_t count) { ::LogHexDump(log_, bytes, count); }

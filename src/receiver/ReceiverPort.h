@@ -1,5 +1,5 @@
-// The one serial link to the receiver under test. It lists the ports into COMList, opens the
-// chosen one with the line settings of the "Приемник" group (COMBaudRate, COMParity: 8 data bits,
+// The one serial link to the receiver under test. It lists the ports for the operator, opens the
+// chosen one with the line settings of the "Приемник" group (baud rate and parity: 8 data bits,
 // one stop bit, no parity for exactly "None" and odd parity otherwise, DTR raised, RTS low, no
 // flow control), and while open lets the other parts send BINR packets, write raw bytes and read
 // the receiver's replies with fixed timeouts:
@@ -19,8 +19,9 @@
 // nobody reads is kept only up to kReadBufferSize bytes: the oldest unread bytes are dropped.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "platform/OperatorLogView.h"
 #include "platform/Prompt.h"
+#include "receiver/ReceiverPortView.h"
 
 #include <array>
 #include <chrono>
@@ -49,22 +50,19 @@ public:
 
     // The end of an asynchronous read: whether it succeeded, and the bytes read (at most 256).
     using ReadDone = std::function<void(bool ok, const std::uint8_t* bytes, int count)>;
-    // The port names offered in COMList; SystemSerialPorts() unless a test gives its own.
+    // The port names offered to choose from; SystemSerialPorts() unless a test gives its own.
     using PortLister = std::function<std::vector<std::string>()>;
 
-    // Create on the window thread, after the application object.
-    ReceiverPort(ControlsByName& controls, Prompt& prompt, PortLister listPorts = {});
+    // Create on the window thread, after the application object. `view`, `log` and `prompt`
+    // outlive the port.
+    ReceiverPort(ReceiverPortView& view, OperatorLogView& log, Prompt& prompt, PortLister listPorts = {});
     ~ReceiverPort();
     ReceiverPort(const ReceiverPort&) = delete;
     ReceiverPort& operator=(const ReceiverPort&) = delete;
 
-    // The handlers of "Подключить" and "Отключить".
-    void COMConnectButtonClick() { OpenPort(); }
-    void COMDisconnectButtonClick() { ClosePort(); }
-
-    // Fills COMList with the port names and selects the first; called once at start-up.
+    // Offers the port names and chooses the first; called once at start-up.
     void EnumeratePorts();
-    // Logs "<device path> connected", then opens and configures the port named by COMList; a
+    // "Подключить": logs "<device path> connected", then opens and configures the chosen port; a
     // failure shows its message box and leaves the port closed (a device that does not keep the
     // parity asked for, as a pseudo-terminal keeps none, rejects the settings). On success the
     // transfer, reboot and disconnect buttons are enabled, the connect button disabled, and what
@@ -74,7 +72,7 @@ public:
     // order registered.
     void addCloseAction(std::function<void()> action);
 
-    // Closes the port, disables the transfer, reboot and disconnect buttons, runs the close
+    // "Отключить": closes the port, disables the transfer, reboot and disconnect buttons, runs the close
     // actions, restores the relay captions and enables the connect button. A device that has gone
     // away is closed the same way, on the event loop after the failed operation, with the log
     // line "Receiver port lost: <reason>".
@@ -132,7 +130,8 @@ private:
     // Forgets the queue's bookkeeping when the port closes or opens.
     void DropWrites();
 
-    ControlsByName& controls_;
+    ReceiverPortView& view_;
+    OperatorLogView& log_;
     Prompt& prompt_;
     PortLister listPorts_;
     std::vector<std::function<void()>> closeActions_;

@@ -18,8 +18,8 @@ constexpr std::uint32_t kPreamble = 0x66;
 
 std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
 
-void enable(RtkDecoder& decoder, const char* label) {
-    if (decoder.display) decoder.display->enable_label(label);
+void show_type(RtkDecoder& decoder, int type) {
+    if (decoder.display) decoder.display->enable_rtcm2_type(type);
 }
 
 // Ends the current message or the hunt for one: the two last parity bits stay for the next word.
@@ -39,7 +39,7 @@ void format_fixed_7_1(double value, char (&out)[32]) {
 
 int decode_type3(RtkDecoder& decoder) {
     if (8 * decoder.frame_len < 144) return kRtkRejected;
-    enable(decoder, "RTCM2Type3Label");
+    show_type(decoder, 3);
     return kRtkStation;
 }
 
@@ -69,7 +69,7 @@ int decode_type18_19(RtkDecoder& decoder, int type) {
         epoch_check(decoder, t);
         obs_slot(decoder, t, sat);
     }
-    enable(decoder, type == 18 ? "RTCM2Type18Label" : "RTCM2Type19Label");
+    show_type(decoder, type);
     decoder.epoch_complete = sync ? 0 : 1;
     return kRtkObservation;
 }
@@ -147,11 +147,11 @@ int decode_rtcm2(RtkDecoder& decoder) {
     case 18:
     case 19: result = decode_type18_19(decoder, type); break;
     case 23:
-        enable(decoder, "RTCM2Type23Label");
+        show_type(decoder, 23);
         result = kRtkStation;
         break;
     case 24:
-        enable(decoder, "RTCM2Type24Label");
+        show_type(decoder, 24);
         result = kRtkStation;
         break;
     default: break;

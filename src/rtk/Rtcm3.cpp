@@ -20,44 +20,31 @@ int message_bits(const RtkDecoder& decoder) { return 8 * decoder.frame_len; }
 
 RtkDisplay* display_of(RtkDecoder& decoder) { return decoder.display; }
 
-void enable(RtkDecoder& decoder, const char* label) {
-    if (RtkDisplay* display = display_of(decoder)) display->enable_label(label);
+void check(RtkDecoder& decoder, RtkSignal signal) {
+    if (RtkDisplay* display = display_of(decoder)) display->check_signal(signal);
 }
 
-void check(RtkDecoder& decoder, const char* box) {
-    if (RtkDisplay* display = display_of(decoder)) display->check_box(box);
-}
-
-const char* message_label(int type) {
-    static constexpr const char* kLabels[12] = {
-        "RTKMessage1001Label", "RTKMessage1002Label", "RTKMessage1003Label", "RTKMessage1004Label",
-        "RTKMessage1005Label", "RTKMessage1006Label", "RTKMessage1007Label", "RTKMessage1008Label",
-        "RTKMessage1009Label", "RTKMessage1010Label", "RTKMessage1011Label", "RTKMessage1012Label",
-    };
-    return kLabels[type - 1001];
-}
-
-// The indicators of an accepted message: its label and the check boxes of its signals.
+// The indicators of an accepted message: its own and those of its signals.
 void show_message(RtkDecoder& decoder, int type) {
-    enable(decoder, message_label(type));
+    if (RtkDisplay* display = display_of(decoder)) display->enable_rtcm3_message(type);
     switch (type) {
     case 1001:
     case 1002:
-        check(decoder, "GPSL1CheckBox");
+        check(decoder, RtkSignal::GpsL1);
         break;
     case 1003:
     case 1004:
-        check(decoder, "GPSL1CheckBox");
-        check(decoder, "GPSL2CheckBox");
+        check(decoder, RtkSignal::GpsL1);
+        check(decoder, RtkSignal::GpsL2);
         break;
     case 1009:
     case 1010:
-        check(decoder, "GLONASSL1CheckBox");
+        check(decoder, RtkSignal::GlonassL1);
         break;
     case 1011:
     case 1012:
-        check(decoder, "GLONASSL1CheckBox");
-        check(decoder, "GLONASSL2CheckBox");
+        check(decoder, RtkSignal::GlonassL1);
+        check(decoder, RtkSignal::GlonassL2);
         break;
     default:
         break;

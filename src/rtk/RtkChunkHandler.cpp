@@ -1,15 +1,19 @@
 #include "rtk/RtkChunkHandler.h"
 
 #include "caster/CaptureFiles.h"
-#include "platform/Counters.h"
-#include "platform/IndicatorGrid.h"
 #include "platform/LogHexDump.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
 
-RtkChunkHandler::RtkChunkHandler(ControlsByName& controls, const Clock& clock, CaptureFiles& captures,
-                                 RtkDecoder& decoder)
-    : controls_(controls), clock_(clock), captures_(captures), decoder_(decoder), display_(controls) {}
+RtkChunkHandler::RtkChunkHandler(RtkPageView& page, ReceivedBytesView& received, OperatorLogView& log,
+                                 const Clock& clock, CaptureFiles& captures, RtkDecoder& decoder)
+    : page_(page),
+      received_(received),
+      log_(log),
+      clock_(clock),
+      captures_(captures),
+      decoder_(decoder),
+      display_(page, log) {}
 
 void RtkChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
     const std::uint8_t* bytes = chunk.data();
@@ -23,18 +27,6 @@ void RtkChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
         for (int i = 0; i < count; ++i) rtcm3_feed_byte(decoder_, bytes[i]);
     }
     rtk_decoder_release(decoder_);
-    if (captures_.AppendCapture(captures_.rtk, bytes, count))
-        AdvanceCounter(controls_, "RTKReceivedBytesCounterLabel", count);
-    LogHexDump(controls_, bytes, count);
+    if (captures_.AppendCapture(captures_.rtk, bytes, count)) received_.addReceivedBytes(count);
+    LogHexDump(log_, bytes, count);
 }
-
-void RtkChunkHandler::resetAtConnect() {
-    DimIndicators(controls_, "GPSRTK", 1, 32);
-    DimIndicators(controls_, "GLONASSRTK", 1, 24);
-    DimIndicators(controls_, "RTKMessage", 1001, 1012);
-    for (const char* box : {"GPSL1CheckBox", "GPSL2CheckBox", "GLONASSL1CheckBox", "GLONASSL2CheckBox"})
-        controls_.setChecked(box, false);
-    for (const int type : {3, 18, 19, 23, 24}) controls_.setEnabled(IndicatorName("RTCM2Type", type), false);
-}
-
-void RtkChunkHandler::resetAfterConnect() { controls_.setText("RTKReceivedBytesCounterLabel", "0"); }

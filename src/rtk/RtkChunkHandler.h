@@ -3,29 +3,34 @@
 #pragma once
 
 #include "caster/StreamPage.h"
+#include "platform/OperatorLogView.h"
+#include "platform/ReceivedBytesView.h"
 #include "rtk/RtkDecoder.h"
 #include "rtk/RtkDisplay.h"
+#include "rtk/RtkPageView.h"
 
 #include <cstdint>
 #include <span>
 
 class CaptureFiles;
 class Clock;
-class ControlsByName;
 
 class RtkChunkHandler : public StreamPage {
 public:
-    // All four outlive the handler. The handler points the decoder at its display and clock.
-    RtkChunkHandler(ControlsByName& controls, const Clock& clock, CaptureFiles& captures, RtkDecoder& decoder);
+    // All six outlive the handler. The handler points the decoder at its display and clock.
+    RtkChunkHandler(RtkPageView& page, ReceivedBytesView& received, OperatorLogView& log, const Clock& clock,
+                    CaptureFiles& captures, RtkDecoder& decoder);
 
     void handleChunk(std::span<const std::uint8_t> chunk) override;
     // At an operator connect: the RTK page's satellites, messages, signals and RTCM 2 types dark.
-    void resetAtConnect() override;
+    void resetAtConnect() override { page_.darkenAll(); }
     // After a successful connect: the received-bytes counter back to "0".
-    void resetAfterConnect() override;
+    void resetAfterConnect() override { received_.resetReceivedBytes(); }
 
 private:
-    ControlsByName& controls_;
+    RtkPageView& page_;
+    ReceivedBytesView& received_;
+    OperatorLogView& log_;
     const Clock& clock_;
     CaptureFiles& captures_;
     RtkDecoder& decoder_;

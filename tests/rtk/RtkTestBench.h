@@ -2,8 +2,10 @@
 // files in a folder of its own, removed at the end.
 #pragma once
 
-#include "support/ManualClock.h"
+#include "app/ReceivedBytesLabel.h"
+#include "app/RtkPageControls.h"
 #include "caster/CaptureFiles.h"
+#include "support/ManualClock.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/RecordingControls.h"
 
@@ -26,7 +28,7 @@ inline std::filesystem::path freshFolder() {
 }
 
 struct RtkTestBench {
-    RtkTestBench() : folder(freshFolder()), captures(folder), handler(controls, clock, captures, decoder) {}
+    RtkTestBench() : folder(freshFolder()), captures(folder), handler(page, received, controls, clock, captures, decoder) {}
     ~RtkTestBench() {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -50,6 +52,8 @@ struct RtkTestBench {
 
     std::filesystem::path folder;
     RecordingControls controls;
+    RtkPageControls page{controls};
+    ReceivedBytesLabel received{controls, "RTKReceivedBytesCounterLabel"};
     ManualClock clock;
     CaptureFiles captures;
     RtkDecoder decoder;

@@ -1,0 +1,33 @@
+#include "app/CasterSettingsControls.h"
+
+#include "caster/NtripOptions.h"
+
+const char* CasterSettingsControls::controlOf(CasterSetting setting) {
+    switch (setting) {
+        case CasterSetting::Ip: return "IPMaskEdit";
+        case CasterSetting::Port: return "PortEdit";
+        case CasterSetting::Login: return "LoginEdit";
+        case CasterSetting::Password: return "PasswordEdit";
+        case CasterSetting::Mountpoint: return "MNTEdit";
+        case CasterSetting::GgaPeriod: return "GGAPeriodEdit";
+        case CasterSetting::GgaLatitude: return "GGALatitudeEdit";
+        case CasterSetting::GgaLongitude: return "GGALongitudeEdit";
+        case CasterSetting::GgaHeight: return "GGAHeightEdit";
+        case CasterSetting::Ntrip2: return "Ntrip2CheckBox";
+        case CasterSetting::SendGga: return "GGACheckBox";
+        case CasterSetting::GgaReference: break;
+    }
+    return "GGAReferenceCheckBox";
+}
+
+SettingsStore::OptionCheck CasterSettingsControls::optionCheck() {
+    return [](CasterSetting field, std::string_view text) -> std::string {
+        switch (field) {
+            case CasterSetting::GgaPeriod: return GgaTextProblem(GgaField::Period, text);
+            case CasterSetting::GgaLatitude: return GgaTextProblem(GgaField::Latitude, text);
+            case CasterSetting::GgaLongitude: return GgaTextProblem(GgaField::Longitude, text);
+            case CasterSetting::GgaHeight: return GgaTextProblem(GgaField::Height, text);
+            default: return {};
+        }
+    };
+}
