@@ -30,7 +30,7 @@ void StreamMonitor::feed(const std::uint8_t* bytes, std::size_t count) {
 void StreamMonitor::rtcm3Frame(const std::uint8_t* frame, std::size_t size, std::uint64_t offset) {
     recentFrames_[nextFrameSlot_] = Range{offset, offset + size};
     nextFrameSlot_ = (nextFrameSlot_ + 1) % kRecentFrames;
-    readRtcm3Message(frame + 3, size - 6, model_, now_);
+    readRtcm3Message(frame + kRtcm3HeaderBytes, size - kRtcm3HeaderBytes - kRtcm3CheckBytes, model_, now_);
 }
 
 void StreamMonitor::rtcm3CheckFailure(const std::uint8_t* frame, std::size_t size, std::uint64_t) {

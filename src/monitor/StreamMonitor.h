@@ -5,10 +5,10 @@
 // candidate still waiting for its bytes is held until the candidate is judged.
 #pragma once
 
-#include "monitor/Rtcm2WordReader.h"
-#include "monitor/Rtcm3Framer.h"
 #include "monitor/StreamModel.h"
 #include "platform/Clock.h"
+#include "rtcm/Rtcm2WordReader.h"
+#include "rtcm/Rtcm3Framer.h"
 
 #include <array>
 #include <cstddef>
