@@ -3,7 +3,7 @@
 // link's 256-byte chunks and in one piece. Linear framing shows as the same order of throughput
 // for all three; a framer that checks each false candidate over its whole length is hundreds of
 // times slower on the crafted bytes.
-#include "monitor/Rtcm3Framer.h"
+#include "rtcm/Rtcm3Framer.h"
 #include "support/SharedData.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "app/ReceivedBytesLabel.h"
 #include "app/RtkPageControls.h"
 #include "caster/CaptureFiles.h"
-#include "rtk/Rtcm3.h"
+#include "rtcm/Crc24q.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/ManualClock.h"
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame[1] = static_cast<std::uint8_t>(length >> 8);
         frame[2] = static_cast<std::uint8_t>(length);
         std::copy(data + at, data + at + length, frame + 3);
-        const std::uint32_t crc = frame_crc24q(frame, static_cast<int>(length) + 3);
+        const std::uint32_t crc = crc24q(frame, length + 3);
         frame[3 + length] = static_cast<std::uint8_t>(crc >> 16);
         frame[4 + length] = static_cast<std::uint8_t>(crc >> 8);
         frame[5 + length] = static_cast<std::uint8_t>(crc);

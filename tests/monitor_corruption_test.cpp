@@ -180,8 +180,8 @@ TEST(DamagedRtcm2, AParityFailureLosesOnlyItsMessage) {
         StreamMonitor monitor(clock);
         monitor.feed(stream.data(), stream.size());
         TypeCounts expected = cleanCounts;
-        --expected[{2, m.type()}];
-        EXPECT_EQ(countsOf(monitor.model()), expected) << "message " << k << ", type " << m.type();
+        --expected[{2, m.header().type}];
+        EXPECT_EQ(countsOf(monitor.model()), expected) << "message " << k << ", type " << m.header().type;
         EXPECT_EQ(monitor.model().health(clock.utcNow()).parityFailures, 1u);
         ++checked;
     }

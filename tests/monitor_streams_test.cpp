@@ -34,15 +34,11 @@ const char* const kRtcm3Streams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtc
                                      "rtcm3_msm7_GMSD7_first190k.rtcm3", "rtcm3_msm4_GMSD7_transcoded.rtcm3"};
 
 // The RTCM 2 messages a word reader finds in a whole stream, in order.
-struct Rtcm2Header {
-    int type, station, zCount, sequence;
-};
-
 std::vector<Rtcm2Header> rtcm2Headers(const std::vector<std::uint8_t>& data) {
     struct Recorder : Rtcm2WordReader::Sink {
         std::vector<Rtcm2Header> headers;
         void rtcm2Message(const Rtcm2WordReader::Message& m) override {
-            headers.push_back({m.type(), m.stationId(), m.zCount(), m.sequence()});
+            headers.push_back(m.header());
         }
         void rtcm2ParityFailure(int) override {}
     } recorder;
@@ -64,12 +60,12 @@ TypeCounts expectedCounts(const std::vector<QJsonObject>& reports, const std::ve
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const Rtcm2Header& h = found[lead + i];
         EXPECT_EQ(h.type, reports[i]["type"].toInt()) << "message " << i;
-        EXPECT_EQ(h.station, reports[i]["station_id"].toInt()) << "message " << i;
+        EXPECT_EQ(h.stationId, reports[i]["station_id"].toInt()) << "message " << i;
         EXPECT_NEAR(h.zCount * 0.6, reports[i]["zcount"].toDouble(), 0.05) << "message " << i;
         EXPECT_EQ(h.sequence, reports[i]["seqnum"].toInt()) << "message " << i;
     }
     for (std::size_t i = 0; i < lead; ++i) {
-        EXPECT_EQ(found[i].station, found[lead].station);
+        EXPECT_EQ(found[i].stationId, found[lead].stationId);
         EXPECT_EQ((found[i].sequence + static_cast<int>(lead - i)) % 8, found[lead].sequence) << "leading message " << i;
         ++counts[{2, found[i].type}];
     }

@@ -1,10 +1,10 @@
 // The pace of a playback: a recording with known epochs plays at their rate, whatever the
 // constellation's time scale; one without epochs at the chosen byte rate; as fast as possible
 // all at once.
-#include "platform/Crc24q.h"
 #include "playback/EpochScan.h"
 #include "playback/EpochStamp.h"
 #include "playback/PlaybackPacer.h"
+#include "rtcm/Crc24q.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // the display operations.
 #include "app/RtkPageControls.h"
 #include "rtk/ObsTable.h"
-#include "rtk/RtkBits.h"
 #include "rtk/RtkDecoder.h"
 #include "rtk/RtkDisplay.h"
 #include "rtk/SatNumber.h"
@@ -10,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,17 +18,31 @@
 namespace {
 
 TEST(RtkReadBits, FieldsMostSignificantBitFirst) {
+    RtkDecoder decoder;
     const std::uint8_t frame[] = {0xD3, 0x00, 0x13, 0x3E, 0xD0};
-    EXPECT_EQ(read_bits_u(frame, 24, 12), 1005u);
-    EXPECT_EQ(read_bits_u(frame, 14, 10), 0x13u);
-    EXPECT_EQ(read_bits_u(frame, 0, 8), 0xD3u);
-    EXPECT_EQ(read_bits_u(frame, 0, 0), 0u);
-    EXPECT_EQ(read_bits_u(frame, 30, 0), 0u);
-    EXPECT_EQ(read_bits_u(frame, 0, 1), 1u);
-    EXPECT_EQ(read_bits_u(frame, 2, 1), 0u);
-    EXPECT_EQ(read_bits_u(frame, 0, 32), 0xD300133Eu);
-    EXPECT_EQ(read_bits_u(frame, 8, 32), 0x00133ED0u);
-    EXPECT_EQ(read_bits_u(frame, 3, 7), 0x4Cu);  // 1 0011 00
+    std::copy(std::begin(frame), std::end(frame), decoder.frame_buf);
+    EXPECT_EQ(frame_bits(decoder, 24, 12), 1005u);
+    EXPECT_EQ(frame_bits(decoder, 14, 10), 0x13u);
+    EXPECT_EQ(frame_bits(decoder, 0, 8), 0xD3u);
+    EXPECT_EQ(frame_bits(decoder, 0, 0), 0u);
+    EXPECT_EQ(frame_bits(decoder, 30, 0), 0u);
+    EXPECT_EQ(frame_bits(decoder, 0, 1), 1u);
+    EXPECT_EQ(frame_bits(decoder, 2, 1), 0u);
+    EXPECT_EQ(frame_bits(decoder, 0, 32), 0xD300133Eu);
+    EXPECT_EQ(frame_bits(decoder, 8, 32), 0x00133ED0u);
+    EXPECT_EQ(frame_bits(decoder, 3, 7), 0x4Cu);  // 1 0011 00
+}
+
+TEST(RtkReadBits, NothingBeyondTheBufferOrOutsideTheWidthsIsRead) {
+    RtkDecoder decoder;
+    std::fill(std::begin(decoder.frame_buf), std::end(decoder.frame_buf), std::uint8_t{0xFF});
+    constexpr int kBits = kRtkFrameBufSize * 8;
+    EXPECT_EQ(frame_bits(decoder, kBits - 8, 8), 0xFFu);
+    EXPECT_EQ(frame_bits(decoder, kBits - 7, 8), 0u);
+    EXPECT_EQ(frame_bits(decoder, kBits, 1), 0u);
+    EXPECT_EQ(frame_bits(decoder, -1, 8), 0u);
+    EXPECT_EQ(frame_bits(decoder, 0, 33), 0u);
+    EXPECT_EQ(frame_bits(decoder, 0, -1), 0u);
 }
 
 TEST(RtkSatNumber, RangesOfTheThreeSystems) {

@@ -1,5 +1,6 @@
 // The RTCM 2 reader and decoder of the RTK monitor, through the RTK chunk handler, with
 // messages built by a test-side encoder from RTCM 10402.3 and IS-GPS-200.
+#include "rtcm/Rtcm2Words.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/RtkTestBench.h"
 #include "support/Rtcm2TestEncoder.h"
@@ -88,10 +89,10 @@ TEST(RtkRtcm2Parity, WordsOfTheStandardPassAndAnyFlippedBitFails) {
             for (int d30 = 0; d30 <= 1; ++d30) {
                 SCOPED_TRACE(testing::Message() << std::hex << data << " " << d29 << d30);
                 const std::uint32_t reg = registerOf(d29, d30, data);
-                std::uint8_t bytes[3] = {};
-                ASSERT_TRUE(rtcm2_word_parity(reg, bytes));
-                EXPECT_EQ((bytes[0] << 16) | (bytes[1] << 8) | bytes[2], static_cast<int>(data));
-                for (int bit = 0; bit < 30; ++bit) EXPECT_FALSE(rtcm2_word_parity(reg ^ (1u << bit), nullptr));
+                const auto upright = CheckGpsWordParity(reg);
+                ASSERT_TRUE(upright.has_value());
+                EXPECT_EQ(rtcm2DataBits(*upright), data);
+                for (int bit = 0; bit < 30; ++bit) EXPECT_FALSE(CheckGpsWordParity(reg ^ (1u << bit)).has_value());
             }
 }
 

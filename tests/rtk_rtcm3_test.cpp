@@ -1,6 +1,7 @@
 // The RTCM 3 reader and decoder of the RTK monitor, through the RTK chunk handler, with frames
 // built by a test-side encoder from RTCM 10403.
 #include "app/RtkPageControls.h"
+#include "rtcm/Crc24q.h"
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
@@ -60,13 +61,13 @@ constexpr std::uint32_t kTowMs = 302420000;  // close to the bench clock's 2020-
 
 TEST(RtkCrc24q, KnownValues) {
     const char* check = "123456789";
-    EXPECT_EQ(frame_crc24q(reinterpret_cast<const std::uint8_t*>(check), 9), 0xCDE703u);
-    EXPECT_EQ(frame_crc24q(nullptr, 0), 0u);
+    EXPECT_EQ(crc24q(reinterpret_cast<const std::uint8_t*>(check), 9), 0xCDE703u);
+    EXPECT_EQ(crc24q(nullptr, 0), 0u);
     std::mt19937 random(7);
     std::vector<std::uint8_t> bytes(1029);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
     for (const int n : {1, 3, 22, 255, 1029})
-        EXPECT_EQ(frame_crc24q(bytes.data(), n), bitwiseCrc24q(bytes.data(), static_cast<std::size_t>(n)));
+        EXPECT_EQ(crc24q(bytes.data(), static_cast<std::size_t>(n)), bitwiseCrc24q(bytes.data(), static_cast<std::size_t>(n)));
 }
 
 TEST(RtkCrc24q, TheCrcOfARecordedFrame) {
@@ -76,7 +77,7 @@ TEST(RtkCrc24q, TheCrcOfARecordedFrame) {
     ASSERT_NE(start, nullptr);
     const int length = ((start[1] & 3) << 8) | start[2];
     const std::uint32_t sent = (start[length + 3] << 16) | (start[length + 4] << 8) | start[length + 5];
-    EXPECT_EQ(frame_crc24q(start, length + 3), sent);
+    EXPECT_EQ(crc24q(start, static_cast<std::size_t>(length + 3)), sent);
 }
 
 TEST(RtkRtcm3, A1004WithTwelveSatellitesLightsItsLabelsAndLogsTwoLines) {

@@ -1,6 +1,6 @@
 #include "cli/MessageJson.h"
 
-#include "monitor/BitReader.h"
+#include "rtcm/BitReader.h"
 #include "monitor/MonitorText.h"
 
 #include <cstdio>
@@ -66,14 +66,15 @@ void MessageJson::rtcm3Message(const std::uint8_t* message, std::size_t length, 
 }
 
 void MessageJson::rtcm2Message(const Rtcm2WordReader::Message& message, const StreamModel& model) {
+    const Rtcm2Header header = message.header();
     std::string line = "{\"class\":\"RTCM2\"";
     field(line, "device", jsonString(device_));
-    field(line, "type", std::to_string(message.type()));
-    field(line, "station_id", std::to_string(message.stationId()));
-    field(line, "zcount", fixed(message.zCount() * 0.6, 1));
-    field(line, "seqnum", std::to_string(message.sequence()));
-    field(line, "length", std::to_string(message.dataWords()));
-    field(line, "station_health", std::to_string(message.words[1] & 0x7));
-    if (message.type() == 3) stationPosition(line, model.station(), 3, 2);
+    field(line, "type", std::to_string(header.type));
+    field(line, "station_id", std::to_string(header.stationId));
+    field(line, "zcount", fixed(header.zCount * 0.6, 1));
+    field(line, "seqnum", std::to_string(header.sequence));
+    field(line, "length", std::to_string(header.dataWords));
+    field(line, "station_health", std::to_string(header.health));
+    if (header.type == 3) stationPosition(line, model.station(), 3, 2);
     out_ << line << "}\n";
 }

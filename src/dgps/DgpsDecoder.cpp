@@ -1,14 +1,16 @@
 #include "dgps/DgpsDecoder.h"
 
-#include "platform/GpsWordParity.h"
+#include "rtcm/BitReader.h"
+#include "rtcm/Rtcm2Corrections.h"
+#include "rtcm/Rtcm2Words.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-constexpr std::uint32_t kD29Star = 1u << 31;
-constexpr std::uint32_t kD30Star = 1u << 30;
+// The preamble as it arrives when the word before ended in D30 = 1.
+constexpr std::uint32_t kInvertedPreamble = kRtcm2Preamble ^ 0xFFu;
 
 void shiftIn(DgpsDecoder& d, unsigned bit) { d.bitRegister = (d.bitRegister << 1) | (bit & 1u); }
 
@@ -22,7 +24,7 @@ bool parityPasses(DgpsDecoder& d) {
 
 void storeWord(DgpsDecoder& d) {
     if (d.storePosition + 3 > static_cast<int>(d.words.size())) return;  // never past word 33
-    const std::uint32_t data = (d.bitRegister >> 6) & 0xFFFFFFu;
+    const std::uint32_t data = rtcm2DataBits(d.bitRegister);
     d.words[d.storePosition++] = static_cast<std::uint8_t>(data >> 16);
     d.words[d.storePosition++] = static_cast<std::uint8_t>(data >> 8);
     d.words[d.storePosition++] = static_cast<std::uint8_t>(data);
@@ -34,87 +36,55 @@ void takeRemainingBits(DgpsDecoder& d, std::uint8_t byte, int used) {
     for (int i = used; i < 6; ++i) shiftIn(d, byte >> i);
 }
 
-// n bits of stored word k (1-based) starting at data bit d(f+1), most significant first.
-unsigned field(const DgpsDecoder& d, int k, int f, int n) {
-    const int at = (k - 1) * 3;
-    const std::uint32_t data = (std::uint32_t{d.words[at]} << 16) | (std::uint32_t{d.words[at + 1]} << 8) |
-                               std::uint32_t{d.words[at + 2]};
-    return (data >> (24 - f - n)) & ((1u << n) - 1u);
-}
-
-std::int16_t signed16(unsigned value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
-std::int8_t signed8(unsigned value) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(value)); }
-
 // Entries counted by the data word count, at most the 12 a list holds. Only counted entries
-// are filled; each reads words of the message only (entry e needs data words up to the one the
-// count guarantees), so no word past 33 is read.
-int satelliteCount(const DgpsDecoder& d) { return std::min(d.dataWordCount * 3 / 5, DgpsDecoder::kListSize); }
+// are filled; each reads words of the message only.
+int satelliteCount(const DgpsDecoder& d) { return std::min(rtcm2CorrectionCount(d.dataWordCount), DgpsDecoder::kListSize); }
+
+// The corrections run on across the data words, after the two header words.
+BitReader dataBits(const DgpsDecoder& d) { return BitReader(d.words.data() + 6, 3u * d.dataWordCount); }
 
 template <class Entry>
-void fillCommon(const DgpsDecoder& d, Entry& e, int index) {
-    const int w = 3 + 5 * (index / 3);
-    switch (index % 3) {
-    case 0:
-        e.scaleFactor = static_cast<std::uint8_t>(field(d, w, 0, 1));
-        e.udre = static_cast<std::uint8_t>(field(d, w, 1, 2));
-        e.satelliteId = static_cast<std::uint8_t>(field(d, w, 3, 5));
-        e.pseudorangeCorrection = signed16(field(d, w, 8, 16));
-        e.rangeRateCorrection = signed8(field(d, w + 1, 0, 8));
-        break;
-    case 1:
-        e.scaleFactor = static_cast<std::uint8_t>(field(d, w + 1, 16, 1));
-        e.udre = static_cast<std::uint8_t>(field(d, w + 1, 17, 2));
-        e.satelliteId = static_cast<std::uint8_t>(field(d, w + 1, 19, 5));
-        e.pseudorangeCorrection = signed16(field(d, w + 2, 0, 16));
-        e.rangeRateCorrection = signed8(field(d, w + 2, 16, 8));
-        break;
-    default:
-        e.scaleFactor = static_cast<std::uint8_t>(field(d, w + 3, 8, 1));
-        e.udre = static_cast<std::uint8_t>(field(d, w + 3, 9, 2));
-        e.satelliteId = static_cast<std::uint8_t>(field(d, w + 3, 11, 5));
-        e.pseudorangeCorrection = signed16(field(d, w + 3, 16, 8) * 256 + field(d, w + 4, 0, 8));
-        e.rangeRateCorrection = signed8(field(d, w + 4, 8, 8));
-        break;
-    }
+void fillCommon(Entry& e, const Rtcm2Correction& c) {
+    e.scaleFactor = c.scaleFactor;
+    e.udre = c.udre;
+    e.satelliteId = c.satelliteId;
+    e.pseudorangeCorrection = c.pseudorangeCorrection;
+    e.rangeRateCorrection = c.rangeRateCorrection;
 }
 
 void decodeGps(DgpsDecoder& d) {
     const int count = satelliteCount(d);
     d.gpsCount = static_cast<std::uint8_t>(count);
+    BitReader bits = dataBits(d);
     for (int index = 0; index < count; ++index) {
+        const Rtcm2Correction c = readRtcm2Correction(bits);
         DgpsGpsEntry& e = d.gps[index];
-        fillCommon(d, e, index);
-        const int w = 3 + 5 * (index / 3);
-        switch (index % 3) {
-        case 0: e.issueOfData = static_cast<std::uint8_t>(field(d, w + 1, 8, 8)); break;
-        case 1: e.issueOfData = static_cast<std::uint8_t>(field(d, w + 3, 0, 8)); break;
-        default: e.issueOfData = static_cast<std::uint8_t>(field(d, w + 4, 16, 8)); break;
-        }
+        fillCommon(e, c);
+        e.issueOfData = c.last;
     }
 }
 
 void decodeGlonass(DgpsDecoder& d) {
     const int count = satelliteCount(d);
     d.glonassCount = static_cast<std::uint8_t>(count);
+    BitReader bits = dataBits(d);
     for (int index = 0; index < count; ++index) {
+        const Rtcm2Correction c = readRtcm2Correction(bits);
         DgpsGlonassEntry& e = d.glonass[index];
-        fillCommon(d, e, index);
-        const int w = 3 + 5 * (index / 3);
-        int word = w + 1, first = 8;
-        if (index % 3 == 1) word = w + 3, first = 0;
-        if (index % 3 == 2) word = w + 4, first = 16;
-        e.changeOfEphemeris = static_cast<std::uint8_t>(field(d, word, first, 1));
-        e.timeOfDay = static_cast<std::uint8_t>(field(d, word, first + 1, 7));
+        fillCommon(e, c);
+        e.changeOfEphemeris = static_cast<std::uint8_t>(c.last >> 7);
+        e.timeOfDay = static_cast<std::uint8_t>(c.last & 0x7F);
     }
 }
 
 int decodeMessage(DgpsDecoder& d) {
-    d.messageType = static_cast<std::uint8_t>(field(d, 1, 8, 6));
-    d.stationId = static_cast<std::uint16_t>(field(d, 1, 14, 10));
-    d.modifiedZCount = static_cast<std::uint16_t>(field(d, 2, 0, 13));
-    d.sequenceNumber = static_cast<std::uint8_t>(field(d, 2, 13, 3));
-    d.dataWordCount = static_cast<std::uint8_t>(field(d, 2, 16, 5));
-    d.stationHealth = static_cast<std::uint8_t>(field(d, 2, 21, 3));
+    const Rtcm2Header header = rtcm2Header(d.words.data());
+    d.messageType = static_cast<std::uint8_t>(header.type);
+    d.stationId = static_cast<std::uint16_t>(header.stationId);
+    d.modifiedZCount = static_cast<std::uint16_t>(header.zCount);
+    d.sequenceNumber = static_cast<std::uint8_t>(header.sequence);
+    d.dataWordCount = static_cast<std::uint8_t>(header.dataWords);
+    d.stationHealth = static_cast<std::uint8_t>(header.health);
     switch (d.messageType) {
     case 1:
     case 9: decodeGps(d); break;
@@ -127,9 +97,9 @@ int decodeMessage(DgpsDecoder& d) {
 
 bool isPreamble(DgpsDecoder& d) {
     const unsigned top = (d.bitRegister >> 22) & 0xFFu;
-    if (top == 0x66) return true;
-    if (top != 0x99) return false;
-    d.bitRegister |= kD30Star;  // inverted preamble: let the parity test turn the word upright
+    if (top == kRtcm2Preamble) return true;
+    if (top != kInvertedPreamble) return false;
+    d.bitRegister |= kRtcm2D30Star;  // inverted preamble: let the parity test turn the word upright
     return true;
 }
 
@@ -155,7 +125,7 @@ void InitDgpsDecoder(DgpsDecoder& decoder) {
 
 int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
     if (byte == 13) return kDgpsByteTaken;
-    if ((byte & 0xC0) != 0x40) return kDgpsRejected;
+    if (!isRtcm2DataByte(byte)) return kDgpsRejected;
 
     int used = 0;
     while (d.bitCount < 30 && used < 6) {
@@ -175,7 +145,7 @@ int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
             if (isPreamble(d)) {
                 bool passes = parityPasses(d);
                 if (!passes) {
-                    d.bitRegister ^= kD29Star;
+                    d.bitRegister ^= kRtcm2D29Star;
                     passes = parityPasses(d);
                 }
                 if (passes) {
@@ -203,7 +173,7 @@ int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
     storeWord(d);
     takeRemainingBits(d, byte, used);
     if (!d.inBody) {
-        d.expectedDataWords = static_cast<std::uint8_t>(field(d, 2, 16, 5));
+        d.expectedDataWords = static_cast<std::uint8_t>(rtcm2Header(d.words.data()).dataWords);
         if (d.expectedDataWords == 0) {
             d.synchronised = false;
             return decodeMessage(d);

@@ -3,6 +3,8 @@
 // last message of types 1/9 (GPS) and of types 31/34 (GLONASS). Raw field values, no units.
 #pragma once
 
+#include "rtcm/Rtcm2Words.h"
+
 #include <array>
 #include <cstdint>
 
@@ -27,7 +29,7 @@ struct DgpsGlonassEntry {
 
 struct DgpsDecoder {
     static constexpr int kListSize = 12;
-    static constexpr int kMaxWords = 33;  // two header words and up to 31 data words
+    static constexpr int kMaxWords = kRtcm2MaxWords;  // two header words and up to 31 data words
 
     // Header of the last completed message.
     std::uint8_t messageType = 0;

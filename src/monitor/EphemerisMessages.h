@@ -3,8 +3,8 @@
 // message number. Nothing when the message is too short.
 #pragma once
 
-#include "monitor/BitReader.h"
 #include "monitor/BroadcastEphemeris.h"
+#include "rtcm/BitReader.h"
 
 #include <optional>
 

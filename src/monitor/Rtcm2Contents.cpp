@@ -1,14 +1,14 @@
 #include "monitor/Rtcm2Contents.h"
 
-#include "monitor/BitReader.h"
 #include "monitor/ObservationTime.h"
+#include "rtcm/BitReader.h"
+#include "rtcm/Rtcm2Corrections.h"
 
 #include <array>
 
 namespace {
 
 constexpr std::int64_t kHourMs = 3600LL * 1000;
-constexpr int kCorrectionBits = 40;  // one satellite's correction in types 1, 9, 31 and 34
 
 // The data words as one bit string, three bytes a word.
 struct DataBits {
@@ -29,24 +29,22 @@ DataBits dataBits(const Rtcm2WordReader::Message& message) {
 
 void readCorrections(const DataBits& data, Constellation constellation, StreamModel& model) {
     BitReader bits(data.bytes.data(), data.count);
-    const std::size_t satellites = data.count * 8 / kCorrectionBits;
-    for (std::size_t i = 0; i < satellites; ++i) {
-        bits.skip(1 + 2);  // scale factor, UDRE
-        const int id = static_cast<int>(bits.unsignedBits(5));
-        bits.skip(kCorrectionBits - 8);
+    const int satellites = rtcm2CorrectionCount(static_cast<int>(data.count / 3));
+    for (int i = 0; i < satellites; ++i) {
+        const int id = readRtcm2Correction(bits).satelliteId;
         // GPS satellite 32 is sent as 0.
         model.addSatellite(constellation, id == 0 && constellation == Constellation::GPS ? 32 : id, 0, 0x1);
     }
 }
 
-void readStationPosition(const DataBits& data, const Rtcm2WordReader::Message& message, StreamModel& model) {
+void readStationPosition(const DataBits& data, const Rtcm2Header& header, StreamModel& model) {
     BitReader bits(data.bytes.data(), data.count);
     const double x = static_cast<double>(bits.signedBits(32)) * 0.01;
     const double y = static_cast<double>(bits.signedBits(32)) * 0.01;
     const double z = static_cast<double>(bits.signedBits(32)) * 0.01;
     if (bits.overrun()) return;
     StreamModel::Station& station = model.station();
-    station.id = message.stationId();
+    station.id = header.stationId;
     station.positionMessage = 3;
     station.position = Ecef{x, y, z};
     station.antennaHeight.reset();
@@ -55,14 +53,15 @@ void readStationPosition(const DataBits& data, const Rtcm2WordReader::Message& m
 }  // namespace
 
 void readRtcm2Message(const Rtcm2WordReader::Message& message, StreamModel& model, StreamModel::TimePoint now) {
-    const int type = message.type();
+    const Rtcm2Header header = message.header();
+    const int type = header.type;
     StreamModel::MessageRow& row = model.recordMessage(2, type, 3 * message.wordCount, now);
-    const std::int64_t stamp = static_cast<std::int64_t>(message.zCount()) * 600;
+    const std::int64_t stamp = static_cast<std::int64_t>(header.zCount) * 600;
     const DataBits data = dataBits(message);
     switch (type) {
     case 1:
     case 9:
-        model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(message.zCount(), now));
+        model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(header.zCount, now));
         model.beginEpoch(Constellation::GPS, stamp);
         readCorrections(data, Constellation::GPS, model);
         break;
@@ -74,8 +73,8 @@ void readRtcm2Message(const Rtcm2WordReader::Message& message, StreamModel& mode
     case 18:
     case 19:
     case 20:
-    case 21: model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(message.zCount(), now)); break;
-    case 3: readStationPosition(data, message, model); break;
+    case 21: model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(header.zCount, now)); break;
+    case 3: readStationPosition(data, header, model); break;
     default: break;
     }
 }

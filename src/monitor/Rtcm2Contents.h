@@ -3,7 +3,7 @@
 // the station position, 18 to 21 the latency.
 #pragma once
 
-#include "monitor/Rtcm2WordReader.h"
 #include "monitor/StreamModel.h"
+#include "rtcm/Rtcm2WordReader.h"
 
 void readRtcm2Message(const Rtcm2WordReader::Message& message, StreamModel& model, StreamModel::TimePoint now);

@@ -1,8 +1,9 @@
 #include "monitor/Rtcm3Contents.h"
 
-#include "monitor/BitReader.h"
 #include "monitor/EphemerisMessages.h"
 #include "monitor/ObservationTime.h"
+#include "rtcm/BitReader.h"
+#include "rtcm/Rtcm3LegacyObservations.h"
 
 #include <algorithm>
 #include <array>
@@ -115,33 +116,27 @@ void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation conste
 
 // 1001-1004 (GPS) and 1009-1012 (GLONASS).
 void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamModel& model, StreamModel::TimePoint now) {
-    const bool glonass = type >= 1009;
-    const int variant = glonass ? type - 1009 : type - 1001;  // 0..3: L1, L1 extended, L1/L2, L1/L2 extended
-    static constexpr int kGpsBlock[] = {58, 74, 101, 125};
-    static constexpr int kGlonassBlock[] = {64, 79, 107, 130};
-    bits.skip(12);  // station
-    const auto epoch = static_cast<std::uint32_t>(bits.unsignedBits(glonass ? 27 : 30));
-    bits.skip(1);
-    const int count = static_cast<int>(bits.unsignedBits(5));
-    bits.skip(1 + 3);
+    const bool glonass = isGlonassLegacyObservation(type);
+    const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
     if (bits.overrun()) return;
     const Constellation constellation = glonass ? Constellation::GLONASS : Constellation::GPS;
-    const Stamp stamp = stampOf(constellation, epoch, now);
+    const Stamp stamp = stampOf(constellation, header.epoch, now);
     model.observationEpoch(row, stamp.value, stamp.period, stamp.latency);
     model.beginEpoch(constellation, stamp.value);
-    const std::uint8_t bands = variant >= 2 ? 0x3 : 0x1;
-    const int block = glonass ? kGlonassBlock[variant] : kGpsBlock[variant];
+    const bool withL2 = hasL2LegacyObservation(type);
+    const std::uint8_t bands = withL2 ? 0x3 : 0x1;
+    const int block = legacyObservationBlockBits(type);
     // The extended variants carry an L1 strength after the L1 fields (GLONASS adds its 5-bit
     // frequency channel and has a 25-bit pseudorange and 7-bit ambiguity); 1004 and 1012 end
     // each satellite's block with the L2 strength.
-    const bool extended = variant == 1 || variant == 3;
+    const bool extended = isExtendedLegacyObservation(type);
     const int l1Before = glonass ? 65 : 60;
     constexpr int kL2Before = 2 + 14 + 20 + 7;
     constexpr double kQuarterDbHz = 0.25;
-    for (int i = 0; i < count; ++i) {
-        const int satellite = static_cast<int>(bits.unsignedBits(6));
+    for (int i = 0; i < header.satellites; ++i) {
+        const int satellite = static_cast<int>(bits.unsignedBits(kLegacySatelliteNumberBits));
         if (!extended) {
-            bits.skip(block - 6);
+            bits.skip(block - kLegacySatelliteNumberBits);
             if (bits.overrun()) return;
             model.addSatellite(constellation, satellite, 0, bands);
             continue;
@@ -149,7 +144,7 @@ void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamM
         bits.skip(l1Before);
         const auto l1 = bits.unsignedBits(8);
         std::uint64_t l2 = 0;
-        if (variant == 3) {
+        if (withL2) {
             bits.skip(kL2Before);
             l2 = bits.unsignedBits(8);
         }
@@ -247,7 +242,7 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
             readMsm(bits, row, family.constellation, type - family.firstType + 1, model, now);
             return;
         }
-    if ((type >= 1001 && type <= 1004) || (type >= 1009 && type <= 1012)) {
+    if (isLegacyObservation(type)) {
         readLegacy(bits, row, type, model, now);
         return;
     }

@@ -30,8 +30,10 @@ void StreamMonitor::feed(const std::uint8_t* bytes, std::size_t count) {
 void StreamMonitor::rtcm3Frame(const std::uint8_t* frame, std::size_t size, std::uint64_t offset) {
     recentFrames_[nextFrameSlot_] = Range{offset, offset + size};
     nextFrameSlot_ = (nextFrameSlot_ + 1) % kRecentFrames;
-    readRtcm3Message(frame + 3, size - 6, model_, now_);
-    if (observer_) observer_->rtcm3Message(frame + 3, size - 6, model_);
+    const std::uint8_t* message = frame + kRtcm3HeaderBytes;
+    const std::size_t length = size - kRtcm3HeaderBytes - kRtcm3CheckBytes;
+    readRtcm3Message(message, length, model_, now_);
+    if (observer_) observer_->rtcm3Message(message, length, model_);
 }
 
 void StreamMonitor::rtcm3CheckFailure(const std::uint8_t* frame, std::size_t size, std::uint64_t) {

@@ -6,10 +6,10 @@
 // follow every message the monitor takes into its model, in stream order.
 #pragma once
 
-#include "monitor/Rtcm2WordReader.h"
-#include "monitor/Rtcm3Framer.h"
 #include "monitor/StreamModel.h"
 #include "platform/Clock.h"
+#include "rtcm/Rtcm2WordReader.h"
+#include "rtcm/Rtcm3Framer.h"
 
 #include <array>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // a jump between epochs longer than kLongestWait (a pause, a restarted station) counts as that.
 #pragma once
 
-#include "monitor/Rtcm3Framer.h"
+#include "rtcm/Rtcm3Framer.h"
 
 #include <chrono>
 #include <cstddef>

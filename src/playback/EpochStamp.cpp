@@ -1,7 +1,7 @@
 #include "playback/EpochStamp.h"
 
-#include "monitor/BitReader.h"
 #include "monitor/ObservationTime.h"
+#include "rtcm/BitReader.h"
 #include "rtcm/LeapSeconds.h"
 
 namespace {

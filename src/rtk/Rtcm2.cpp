@@ -1,6 +1,6 @@
 #include "rtk/Rtcm2.h"
 
-#include "platform/GpsWordParity.h"
+#include "rtcm/Rtcm2Words.h"
 #include "rtk/EpochAlign.h"
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm3.h"
@@ -13,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-constexpr std::uint32_t kPreamble = 0x66;
 
 std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
 
@@ -74,33 +72,32 @@ int decode_type18_19(RtkDecoder& decoder, int type) {
     return kRtkObservation;
 }
 
-}  // namespace
-
-bool rtcm2_word_parity(std::uint32_t word, std::uint8_t* data) {
+// Checks the word in the register's bits 29..0 (bits 31 and 30: D29* and D30* of the previous
+// word); on success its three data bytes, upright, go to data.
+bool take_word(std::uint32_t word, std::uint8_t* data) {
     const std::optional<std::uint32_t> upright = CheckGpsWordParity(word);
     if (!upright) return false;
-    if (data) {
-        data[0] = static_cast<std::uint8_t>(*upright >> 22);
-        data[1] = static_cast<std::uint8_t>(*upright >> 14);
-        data[2] = static_cast<std::uint8_t>(*upright >> 6);
-    }
+    const std::uint32_t bits = rtcm2DataBits(*upright);
+    data[0] = static_cast<std::uint8_t>(bits >> 16);
+    data[1] = static_cast<std::uint8_t>(bits >> 8);
+    data[2] = static_cast<std::uint8_t>(bits);
     return true;
 }
 
+}  // namespace
+
 int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
-    if ((byte & 0xC0) != 0x40) return kRtkNone;
+    if (!isRtcm2DataByte(byte)) return kRtkNone;
     for (int i = 0; i < 6; ++i) {
         decoder.word_reg = (decoder.word_reg << 1) | ((byte >> i) & 1u);
         if (decoder.frame_pos == 0) {
-            std::uint32_t preamble = (decoder.word_reg >> 22) & 0xFFu;
-            if (decoder.word_reg & 0x40000000u) preamble ^= 0xFFu;
-            if (preamble == kPreamble && rtcm2_word_parity(decoder.word_reg, decoder.frame_buf)) {
+            if (rtcm2LeadingByte(decoder.word_reg) == kRtcm2Preamble && take_word(decoder.word_reg, decoder.frame_buf)) {
                 decoder.frame_pos = 3;
                 decoder.bit_count = 0;
             }
             continue;
         }
-        if (++decoder.bit_count < 30) continue;
+        if (++decoder.bit_count < kRtcm2WordBits) continue;
         decoder.bit_count = 0;
         std::uint8_t data[3];
         // A state that no stream can produce (a message holds at most 99 bytes) still must not
@@ -109,7 +106,7 @@ int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
             back_to_hunting(decoder);
             continue;
         }
-        if (!rtcm2_word_parity(decoder.word_reg, data)) {
+        if (!take_word(decoder.word_reg, data)) {
             char line[48];
             std::snprintf(line, sizeof line, "rtcm2 partity error: i = %d", i);
             rtk_log(decoder, line);
@@ -118,7 +115,7 @@ int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
         }
         std::memcpy(decoder.frame_buf + decoder.frame_pos, data, 3);
         decoder.frame_pos += 3;
-        if (decoder.frame_pos == 6) decoder.frame_len = 3 * (decoder.frame_buf[5] >> 3) + 6;
+        if (decoder.frame_pos == 6) decoder.frame_len = 3 * rtcm2Header(decoder.frame_buf).dataWords + 6;
         if (decoder.frame_pos >= decoder.frame_len) {
             back_to_hunting(decoder);
             return decode_rtcm2(decoder);
@@ -128,16 +125,17 @@ int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
 }
 
 int decode_rtcm2(RtkDecoder& decoder) {
-    const int type = static_cast<int>(u(decoder, 8, 6));
+    const Rtcm2Header header = rtcm2Header(decoder.frame_buf);
+    const int type = header.type;
     char line[64];
     std::snprintf(line, sizeof line, "decode_rtcm2: type = %d len = %d", type, decoder.frame_len);
     rtk_log(decoder, line);
 
-    const double z = u(decoder, 24, 13) * 0.6;
+    const double z = header.zCount * 0.6;
     if (z >= 3600.0) return kRtkRejected;
     align_hour(decoder, z);
-    const int station = static_cast<int>(u(decoder, 14, 10));
-    decoder.seq_no = static_cast<int>(u(decoder, 37, 3));
+    const int station = header.stationId;
+    decoder.seq_no = header.sequence;
     if (type == 3 || type == 22 || type == 23 || type == 24) decoder.station_id = station;
     if (decoder.station_id != 0 && decoder.station_id != station) return kRtkRejected;
 

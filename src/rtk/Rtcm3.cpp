@@ -1,18 +1,22 @@
 #include "rtk/Rtcm3.h"
 
-#include "platform/Crc24q.h"
+#include "rtcm/BitReader.h"
+#include "rtcm/Crc24q.h"
+#include "rtcm/Rtcm3Frame.h"
+#include "rtcm/Rtcm3LegacyObservations.h"
 #include "rtk/EpochAlign.h"
 #include "rtk/ObsTable.h"
 #include "rtk/RtkDisplay.h"
 #include "rtk/SatNumber.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 namespace {
 
-constexpr int kGpsHeaderBits = 36 + 52;
-constexpr int kGlonassHeaderBits = 36 + 49;
+// Where a message's fields after its number begin in frame_buf, which holds the whole frame.
+constexpr int kAfterType = kRtcm3HeaderBits + kRtcm3TypeBits;
 
 std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
 
@@ -52,22 +56,17 @@ void show_message(RtkDecoder& decoder, int type) {
 }
 
 int obs_header(RtkDecoder& decoder, int* sync, bool glonass) {
-    if ((glonass ? kGlonassHeaderBits : kGpsHeaderBits) > message_bits(decoder)) return -1;
-    const int station = static_cast<int>(u(decoder, 36, 12));
-    if (decoder.station_id != 0 && decoder.station_id != station) return -1;
-    int count = 0;
-    int flag = 0;
-    if (glonass) {
-        align_glonass_day(decoder, u(decoder, 48, 27) * 0.001);
-        flag = static_cast<int>(u(decoder, 75, 1));
-        count = static_cast<int>(u(decoder, 76, 5));
-    } else {
-        align_week(decoder, u(decoder, 48, 30) * 0.001);
-        flag = static_cast<int>(u(decoder, 78, 1));
-        count = static_cast<int>(u(decoder, 79, 5));
-    }
-    if (sync) *sync = flag;
-    return count;
+    BitReader bits(decoder.frame_buf, static_cast<std::size_t>(std::clamp(decoder.frame_len, 0, kRtkFrameBufSize)));
+    bits.skip(kAfterType);
+    const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
+    if (bits.overrun()) return -1;
+    if (decoder.station_id != 0 && decoder.station_id != header.stationId) return -1;
+    if (glonass)
+        align_glonass_day(decoder, header.epoch * 0.001);
+    else
+        align_week(decoder, header.epoch * 0.001);
+    if (sync) *sync = header.synchronous ? 1 : 0;
+    return header.satellites;
 }
 
 // 1001, 1003, 1009, 1011: the header only.
@@ -79,13 +78,14 @@ int decode_obs_without_satellites(RtkDecoder& decoder, int type, bool glonass) {
 }
 
 // 1002, 1004, 1010, 1012: the header, then one block per satellite.
-int decode_obs_with_satellites(RtkDecoder& decoder, int type, bool glonass, int block_bits) {
+int decode_obs_with_satellites(RtkDecoder& decoder, int type, bool glonass) {
     int sync = 0;
     const int count = obs_header(decoder, &sync, glonass);
     if (count < 0) return kRtkRejected;
-    int pos = glonass ? kGlonassHeaderBits : kGpsHeaderBits;
+    const int block_bits = legacyObservationBlockBits(type);
+    int pos = kAfterType + (glonass ? kGlonassLegacyHeaderBits : kGpsLegacyHeaderBits);
     for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= message_bits(decoder); ++i) {
-        const int id = static_cast<int>(u(decoder, pos, 6));
+        const int id = static_cast<int>(u(decoder, pos, kLegacySatelliteNumberBits));
         pos += block_bits;
         int sat = 0;
         if (glonass)
@@ -134,34 +134,35 @@ int decode_station(RtkDecoder& decoder, int type) {
         break;
     }
     if (!accepted) return kRtkRejected;
-    decoder.station_id = static_cast<int>(u(decoder, 36, 12));
+    decoder.station_id = static_cast<int>(u(decoder, kAfterType, 12));
     show_message(decoder, type);
     return kRtkStation;
 }
 
 }  // namespace
 
-std::uint32_t frame_crc24q(const std::uint8_t* bytes, int count) {
-    return count > 0 ? crc24q(bytes, static_cast<std::size_t>(count)) : 0;
-}
-
 int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
     // A state that no stream can produce (the RTCM 2 reader never leaves more than 99 bytes)
     // still must not write past the buffer: drop the frame and hunt.
     if (decoder.frame_pos < 0 || decoder.frame_pos >= kRtkFrameBufSize) decoder.frame_pos = 0;
     if (decoder.frame_pos == 0) {
-        if (byte != 0xD3) return kRtkNone;
+        if (byte != kRtcm3Preamble) return kRtkNone;
         decoder.frame_buf[0] = byte;
         decoder.frame_pos = 1;
         return kRtkNone;
     }
     decoder.frame_buf[decoder.frame_pos++] = byte;
-    if (decoder.frame_pos == 3) decoder.frame_len = static_cast<int>(frame_bits(decoder, 14, 10)) + 3;
-    if (decoder.frame_pos < 3 || decoder.frame_pos < decoder.frame_len + 3) return kRtkNone;
+    // frame_len: the frame without its check; the reserved bits are not looked at.
+    constexpr int kHeader = static_cast<int>(kRtcm3HeaderBytes);
+    constexpr int kCheck = static_cast<int>(kRtcm3CheckBytes);
+    if (decoder.frame_pos == kHeader)
+        decoder.frame_len = static_cast<int>(rtcm3MessageLength(decoder.frame_buf)) + kHeader;
+    if (decoder.frame_pos < kHeader || decoder.frame_pos < decoder.frame_len + kCheck) return kRtkNone;
     decoder.frame_pos = 0;
     const int length = decoder.frame_len;
-    if (length < 0 || length + 3 > kRtkFrameBufSize ||
-        frame_crc24q(decoder.frame_buf, length) != frame_bits(decoder, 8 * length, 24)) {
+    if (length < 0 || length + kCheck > kRtkFrameBufSize ||
+        crc24q(decoder.frame_buf, static_cast<std::size_t>(length)) !=
+            rtcm3CarriedCheck(decoder.frame_buf, static_cast<std::size_t>(length + kCheck))) {
         char line[64];
         std::snprintf(line, sizeof line, "rtcm2 partity error: len = %d", length);
         rtk_log(decoder, line);
@@ -171,7 +172,7 @@ int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
 }
 
 int decode_rtcm3(RtkDecoder& decoder) {
-    const int type = static_cast<int>(frame_bits(decoder, 24, 12));
+    const int type = static_cast<int>(frame_bits(decoder, kRtcm3HeaderBits, kRtcm3TypeBits));
     char line[64];
     std::snprintf(line, sizeof line, "decode_rtcm3: type = %d len = %d", type, decoder.frame_len);
     rtk_log(decoder, line);
@@ -179,17 +180,17 @@ int decode_rtcm3(RtkDecoder& decoder) {
     int result = kRtkNone;
     switch (type) {
     case 1001: result = decode_obs_without_satellites(decoder, type, false); break;
-    case 1002: result = decode_obs_with_satellites(decoder, type, false, 74); break;
+    case 1002: result = decode_obs_with_satellites(decoder, type, false); break;
     case 1003: result = decode_obs_without_satellites(decoder, type, false); break;
-    case 1004: result = decode_obs_with_satellites(decoder, type, false, 125); break;
+    case 1004: result = decode_obs_with_satellites(decoder, type, false); break;
     case 1005:
     case 1006:
     case 1007:
     case 1008: result = decode_station(decoder, type); break;
     case 1009: result = decode_obs_without_satellites(decoder, type, true); break;
-    case 1010: result = decode_obs_with_satellites(decoder, type, true, 79); break;
+    case 1010: result = decode_obs_with_satellites(decoder, type, true); break;
     case 1011: result = decode_obs_without_satellites(decoder, type, true); break;
-    case 1012: result = decode_obs_with_satellites(decoder, type, true, 130); break;
+    case 1012: result = decode_obs_with_satellites(decoder, type, true); break;
     default: break;
     }
 

@@ -15,9 +15,6 @@ inline constexpr int kRtkStation = 5;       // a station message was accepted
 // Feeds one byte; at the end of a frame checks its CRC and decodes it.
 int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte);
 
-// CRC-24Q of RTCM 10403 (polynomial 0x1864CFB, initial 0, no final inversion), table-driven.
-std::uint32_t frame_crc24q(const std::uint8_t* bytes, int count);
-
 // Decodes the frame in frame_buf (frame_len bytes before the CRC).
 int decode_rtcm3(RtkDecoder& decoder);
 

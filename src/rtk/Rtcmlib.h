@@ -6,7 +6,6 @@
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
-#include "rtk/RtkBits.h"
 #include "rtk/RtkChunkHandler.h"
 #include "rtk/RtkDecoder.h"
 #include "rtk/RtkDisplay.h"

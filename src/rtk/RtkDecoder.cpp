@@ -1,6 +1,6 @@
 #include "rtk/RtkDecoder.h"
 
-#include "rtk/RtkBits.h"
+#include "rtcm/BitReader.h"
 #include "rtk/RtkDisplay.h"
 
 #include <cstring>
@@ -31,7 +31,9 @@ void rtk_decoder_release(RtkDecoder& decoder) {
 
 std::uint32_t frame_bits(const RtkDecoder& decoder, int pos, int len) {
     if (pos < 0 || len < 0 || len > 32 || pos > kRtkFrameBufSize * 8 - len) return 0;
-    return read_bits_u(decoder.frame_buf, pos, len);
+    BitReader bits(decoder.frame_buf, sizeof decoder.frame_buf);
+    bits.skip(pos);
+    return static_cast<std::uint32_t>(bits.unsignedBits(len));
 }
 
 void rtk_log(RtkDecoder& decoder, const char* text) {

@@ -53,7 +53,8 @@ bool rtk_decoder_reset(RtkDecoder& decoder);
 // Releases the observation table and sets obs_count to 0.
 void rtk_decoder_release(RtkDecoder& decoder);
 
-// Reads u(pos, len) of frame_buf; 0 for any bit beyond the buffer.
+// The len bits (0..32) of frame_buf from bit pos on, the first one most significant (bit i is
+// bit 7 - i mod 8 of byte i div 8); 0 for any bit beyond the buffer.
 std::uint32_t frame_bits(const RtkDecoder& decoder, int pos, int len);
 
 // A log line through the decoder's display, if it has one.

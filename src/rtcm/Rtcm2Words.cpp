@@ -1,11 +1,10 @@
-#include "platform/GpsWordParity.h"
+#include "rtcm/Rtcm2Words.h"
 
 #include <array>
 #include <bit>
 
 namespace {
 
-constexpr std::uint32_t kD30Star = 1u << 30;
 constexpr std::uint32_t kDataBits = 0x3FFFFFC0u;  // d1..d24 at bits 29..6
 
 // Each mask selects the data bits and D29* or D30* of one parity equation together with the
@@ -17,7 +16,7 @@ constexpr std::array<std::uint32_t, 6> kParityMasks{0xBB1F34A0u, 0x5D8F9A50u, 0x
 }  // namespace
 
 std::optional<std::uint32_t> CheckGpsWordParity(std::uint32_t word) {
-    if (word & kD30Star) word ^= kDataBits;
+    if (word & kRtcm2D30Star) word ^= kDataBits;
     for (const std::uint32_t mask : kParityMasks)
         if (std::popcount(word & mask) & 1) return std::nullopt;
     return word;

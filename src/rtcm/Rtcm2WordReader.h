@@ -6,25 +6,21 @@
 // starts the search again.
 #pragma once
 
+#include "rtcm/Rtcm2Words.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 class Rtcm2WordReader {
 public:
-    static constexpr int kMaxWords = 2 + 31;
-
     struct Message {
-        std::array<std::uint32_t, kMaxWords> words{};  // the 24 source data bits of each word
+        std::array<std::uint32_t, kRtcm2MaxWords> words{};  // the 24 source data bits of each word
         int wordCount = 0;
         std::uint64_t firstByte = 0;  // stream positions of the message's first and last byte
         std::uint64_t lastByte = 0;
 
-        int type() const { return static_cast<int>((words[0] >> 10) & 0x3F); }
-        int stationId() const { return static_cast<int>(words[0] & 0x3FF); }
-        int zCount() const { return static_cast<int>(words[1] >> 11); }  // units of 0.6 s in the hour
-        int sequence() const { return static_cast<int>((words[1] >> 8) & 0x7); }
-        int dataWords() const { return static_cast<int>((words[1] >> 3) & 0x1F); }
+        Rtcm2Header header() const { return rtcm2Header(words[0], words[1]); }
     };
 
     class Sink {

@@ -3,8 +3,8 @@
 // preamble: the same frames and failures, at the same offsets, whatever the bytes and however
 // they are cut into chunks. The inputs include false starts whose candidates hide real frames,
 // the repeated bytes D3 03 FF (a full-length candidate at every third byte) and the recordings.
-#include "monitor/Rtcm3Framer.h"
-#include "platform/Crc24q.h"
+#include "rtcm/Crc24q.h"
+#include "rtcm/Rtcm3Framer.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>

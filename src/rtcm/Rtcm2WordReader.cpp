@@ -1,19 +1,8 @@
-#include "monitor/Rtcm2WordReader.h"
-
-#include "platform/GpsWordParity.h"
+#include "rtcm/Rtcm2WordReader.h"
 
 #include <array>
 
 namespace {
-
-constexpr std::uint32_t kPreamble = 0x66;
-constexpr std::uint32_t kD30Star = 1u << 30;
-
-// A word's first eight data bits as sent, corrected by D30*.
-std::uint32_t leadingByte(std::uint32_t word) {
-    const std::uint32_t sent = (word >> 22) & 0xFF;
-    return (word & kD30Star) ? sent ^ 0xFF : sent;
-}
 
 // A data byte's six bits in the order they arrive, the first (its least significant) on top.
 constexpr std::array<std::uint32_t, 64> kArrivalOrder = [] {
@@ -39,21 +28,21 @@ void Rtcm2WordReader::reset() {
 void Rtcm2WordReader::word(std::uint64_t byteOffset) {
     const std::optional<std::uint32_t> upright = CheckGpsWordParity(shift_);
     if (!upright) {
-        if (message_.wordCount >= 2) sink_.rtcm2ParityFailure(message_.type());
+        if (message_.wordCount >= 2) sink_.rtcm2ParityFailure(message_.header().type);
         locked_ = false;
         message_.wordCount = 0;
         return;
     }
-    const std::uint32_t data = (*upright >> 6) & 0xFFFFFFu;
+    const std::uint32_t data = rtcm2DataBits(*upright);
     if (message_.wordCount == 0) {
-        if ((data >> 16) != kPreamble) {
+        if ((data >> 16) != kRtcm2Preamble) {
             locked_ = false;
             return;
         }
         message_.firstByte = byteOffset >= kWordBytesBefore ? byteOffset - kWordBytesBefore : 0;
     }
     message_.words[static_cast<std::size_t>(message_.wordCount++)] = data;
-    if (message_.wordCount >= 2 && message_.wordCount == 2 + message_.dataWords()) {
+    if (message_.wordCount >= 2 && message_.wordCount == 2 + message_.header().dataWords) {
         message_.lastByte = byteOffset;
         sink_.rtcm2Message(message_);
         message_.wordCount = 0;
@@ -63,7 +52,7 @@ void Rtcm2WordReader::word(std::uint64_t byteOffset) {
 void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t byte = bytes[i];
-        if ((byte & 0xC0) != 0x40) continue;
+        if (!isRtcm2DataByte(bytes[i])) continue;
         int bit = 0;
         if (!locked_) {
             // The six positions this byte's bits give a word to start at, checked at once.
@@ -71,7 +60,7 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
             int lockAt = -1;
             for (int j = 0; j < 6 && lockAt < 0; ++j) {
                 const auto candidate = static_cast<std::uint32_t>(wide >> (5 - j));
-                if (leadingByte(candidate) == kPreamble && CheckGpsWordParity(candidate)) lockAt = j;
+                if (rtcm2LeadingByte(candidate) == kRtcm2Preamble && CheckGpsWordParity(candidate)) lockAt = j;
             }
             if (lockAt < 0) {
                 shift_ = static_cast<std::uint32_t>(wide);
@@ -96,7 +85,7 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
                     bitsInWord_ = 0;
                     word(offset + i);
                 }
-            } else if (leadingByte(shift_) == kPreamble && CheckGpsWordParity(shift_)) {
+            } else if (rtcm2LeadingByte(shift_) == kRtcm2Preamble && CheckGpsWordParity(shift_)) {
                 locked_ = true;
                 bitsInWord_ = 0;
                 message_.wordCount = 0;

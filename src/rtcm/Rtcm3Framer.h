@@ -7,6 +7,8 @@
 // held candidate is completed without moving the bytes held before it.
 #pragma once
 
+#include "rtcm/Rtcm3Frame.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 class Rtcm3Framer {
 public:
-    static constexpr std::size_t kMaxFrame = 3 + 1023 + 3;
+    static constexpr std::size_t kMaxFrame = kRtcm3MaxFrame;
 
     class Sink {
     public:

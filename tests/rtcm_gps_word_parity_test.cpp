@@ -1,6 +1,6 @@
 // The GPS word parity shared by both RTCM 2 readers, against words built by the test-side
 // encoder, which implements the parity equations from their index lists independently.
-#include "platform/GpsWordParity.h"
+#include "rtcm/Rtcm2Words.h"
 #include "support/Rtcm2TestEncoder.h"
 
 #include <gtest/gtest.h>

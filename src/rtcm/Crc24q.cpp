@@ -1,4 +1,4 @@
-#include "platform/Crc24q.h"
+#include "rtcm/Crc24q.h"
 
 #include <algorithm>
 #include <array>

@@ -1,16 +1,14 @@
-#include "monitor/Rtcm3Framer.h"
+#include "rtcm/Rtcm3Framer.h"
 
-#include "platform/Crc24q.h"
+#include "rtcm/Crc24q.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr std::uint8_t kPreamble = 0xD3;
-
 // Whole frame size from the two bytes after the preamble (reserved bits already zero).
 std::size_t frameSize(const std::uint8_t* candidate) {
-    return 6 + ((static_cast<std::size_t>(candidate[1] & 0x03) << 8) | candidate[2]);
+    return kRtcm3HeaderBytes + rtcm3MessageLength(candidate) + kRtcm3CheckBytes;
 }
 }  // namespace
 
@@ -50,20 +48,18 @@ std::uint32_t Rtcm3Framer::checkOf(const std::uint8_t* bytes, std::uint64_t offs
 std::size_t Rtcm3Framer::scan(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset) {
     std::size_t at = 0;
     while (at < count) {
-        const void* found = std::memchr(bytes + at, kPreamble, count - at);
+        const void* found = std::memchr(bytes + at, kRtcm3Preamble, count - at);
         if (!found) return count;
         at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes);
-        if (count - at < 3) return at;
-        if (bytes[at + 1] & 0xFC) {
+        if (count - at < kRtcm3HeaderBytes) return at;
+        if (!rtcm3ReservedBitsClear(bytes + at)) {
             ++at;
             continue;
         }
         const std::size_t size = frameSize(bytes + at);
         if (count - at < size) return at;
         const std::uint8_t* frame = bytes + at;
-        const std::uint32_t carried = (static_cast<std::uint32_t>(frame[size - 3]) << 16) |
-                                      (static_cast<std::uint32_t>(frame[size - 2]) << 8) | frame[size - 1];
-        if (checkOf(bytes, offset, offset + at, offset + at + size - 3) == carried) {
+        if (checkOf(bytes, offset, offset + at, offset + at + size - kRtcm3CheckBytes) == rtcm3CarriedCheck(frame, size)) {
             sink_.rtcm3Frame(frame, size, offset + at);
             at += size;
         } else {
@@ -91,7 +87,7 @@ void Rtcm3Framer::feed(const std::uint8_t* bytes, std::size_t count) {
         const std::size_t heldCount = heldTo_ - heldFrom_;
         const std::uint8_t* candidate = held_.data() + heldFrom_;
         std::size_t take = std::min(count, kMaxFrame);
-        if (heldCount >= 3 && (candidate[1] & 0xFC) == 0) take = std::min(count, frameSize(candidate) - heldCount);
+        if (heldCount >= kRtcm3HeaderBytes && rtcm3ReservedBitsClear(candidate)) take = std::min(count, frameSize(candidate) - heldCount);
         if (heldTo_ + take > held_.size()) {
             std::memmove(held_.data(), candidate, heldCount);
             heldFrom_ = 0;
