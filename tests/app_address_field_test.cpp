@@ -2,10 +2,8 @@
 // with the widget's paste(), Ctrl+V or the context menu, dropped, or set) turns the field into a
 // host-name entry with every letter kept, exactly as typing it does; an address with numbers
 // arriving the same ways stays in the address mask.
-#include "app/BenchWindows.h"
 #include "app/HostEdit.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +14,6 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,14 +21,6 @@
 #include <string>
 
 namespace {
-
-struct Bench {
-    QTemporaryDir folder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-};
 
 // Opens the field's context menu and picks its "Paste" once the menu is up.
 void pasteFromContextMenu(HostEdit* edit) {
@@ -108,8 +97,8 @@ TEST(AddressField, AHostNameArrivingAtOnceIsTakenAsTypingTakesIt) {
     };
     for (const Way& way : kWays) {
         for (const Entry& entry : entries) {
-            Bench bench;
-            BenchWindows windows(bench.clock, bench.prompt, bench.store);
+            WindowBench bench;
+            BenchWindows& windows = bench.open();
             auto* edit = windows.MainForm.findChild<HostEdit*>(QStringLiteral("IPMaskEdit"));
             ASSERT_NE(edit, nullptr);
             edit->setFocus();
@@ -124,8 +113,8 @@ TEST(AddressField, AHostNameArrivingAtOnceIsTakenAsTypingTakesIt) {
 // Over digits already typed in the mask: what a typed host name keeps of them, a pasted one
 // keeps too; a selected part is what the pasted text replaces.
 TEST(AddressField, DigitsTypedBeforeTheHostNameAreKeptAsTypingKeepsThem) {
-    Bench bench;
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    WindowBench bench;
+    BenchWindows& windows = bench.open();
     auto* edit = windows.MainForm.findChild<HostEdit*>(QStringLiteral("IPMaskEdit"));
     edit->setFocus();
     const auto startOver = [edit] {

@@ -1,10 +1,8 @@
 // A whole assisted session through the real main window: the assistance caster repeats its set,
 // the indicators light, the reception ends by itself once the set repeats; then, against the
 // receiver simulator, restart, transfer, fix and the time to first fix.
-#include "app/BenchWindows.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -13,52 +11,35 @@
 #include <QTimeEdit>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-class AssistedSessionTest : public ::testing::Test {
+class AssistedSessionTest : public ::testing::Test, protected WindowBench {
 protected:
     void SetUp() override {
         ASSERT_TRUE(caster.start({})) << "assistance-caster did not start";
         ASSERT_TRUE(simulator.start({"--period-ms", "300", "--other-messages"})) << "receiver-simulator did not start";
         const std::string casterOffer = caster.offer();  // "port N"
         clock.setLocal({2026, 12, 15, 12, 0, 0});
-        const std::string port = simulator.offer();
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
-        controls().setText("IPMaskEdit", "127.0.0.1");
+        open(onlyPorts({simulator.offer()}));
+        fillCasterFields("ASSIST");
         controls().setText("PortEdit", casterOffer.substr(casterOffer.find(' ') + 1));
-        controls().setText("LoginEdit", "user");
-        controls().setText("PasswordEdit", "pass");
-        controls().setText("MNTEdit", "ASSIST");
     }
+    // The windows close before the caster and the simulator go away.
+    void TearDown() override { close(); }
 
-    ControlsByName& controls() { return windows->MainForm.controls(); }
     template <class T = QPushButton>
     T* control(const char* name) {
-        return windows->MainForm.findChild<T*>(QLatin1String(name));
+        return child<T>(name);
     }
-    bool Logged(const std::string& line) {
-        const std::string log = controls().text("Log");
-        return log.find(line) != std::string::npos;
-    }
-    int Lit(const std::string& prefix, int last) {
-        int on = 0;
-        for (int n = 1; n <= last; ++n) on += controls().isEnabled(prefix + std::to_string(n) + "Label") ? 1 : 0;
-        return on;
-    }
+    bool Logged(const std::string& line) { return logShows(line); }
+    int Lit(const std::string& prefix, int last) { return static_cast<int>(lit(controls(), prefix, last).size()); }
 
     ToolPeer caster{"assistance-caster"};
     ToolPeer simulator{"receiver-simulator"};
-    QTemporaryDir folder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
 
 TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFix) {

@@ -1,19 +1,15 @@
 // Whole sessions through the real main window against RTKLIB's NTRIP caster: what lights up
 // and what is recorded.
-#include "app/BenchWindows.h"
 #include "support/Gpsdecode.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
 #include "support/SharedData.h"
 #include "support/Str2strCaster.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonArray>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <set>
@@ -22,47 +18,24 @@ namespace {
 
 const QByteArray kReply = "ICY 200 OK\r\n";
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test, protected WindowBench {
 protected:
     void SetUp() override {
         if (!caster.start()) GTEST_SKIP() << caster.problem;
         // Capture files go to the working directory.
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        workInFolder();
         clock.setLocal({2026, 12, 15, 12, 0, 0});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store);
-        ControlsByName& controls = windows->MainForm.controls();
-        controls.setText("IPMaskEdit", "127.0.0.1");
-        controls.setText("PortEdit", std::to_string(caster.port));
-        controls.setText("LoginEdit", "user");
-        controls.setText("PasswordEdit", "pass");
-        controls.setText("MNTEdit", "MNT");
+        open();
+        fillCasterFields();
+        controls().setText("PortEdit", std::to_string(caster.port));
     }
-    void TearDown() override {
-        windows.reset();
-        if (!previousFolder.isEmpty()) QDir::setCurrent(previousFolder);
-    }
-
-    ControlsByName& controls() { return windows->MainForm.controls(); }
+    // The windows close before the caster goes away.
+    void TearDown() override { close(); }
 
     void connect(StreamMode mode) {
         controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
-        windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().session.connecting(); }, 20000));
-        ASSERT_EQ(windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->isEnabled(), false)
-            << caster.output();
-    }
-
-    // Ticks the receive pump (no need to wait a second between ticks) until the counter shows
-    // `bytes` received bytes.
-    bool receive(const char* counter, std::size_t bytes) {
-        return QTest::qWaitFor(
-            [&] {
-                QCoreApplication::processEvents();
-                windows->MainForm.casterLink().session.pumpReceivedData();
-                return controls().text(counter) == std::to_string(bytes);
-            },
-            30000);
+        click("ServerConnectButton");
+        ASSERT_EQ(child("ServerConnectButton")->isEnabled(), false) << caster.output();
     }
 
     // Has the caster serve the stream a piece at a time, each once the previous one has been
@@ -85,33 +58,7 @@ protected:
     }
 
     Str2strCaster caster;
-    QTemporaryDir folder;
-    QString previousFolder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
-
-
-// The satellite ids gpsdecode finds in the messages of the given types.
-std::set<int> satellites(const std::vector<QJsonObject>& messages, std::set<int> types) {
-    std::set<int> ids;
-    for (const QJsonObject& message : messages) {
-        if (!types.count(message.value("type").toInt())) continue;
-        for (const QJsonValue& satellite : message.value("satellites").toArray())
-            ids.insert(satellite.toObject().value("ident").toInt());
-    }
-    return ids;
-}
-
-std::set<int> lit(ControlsByName& controls, const std::string& prefix, int last) {
-    std::set<int> on;
-    for (int n = 1; n <= last; ++n)
-        if (controls.isEnabled(prefix + std::to_string(n) + "Label")) on.insert(n);
-    return on;
-}
 
 }  // namespace
 

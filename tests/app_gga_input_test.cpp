@@ -1,9 +1,7 @@
 // GGA values that cannot be a rover's position are refused where they come in: the NTRIP
 // options window does not close on them ("Ошибка: ..."), and values read back from the
 // settings file are not shown (a log line says why), so they can never reach a caster.
-#include "app/BenchWindows.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Bench {
-    QTemporaryDir folder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    QString ini = folder.filePath(QStringLiteral("settings.ini"));
-    SettingsStore store{ini, (folder.path() + QStringLiteral("/password.key")).toStdString()};
-};
-
-std::vector<std::string> logLines(ControlsByName& controls) {
-    std::vector<std::string> lines;
-    const std::string log = controls.text("Log");
-    for (std::size_t start = 0; start <= log.size();) {
-        const std::size_t end = std::min(log.find('\n', start), log.size());
-        lines.push_back(log.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -60,8 +38,8 @@ TEST(GgaInput, OptionsWindowStaysOpenOnAValueThatCannotBeSent) {
         {"GGAPeriodEdit", "0", "Ошибка: GGA period \"0\" is not a number of seconds from 1 to 3600"},
     };
     for (const Case& c : cases) {
-        Bench bench;
-        BenchWindows windows(bench.clock, bench.prompt, bench.store);
+        WindowBench bench;
+        BenchWindows& windows = bench.open();
         auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
         windows.MainForm.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
         ASSERT_TRUE(options->isVisible());
@@ -87,8 +65,8 @@ TEST(GgaInput, OptionsWindowStaysOpenOnAValueThatCannotBeSent) {
 }
 
 TEST(GgaInput, UsableValuesCloseTheWindowWithoutAMessage) {
-    Bench bench;
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    WindowBench bench;
+    BenchWindows& windows = bench.open();
     auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     windows.MainForm.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
     ControlsByName& controls = windows.MainForm.controls();
@@ -104,7 +82,7 @@ TEST(GgaInput, UsableValuesCloseTheWindowWithoutAMessage) {
 // A settings file edited by hand (or written by an earlier release that took such values): the
 // values that cannot be sent are not shown, each with a log line, and the usable ones are.
 TEST(GgaInput, StoredValuesThatCannotBeSentAreNotUsed) {
-    Bench bench;
+    WindowBench bench;
     {
         QSettings file(bench.ini, QSettings::IniFormat);
         file.beginGroup(QStringLiteral("SOFTWARE/Assisted"));
@@ -114,7 +92,7 @@ TEST(GgaInput, StoredValuesThatCannotBeSentAreNotUsed) {
         file.setValue(QStringLiteral("GGAPeriod"), QStringLiteral("0\x1b[2J"));
         file.setValue(QStringLiteral("SendGGA"), QStringLiteral("1"));
     }
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.MainForm.controls();
     EXPECT_EQ(controls.text("GGALatitudeEdit"), "");
     EXPECT_EQ(controls.text("GGALongitudeEdit"), "37,5");

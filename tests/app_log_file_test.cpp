@@ -1,36 +1,28 @@
 // The operator log kept on disk: "Журнал в файл" copies every line the window shows into
 // bench-YYYYMMDD-HHMMSS.log in the working directory, across the clears at 500 lines, and
 // "Сохранить журнал..." writes the lines on screen.
-#include "app/BenchWindows.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <fstream>
 
 namespace {
 
-class LogFileTest : public ::testing::Test {
+class LogFileTest : public ::testing::Test, protected WindowBench {
 protected:
     void SetUp() override {
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        workInFolder();
         clock.setLocal({2026, 12, 15, 9, 5, 7});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
-    }
-    void TearDown() override {
-        windows.reset();
-        QDir::setCurrent(previousFolder);
+        open(onlyPorts({}));
     }
 
-    QAction* action(const char* name) { return windows->MainForm.findChild<QAction*>(QLatin1String(name)); }
+    QAction* action(const char* name) { return child<QAction>(name); }
     // The lines the log view shows at this moment.
     QStringList shown() {
         return windows->MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText().split('\n');
@@ -42,14 +34,6 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-
-    QTemporaryDir folder;
-    QString previousFolder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
 
 TEST_F(LogFileTest, FileHoldsEveryLineTheWindowShowedAcrossTheClear) {

@@ -1,9 +1,7 @@
 // The main window as the operator sees it at start, its mode switch, controls, log and menu.
-#include "app/BenchWindows.h"
 #include "app/MainFormControls.h"
 #include "app/QtControls.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +19,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -30,31 +27,16 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected WindowBench {
 protected:
-    MainWindowTest()
-        : store(folder.filePath(QStringLiteral("settings.ini")),
-                (folder.path() + QStringLiteral("/password.key")).toStdString()) {
+    MainWindowTest() {
         clock.set(ManualClock::at(2026, 12, 15, 9, 34, 56));
         clock.setLocal({2026, 12, 15, 12, 34, 56});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] {
-            return std::vector<std::string>{"ttyUSB0", "/tmp/receiver-simulator"};
-        });
+        open(onlyPorts({"ttyUSB0", "/tmp/receiver-simulator"}));
     }
 
-    TMainForm& form() { return windows->MainForm; }
-    template <class T>
-    T* child(const char* name) {
-        return form().findChild<T*>(QLatin1String(name));
-    }
     QTabWidget* pages() { return child<QTabWidget>("ProtocolsPageControl"); }
     bool pageEnabled(const char* name) { return pages()->isTabEnabled(pages()->indexOf(child<QWidget>(name))); }
-
-    QTemporaryDir folder;
-    SettingsStore store;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    std::unique_ptr<BenchWindows> windows;
 };
 
 const char* const kPages[] = {"TabSheet1", "TabSheet2", "TabSheet3", "BINR"};

@@ -1,11 +1,9 @@
 // The caster group's NTRIP options in the real main window: a host name typed into the address
 // field, the options kept in the settings store, and the sourcetable picker against a loopback
 // caster.
-#include "app/BenchWindows.h"
 #include "app/SourcetableForm.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
 #include "support/ScriptedCaster.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-struct Bench {
-    QTemporaryDir folder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-};
-
-}  // namespace
-
 TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
-    Bench bench;
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    WindowBench bench;
+    BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.MainForm.controls();
     auto* edit = windows.MainForm.findChild<QLineEdit*>(QStringLiteral("IPMaskEdit"));
     ASSERT_NE(edit, nullptr);
@@ -54,8 +39,8 @@ TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
 
 // The options live in a window of their own, opened from "Настройка", not in the main window.
 TEST(NtripSettings, OptionsWindowOpensFromTheMenu) {
-    Bench bench;
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    WindowBench bench;
+    BenchWindows& windows = bench.open();
     auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     ASSERT_NE(options, nullptr);
     for (const char* name : {"Ntrip2CheckBox", "GGACheckBox", "GGAPeriodEdit", "GGALatitudeEdit"})
@@ -67,9 +52,9 @@ TEST(NtripSettings, OptionsWindowOpensFromTheMenu) {
 }
 
 TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
-    Bench bench;
+    WindowBench bench;
     {
-        BenchWindows windows(bench.clock, bench.prompt, bench.store);
+        BenchWindows& windows = bench.open();
         ControlsByName& controls = windows.MainForm.controls();
         EXPECT_FALSE(controls.isChecked("Ntrip2CheckBox"));
         EXPECT_FALSE(controls.isChecked("GGACheckBox"));
@@ -84,7 +69,7 @@ TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
         controls.setText("GGAHeightEdit", "150");
         windows.MainForm.close();
     }
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.MainForm.controls();
     EXPECT_EQ(controls.text("IPMaskEdit"), "caster.example.com");
     EXPECT_TRUE(controls.isChecked("Ntrip2CheckBox"));
@@ -98,9 +83,9 @@ TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
 }
 
 TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
-    Bench bench;
+    WindowBench bench;
     ScriptedCaster caster;
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.MainForm.controls();
     controls.setText("IPMaskEdit", "localhost");
     controls.setText("PortEdit", std::to_string(caster.port()));
@@ -139,8 +124,8 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
 }
 
 TEST(SourcetablePicker, FailureGoesToTheLog) {
-    Bench bench;
-    BenchWindows windows(bench.clock, bench.prompt, bench.store);
+    WindowBench bench;
+    BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.MainForm.controls();
     controls.setText("IPMaskEdit", "127.0.0.1");
     controls.setText("PortEdit", std::to_string(FreeLoopbackPort()));

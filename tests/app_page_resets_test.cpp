@@ -1,17 +1,14 @@
 // What each page of the main window shows after the operator's connect, a connect that fails,
 // the operator's disconnect and the receiver port's close: every part resets its own page, and
 // only at the events it registered for.
-#include "app/BenchWindows.h"
-#include "support/ManualClock.h"
 #include "support/PtyPair.h"
-#include "support/RecordingPrompt.h"
 #include "support/ScriptedCaster.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
-#include <QTemporaryDir>
 
 #include <map>
 #include <string>
@@ -33,28 +30,19 @@ const char* const kTimers[] = {"AssistedDisconnectTimer", "TransferTimer", "Chec
 
 using Snapshot = std::map<std::string, std::string>;
 
-class PageResetsTest : public ::testing::TestWithParam<Event> {
+class PageResetsTest : public ::testing::TestWithParam<Event>, protected WindowBench {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
         clock.setLocal({2026, 12, 15, 12, 0, 0});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store,
-                                                 [this] { return std::vector<std::string>{pty.path()}; });
-        c().setText("IPMaskEdit", "127.0.0.1");
-        c().setText("LoginEdit", "user");
-        c().setText("PasswordEdit", "pass");
-        c().setText("MNTEdit", "MNT");
-        c().setText("COMParity", "None");
-        click("COMConnectButton");
-        ASSERT_TRUE(c().isEnabled("COMDisconnectButton")) << "the pseudo-terminal did not open";
+        open(onlyPorts({pty.path()}));
+        fillCasterFields();
+        ASSERT_TRUE(openReceiverPort()) << "the pseudo-terminal did not open";
     }
+    // The windows close before the pseudo-terminal and the caster go away.
+    void TearDown() override { close(); }
 
-    ControlsByName& c() { return windows->MainForm.controls(); }
-    // A click, and the connect it may start run to its outcome.
-    void click(const char* button) {
-        windows->MainForm.findChild<QPushButton*>(QLatin1String(button))->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->MainForm.casterLink().session.connecting(); }, 20000));
-    }
+    ControlsByName& c() { return controls(); }
 
     // Everything on, every counter and bar away from its start.
     void lightEverything() {
@@ -81,14 +69,8 @@ protected:
         return s;
     }
 
-    QTemporaryDir folder;
     PtyPair pty;
     ScriptedCaster caster;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
 
 TEST_P(PageResetsTest, EachPageShowsWhatItsOwnerReset) {

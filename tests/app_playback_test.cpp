@@ -1,19 +1,15 @@
 // Playback of recorded streams through the real main window: what a live caster session lights
 // lights the same from a file, the file's bytes are not captured again, and the pace follows the
 // recording's epochs by the injected clock.
-#include "app/BenchWindows.h"
 #include "support/Gpsdecode.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
 #include "support/SharedData.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,26 +18,17 @@
 
 namespace {
 
-class PlaybackTest : public ::testing::Test {
+class PlaybackTest : public ::testing::Test, protected WindowBench {
 protected:
     void SetUp() override {
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        workInFolder();
         clock.setLocal({2026, 12, 15, 12, 0, 0});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
-    }
-    void TearDown() override {
-        windows.reset();
-        QDir::setCurrent(previousFolder);
+        freshWindow();
     }
 
     // Each recording in a window of its own, as after a program start.
-    void freshWindow() {
-        windows.reset();
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
-    }
+    void freshWindow() { open(onlyPorts({})); }
 
-    ControlsByName& controls() { return windows->MainForm.controls(); }
     NtripSession& link() { return windows->MainForm.casterLink().session; }
 
     // Plays the whole file as fast as possible in `mode`, ticking the pump until it ends.
@@ -57,32 +44,7 @@ protected:
         // The recording is not captured again.
         EXPECT_EQ(QDir(folder.path()).entryList({"*.dat"}, QDir::Files), QStringList());
     }
-
-    QTemporaryDir folder;
-    QString previousFolder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
-
-std::set<int> satellites(const std::vector<QJsonObject>& messages, std::set<int> types) {
-    std::set<int> ids;
-    for (const QJsonObject& message : messages) {
-        if (!types.count(message.value("type").toInt())) continue;
-        for (const QJsonValue& satellite : message.value("satellites").toArray())
-            ids.insert(satellite.toObject().value("ident").toInt());
-    }
-    return ids;
-}
-
-std::set<int> lit(ControlsByName& controls, const std::string& prefix, int last) {
-    std::set<int> on;
-    for (int n = 1; n <= last; ++n)
-        if (controls.isEnabled(prefix + std::to_string(n) + "Label")) on.insert(n);
-    return on;
-}
 
 TEST_F(PlaybackTest, DiffRecordingsLightTheCorrectedSatellites) {
     for (const char* name : {"rtcm2_naujoks_types1-3-14-16-31.rtcm2", "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"}) {

@@ -1,15 +1,12 @@
 // The main window when the receiver goes away under an open port: the port closes by itself,
 // the window offers "Подключить" again, stops the receiver's timers and logs why.
-#include "app/BenchWindows.h"
-#include "support/ManualClock.h"
 #include "support/PtyPair.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -21,12 +18,9 @@ namespace {
 TEST(PortLost, AHungUpReceiverGivesTheConnectButtonBack) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    QTemporaryDir folder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    BenchWindows windows(clock, prompt, store, [&] { return std::vector<std::string>{pty.path()}; });
+    WindowBench bench;
+    BenchWindows& windows = bench.open(WindowBench::onlyPorts({pty.path()}));
+    RecordingPrompt& prompt = bench.prompt;
     ControlsByName& c = windows.MainForm.controls();
     auto* connect = windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"));
     auto* disconnect = windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMDisconnectButton"));

@@ -2,16 +2,14 @@
 // operator switches the relay on, and a pseudo-terminal standing in for the receiver gets the
 // capture file, raw or wrapped in checked BINR frames. In the BINR mode only the frames of the
 // ids the operator picks are recorded and relayed.
-#include "app/BenchWindows.h"
 #include "support/BinrTestFrames.h"
 #include "support/CheckedFrames.h"
-#include "support/ManualClock.h"
 #include "support/PtyCollector.h"
 #include "support/PtyPair.h"
-#include "support/RecordingPrompt.h"
 #include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
 #include "support/Str2strCaster.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,52 +34,27 @@ QByteArray ToQByteArray(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-class RelaySessionTest : public ::testing::Test {
+class RelaySessionTest : public ::testing::Test, protected WindowBench {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
         // Capture files go to the working directory.
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        workInFolder();
         clock.setLocal({2026, 12, 15, 12, 0, 0});
-        windows = std::make_unique<BenchWindows>(clock, prompt, store,
-                                                 [this] { return std::vector<std::string>{pty.path()}; });
-        c().setText("IPMaskEdit", "127.0.0.1");
-        c().setText("LoginEdit", "user");
-        c().setText("PasswordEdit", "pass");
-        c().setText("MNTEdit", "MNT");
-        c().setText("COMParity", "None");
-        click("COMConnectButton");
-        ASSERT_TRUE(c().isEnabled("COMDisconnectButton")) << "the pseudo-terminal did not open";
+        open(onlyPorts({pty.path()}));
+        fillCasterFields();
+        ASSERT_TRUE(openReceiverPort()) << "the pseudo-terminal did not open";
     }
-    void TearDown() override {
-        windows.reset();
-        if (!previousFolder.isEmpty()) QDir::setCurrent(previousFolder);
-    }
+    // The windows close before the pseudo-terminal and the casters go away.
+    void TearDown() override { close(); }
 
-    ControlsByName& c() { return windows->MainForm.controls(); }
-    template <class T>
-    T* child(const char* name) {
-        return windows->MainForm.findChild<T*>(QLatin1String(name));
-    }
-    void click(const char* button) { child<QPushButton>(button)->click(); }
+    ControlsByName& c() { return controls(); }
 
     void connect(StreamMode mode, quint16 port) {
         c().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
         c().setText("PortEdit", std::to_string(port));
         click("ServerConnectButton");
         ASSERT_TRUE(c().isEnabled("ServerDisconnectButton")) << "connect failed";
-    }
-
-    // Ticks the receive pump until the counter shows `bytes` received bytes.
-    bool receive(const char* counter, std::size_t bytes) {
-        return QTest::qWaitFor(
-            [&] {
-                QCoreApplication::processEvents();
-                windows->MainForm.casterLink().session.pumpReceivedData();
-                return c().text(counter) == std::to_string(bytes);
-            },
-            30000);
     }
 
     // Switches the relay on with the page's button and lets TransferTimer run until the receiver
@@ -99,13 +71,6 @@ protected:
     }
 
     PtyPair pty;
-    QTemporaryDir folder;
-    QString previousFolder;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
 
 // One RTK session from str2str; the relay sends rtk1.dat raw or wrapped.

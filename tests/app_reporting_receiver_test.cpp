@@ -5,16 +5,14 @@
 // are served whether it answers at once or its reports have piled up unread. Times are the
 // computer's own, so each measured time to first fix must be at least the time the simulator
 // takes by construction, however loaded the machine.
-#include "app/BenchWindows.h"
 #include "assist/AssistFrames.h"
-#include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -25,24 +23,22 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ReportingReceiverTest : public ::testing::Test {
+class ReportingReceiverTest : public ::testing::Test, protected WindowBench {
 protected:
     void Start(const QStringList& simulatorOptions) {
         ASSERT_TRUE(simulator.start(simulatorOptions)) << "receiver-simulator did not start";
-        const std::string port = simulator.offer();
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [port] { return std::vector<std::string>{port}; });
+        openOnClock(systemClock, onlyPorts({simulator.offer()}));
         // The store takes a whole set, in the caster link's chunks.
         const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
         for (std::size_t at = 0; at < set.size(); at += 256)
             windows->MainForm.assistedChunks().handleChunk({set.data() + at, std::min<std::size_t>(256, set.size() - at)});
-        controls().setText("COMParity", "None");
-        button("COMConnectButton")->click();
-        ASSERT_TRUE(controls().isEnabled("COMDisconnectButton")) << (prompt.messages.empty() ? "" : prompt.messages.back());
+        ASSERT_TRUE(openReceiverPort()) << (prompt.messages.empty() ? "" : prompt.messages.back());
         windows->MainForm.fixMonitor().onFix([this](double seconds) { fixes.push_back(seconds); });
     }
+    // The windows close before the simulator goes away.
+    void TearDown() override { close(); }
 
-    ControlsByName& controls() { return windows->MainForm.controls(); }
-    QPushButton* button(const char* name) { return windows->MainForm.findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) { return child(name); }
 
     bool WaitForFixes(std::size_t count) {
         return QTest::qWaitFor([&] { return fixes.size() >= count; }, 30000);
@@ -56,12 +52,8 @@ protected:
     }
 
     ToolPeer simulator{"receiver-simulator"};
-    QTemporaryDir folder;
-    SystemClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
+    // The receiver's reports come in real time, so the windows keep the computer's time.
+    SystemClock systemClock;
     std::vector<double> fixes;
 };
 

@@ -4,13 +4,11 @@
 // other modes; the signal strengths and the plots of the model; no column cut on any recorded
 // stream; sortable tables; the layout kept between runs; the sky plot seen from the stream's
 // station or else from the position the operator entered, saying which.
-#include "app/BenchWindows.h"
 #include "app/SkyPlotView.h"
 #include "app/StreamMonitorWindow.h"
 #include "support/Gpsdecode.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
 #include "support/SharedData.h"
+#include "support/WindowBench.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -28,7 +26,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -39,15 +36,9 @@
 
 namespace {
 
-class StreamMonitorWindowTest : public ::testing::Test {
+class StreamMonitorWindowTest : public ::testing::Test, protected WindowBench {
 protected:
-    StreamMonitorWindowTest()
-        : store(folder.filePath(QStringLiteral("settings.ini")),
-                (folder.path() + QStringLiteral("/password.key")).toStdString()) {
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [] { return std::vector<std::string>{}; });
-    }
-
-    TMainForm& form() { return windows->MainForm; }
+    StreamMonitorWindowTest() { WindowBench::open(onlyPorts({})); }
 
     StreamMonitorWindow* open() {
         auto* item = form().findChild<QAction*>(QStringLiteral("StreamMonitorItem"));
@@ -80,12 +71,6 @@ protected:
         }
         EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0) << name;
     }
-
-    QTemporaryDir folder;
-    SettingsStore store;
-    ManualClock clock;
-    RecordingPrompt prompt;
-    std::unique_ptr<BenchWindows> windows;
 };
 
 TEST_F(StreamMonitorWindowTest, TheSettingsMenuOpensANonModalWindow) {

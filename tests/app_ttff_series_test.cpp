@@ -2,12 +2,10 @@
 // pseudo-terminal: each cycle really restarts the receiver, sends the full transfer and waits
 // for the 0x88 with a solution. The manual clock is moved on by a chosen time right after each
 // restart, so every cycle's time to first fix is known; one of them is beyond the wait limit.
-#include "app/BenchWindows.h"
 #include "app/TtffCampaignWindow.h"
 #include "assist/TtffReport.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -29,24 +26,17 @@
 namespace {
 
 // The main window with its receiver port open on the simulator, started with `options`.
-struct SeriesBench {
-    SeriesBench(Clock& clock, const QStringList& options) {
+struct SeriesBench : WindowBench {
+    SeriesBench(Clock& time, const QStringList& options) {
         if (!simulator.start(options)) return;
-        const std::string port = simulator.offer();
-        windows = std::make_unique<BenchWindows>(
-            clock, prompt, store, [port] { return std::vector<std::string>{port}; },
-            UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))));
-        windows->MainForm.controls().setText("COMParity", "None");
-        windows->MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
+        openOnClock(time, onlyPorts({simulator.offer()}), benchFolders());
+        openReceiverPort();
     }
-    bool ready() const { return windows && windows->MainForm.controls().isEnabled("COMDisconnectButton"); }
+    // The windows close before the simulator goes away.
+    ~SeriesBench() { close(); }
+    bool ready() { return windows && controls().isEnabled("COMDisconnectButton"); }
 
     ToolPeer simulator{"receiver-simulator"};
-    QTemporaryDir folder;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
 };
 
 TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix) {

@@ -1,9 +1,7 @@
 // The bench's windows and the update server: the start-up check when it is due, the update
 // window after a taken offer, the version file at the main window's activation, the options
 // window from the menu.
-#include "app/BenchWindows.h"
-#include "support/ManualClock.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 #include "update/HttpTestServer.h"
 #include "update/UpdateBench.h"
 #include "update/UpdateServer.h"
@@ -13,7 +11,6 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -52,9 +49,14 @@ private:
     QTimer timer_;
 };
 
-class UpdateAtStartTest : public ::testing::Test {
+class UpdateAtStartTest : public ::testing::Test, protected WindowBench {
 protected:
     UpdateAtStartTest() { clock.setLocal({2026, 3, 7, 12, 0, 0}); }
+    // The closer and the windows go before the update server.
+    ~UpdateAtStartTest() override {
+        closer.reset();
+        close();
+    }
 
     void storeOptions(std::optional<int> upOptions, DateTime upDate) {
         UpdateOptions options;
@@ -66,23 +68,16 @@ protected:
         ASSERT_TRUE(store.WriteUpdateOptions(options));
     }
     void start() {
-        windows = std::make_unique<BenchWindows>(
-            clock, prompt, store, [] { return std::vector<std::string>{"ttyUSB0"}; },
-            UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))),
-            [this](const QString& archive) { opened.push_back(archive); });
+        open(onlyPorts({"ttyUSB0"}),
+             UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))),
+             [this](const QString& archive) { opened.push_back(archive); });
         closer = std::make_unique<WindowCloser>(windows->UpdateForm);
     }
     QString versionFile() const { return folder.filePath(QStringLiteral("config.ini")); }
 
-    QTemporaryDir folder;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    ManualClock clock;
-    RecordingPrompt prompt;
     HttpTestServer server;
     TestReleaseKeys keys;
     std::vector<QString> opened;
-    std::unique_ptr<BenchWindows> windows;
     std::unique_ptr<WindowCloser> closer;
 };
 

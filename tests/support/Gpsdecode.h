@@ -2,6 +2,7 @@
 // report of every message in a recorded stream, in stream order.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The reports, or nothing when gpsdecode is not installed or fails.
@@ -26,4 +28,15 @@ inline std::optional<std::vector<QJsonObject>> gpsdecodeReports(const std::files
         if (document.isObject()) reports.push_back(document.object());
     }
     return reports;
+}
+
+// The satellite ids gpsdecode finds in the reports of messages of the given types.
+inline std::set<int> satellites(const std::vector<QJsonObject>& messages, const std::set<int>& types) {
+    std::set<int> ids;
+    for (const QJsonObject& message : messages) {
+        if (!types.count(message.value("type").toInt())) continue;
+        for (const QJsonValue& satellite : message.value("satellites").toArray())
+            ids.insert(satellite.toObject().value("ident").toInt());
+    }
+    return ids;
 }

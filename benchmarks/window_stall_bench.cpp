@@ -11,20 +11,17 @@
 //
 //   window_stall_bench              every peer
 //   window_stall_bench NAME...      the named peers
-#include "app/BenchWindows.h"
-#include "support/RecordingPrompt.h"
+#include "support/WindowBench.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -214,25 +211,19 @@ void runFor(std::chrono::milliseconds span) {
     runUntil([] { return false; }, span);
 }
 
-struct Window {
-    QTemporaryDir folder;
-    QString previous = QDir::currentPath();
-    SystemClock clock;
-    RecordingPrompt prompt;
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    std::unique_ptr<BenchWindows> windows;
+// The main window shown as the program shows it, on the computer's clock: stalls are measured in
+// real time.
+struct Window : WindowBench {
+    SystemClock systemClock;
 
     explicit Window(std::vector<std::string> ports = {}) {
-        QDir::setCurrent(folder.path());  // capture files go to the working folder
-        windows = std::make_unique<BenchWindows>(clock, prompt, store, [ports] { return ports; });
+        workInFolder();  // capture files go to the working folder
+        openOnClock(systemClock, onlyPorts(std::move(ports)));
         windows->showMainForm();
     }
-    ~Window() {
-        windows.reset();
-        QDir::setCurrent(previous);
-    }
-    ControlsByName& c() { return windows->MainForm.controls(); }
+    // The windows close before the clock they read.
+    ~Window() { close(); }
+    ControlsByName& c() { return controls(); }
 };
 
 // Opens the picker on the caster at `port`, then types `keys` into its filter one every 150 ms

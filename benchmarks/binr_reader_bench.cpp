@@ -1,5 +1,5 @@
 // PushByte over a long stream of plain BINR frames of mixed ids and lengths, in bytes per second.
-// Run by hand: build/bench/binr_reader_bench
+// Run by hand: build/benchmarks/binr_reader_bench
 #include "binr/BinrFrameReader.h"
 #include "binr/BinrFrameWriter.h"
 

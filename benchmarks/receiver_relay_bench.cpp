@@ -6,7 +6,7 @@
 //                     every second as the window does: delay from a byte's arrival at the bench
 //                     to its arrival at the receiver (mean, 99th percentile, max) and the rate the
 //                     receiver gets.
-// Run by hand: build/bench/receiver_relay_bench
+// Run by hand: build/benchmarks/receiver_relay_bench
 #include "caster/CaptureFiles.h"
 #include "app/ReceiverPortControls.h"
 #include "app/RelayControls.h"
