@@ -39,14 +39,14 @@ protected:
         return QTest::qWaitFor([&] { return heard.stored.size() + heard.errors.size() >= count; }, 60000);
     }
 
-    // Rows of a query over the store's file as the sqlite3 tool prints them.
-    QStringList sqlite3(const QString& query) const {
+    // The rows of a query over the store's file as the sqlite3 tool prints them, one a line.
+    std::string sqlite3(const QString& query) const {
         QProcess tool;
         tool.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
                    {QStringLiteral("-batch"), QStringLiteral("-noheader"), file(), query});
         if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
-            return {QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(tool.readAllStandardError())};
-        return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return "sqlite3 failed: " + tool.readAllStandardError().toStdString();
+        return tool.readAllStandardOutput().trimmed().toStdString();
     }
 
     QString file() const { return folder.filePath(QStringLiteral("ttff.sqlite")); }
@@ -106,7 +106,7 @@ TEST_F(SeriesLogTest, AStoppedSeriesKeepsItsEndedCycles) {
     ASSERT_TRUE(heardOf(2));
     ASSERT_EQ(heard.stored.size(), 2u);
     EXPECT_EQ(heard.stored[1].outcomes(), (std::vector<TtffOutcome>{std::nullopt}));
-    EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM ttff_series")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM ttff_series")), "2");
 }
 
 TEST_F(SeriesLogTest, ASeriesThatCannotBeStoredIsReported) {
@@ -160,7 +160,7 @@ TEST_F(SeriesLogTest, SeriesStoredDuringASlowReadAllLand) {
     QSqlDatabase::removeDatabase(QStringLiteral("other program"));
     EXPECT_TRUE(heard.errors.empty());
     EXPECT_EQ(sqlite3(QStringLiteral("SELECT label, cycles FROM ttff_series ORDER BY label")),
-              (QStringList{QStringLiteral("fw 1|1"), QStringLiteral("fw 2|1"), QStringLiteral("fw 3|1")}));
+              "fw 1|1\nfw 2|1\nfw 3|1");
 }
 
 // The log goes with reads and stores still queued: the reads are dropped, the stores kept.
@@ -177,8 +177,8 @@ TEST_F(SeriesLogTest, SeriesQueuedWhenTheLogGoesAreStored) {
     }
     EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT label), SUM(timeouts) FROM ttff_series"
                                      " WHERE port = '/dev/ttyUSB3'")),
-              QStringList{QStringLiteral("%1|%1|%1").arg(kSeries)});
-    EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM ttff_cycle")), QStringList{QString::number(2 * kSeries)});
+              std::to_string(kSeries) + "|" + std::to_string(kSeries) + "|" + std::to_string(kSeries));
+    EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM ttff_cycle")), std::to_string(2 * kSeries));
 }
 
 }  // namespace
