@@ -1,8 +1,10 @@
 // The TTFF window's "История" page over series run on a manual clock and stored in SQLite:
 // each ended series appears with its label, the table is filtered by label, two chosen series
 // are overlaid on one distribution plot, and the database field keeps a password out of sight
-// and reports a store it cannot use in one line.
+// and reports a store it cannot use in one line. The database is worked on a thread of its own:
+// the window goes on while a server keeps it waiting.
 #include "app/TtffCampaignWindow.h"
+#include "history/Blackhole.h"
 #include "history/SeriesRun.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,10 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -27,13 +33,32 @@ protected:
         clock.setLocal({2026, 3, 1, 9, 30, 0});
         ASSERT_TRUE(table && labels && labelEdit && status && chart);
         window.findChild<QTabWidget*>(QStringLiteral("TtffTabs"))->setCurrentIndex(1);
+        seriesLog.onStored([this](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
+            ++stored;
+            if (error) storeErrors << QString::fromStdString(error->line());
+        });
     }
 
-    // A series under `label`, typed as the operator types it.
+    // A series under `label`, typed as the operator types it, once it is stored and the page
+    // has read the labels and then the table again.
     void runSeries(const QString& label, const std::vector<TtffOutcome>& outcomes) {
         labelEdit->setText(label);
+        const int before = stored;
         ASSERT_TRUE(series.run(outcomes));
-        ASSERT_FALSE(status->text().startsWith(QStringLiteral("История TTFF"))) << status->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stored > before; }, 60000));
+        ASSERT_TRUE(storeErrors.isEmpty()) << storeErrors.join(QLatin1Char('\n')).toStdString();
+        settle();  // the labels the page asked for as it heard of the series
+        settle();  // the table it asked for with them
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60000); }
+
+    // Until every read asked for so far has been answered (reads asked for by those answers may
+    // still be waiting).
+    void settle() {
+        auto answered = std::make_shared<bool>(false);
+        seriesLog.worker().labels([answered](const HistoryResult<std::vector<std::string>>&) { *answered = true; });
+        ASSERT_TRUE(waitFor([answered] { return *answered; }));
     }
 
     QStringList row(int r) const {
@@ -65,15 +90,17 @@ protected:
     QLineEdit* labelEdit = window.findChild<QLineEdit*>(QStringLiteral("TtffLabelEdit"));
     QLabel* status = window.findChild<QLabel*>(QStringLiteral("TtffHistoryStatusLabel"));
     QChartView* chart = window.findChild<QChartView*>(QStringLiteral("TtffHistoryChartView"));
+    int stored = 0;
+    QStringList storeErrors;
 };
 
 TEST_F(TtffHistoryWindow, EndedSeriesAppearAndAreFilteredByLabel) {
     EXPECT_EQ(table->rowCount(), 0);
     runSeries(QStringLiteral("fw 1.0"), {4.0, 6.0});
-    ASSERT_EQ(table->rowCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
     runSeries(QStringLiteral("fw 2.0"), {20.0, std::nullopt});
     runSeries(QStringLiteral("fw 1.0"), {5.0});
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 3; })) << table->rowCount();
 
     // The latest first. The second series began when the first ended, after 4 + 6 s.
     EXPECT_EQ(row(0), (QStringList{QStringLiteral("2026-03-01 09:31:31"), QStringLiteral("fw 1.0"),
@@ -90,18 +117,20 @@ TEST_F(TtffHistoryWindow, EndedSeriesAppearAndAreFilteredByLabel) {
 
     ASSERT_EQ(labels->count(), 3);
     chooseLabel(QStringLiteral("fw 2.0"));
-    ASSERT_EQ(table->rowCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
     EXPECT_EQ(row(0).value(1), QStringLiteral("fw 2.0"));
     chooseLabel(QStringLiteral("fw 1.0"));
-    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 2; }));
     EXPECT_EQ(row(0).value(1), QStringLiteral("fw 1.0"));
     EXPECT_EQ(row(1).value(1), QStringLiteral("fw 1.0"));
     // The filter stays as the next series of another label is stored.
     runSeries(QStringLiteral("fw 3.0"), {8.0});
+    ASSERT_TRUE(waitFor([&] { return labels->count() == 4; }));
+    settle();  // the table read asked for with the new labels
     EXPECT_EQ(labels->currentText(), QStringLiteral("fw 1.0"));
     EXPECT_EQ(table->rowCount(), 2);
     labels->setCurrentIndex(0);
-    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_TRUE(waitFor([&] { return table->rowCount() == 4; }));
 }
 
 TEST_F(TtffHistoryWindow, TheLabelRestsWhileASeriesRuns) {
@@ -117,14 +146,14 @@ TEST_F(TtffHistoryWindow, TheLabelRestsWhileASeriesRuns) {
 TEST_F(TtffHistoryWindow, TwoChosenSeriesAreOverlaid) {
     runSeries(QStringLiteral("A"), {4.0, 6.0});
     runSeries(QStringLiteral("B"), {20.0, std::nullopt});
-    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 2; }));
     table->selectRow(0);
     table->selectionModel()->select(table->model()->index(1, 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     auto* bars = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
     ASSERT_TRUE(bars);
-    ASSERT_EQ(bars->count(), 2);
+    ASSERT_TRUE(waitFor([&] { return bars->count() == 2; })) << bars->count();
     // Bins of 2 s hold the longest fix of both, 20 s; the last bin counts the timeouts.
     const QBarSet* b = bars->barSets().at(0);  // row 0: the latest, B
     const QBarSet* a = bars->barSets().at(1);
@@ -145,11 +174,11 @@ TEST_F(TtffHistoryWindow, TwoChosenSeriesAreOverlaid) {
 
 TEST_F(TtffHistoryWindow, TheDatabaseFieldKeepsThePasswordOutOfSight) {
     runSeries(QStringLiteral("A"), {4.0});
-    ASSERT_EQ(table->rowCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
 
     connectTo(QStringLiteral("postgresql://lab@host:99999/ttff"));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: неверный адрес базы"))) << status->text().toStdString();
-    EXPECT_EQ(seriesLog.history().target().engine, DatabaseTarget::Engine::SQLite);
+    EXPECT_EQ(seriesLog.target().engine, DatabaseTarget::Engine::SQLite);
 
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -160,15 +189,45 @@ TEST_F(TtffHistoryWindow, TheDatabaseFieldKeepsThePasswordOutOfSight) {
     EXPECT_FALSE(shown.contains(QStringLiteral("Hidden-Word-7"))) << shown.toStdString();
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("TtffDatabasePasswordEdit"))->text(),
               QStringLiteral("Hidden-Word-7"));
-    EXPECT_EQ(seriesLog.history().target().password, "Hidden-Word-7");
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу"))) << status->text().toStdString();
+    EXPECT_EQ(seriesLog.target().password, "Hidden-Word-7");
+    ASSERT_TRUE(waitFor([&] { return status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу")); }))
+        << status->text().toStdString();
     EXPECT_FALSE(status->text().contains(QStringLiteral("Hidden-Word-7")));
     EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
     EXPECT_EQ(table->rowCount(), 0);
 
     connectTo(QString());
-    EXPECT_EQ(table->rowCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
     EXPECT_TRUE(status->text().contains(folder.path())) << status->text().toStdString();
+}
+
+// A server that takes the connection and never answers: the window's timer goes on ticking while
+// the page's read and a series' store wait on it, and both report the failure once it goes.
+TEST_F(TtffHistoryWindow, AServerThatNeverAnswersLeavesTheWindowResponsive) {
+    Blackhole server;
+    ASSERT_TRUE(server.listening());
+    int ticksWhileWaiting = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!status->text().startsWith(QStringLiteral("История TTFF"))) ++ticksWhileWaiting;
+    });
+    ticker.start();
+
+    connectTo(QString::fromStdString(server.url()));
+    // The click did not wait for the server.
+    EXPECT_FALSE(status->text().startsWith(QStringLiteral("История TTFF"))) << status->text().toStdString();
+    labelEdit->setText(QStringLiteral("lab fw"));
+    ASSERT_TRUE(series.run({4.0}));
+    EXPECT_EQ(stored, 0);  // nor did the end of the series
+    ASSERT_TRUE(waitFor([&] { return ticksWhileWaiting >= 3; }));
+
+    server.close();
+    ASSERT_TRUE(waitFor([&] { return stored == 1; }));
+    ASSERT_EQ(storeErrors.size(), 1);
+    EXPECT_TRUE(storeErrors[0].startsWith(QStringLiteral("История TTFF: не удалось открыть базу"))) << storeErrors[0].toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу"))) << status->text().toStdString();
+    EXPECT_EQ(table->rowCount(), 0);
 }
 
 }  // namespace

@@ -186,6 +186,11 @@ TEST(TtffSeriesAgainstTheSimulator, AnEndedSeriesIsStoredAndShownInTheHistory) {
         60000))
         << main.controls().text("Log");
 
+    // The series is stored on the history's own thread; the page shows it once it is there.
+    window->findChild<QTabWidget*>(QStringLiteral("TtffTabs"))->setCurrentIndex(1);
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("TtffHistoryTable"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 1; }, 60000)) << main.controls().text("Log");
+
     const std::string port = main.controls().text("COMList");
     ASSERT_FALSE(port.empty());
     QProcess sqlite3;
@@ -197,9 +202,6 @@ TEST(TtffSeriesAgainstTheSimulator, AnEndedSeriesIsStoredAndShownInTheHistory) {
     EXPECT_EQ(QString::fromUtf8(sqlite3.readAllStandardOutput()).trimmed(),
               QStringLiteral("sim 4.2|%1|2|2").arg(QString::fromStdString(port)));
 
-    window->findChild<QTabWidget*>(QStringLiteral("TtffTabs"))->setCurrentIndex(1);
-    auto* table = window->findChild<QTableWidget*>(QStringLiteral("TtffHistoryTable"));
-    ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("sim 4.2"));
     EXPECT_EQ(table->item(0, 2)->text(), QString::fromStdString(port));
     EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("2"));

@@ -162,7 +162,8 @@ void TMainForm::wireTtffCampaign(const QString& dataFolder) {
     receiverPort_->addCloseAction([this] { ttffCampaign_->Stop(); });
     ttffSeriesLog_ = std::make_unique<TtffSeriesLog>(
         *ttffCampaign_, clock_, [this] { return controls_->text("COMList"); },
-        (dataFolder + QStringLiteral("/ttff-history.sqlite")).toStdString());
+        (dataFolder + QStringLiteral("/ttff-history.sqlite")).toStdString(),
+        [this](const std::string& line) { controls_->appendLog(line); });
     ttffSeriesLog_->onStored([this](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
         if (error) controls_->appendLog(error->line());
     });

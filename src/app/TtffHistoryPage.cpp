@@ -129,8 +129,14 @@ void TtffHistoryPage::DatabaseButtonClick() {
 }
 
 void TtffHistoryPage::reload() {
-    const auto labels = log_.history().labels();
+    log_.worker().labels([page = QPointer<TtffHistoryPage>(this)](const HistoryResult<std::vector<std::string>>& labels) {
+        if (page) page->showLabels(labels);
+    });
+}
+
+void TtffHistoryPage::showLabels(const HistoryResult<std::vector<std::string>>& labels) {
     if (labels.error) {
+        ++tableRead_;
         showError(*labels.error);
         table_->setRowCount(0);
         return;
@@ -148,18 +154,23 @@ void TtffHistoryPage::reload() {
 
 void TtffHistoryPage::reloadTable() {
     const QVariant chosen = labels_->currentData();
-    const auto series = log_.history().list(chosen.isValid() ? std::optional(chosen.toString().toStdString())
-                                                             : std::nullopt);
-    if (series.error) {
-        showError(*series.error);
-        return;
-    }
-    status_->setText(QStringLiteral("База: %1").arg(QString::fromStdString(log_.history().target().shown())));
+    const int read = ++tableRead_;
+    log_.worker().list(chosen.isValid() ? std::optional(chosen.toString().toStdString()) : std::nullopt,
+                       [page = QPointer<TtffHistoryPage>(this), read, shown = log_.target().shown()](
+                           const HistoryResult<std::vector<TtffSeriesRecord>>& series) {
+                           if (!page || read != page->tableRead_) return;
+                           if (series.error) page->showError(*series.error);
+                           else page->showSeries(series.value, shown);
+                       });
+}
+
+void TtffHistoryPage::showSeries(const std::vector<TtffSeriesRecord>& series, const std::string& shownTarget) {
+    status_->setText(QStringLiteral("База: %1").arg(QString::fromStdString(shownTarget)));
     const QSignalBlocker quiet(table_);
     table_->clearSelection();
-    table_->setRowCount(static_cast<int>(series.value.size()));
+    table_->setRowCount(static_cast<int>(series.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const TtffSeriesRecord& record = series.value[static_cast<std::size_t>(row)];
+        const TtffSeriesRecord& record = series[static_cast<std::size_t>(row)];
         const QString cells[] = {startText(record.start),
                                  QString::fromStdString(record.label),
                                  QString::fromStdString(record.port),
@@ -182,15 +193,22 @@ void TtffHistoryPage::compareChosen() {
     for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
     std::sort(rows.begin(), rows.end());
     rows = rows.mid(0, 2);
-    std::vector<TtffSeriesRecord> chosen;
-    for (int row : rows) {
-        const auto loaded = log_.history().load(table_->item(row, 0)->data(Qt::UserRole).toString().toStdString());
-        if (loaded.error) {
-            showError(*loaded.error);
-            return;
-        }
-        chosen.push_back(loaded.value);
+    std::vector<std::string> ids;
+    for (int row : rows) ids.push_back(table_->item(row, 0)->data(Qt::UserRole).toString().toStdString());
+    const int read = ++compareRead_;
+    if (ids.empty()) {
+        showCompared({});
+        return;
     }
+    log_.worker().load(std::move(ids), [page = QPointer<TtffHistoryPage>(this),
+                                        read](const HistoryResult<std::vector<TtffSeriesRecord>>& loaded) {
+        if (!page || read != page->compareRead_) return;
+        if (loaded.error) page->showError(*loaded.error);
+        else page->showCompared(loaded.value);
+    });
+}
+
+void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) {
     std::vector<std::vector<TtffOutcome>> outcomes;
     for (const auto& record : chosen) outcomes.push_back(record.outcomes());
     const int binSeconds = TtffHistogram::BinSecondsFor(outcomes);

@@ -2,7 +2,9 @@
 // file, or a lab's PostgreSQL URL with its password apart), the stored series in a table
 // (start, label, port, cycles, median, 95 %, verdict) filtered by label, and the distributions
 // of two series chosen in the table overlaid on one plot, so that firmware A and B are compared
-// at a glance. The table is read when the page is shown and after each stored series.
+// at a glance. The table is read when the page is shown and after each stored series. Every read
+// is a request to the store's own thread: the page shows what comes back and never waits, and an
+// answer overtaken by a newer request of the same kind is dropped.
 #pragma once
 
 #include "history/TtffSeriesLog.h"
@@ -29,8 +31,11 @@ public:
     void DatabaseButtonClick();
 
 private:
+    void showLabels(const HistoryResult<std::vector<std::string>>& labels);
     void reloadTable();
+    void showSeries(const std::vector<TtffSeriesRecord>& series, const std::string& shownTarget);
     void compareChosen();
+    void showCompared(const std::vector<TtffSeriesRecord>& chosen);
     void showError(const HistoryError& error);
 
     TtffSeriesLog& log_;
@@ -43,4 +48,7 @@ private:
     QBarSeries* compared_;
     QBarCategoryAxis* bins_;
     QValueAxis* counts_;
+    // The latest request of each kind; older answers are dropped.
+    int tableRead_ = 0;
+    int compareRead_ = 0;
 };

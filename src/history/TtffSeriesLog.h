@@ -1,15 +1,16 @@
 // Keeps every TTFF series that ends: it watches the series and, each time one with at least one
 // ended cycle stops, stores it with the label of the receiver or firmware under test and the
 // receiver's port, then tells its listeners what came of it. It also holds where the series go:
-// the per-user SQLite file, or a lab's PostgreSQL server once one is set. A front end with or
-// without a window wires it to the series it runs.
+// the per-user SQLite file, or a lab's PostgreSQL server once one is set. The database work runs
+// on the worker's thread, so a series ends at once and its listeners hear of it later, on the
+// thread that made the log, through its event loop. A front end with or without a window wires
+// it to the series it runs.
 #pragma once
 
 #include "assist/TtffCampaign.h"
-#include "history/TtffHistory.h"
+#include "history/TtffHistoryWorker.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ public:
     using StoredListener = std::function<void(const TtffSeriesRecord&, const std::optional<HistoryError>&)>;
 
     // `port` names the receiver's port as the series ends; `sqliteFile` is the store when no
-    // server is set.
-    TtffSeriesLog(TtffCampaign& campaign, const Clock& clock, std::function<std::string()> port, std::string sqliteFile);
+    // server is set; `log` hears of series still being written when the log goes.
+    TtffSeriesLog(TtffCampaign& campaign, const Clock& clock, std::function<std::string()> port, std::string sqliteFile,
+                  TtffHistoryWorker::Log log = {});
 
     void setLabel(std::string label) { label_ = std::move(label); }
     const std::string& label() const { return label_; }
@@ -29,8 +31,10 @@ public:
     // A PostgreSQL URL, or empty for the SQLite file; a `password` given apart takes the place
     // of one in the URL. A URL that does not parse changes nothing.
     std::optional<HistoryError> setDatabase(const std::string& url, const std::string& password = {});
-    // The store the series go to now.
-    TtffHistory& history() { return *history_; }
+    // Where the series go now.
+    const DatabaseTarget& target() const { return worker_.target(); }
+    // The store the series go to, for reading them without waiting.
+    TtffHistoryWorker& worker() { return worker_; }
 
     void onStored(StoredListener listener) { listeners_.push_back(std::move(listener)); }
 
@@ -42,7 +46,8 @@ private:
     std::function<std::string()> port_;
     std::string sqliteFile_;
     std::string label_;
-    std::unique_ptr<TtffHistory> history_;
     std::vector<StoredListener> listeners_;
     bool wasRunning_ = false;
+    // Last, so it goes first: no answer of it can reach a member already gone.
+    TtffHistoryWorker worker_;
 };
