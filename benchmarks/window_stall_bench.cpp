@@ -219,7 +219,7 @@ struct Window : WindowBench {
     explicit Window(std::vector<std::string> ports = {}) {
         workInFolder();  // capture files go to the working folder
         openOnClock(systemClock, onlyPorts(std::move(ports)));
-        windows->showMainForm();
+        windows->showMainWindow();
     }
     // The windows close before the clock they read.
     ~Window() { close(); }
@@ -237,10 +237,10 @@ void sourcetablePeer(StallMeter& meter, int port, int rows, const QString& keys)
     runFor(std::chrono::milliseconds(300));
     meter.restart();
     const Steady::time_point start = Steady::now();
-    window.windows->MainForm.findChild<QToolButton*>(QStringLiteral("MNTPickButton"))->click();
+    window.windows->mainWindow.findChild<QToolButton*>(QStringLiteral("MNTPickButton"))->click();
     QTableView* view = nullptr;
     const auto allRows = [&] {
-        auto* form = window.windows->MainForm.findChild<QDialog*>(QStringLiteral("SourcetableForm"));
+        auto* form = window.windows->mainWindow.findChild<QDialog*>(QStringLiteral("SourcetableForm"));
         view = form ? form->findChild<QTableView*>(QStringLiteral("SourcetableView")) : nullptr;
         return view && view->model()->rowCount() == rows;
     };
@@ -270,10 +270,10 @@ void versionPeer(StallMeter& meter, int port) {
     Window window;
     runFor(std::chrono::milliseconds(300));
     meter.restart();
-    auto& options = window.windows->UpdateOptionsForm;
+    auto& options = window.windows->updateOptionsWindow;
     options.findChild<QLineEdit*>(QStringLiteral("UpServerEdit"))->setText(QStringLiteral("http://127.0.0.1:%1").arg(port));
     options.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
-    const bool ended = runUntil([&] { return !window.windows->MainForm.updateCheck().busy(); }, std::chrono::seconds(20));
+    const bool ended = runUntil([&] { return !window.windows->mainWindow.updateCheck().busy(); }, std::chrono::seconds(20));
     const std::string said = window.prompt.messages.empty() ? "" : ", told: " + window.prompt.messages.back();
     meter.report("check", (ended ? "the check ended" : "the check still ran after 20 s") + said);
 }
@@ -307,8 +307,8 @@ void playbackPeer(StallMeter& meter) {
     answerDialogs(recording);
     runFor(std::chrono::milliseconds(300));
     meter.restart();
-    window.windows->MainForm.findChild<QAction*>(QStringLiteral("PlayFileItem"))->trigger();
-    const bool playing = runUntil([&] { return window.windows->MainForm.casterLink().session.playingBack(); },
+    window.windows->mainWindow.findChild<QAction*>(QStringLiteral("PlayFileItem"))->trigger();
+    const bool playing = runUntil([&] { return window.windows->mainWindow.casterLink().session.playingBack(); },
                                   std::chrono::seconds(120));
     runFor(std::chrono::seconds(10));
     meter.report("play", playing ? "10 s of playback" : "playback never started");
@@ -328,17 +328,17 @@ void receiverPeer(StallMeter& meter, int port) {
     Window window({name});
     ControlsByName& c = window.c();
     c.setText("COMParity", "None");
-    window.windows->MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
+    window.windows->mainWindow.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
     c.setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
     c.setText("IPMaskEdit", "127.0.0.1");
     c.setText("PortEdit", std::to_string(port));
     c.setText("LoginEdit", "user");
     c.setText("PasswordEdit", "pass");
     c.setText("MNTEdit", "MNT");
-    window.windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->click();
+    window.windows->mainWindow.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"))->click();
     runFor(std::chrono::seconds(3));
     meter.restart();
-    window.windows->MainForm.findChild<QPushButton*>(QStringLiteral("RTKTransferButton"))->click();
+    window.windows->mainWindow.findChild<QPushButton*>(QStringLiteral("RTKTransferButton"))->click();
     runFor(std::chrono::seconds(30));
     meter.report("relay", "30 s of relay at 3 kB/s, sent " + c.text("RTKSendedBytesCounterLabel") + " bytes");
     ::close(master);

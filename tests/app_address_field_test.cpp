@@ -99,13 +99,13 @@ TEST(AddressField, AHostNameArrivingAtOnceIsTakenAsTypingTakesIt) {
         for (const Entry& entry : entries) {
             WindowBench bench;
             BenchWindows& windows = bench.open();
-            auto* edit = windows.MainForm.findChild<HostEdit*>(QStringLiteral("IPMaskEdit"));
+            auto* edit = windows.mainWindow.findChild<HostEdit*>(QStringLiteral("IPMaskEdit"));
             ASSERT_NE(edit, nullptr);
             edit->setFocus();
             edit->selectAll();
             way.enter(edit, entry.text);
             EXPECT_EQ(!edit->inputMask().isEmpty(), entry.masked) << way.name << " " << entry.value;
-            EXPECT_EQ(windows.MainForm.controls().text("IPMaskEdit"), entry.value) << way.name;
+            EXPECT_EQ(windows.mainWindow.controls().text("IPMaskEdit"), entry.value) << way.name;
         }
     }
 }
@@ -115,7 +115,7 @@ TEST(AddressField, AHostNameArrivingAtOnceIsTakenAsTypingTakesIt) {
 TEST(AddressField, DigitsTypedBeforeTheHostNameAreKeptAsTypingKeepsThem) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
-    auto* edit = windows.MainForm.findChild<HostEdit*>(QStringLiteral("IPMaskEdit"));
+    auto* edit = windows.mainWindow.findChild<HostEdit*>(QStringLiteral("IPMaskEdit"));
     edit->setFocus();
     const auto startOver = [edit] {
         edit->setText(QString());

@@ -51,7 +51,7 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QCoreApplication::processEvents();
-            windows->MainForm.casterLink().session.pumpReceivedData();
+            windows->mainWindow.casterLink().session.pumpReceivedData();
             return controls().isTimerActive("AssistedDisconnectTimer");
         },
         20000))
@@ -62,7 +62,7 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
     for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"})
         EXPECT_TRUE(controls().isChecked(box)) << box;
 
-    windows->MainForm.assistedChunks().endReceptionAfterSet();
+    windows->mainWindow.assistedChunks().endReceptionAfterSet();
     EXPECT_TRUE(Logged("Get all data"));
     EXPECT_TRUE(Logged("Disconected"));
     EXPECT_FALSE(controls().isTimerActive("AssistedDisconnectTimer"));

@@ -40,8 +40,8 @@ TEST(GgaInput, OptionsWindowStaysOpenOnAValueThatCannotBeSent) {
     for (const Case& c : cases) {
         WindowBench bench;
         BenchWindows& windows = bench.open();
-        auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
-        windows.MainForm.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
+        auto* options = windows.mainWindow.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
+        windows.mainWindow.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
         ASSERT_TRUE(options->isVisible());
         auto* edit = options->findChild<QLineEdit*>(QLatin1String(c.edit));
         edit->selectAll();
@@ -67,9 +67,9 @@ TEST(GgaInput, OptionsWindowStaysOpenOnAValueThatCannotBeSent) {
 TEST(GgaInput, UsableValuesCloseTheWindowWithoutAMessage) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
-    auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
-    windows.MainForm.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
-    ControlsByName& controls = windows.MainForm.controls();
+    auto* options = windows.mainWindow.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
+    windows.mainWindow.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
+    ControlsByName& controls = windows.mainWindow.controls();
     controls.setText("GGALatitudeEdit", "-90");
     controls.setText("GGALongitudeEdit", "179,999");
     controls.setText("GGAHeightEdit", "-1000");
@@ -93,7 +93,7 @@ TEST(GgaInput, StoredValuesThatCannotBeSentAreNotUsed) {
         file.setValue(QStringLiteral("SendGGA"), QStringLiteral("1"));
     }
     BenchWindows& windows = bench.open();
-    ControlsByName& controls = windows.MainForm.controls();
+    ControlsByName& controls = windows.mainWindow.controls();
     EXPECT_EQ(controls.text("GGALatitudeEdit"), "");
     EXPECT_EQ(controls.text("GGALongitudeEdit"), "37,5");
     EXPECT_EQ(controls.text("GGAHeightEdit"), "");

@@ -25,7 +25,7 @@ protected:
     QAction* action(const char* name) { return child<QAction>(name); }
     // The lines the log view shows at this moment.
     QStringList shown() {
-        return windows->MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText().split('\n');
+        return windows->mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText().split('\n');
     }
 
     static std::vector<std::string> fileLines(const std::string& path) {
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(LogFileTest, FileHoldsEveryLineTheWindowShowedAcrossTheClear) {
-    ControlsByName& controls = windows->MainForm.controls();
+    ControlsByName& controls = windows->mainWindow.controls();
     controls.appendLog("before the file");
     ASSERT_NE(action("LogToFileItem"), nullptr);
     action("LogToFileItem")->trigger();
@@ -71,17 +71,17 @@ TEST_F(LogFileTest, FileHoldsEveryLineTheWindowShowedAcrossTheClear) {
 }
 
 TEST_F(LogFileTest, SaveWritesTheLinesOnScreen) {
-    ControlsByName& controls = windows->MainForm.controls();
+    ControlsByName& controls = windows->mainWindow.controls();
     controls.appendLog("first");
     controls.appendLog("Authorization: Basic\r\nsecond");
     const QStringList before = shown();
     const std::string path = folder.filePath(QStringLiteral("saved.txt")).toStdString();
-    ASSERT_TRUE(windows->MainForm.logFile().SaveLog(path));
+    ASSERT_TRUE(windows->mainWindow.logFile().SaveLog(path));
     std::vector<std::string> expected;
     for (const QString& line : before) expected.push_back(line.toStdString());
     EXPECT_EQ(fileLines(path), (std::vector<std::string>{"first", "Authorization: Basic", "second"}));
     EXPECT_EQ(fileLines(path), expected);
-    EXPECT_FALSE(windows->MainForm.logFile().SaveLog(folder.filePath(QStringLiteral("no/such/dir/x.txt")).toStdString()));
+    EXPECT_FALSE(windows->mainWindow.logFile().SaveLog(folder.filePath(QStringLiteral("no/such/dir/x.txt")).toStdString()));
 }
 
 }  // namespace

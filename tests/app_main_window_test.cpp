@@ -1,5 +1,5 @@
 // The main window as the operator sees it at start, its mode switch, controls, log and menu.
-#include "app/MainFormControls.h"
+#include "app/MainWindowControls.h"
 #include "app/QtControls.h"
 #include "support/WindowBench.h"
 
@@ -173,14 +173,14 @@ TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModally) {
     bool proxyShown = false;
     bool optionsShown = false;
     QTimer::singleShot(0, [&] {
-        proxyShown = windows->ProxForm.isVisible() && windows->ProxForm.isModal();
-        windows->ProxForm.reject();
+        proxyShown = windows->proxyWindow.isVisible() && windows->proxyWindow.isModal();
+        windows->proxyWindow.reject();
     });
     child<QAction>("N3")->trigger();
     EXPECT_TRUE(proxyShown);
     QTimer::singleShot(0, [&] {
-        optionsShown = windows->UpdateOptionsForm.isVisible();
-        windows->UpdateOptionsForm.reject();
+        optionsShown = windows->updateOptionsWindow.isVisible();
+        windows->updateOptionsWindow.reject();
     });
     child<QAction>("N2")->trigger();
     EXPECT_TRUE(optionsShown);
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, WindowFitsIntoTheScreenAreaAndIsCentred) {
         SCOPED_TRACE(area.what);
         windows = std::make_unique<BenchWindows>(clock, prompt, store);
         auto* log = child<QPlainTextEdit>("Log");
-        FitMainFormToScreen(form(), area.available);
+        fitMainWindowToScreen(form(), area.available);
         form().show();
         QCoreApplication::processEvents();
         EXPECT_EQ(form().minimumSize(), form().maximumSize());
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, WindowFitsIntoTheScreenAreaAndIsCentred) {
 }
 
 TEST_F(MainWindowTest, StartedWindowTitleIsTheCaptionAlone) {
-    windows->showMainForm();
+    windows->showMainWindow();
     EXPECT_TRUE(form().isVisible());
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Orvix Sat Probe 3.8");
     EXPECT_EQ(form().windowTitle(), QGuiApplication::applicationDisplayName());

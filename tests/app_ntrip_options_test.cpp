@@ -1,7 +1,7 @@
 // The caster group's NTRIP options in the real main window: a host name typed into the address
 // field, the options kept in the settings store, and the sourcetable picker against a loopback
 // caster.
-#include "app/SourcetableForm.h"
+#include "app/SourcetableWindow.h"
 #include "support/ScriptedCaster.h"
 #include "support/WindowBench.h"
 
@@ -18,8 +18,8 @@
 TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
-    ControlsByName& controls = windows.MainForm.controls();
-    auto* edit = windows.MainForm.findChild<QLineEdit*>(QStringLiteral("IPMaskEdit"));
+    ControlsByName& controls = windows.mainWindow.controls();
+    auto* edit = windows.mainWindow.findChild<QLineEdit*>(QStringLiteral("IPMaskEdit"));
     ASSERT_NE(edit, nullptr);
     EXPECT_FALSE(edit->inputMask().isEmpty());
 
@@ -41,21 +41,21 @@ TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
 TEST(NtripSettings, OptionsWindowOpensFromTheMenu) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
-    auto* options = windows.MainForm.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
+    auto* options = windows.mainWindow.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     ASSERT_NE(options, nullptr);
     for (const char* name : {"Ntrip2CheckBox", "GGACheckBox", "GGAPeriodEdit", "GGALatitudeEdit"})
         EXPECT_NE(options->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     EXPECT_FALSE(options->isVisible());
-    windows.MainForm.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
+    windows.mainWindow.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
     EXPECT_TRUE(options->isVisible());
-    EXPECT_TRUE(windows.MainForm.controls().isEnabled("GGACheckBox"));
+    EXPECT_TRUE(windows.mainWindow.controls().isEnabled("GGACheckBox"));
 }
 
 TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
     WindowBench bench;
     {
         BenchWindows& windows = bench.open();
-        ControlsByName& controls = windows.MainForm.controls();
+        ControlsByName& controls = windows.mainWindow.controls();
         EXPECT_FALSE(controls.isChecked("Ntrip2CheckBox"));
         EXPECT_FALSE(controls.isChecked("GGACheckBox"));
         EXPECT_TRUE(controls.isChecked("GGAReferenceCheckBox"));
@@ -67,10 +67,10 @@ TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
         controls.setText("GGALatitudeEdit", "55,75");
         controls.setText("GGALongitudeEdit", "37,62");
         controls.setText("GGAHeightEdit", "150");
-        windows.MainForm.close();
+        windows.mainWindow.close();
     }
     BenchWindows& windows = bench.open();
-    ControlsByName& controls = windows.MainForm.controls();
+    ControlsByName& controls = windows.mainWindow.controls();
     EXPECT_EQ(controls.text("IPMaskEdit"), "caster.example.com");
     EXPECT_TRUE(controls.isChecked("Ntrip2CheckBox"));
     EXPECT_TRUE(controls.isChecked("GGACheckBox"));
@@ -86,7 +86,7 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
     WindowBench bench;
     ScriptedCaster caster;
     BenchWindows& windows = bench.open();
-    ControlsByName& controls = windows.MainForm.controls();
+    ControlsByName& controls = windows.mainWindow.controls();
     controls.setText("IPMaskEdit", "localhost");
     controls.setText("PortEdit", std::to_string(caster.port()));
     controls.setText("LoginEdit", "user");
@@ -94,7 +94,7 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
     controls.setText("LatitudeMaskEdit", "05500000N");
     controls.setText("LongitudeMaskEdit", "03700000E");
 
-    windows.MainForm.findChild<QToolButton*>(QStringLiteral("MNTPickButton"))->click();
+    windows.mainWindow.findChild<QToolButton*>(QStringLiteral("MNTPickButton"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).contains("\r\n\r\n"); }, 10000));
     EXPECT_TRUE(caster.received(0).startsWith("GET / HTTP/1.1\r\nHost: localhost:"));
     caster.send("SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
@@ -102,8 +102,8 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
                 "STR;DGPS_B;North;RTCM 2.3;1,3;0;GPS;NET;RUS;56.00;37.00;0;0;gen;none;N;N;2400;\r\n"
                 "ENDSOURCETABLE\r\n");
     caster.closeLatest();
-    TSourcetableForm* form = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (form = windows.MainForm.findChild<TSourcetableForm*>()) != nullptr; }, 10000));
+    SourcetableWindow* form = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (form = windows.mainWindow.findChild<SourcetableWindow*>()) != nullptr; }, 10000));
 
     auto* view = form->findChild<QTableView*>(QStringLiteral("SourcetableView"));
     ASSERT_EQ(view->model()->rowCount(), 2);
@@ -126,14 +126,14 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
 TEST(SourcetablePicker, FailureGoesToTheLog) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
-    ControlsByName& controls = windows.MainForm.controls();
+    ControlsByName& controls = windows.mainWindow.controls();
     controls.setText("IPMaskEdit", "127.0.0.1");
     controls.setText("PortEdit", std::to_string(FreeLoopbackPort()));
-    auto* pick = windows.MainForm.findChild<QToolButton*>(QStringLiteral("MNTPickButton"));
+    auto* pick = windows.mainWindow.findChild<QToolButton*>(QStringLiteral("MNTPickButton"));
     pick->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.MainForm.casterLink().sourcetable.fetching(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.mainWindow.casterLink().sourcetable.fetching(); }, 10000));
     const std::string log = controls.text("Log");
     EXPECT_NE(log.find("Sourcetable: Can't connect to server"), std::string::npos) << log;
     EXPECT_TRUE(pick->isEnabled());
-    EXPECT_EQ(windows.MainForm.findChild<TSourcetableForm*>(), nullptr);
+    EXPECT_EQ(windows.mainWindow.findChild<SourcetableWindow*>(), nullptr);
 }

@@ -120,7 +120,7 @@ TEST_P(PageResetsTest, EachPageShowsWhatItsOwnerReset) {
     }
     EXPECT_EQ(snapshot(), expected);
     for (const char* name : {"DIFFSendProgress", "RTKSendProgress", "BINRSendProgress"}) {
-        const auto* bar = windows->MainForm.findChild<QWidget*>(QLatin1String(name));
+        const auto* bar = windows->mainWindow.findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(bar, nullptr) << name;
         EXPECT_EQ(bar->property("value").toInt(), event == Event::Connect ? 0 : 40) << name;
     }

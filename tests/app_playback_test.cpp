@@ -29,12 +29,12 @@ protected:
     // Each recording in a window of its own, as after a program start.
     void freshWindow() { open(onlyPorts({})); }
 
-    NtripSession& link() { return windows->MainForm.casterLink().session; }
+    NtripSession& link() { return windows->mainWindow.casterLink().session; }
 
     // Plays the whole file as fast as possible in `mode`, ticking the pump until it ends.
     void playAll(StreamMode mode, const std::filesystem::path& path) {
         controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode));
-        ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::AsFastAsPossible, 1));
+        ASSERT_TRUE(windows->mainWindow.PlayFile(path, PlaybackPacer::Pace::AsFastAsPossible, 1));
         EXPECT_FALSE(controls().isEnabled("ServerConnectButton"));
         EXPECT_TRUE(controls().isEnabled("ServerDisconnectButton"));
         for (int tick = 0; tick < 100 && link().playingBack(); ++tick) link().pumpReceivedData();
@@ -90,7 +90,7 @@ TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
     REQUIRE_SHARED_DATA(path, "rtcm3_msm7_GMSD7_first190k.rtcm3");
     const std::string size = std::to_string(std::filesystem::file_size(path));
     controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
-    ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
+    ASSERT_TRUE(windows->mainWindow.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
     link().pumpReceivedData();
     const long first = std::stol(controls().text("RTKReceivedBytesCounterLabel"));
     EXPECT_GT(first, 0);
@@ -106,7 +106,7 @@ TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
     EXPECT_GT(second, first);
     EXPECT_LT(second, std::stol(size));
 
-    windows->MainForm.findChild<QPushButton*>(QStringLiteral("ServerDisconnectButton"))->click();
+    windows->mainWindow.findChild<QPushButton*>(QStringLiteral("ServerDisconnectButton"))->click();
     EXPECT_FALSE(link().playingBack());
     clock.set(clock.utc + std::chrono::hours(1));
     link().pumpReceivedData();
@@ -114,7 +114,7 @@ TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
 }
 
 TEST_F(PlaybackTest, UnreadableFileIsLogged) {
-    EXPECT_FALSE(windows->MainForm.PlayFile(folder.filePath(QStringLiteral("missing.dat")).toStdString(),
+    EXPECT_FALSE(windows->mainWindow.PlayFile(folder.filePath(QStringLiteral("missing.dat")).toStdString(),
                                             PlaybackPacer::Pace::AsFastAsPossible, 1));
     EXPECT_FALSE(link().playingBack());
     EXPECT_TRUE(controls().isEnabled("ServerConnectButton"));
@@ -140,7 +140,7 @@ TEST_F(PlaybackTest, ALargeRecordingIsScannedBetweenEventsAndPlaysAtItsEpochs) {
     }
 
     controls().setItemIndex("ProtocolsRadioGroup", static_cast<int>(StreamMode::RTK));
-    ASSERT_TRUE(windows->MainForm.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
+    ASSERT_TRUE(windows->mainWindow.PlayFile(path, PlaybackPacer::Pace::RecordingRate, 1));
     EXPECT_FALSE(link().playingBack());
     bool ranWhilePending = false;
     QTimer::singleShot(0, [&] { ranWhilePending = !link().playingBack(); });

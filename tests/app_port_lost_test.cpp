@@ -21,9 +21,9 @@ TEST(PortLost, AHungUpReceiverGivesTheConnectButtonBack) {
     WindowBench bench;
     BenchWindows& windows = bench.open(WindowBench::onlyPorts({pty.path()}));
     RecordingPrompt& prompt = bench.prompt;
-    ControlsByName& c = windows.MainForm.controls();
-    auto* connect = windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMConnectButton"));
-    auto* disconnect = windows.MainForm.findChild<QPushButton*>(QStringLiteral("COMDisconnectButton"));
+    ControlsByName& c = windows.mainWindow.controls();
+    auto* connect = windows.mainWindow.findChild<QPushButton*>(QStringLiteral("COMConnectButton"));
+    auto* disconnect = windows.mainWindow.findChild<QPushButton*>(QStringLiteral("COMDisconnectButton"));
     ASSERT_NE(connect, nullptr);
     ASSERT_NE(disconnect, nullptr);
     c.setText("COMParity", "None");
@@ -42,7 +42,7 @@ TEST(PortLost, AHungUpReceiverGivesTheConnectButtonBack) {
         EXPECT_FALSE(c.isEnabled(button)) << button;
     EXPECT_FALSE(c.isTimerActive("TransferTimer"));
     EXPECT_FALSE(c.isTimerActive("Check6FTimer"));
-    const QString log = windows.MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
+    const QString log = windows.mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
     EXPECT_TRUE(log.endsWith(QStringLiteral("\nReceiver port lost: the device hung up"))) << log.toStdString();
     EXPECT_TRUE(prompt.messages.empty());
 }

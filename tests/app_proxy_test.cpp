@@ -19,20 +19,20 @@ protected:
         field("ProxyPortEdit")->setText(QLatin1String(port));
         field("ProxyUsernameEdit")->setText(QLatin1String(user));
         field("ProxyPasswordEdit")->setText(QLatin1String(password));
-        windows->ProxForm.findChild<QCheckBox*>(QStringLiteral("EnableProxyCheckBox"))->setChecked(use);
+        windows->proxyWindow.findChild<QCheckBox*>(QStringLiteral("EnableProxyCheckBox"))->setChecked(use);
     }
-    QLineEdit* field(const char* name) { return windows->ProxForm.findChild<QLineEdit*>(QLatin1String(name)); }
-    void apply() { windows->ProxForm.findChild<QPushButton*>(QStringLiteral("ProxyApplyButton"))->click(); }
-    HttpProxy& http() { return windows->MainForm.HTTP(); }
+    QLineEdit* field(const char* name) { return windows->proxyWindow.findChild<QLineEdit*>(QLatin1String(name)); }
+    void apply() { windows->proxyWindow.findChild<QPushButton*>(QStringLiteral("ProxyApplyButton"))->click(); }
+    HttpProxy& http() { return windows->mainWindow.HTTP(); }
 };
 
 }  // namespace
 
 TEST_F(ProxyWindowTest, CasterLinkReadsTheFieldsAsTheyStandWithoutApply) {
-    EXPECT_EQ(windows->ProxForm.windowTitle(), "Настройка прокси-сервера");
+    EXPECT_EQ(windows->proxyWindow.windowTitle(), "Настройка прокси-сервера");
     EXPECT_EQ(field("ProxyPasswordEdit")->echoMode(), QLineEdit::Password);
     fill("10.1.2.3", "3128", "proxyuser", "proxypass", true);
-    const ProxySettings settings = windows->ProxForm.proxySettings();
+    const ProxySettings settings = windows->proxyWindow.proxySettings();
     EXPECT_TRUE(settings.use);
     EXPECT_EQ(settings.address, "10.1.2.3");
     EXPECT_EQ(settings.port, "3128");
@@ -58,15 +58,15 @@ TEST_F(ProxyWindowTest, ApplySetsTheHttpClientAndAnUncheckedApplyKeepsIt) {
     EXPECT_EQ(http().server, "10.1.2.3");
     EXPECT_EQ(http().port, 3128);
     EXPECT_EQ(http().username, "proxyuser");
-    EXPECT_FALSE(windows->ProxForm.proxySettings().use);
+    EXPECT_FALSE(windows->proxyWindow.proxySettings().use);
     EXPECT_TRUE(prompt.exceptions.empty());
 }
 
 TEST_F(ProxyWindowTest, NonNumericPortIsReportedAfterUserAndPasswordWereSet) {
     fill("10.1.2.3", "31x8", "proxyuser", "proxypass", true);
-    windows->ProxForm.show();
+    windows->proxyWindow.show();
     apply();
-    EXPECT_FALSE(windows->ProxForm.isVisible());
+    EXPECT_FALSE(windows->proxyWindow.isVisible());
     ASSERT_EQ(prompt.exceptions.size(), 1u);
     EXPECT_EQ(prompt.exceptions[0], "'31x8' is not a valid integer value");
     EXPECT_EQ(http().username, "proxyuser");

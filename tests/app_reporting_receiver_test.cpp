@@ -31,9 +31,9 @@ protected:
         // The store takes a whole set, in the caster link's chunks.
         const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
         for (std::size_t at = 0; at < set.size(); at += 256)
-            windows->MainForm.assistedChunks().handleChunk({set.data() + at, std::min<std::size_t>(256, set.size() - at)});
+            windows->mainWindow.assistedChunks().handleChunk({set.data() + at, std::min<std::size_t>(256, set.size() - at)});
         ASSERT_TRUE(openReceiverPort()) << (prompt.messages.empty() ? "" : prompt.messages.back());
-        windows->MainForm.fixMonitor().onFix([this](double seconds) { fixes.push_back(seconds); });
+        windows->mainWindow.fixMonitor().onFix([this](double seconds) { fixes.push_back(seconds); });
     }
     // The windows close before the simulator goes away.
     void TearDown() override { close(); }
@@ -89,7 +89,7 @@ TEST_F(ReportingReceiverTest, ARequestRightAfterTheFixIsAnsweredAndServed) {
     ASSERT_TRUE(WaitForFixes(1)) << controls().text("Log");
     ASSERT_TRUE(controls().isTimerActive("Check6FTimer"));
     // The request timer fires right after the fix.
-    windows->MainForm.fixMonitor().pollRequests();
+    windows->mainWindow.fixMonitor().pollRequests();
     ASSERT_TRUE(QTest::qWaitFor([&] { return AfterTransfer().size() >= kResent.size(); }, 10000))
         << controls().text("Log");
     const Lines after = AfterTransfer();
@@ -101,7 +101,7 @@ TEST_F(ReportingReceiverTest, ARequestRightAfterTheFixIsAnsweredAndServed) {
 TEST_F(ReportingReceiverTest, ARequestAfterReportsPiledUpIsAnsweredAndServed) {
     Start(kPromptAnswer);
     // The timer's own cycle comes after several reports have piled up unread.
-    windows->MainForm.findChild<QTimer*>(QStringLiteral("Check6FTimer"))->setInterval(3500);
+    windows->mainWindow.findChild<QTimer*>(QStringLiteral("Check6FTimer"))->setInterval(3500);
     button("AssistedRebootButton")->click();
     button("AssistedTransferButton")->click();
     ASSERT_TRUE(WaitForFixes(1)) << controls().text("Log");

@@ -78,13 +78,13 @@ TEST(SettingsStore, CasterFieldsSurviveTheProgramWithThePasswordProtected) {
         RecordingPrompt prompt;
         const SettingsStore store = folder.store();
         BenchWindows windows(clock, prompt, store);
-        ControlsByName& controls = windows.MainForm.controls();
+        ControlsByName& controls = windows.mainWindow.controls();
         controls.setText("IPMaskEdit", "192.168.10.7");
         controls.setText("PortEdit", "2101");
         controls.setText("LoginEdit", "operator");
         controls.setText("PasswordEdit", "Pa55-word!");
         controls.setText("MNTEdit", "MOUNT1");
-        windows.MainForm.close();
+        windows.mainWindow.close();
         EXPECT_TRUE(prompt.messages.empty());
     }
     QFile file(folder.ini());
@@ -146,9 +146,9 @@ TEST(SettingsStore, UnusableStoreShowsItsMessageAndWritesNothing) {
     {
         BenchWindows windows(clock, prompt, store);
         EXPECT_EQ(prompt.messages, std::vector<std::string>{"Ошибка"});
-        EXPECT_EQ(windows.MainForm.controls().text("PortEdit"), "");
-        windows.MainForm.controls().setText("PasswordEdit", "never-stored");
-        windows.MainForm.close();
+        EXPECT_EQ(windows.mainWindow.controls().text("PortEdit"), "");
+        windows.mainWindow.controls().setText("PasswordEdit", "never-stored");
+        windows.mainWindow.close();
     }
     EXPECT_EQ(prompt.messages, (std::vector<std::string>{"Ошибка", "Error"}));
     EXPECT_TRUE(QDir(folder.ini()).isEmpty());
@@ -190,14 +190,14 @@ void saveThroughTheWindow(const StoreFolder& folder, const std::string& port, co
     RecordingPrompt prompt;
     const SettingsStore store = folder.store();
     BenchWindows windows(clock, prompt, store);
-    windows.MainForm.controls().setText("PortEdit", port);
-    windows.MainForm.controls().setText("PasswordEdit", password);
-    windows.MainForm.close();
+    windows.mainWindow.controls().setText("PortEdit", port);
+    windows.mainWindow.controls().setText("PasswordEdit", password);
+    windows.mainWindow.close();
     ASSERT_TRUE(prompt.messages.empty());
 }
 
 QString logText(BenchWindows& windows) {
-    return windows.MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
+    return windows.mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
 }
 
 struct KeyDamage {
@@ -225,13 +225,13 @@ TEST_P(StoredPasswordWithABrokenKey, ComesBackEmptyOnceAndSavingWorksAgain) {
     {
         BenchWindows windows(clock, prompt, store);
         EXPECT_EQ(prompt.messages, std::vector<std::string>{kPasswordLost});
-        EXPECT_EQ(windows.MainForm.controls().text("PasswordEdit"), "");
-        EXPECT_EQ(windows.MainForm.controls().text("PortEdit"), "2101");
+        EXPECT_EQ(windows.mainWindow.controls().text("PasswordEdit"), "");
+        EXPECT_EQ(windows.mainWindow.controls().text("PortEdit"), "2101");
         const QString expected = QStringLiteral("Password key %1 cannot be used (%2): a new key is made")
                                      .arg(QString::fromStdString(folder.key().string()), GetParam().problem);
         EXPECT_TRUE(logText(windows).split('\n').contains(expected)) << logText(windows).toStdString();
-        windows.MainForm.controls().setText("PasswordEdit", "new-pass");
-        windows.MainForm.close();
+        windows.mainWindow.controls().setText("PasswordEdit", "new-pass");
+        windows.mainWindow.close();
     }
     EXPECT_EQ(prompt.messages, std::vector<std::string>{kPasswordLost});  // and no "Error"
     EXPECT_EQ(loadInAnotherProcess(folder).at("PasswordEdit"), "new-pass");
@@ -239,7 +239,7 @@ TEST_P(StoredPasswordWithABrokenKey, ComesBackEmptyOnceAndSavingWorksAgain) {
     RecordingPrompt next;
     BenchWindows again(clock, next, store);
     EXPECT_TRUE(next.messages.empty());
-    EXPECT_EQ(again.MainForm.controls().text("PasswordEdit"), "new-pass");
+    EXPECT_EQ(again.mainWindow.controls().text("PasswordEdit"), "new-pass");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,9 +284,9 @@ TEST(SettingsStore, DamagedFileShowsItsMessageAtStartAndIsReplacedAtClose) {
     {
         BenchWindows windows(clock, prompt, store);
         EXPECT_EQ(prompt.messages, std::vector<std::string>{"Ошибка"});
-        windows.MainForm.controls().setText("PortEdit", "2102");
-        windows.MainForm.controls().setText("PasswordEdit", "after-noise");
-        windows.MainForm.close();
+        windows.mainWindow.controls().setText("PortEdit", "2102");
+        windows.mainWindow.controls().setText("PasswordEdit", "after-noise");
+        windows.mainWindow.close();
     }
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"Ошибка"});  // no "Error": the values were written
     const auto fields = loadInAnotherProcess(folder);

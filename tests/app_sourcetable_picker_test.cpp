@@ -2,7 +2,7 @@
 // table is read and sorted, sorts by any column, filters as the operator types (each key
 // replacing the filter still under way), keeps the chosen stream current while it stays shown,
 // and hands out the stream of the chosen row.
-#include "app/SourcetableForm.h"
+#include "app/SourcetableWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::string largeTable() {
 }
 
 struct Picker {
-    TSourcetableForm form{largeTable(), GgaPosition{50.0, 10.0, 0.0}};
+    SourcetableWindow form{largeTable(), GgaPosition{50.0, 10.0, 0.0}};
     QTableView* view = form.findChild<QTableView*>(QStringLiteral("SourcetableView"));
     QLineEdit* filter = form.findChild<QLineEdit*>(QStringLiteral("SourcetableFilterEdit"));
 

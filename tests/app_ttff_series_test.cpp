@@ -52,7 +52,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
 
     // The time each cycle's fix takes, as the clock shows it; 45 s is beyond the 30 s limit.
     const double ttffs[] = {12.0, 15.0, 9.0, 45.0, 18.0};
-    TtffCampaign& series = windows.MainForm.ttffCampaign();
+    TtffCampaign& series = windows.mainWindow.ttffCampaign();
     std::size_t begun = 0;
     const auto advanceAfterRestart = [&] {
         while (begun < series.cycles().size()) clock.advanceSeconds(ttffs[begun++]);
@@ -64,7 +64,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
     settings.assisted = true;
     ASSERT_TRUE(series.Start(settings));
     advanceAfterRestart();
-    EXPECT_FALSE(windows.MainForm.controls().isEnabled("AssistedTransferButton"));
+    EXPECT_FALSE(windows.mainWindow.controls().isEnabled("AssistedTransferButton"));
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -77,7 +77,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
             return !series.running();
         },
         60000))
-        << windows.MainForm.controls().text("Log");
+        << windows.mainWindow.controls().text("Log");
 
     ASSERT_EQ(series.cycles().size(), 5u);
     const double expected[] = {12.0, 15.0, 9.0, -1.0, 18.0};  // -1: timed out
@@ -110,7 +110,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
     const std::string csv = TtffReport(series);
     EXPECT_NE(csv.find("timeout"), std::string::npos) << csv;
     EXPECT_NE(csv.find("13.5"), std::string::npos) << csv;
-    EXPECT_TRUE(windows.MainForm.controls().isEnabled("AssistedTransferButton"));
+    EXPECT_TRUE(windows.mainWindow.controls().isEnabled("AssistedTransferButton"));
 }
 
 // A receiver that reports once a second and keeps its solution until the next restart: every
@@ -123,7 +123,7 @@ TEST(TtffSeriesAgainstTheSimulator, OldReportsOfASolutionNeverEndACycle) {
     ASSERT_TRUE(bench.ready());
     BenchWindows& windows = *bench.windows;
 
-    TtffCampaign& series = windows.MainForm.ttffCampaign();
+    TtffCampaign& series = windows.mainWindow.ttffCampaign();
     TtffCampaignSettings settings;
     settings.cycles = 3;
     settings.pauseSeconds = 1;
@@ -136,7 +136,7 @@ TEST(TtffSeriesAgainstTheSimulator, OldReportsOfASolutionNeverEndACycle) {
             return !series.running();
         },
         90000))
-        << windows.MainForm.controls().text("Log");
+        << windows.mainWindow.controls().text("Log");
 
     ASSERT_EQ(series.cycles().size(), 3u);
     for (const TtffCycle& cycle : series.cycles()) {
@@ -155,8 +155,8 @@ TEST(TtffSeriesAgainstTheSimulator, AnEndedSeriesIsStoredAndShownInTheHistory) {
     clock.setLocal({2026, 12, 15, 12, 0, 0});
     SeriesBench bench(clock, {"--period-ms", "100", "--fix-after-ms", "400", "--other-messages"});
     ASSERT_TRUE(bench.ready());
-    TMainForm& main = bench.windows->MainForm;
-    main.TtffCampaignItemClick();
+    MainWindow& main = bench.windows->mainWindow;
+    main.showTtffCampaign();
     auto* window = main.findChild<TtffCampaignWindow*>(QStringLiteral("TtffCampaignWindow"));
     ASSERT_TRUE(window);
     window->findChild<QSpinBox*>(QStringLiteral("CyclesSpinBox"))->setValue(2);

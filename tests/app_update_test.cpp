@@ -24,7 +24,7 @@ namespace {
 // enabled, otherwise the window is closed as soon as nothing runs in it.
 class WindowCloser : public QObject {
 public:
-    explicit WindowCloser(TUpdateForm& form) : form_(form) {
+    explicit WindowCloser(UpdateDownloadWindow& form) : form_(form) {
         form_.installEventFilter(this);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (!form_.isVisible() || form_.download().busy()) return;
@@ -45,7 +45,7 @@ protected:
     }
 
 private:
-    TUpdateForm& form_;
+    UpdateDownloadWindow& form_;
     QTimer timer_;
 };
 
@@ -71,7 +71,7 @@ protected:
         open(onlyPorts({"ttyUSB0"}),
              UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))),
              [this](const QString& archive) { opened.push_back(archive); });
-        closer = std::make_unique<WindowCloser>(windows->UpdateForm);
+        closer = std::make_unique<WindowCloser>(windows->updateDownloadWindow);
     }
     QString versionFile() const { return folder.filePath(QStringLiteral("config.ini")); }
 
@@ -90,7 +90,7 @@ TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
     prompt.answers = {true};
     start();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty() && !windows->UpdateForm.isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty() && !windows->updateDownloadWindow.isVisible(); }, 20000));
     EXPECT_EQ(prompt.questions, std::vector<std::string>{"Доступна новая версия! Скачать?"});
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"Новая версия получена успешно"});
     EXPECT_EQ(opened, std::vector<QString>{folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))});
@@ -98,7 +98,7 @@ TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
     EXPECT_FALSE(QFile::exists(versionFile()));
 
     // Back in the main window: the update window stays closed.
-    windows->MainForm.FormActivate();
+    windows->mainWindow.offerStartupUpdate();
     QTest::qWait(100);
     EXPECT_EQ(closer->shown, 1);
     EXPECT_EQ(server.requestCount(kReleaseArchivePath), 1);
@@ -109,9 +109,9 @@ TEST_F(UpdateAtStartTest, ADeclinedOfferLeavesNoVersionFileAfterActivation) {
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {false};
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.questions.empty() && !windows->MainForm.updateCheck().busy(); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.questions.empty() && !windows->mainWindow.updateCheck().busy(); },
                                 10000));
-    windows->MainForm.FormActivate();
+    windows->mainWindow.offerStartupUpdate();
     EXPECT_FALSE(QFile::exists(versionFile()));
     EXPECT_EQ(closer->shown, 0);
     EXPECT_EQ(server.requestCount(kReleaseArchivePath), 0);
@@ -123,7 +123,7 @@ TEST_F(UpdateAtStartTest, NoCheckBeforeTheDueDate) {
     storeOptions(1, dateTimeFromCalendar({2026, 3, 8, 0, 0, 0}));
     start();
     QTest::qWait(200);
-    EXPECT_FALSE(windows->MainForm.updateCheck().busy());
+    EXPECT_FALSE(windows->mainWindow.updateCheck().busy());
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(prompt.questions.empty());
 }
@@ -132,10 +132,10 @@ TEST_F(UpdateAtStartTest, MenuItemOpensTheOptionsWindow) {
     start();
     bool shownModally = false;
     QTimer::singleShot(0, [&] {
-        shownModally = windows->UpdateOptionsForm.isVisible() && windows->UpdateOptionsForm.isModal();
-        windows->UpdateOptionsForm.close();
+        shownModally = windows->updateOptionsWindow.isVisible() && windows->updateOptionsWindow.isModal();
+        windows->updateOptionsWindow.close();
     });
-    windows->MainForm.findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    windows->mainWindow.findChild<QAction*>(QStringLiteral("N2"))->trigger();
     EXPECT_TRUE(shownModally);
     // Closing it stored the options.
     EXPECT_EQ(store.ReadUpdateOptions().upOptions, 1);
@@ -148,11 +148,11 @@ TEST_F(UpdateAtStartTest, AForgedReleaseIsNotOpenedAndTheLogSaysWhy) {
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {true};
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages.empty() && !windows->UpdateForm.isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages.empty() && !windows->updateDownloadWindow.isVisible(); }, 20000));
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))));
-    const QString log = windows->MainForm.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
+    const QString log = windows->mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("OrvixSatProbe.zip refused, file deleted: signature does not match key ") +
                              QString::fromStdString(ReleaseKeyFingerprint(keys.pair.publicKey))))
         << log.toStdString();

@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtPrompt prompt;
     BenchWindows windows(clock, prompt, store);
-    windows.MainForm.controls().appendLog("ICY 200 OK\r\nConnected");
-    windows.MainForm.show();
+    windows.mainWindow.controls().appendLog("ICY 200 OK\r\nConnected");
+    windows.mainWindow.show();
     const QString output = QString::fromLocal8Bit(argv[1]);
     QTimer::singleShot(500, [&] {
-        const bool saved = windows.MainForm.grab().save(output);
+        const bool saved = windows.mainWindow.grab().save(output);
         application.exit(saved ? 0 : 1);
     });
     return application.exec();

@@ -1,7 +1,7 @@
 #include "app/AssistedPageControls.h"
 
 #include "binr/BinrMessages.h"
-#include "platform/IndicatorGrid.h"
+#include "app/IndicatorGrid.h"
 
 #include <string>
 

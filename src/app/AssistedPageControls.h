@@ -7,7 +7,7 @@
 
 #include "assist/AssistedPageView.h"
 #include "assist/FixMonitorView.h"
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 
 #include <functional>
 

@@ -2,10 +2,10 @@
 // download, update options) and linked to each other. Alive for the whole run.
 #pragma once
 
-#include "app/Main.h"
-#include "app/prox.h"
-#include "update/UpOptions.h"
-#include "update/UpdateU.h"
+#include "app/MainWindow.h"
+#include "app/ProxyWindow.h"
+#include "app/UpdateDownloadWindow.h"
+#include "app/UpdateOptionsWindow.h"
 
 class BenchWindows {
 public:
@@ -18,10 +18,10 @@ public:
     // Shows the main window as the program starts it: its title bar reads its caption alone (the
     // application's display name is the caption, so the platform adds nothing to it), and it
     // is fitted into the screen it appears on and centred there.
-    void showMainForm();
+    void showMainWindow();
 
-    TMainForm MainForm;
-    TProxForm ProxForm;
-    TUpdateForm UpdateForm;
-    TUpdateOptionsForm UpdateOptionsForm;
+    MainWindow mainWindow;
+    ProxyWindow proxyWindow;
+    UpdateDownloadWindow updateDownloadWindow;
+    UpdateOptionsWindow updateOptionsWindow;
 };

@@ -1,7 +1,7 @@
 // The BINR id lists' view on the main window: BINRInList (incoming ids) and BINROutList (picked).
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "receiver/BinrIdListsView.h"
 
 class BinrIdListsControls final : public BinrIdListsView {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "caster/CasterLinkView.h"
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "platform/StreamMode.h"
 
 #include <optional>

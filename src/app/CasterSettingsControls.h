@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/CasterSettingsView.h"
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "platform/SettingsStore.h"
 
 class CasterSettingsControls final : public CasterSettingsView {

@@ -1,7 +1,7 @@
 #include "app/DiffControls.h"
 
-#include "platform/Counters.h"
-#include "platform/IndicatorGrid.h"
+#include "app/Counters.h"
+#include "app/IndicatorGrid.h"
 
 namespace {
 constexpr const char* kCounter = "DIFFReceivedBytesCounterLabel";

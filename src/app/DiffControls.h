@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dgps/DiffView.h"
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 
 class DiffControls : public DiffView {
 public:

@@ -6,7 +6,7 @@ LogFileSwitch::LogFileSwitch(QtControls& controls, const Clock& clock) : control
 
 LogFileSwitch::~LogFileSwitch() { controls_.setLogSink({}); }
 
-void LogFileSwitch::LogToFileItemClick() {
+void LogFileSwitch::toggleLogToFile() {
     controls_.setLogSink({});
     file_.reset();
     if (!controls_.isChecked("LogToFileItem")) return;
@@ -21,7 +21,7 @@ void LogFileSwitch::LogToFileItemClick() {
     controls_.appendLog("Log goes to " + file_->path().string());
 }
 
-void LogFileSwitch::SaveLogItemClick(QWidget* parent) {
+void LogFileSwitch::saveLogAs(QWidget* parent) {
     const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить журнал"),
                                                       QString::fromStdString(LogFile::NameAt(clock_.localNow())),
                                                       QStringLiteral("*.log *.txt"));

@@ -20,9 +20,9 @@ public:
     ~LogFileSwitch();
 
     // Follows the action's checked state: starts a new file when on, ends it when off.
-    void LogToFileItemClick();
+    void toggleLogToFile();
     // Asks for a file name, then SaveLog.
-    void SaveLogItemClick(QWidget* parent);
+    void saveLogAs(QWidget* parent);
     // Writes the log's lines to `path`, replacing it; the outcome is logged.
     bool SaveLog(const std::filesystem::path& path);
 

@@ -4,7 +4,7 @@
 
 #include "caster/CasterRequestFields.h"
 #include "caster/NtripOptions.h"
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 
 #include <optional>
 #include <string>

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     try {
         SettingsStore store;
         BenchWindows windows(clock, prompt, store);
-        prompt.setParent(&windows.MainForm);
-        windows.showMainForm();
+        prompt.setParent(&windows.mainWindow);
+        windows.showMainWindow();
         return application.exec();
     } catch (const std::exception& error) {
         prompt.exception(error.what());

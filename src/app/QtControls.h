@@ -3,7 +3,7 @@
 // controls exist. The control named "Log" is the operator log.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "platform/OperatorLog.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 // A received-bytes counter kept in a label's caption (BINRGetCnt, RTKReceivedBytesCounterLabel).
 #pragma once
 
-#include "platform/ControlsByName.h"
-#include "platform/Counters.h"
+#include "app/ControlsByName.h"
+#include "app/Counters.h"
 #include "platform/ReceivedBytesView.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // disconnect buttons and the buttons that need an open port.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "receiver/ReceiverPortView.h"
 
 class ReceiverPortControls final : public ReceiverPortView {

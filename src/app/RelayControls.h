@@ -2,7 +2,7 @@
 // and progress bar, TransferTimer, ProtocolsRadioGroup and BINRPackCheck.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "receiver/RelayView.h"
 
 class RelayControls final : public RelayView {

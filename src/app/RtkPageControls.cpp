@@ -1,6 +1,6 @@
 #include "app/RtkPageControls.h"
 
-#include "platform/IndicatorGrid.h"
+#include "app/IndicatorGrid.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // boxes. The names are made once: the decoders light indicators for every message of the stream.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "rtk/RtkPageView.h"
 
 #include <array>

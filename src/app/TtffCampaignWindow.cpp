@@ -182,14 +182,14 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
         campaign_.Tick();
         refresh();
     });
-    connect(start_, &QPushButton::clicked, this, &TtffCampaignWindow::StartButtonClick);
+    connect(start_, &QPushButton::clicked, this, &TtffCampaignWindow::startSeries);
     connect(stop_, &QPushButton::clicked, this, [this] { campaign_.Stop(); });
-    connect(save, &QPushButton::clicked, this, &TtffCampaignWindow::SaveButtonClick);
+    connect(save, &QPushButton::clicked, this, &TtffCampaignWindow::saveWithDialog);
     campaign_.onChange([this] { refresh(); });
     refresh();
 }
 
-void TtffCampaignWindow::StartButtonClick() {
+void TtffCampaignWindow::startSeries() {
     if (!portOpen_()) {
         status_->setText(QStringLiteral("Порт приёмника закрыт"));
         return;
@@ -302,7 +302,7 @@ bool TtffCampaignWindow::save(const QString& base) {
     return histogram && sequence && csv.error() == QFileDevice::NoError;
 }
 
-void TtffCampaignWindow::SaveButtonClick() {
+void TtffCampaignWindow::saveWithDialog() {
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить серию TTFF"), QStringLiteral("ttff.csv"),
                                                 QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;

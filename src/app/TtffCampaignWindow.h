@@ -37,14 +37,14 @@ public:
                        QWidget* parent = nullptr);
 
     // "Старт": a series with the settings shown.
-    void StartButtonClick();
+    void startSeries();
     // Writes `<base>.csv`, `<base>-histogram.png` and `<base>-sequence.png`; false when one fails.
     bool save(const QString& base);
     // Shows the series as it is now.
     void refresh();
 
 private:
-    void SaveButtonClick();
+    void saveWithDialog();
     void refreshPlots();
 
     TtffCampaign& campaign_;

@@ -98,7 +98,7 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     layout->addLayout(left, 3);
     layout->addWidget(chartView_, 2);
 
-    connect(connectButton, &QPushButton::clicked, this, &TtffHistoryPage::DatabaseButtonClick);
+    connect(connectButton, &QPushButton::clicked, this, &TtffHistoryPage::connectDatabase);
     connect(labels_, &QComboBox::currentIndexChanged, this, &TtffHistoryPage::reloadTable);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TtffHistoryPage::compareChosen);
     // The page may go before the log that tells it of stored series.
@@ -110,7 +110,7 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     });
 }
 
-void TtffHistoryPage::DatabaseButtonClick() {
+void TtffHistoryPage::connectDatabase() {
     std::string url = database_->text().trimmed().toStdString();
     // A password typed into the URL is taken out of it, so that the field never shows it.
     if (auto parsed = DatabaseTarget::FromUrl(url); std::holds_alternative<DatabaseTarget>(parsed)) {

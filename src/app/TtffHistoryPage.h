@@ -28,7 +28,7 @@ public:
     // Reads the labels and the series of the one chosen again.
     void reload();
     // "Подключить": the store named in the fields; a URL with a password keeps it apart.
-    void DatabaseButtonClick();
+    void connectDatabase();
 
 private:
     void showLabels(const HistoryResult<std::vector<std::string>>& labels);

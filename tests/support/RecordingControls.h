@@ -2,7 +2,7 @@
 // names it was told about, and records the operator log as lines.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 #include "platform/OperatorLog.h"
 
 #include <map>

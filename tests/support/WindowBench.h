@@ -80,17 +80,17 @@ struct WindowBench {
         QDir::setCurrent(folder.path());
     }
 
-    TMainForm& form() { return windows->MainForm; }
-    ControlsByName& controls() { return windows->MainForm.controls(); }
+    MainWindow& form() { return windows->mainWindow; }
+    ControlsByName& controls() { return windows->mainWindow.controls(); }
     template <class T = QPushButton>
     T* child(const char* name) {
-        return windows->MainForm.findChild<T*>(QLatin1String(name));
+        return windows->mainWindow.findChild<T*>(QLatin1String(name));
     }
 
     // Clicks a button of the main window and runs the caster connect it may start to its outcome.
     void click(const char* button) {
         child<QPushButton>(button)->click();
-        if (!QTest::qWaitFor([&] { return !windows->MainForm.casterLink().session.connecting(); }, 20000))
+        if (!QTest::qWaitFor([&] { return !windows->mainWindow.casterLink().session.connecting(); }, 20000))
             ADD_FAILURE() << "the connect never ended";
     }
 
@@ -116,7 +116,7 @@ struct WindowBench {
         return QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                windows->MainForm.casterLink().session.pumpReceivedData();
+                windows->mainWindow.casterLink().session.pumpReceivedData();
                 return controls().text(counter) == std::to_string(bytes);
             },
             30000);

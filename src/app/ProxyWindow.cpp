@@ -1,4 +1,4 @@
-#include "app/prox.h"
+#include "app/ProxyWindow.h"
 
 #include "app/HandlerGuard.h"
 #include "app/MaskEdit.h"
@@ -19,7 +19,7 @@ int integerFromText(const QString& text) {
 }
 }  // namespace
 
-TProxForm::TProxForm(HttpProxy& http, Prompt& prompt, QWidget* parent)
+ProxyWindow::ProxyWindow(HttpProxy& http, Prompt& prompt, QWidget* parent)
     : QDialog(parent), http_(http), prompt_(prompt) {
     setObjectName(QStringLiteral("ProxForm"));
     setWindowTitle(QStringLiteral("Настройка прокси-сервера"));
@@ -38,7 +38,7 @@ TProxForm::TProxForm(HttpProxy& http, Prompt& prompt, QWidget* parent)
     EnableProxyCheckBox->setObjectName(QStringLiteral("EnableProxyCheckBox"));
     auto* apply = new QPushButton(QStringLiteral("Применить"), this);
     apply->setObjectName(QStringLiteral("ProxyApplyButton"));
-    connect(apply, &QPushButton::clicked, this, [this] { runGuarded(prompt_, [this] { ProxyApplyButtonClick(); }); });
+    connect(apply, &QPushButton::clicked, this, [this] { runGuarded(prompt_, [this] { applyProxySettings(); }); });
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("IP:"), ProxyIPMaskEdit);
@@ -52,7 +52,7 @@ TProxForm::TProxForm(HttpProxy& http, Prompt& prompt, QWidget* parent)
     resize(qMax(365, sizeHint().width()), qMax(158, sizeHint().height()));
 }
 
-ProxySettings TProxForm::proxySettings() const {
+ProxySettings ProxyWindow::proxySettings() const {
     ProxySettings settings;
     settings.use = EnableProxyCheckBox->isChecked();
     settings.address = ProxyIPMaskEdit->value().toStdString();
@@ -62,7 +62,7 @@ ProxySettings TProxForm::proxySettings() const {
     return settings;
 }
 
-void TProxForm::ProxyApplyButtonClick() {
+void ProxyWindow::applyProxySettings() {
     close();
     if (!EnableProxyCheckBox->isChecked()) return;
     http_.password = ProxyPasswordEdit->text();

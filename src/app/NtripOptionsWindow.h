@@ -7,10 +7,10 @@
 
 #include <functional>
 
-class NtripOptionsForm : public QDialog {
+class NtripOptionsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit NtripOptionsForm(QWidget* parent = nullptr);
+    explicit NtripOptionsWindow(QWidget* parent = nullptr);
 
     // Asked whenever the window is about to close; true lets it close.
     void setCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }

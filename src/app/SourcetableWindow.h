@@ -18,11 +18,11 @@
 class QTableView;
 class SourcetableModel;
 
-class TSourcetableForm : public QDialog {
+class SourcetableWindow : public QDialog {
     Q_OBJECT
 public:
     // `text` is the table as the caster sent it.
-    TSourcetableForm(std::string text, std::optional<GgaPosition> reference, QWidget* parent = nullptr);
+    SourcetableWindow(std::string text, std::optional<GgaPosition> reference, QWidget* parent = nullptr);
 
     // The stream of the current row, if any.
     std::optional<SourcetableStream> chosen() const;

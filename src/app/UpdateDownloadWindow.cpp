@@ -1,4 +1,4 @@
-#include "update/UpdateU.h"
+#include "app/UpdateDownloadWindow.h"
 
 #include "update/DownloadProgress.h"
 
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TUpdateForm::TUpdateForm(const HttpProxy& http, Prompt& prompt, UpdateCheck& check,
+UpdateDownloadWindow::UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check,
                          ReleaseDownload::ArchiveOpener opener, QWidget* parent)
     : QDialog(parent), download_(http, prompt, check, std::move(opener)) {
     setObjectName(QStringLiteral("UpdateForm"));
@@ -27,7 +27,7 @@ TUpdateForm::TUpdateForm(const HttpProxy& http, Prompt& prompt, UpdateCheck& che
     FinishButton = new QPushButton(QStringLiteral("Завершить"), this);
     FinishButton->setObjectName(QStringLiteral("FinishButton"));
     FinishButton->setEnabled(false);
-    connect(FinishButton, &QPushButton::clicked, this, &TUpdateForm::FinishButtonClick);
+    connect(FinishButton, &QPushButton::clicked, this, &UpdateDownloadWindow::finishDownload);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ProgressBar1);
@@ -40,13 +40,13 @@ TUpdateForm::TUpdateForm(const HttpProxy& http, Prompt& prompt, UpdateCheck& che
     resize(qMax(360, sizeHint().width()), sizeHint().height());
 }
 
-void TUpdateForm::showEvent(QShowEvent* event) {
+void UpdateDownloadWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // After the window has come up, so that it paints while the download runs.
-    QTimer::singleShot(0, this, &TUpdateForm::FormActivate);
+    QTimer::singleShot(0, this, &UpdateDownloadWindow::startDownload);
 }
 
-void TUpdateForm::FormActivate() {
+void UpdateDownloadWindow::startDownload() {
     if (download_.busy()) return;
     const bool started = download_.Start([this](qint64 received, std::optional<qint64> total) {
         showProgress(received, total);
@@ -56,7 +56,7 @@ void TUpdateForm::FormActivate() {
     if (started) showProgress(0, std::nullopt);
 }
 
-void TUpdateForm::showProgress(qint64 received, std::optional<qint64> total) {
+void UpdateDownloadWindow::showProgress(qint64 received, std::optional<qint64> total) {
     const DownloadProgress shown = ShowDownloadProgress(received, total);
     ProgressBar1->setRange(0, shown.barMaximum);
     ProgressBar1->setValue(shown.barPosition);
@@ -64,12 +64,12 @@ void TUpdateForm::showProgress(qint64 received, std::optional<qint64> total) {
     UploadBytesLabel->setText(QString::fromStdString(shown.bytesText));
 }
 
-void TUpdateForm::FinishButtonClick() {
+void UpdateDownloadWindow::finishDownload() {
     FinishButton->setEnabled(false);
     close();
 }
 
-void TUpdateForm::done(int result) {
+void UpdateDownloadWindow::done(int result) {
     download_.Abort();
     QDialog::done(result);
 }

@@ -1,8 +1,8 @@
-#include "update/UpOptions.h"
+#include "app/UpdateOptionsWindow.h"
 
 #include "update/ReleaseKey.h"
 #include "update/UpdateSchedule.h"
-#include "update/UpdateU.h"
+#include "app/UpdateDownloadWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TUpdateOptionsForm::TUpdateOptionsForm(const SettingsStore& store, Clock& clock, UpdateCheck& check,
-                                       TUpdateForm& updateForm, QWidget* parent)
-    : QDialog(parent), store_(store), clock_(clock), check_(check), updateForm_(updateForm) {
+UpdateOptionsWindow::UpdateOptionsWindow(const SettingsStore& store, Clock& clock, UpdateCheck& check,
+                                       UpdateDownloadWindow& updateDownloadWindow, QWidget* parent)
+    : QDialog(parent), store_(store), clock_(clock), check_(check), updateDownloadWindow_(updateDownloadWindow) {
     setObjectName(QStringLiteral("UpdateOptionsForm"));
     setWindowTitle(QStringLiteral("Настройки обновления"));
     setModal(true);
@@ -44,10 +44,10 @@ TUpdateOptionsForm::TUpdateOptionsForm(const SettingsStore& store, Clock& clock,
     Button2->setObjectName(QStringLiteral("Button2"));
 
     // A programmatic change of the check box runs its handler too.
-    connect(AutoUpdateCheckBox, &QCheckBox::toggled, this, &TUpdateOptionsForm::AutoUpdateCheckBoxClick);
-    connect(ReleaseKeyEdit, &QLineEdit::textChanged, this, &TUpdateOptionsForm::ReleaseKeyEditChange);
-    connect(Button1, &QPushButton::clicked, this, &TUpdateOptionsForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TUpdateOptionsForm::Button2Click);
+    connect(AutoUpdateCheckBox, &QCheckBox::toggled, this, &UpdateOptionsWindow::applyAutoUpdateChoice);
+    connect(ReleaseKeyEdit, &QLineEdit::textChanged, this, &UpdateOptionsWindow::showKeyFingerprint);
+    connect(Button1, &QPushButton::clicked, this, &UpdateOptionsWindow::closeOptions);
+    connect(Button2, &QPushButton::clicked, this, &UpdateOptionsWindow::checkForUpdateNow);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(AutoUpdateCheckBox);
@@ -63,22 +63,22 @@ TUpdateOptionsForm::TUpdateOptionsForm(const SettingsStore& store, Clock& clock,
     buttons->addWidget(Button1);
     layout->addLayout(buttons);
 
-    FormCreate();
+    loadOptions();
 }
 
-void TUpdateOptionsForm::FormCreate() {
+void UpdateOptionsWindow::loadOptions() {
     const UpdateOptions stored = store_.ReadUpdateOptions();
     if (stored.upOptions) AutoUpdateCheckBox->setChecked(*stored.upOptions != 0);
     if (stored.upTerms) UpdateTimeComboBox->setCurrentIndex(*stored.upTerms);
     if (stored.upServer) UpServerEdit->setText(*stored.upServer);
     if (stored.upKey) ReleaseKeyEdit->setText(*stored.upKey);
-    AutoUpdateCheckBoxClick();
-    ReleaseKeyEditChange();
+    applyAutoUpdateChoice();
+    showKeyFingerprint();
 }
 
-void TUpdateOptionsForm::AutoUpdateCheckBoxClick() { UpdateTimeComboBox->setEnabled(AutoUpdateCheckBox->isChecked()); }
+void UpdateOptionsWindow::applyAutoUpdateChoice() { UpdateTimeComboBox->setEnabled(AutoUpdateCheckBox->isChecked()); }
 
-void TUpdateOptionsForm::ReleaseKeyEditChange() {
+void UpdateOptionsWindow::showKeyFingerprint() {
     const QString typed = ReleaseKeyEdit->text().trimmed();
     const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(typed.toStdString());
     QString shown = QStringLiteral("Ключ не распознан: сохранен не будет");
@@ -89,13 +89,13 @@ void TUpdateOptionsForm::ReleaseKeyEditChange() {
     ReleaseKeyFingerprintLabel->setText(shown);
 }
 
-void TUpdateOptionsForm::Button1Click() { close(); }
+void UpdateOptionsWindow::closeOptions() { close(); }
 
-void TUpdateOptionsForm::Button2Click() {
-    check_.ManualUpdateCheck(UpServerEdit->text(), ReleaseKeyEdit->text(), [this] { updateForm_.exec(); });
+void UpdateOptionsWindow::checkForUpdateNow() {
+    check_.ManualUpdateCheck(UpServerEdit->text(), ReleaseKeyEdit->text(), [this] { updateDownloadWindow_.exec(); });
 }
 
-void TUpdateOptionsForm::FormClose() {
+void UpdateOptionsWindow::storeOptions() {
     const UpdateSchedule schedule =
         ScheduleToStore(AutoUpdateCheckBox->isChecked(), UpdateTimeComboBox->currentIndex(), clock_.localNow());
     UpdateOptions options;
@@ -110,7 +110,7 @@ void TUpdateOptionsForm::FormClose() {
     store_.WriteUpdateOptions(options);
 }
 
-void TUpdateOptionsForm::done(int result) {
-    FormClose();
+void UpdateOptionsWindow::done(int result) {
+    storeOptions();
     QDialog::done(result);
 }

@@ -3,8 +3,8 @@
 #include "update/UpdateBench.h"
 
 #include "support/ManualClock.h"
-#include "update/UpOptions.h"
-#include "update/UpdateU.h"
+#include "app/UpdateOptionsWindow.h"
+#include "app/UpdateDownloadWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,13 @@ struct OptionsBench : UpdateBench {
                         (folder.path() + QStringLiteral("/password.key")).toStdString()};
     ManualClock clock;
     std::vector<QString> opened;
-    TUpdateForm updateForm{proxy, prompt, check, [this](const QString& archive) { opened.push_back(archive); }};
-    std::unique_ptr<TUpdateOptionsForm> form;
+    UpdateDownloadWindow updateForm{proxy, prompt, check, [this](const QString& archive) { opened.push_back(archive); }};
+    std::unique_ptr<UpdateOptionsWindow> form;
 
     OptionsBench() { clock.setLocal({2026, 3, 1, 18, 0, 0}); }
     // Creates the window, as at program start, on what the store holds now.
-    TUpdateOptionsForm& create() {
-        form = std::make_unique<TUpdateOptionsForm>(store, clock, check, updateForm);
+    UpdateOptionsWindow& create() {
+        form = std::make_unique<UpdateOptionsWindow>(store, clock, check, updateForm);
         return *form;
     }
     template <class T>

@@ -1,4 +1,4 @@
-// TMainForm: the bench's main window. It hosts the caster group, the receiver group, the four
+// MainWindow: the bench's main window. It hosts the caster group, the receiver group, the four
 // mode pages with their indicator grids, the log and the menu, and wires them to the code
 // below. Every control's objectName is its control name.
 #pragma once
@@ -44,21 +44,21 @@
 
 class StreamMonitorWindow;
 class TtffCampaignWindow;
-class TProxForm;
-class TUpdateForm;
-class TUpdateOptionsForm;
+class ProxyWindow;
+class UpdateDownloadWindow;
+class UpdateOptionsWindow;
 
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `ports` lists the receiver's serial ports; the system's when empty. `updateFolders` is
     // where the update check and download keep their files.
-    TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {},
+    MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {},
               UpdateFolders updateFolders = UpdateFolders::ForThisProgram(), QWidget* parent = nullptr);
-    ~TMainForm() override;
+    ~MainWindow() override;
 
     // The windows created after this one that the menu shows.
-    void setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions);
+    void setWindows(ProxyWindow* proxy, UpdateDownloadWindow* update, UpdateOptionsWindow* updateOptions);
 
     ControlsByName& controls() { return *controls_; }
     // The caster link, for tests and tools that drive its pump directly.
@@ -76,22 +76,22 @@ public:
     // The update check, started at creation when it is due, and used by the update windows.
     UpdateCheck& updateCheck() { return *updateCheck_; }
 
-    void ProtocolsRadioGroupClick();
-    void N2Click();
-    void N3Click();
-    void FormActivate();
+    void showSelectedModePage();
+    void showUpdateOptions();
+    void showProxyWindow();
+    void offerStartupUpdate();
     // Opens the stream monitor's window beside this one.
-    void StreamMonitorItemClick();
+    void showStreamMonitor();
     // Shows the window of the NTRIP options (version, GGA report) beside this one.
-    void NtripOptionsItemClick();
+    void showNtripOptions();
     // Lets that window close only when the GGA values typed in it can be used; otherwise
     // "Ошибка: " and what is wrong.
-    bool NtripOptionsFormCloseQuery();
+    bool ntripOptionsMayClose();
     // Opens the TTFF series window beside this one.
-    void TtffCampaignItemClick();
-    void FormClose();
+    void showTtffCampaign();
+    void saveCasterSettings();
     // "Воспроизвести файл...": asks for a recording and its pace, then PlayFile.
-    void PlayFileItemClick();
+    void askAndPlayFile();
     // Plays the recording through the caster link in the mode selected; false (logged) when it
     // cannot be read. At the recording's rate its epochs are found first, one slice of the file
     // per turn of the event loop, and the playback starts once they are (at once for a recording
@@ -100,7 +100,7 @@ public:
     bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
                   std::optional<int> bytesPerSecond);
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
-    void MNTPickButtonClick();
+    void pickMountpoint();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -161,8 +161,8 @@ private:
     std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk
     StreamMonitorWindow* streamMonitorWindow_ = nullptr;
 
-    TProxForm* proxForm_ = nullptr;
-    TUpdateForm* updateForm_ = nullptr;
-    TUpdateOptionsForm* updateOptionsForm_ = nullptr;
+    ProxyWindow* proxyWindow_ = nullptr;
+    UpdateDownloadWindow* updateDownloadWindow_ = nullptr;
+    UpdateOptionsWindow* updateOptionsWindow_ = nullptr;
     std::shared_ptr<PendingPlayback> pendingPlayback_;  // the recording being read and scanned
 };

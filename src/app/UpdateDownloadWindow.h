@@ -1,4 +1,4 @@
-// TUpdateForm: the window that downloads an accepted release, showing its progress, and closes
+// UpdateDownloadWindow: the window that downloads an accepted release, showing its progress, and closes
 // with "Завершить". Every showing starts the download named by the version file.
 #pragma once
 
@@ -10,16 +10,16 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TUpdateForm : public QDialog {
+class UpdateDownloadWindow : public QDialog {
     Q_OBJECT
 public:
-    TUpdateForm(const HttpProxy& http, Prompt& prompt, UpdateCheck& check, ReleaseDownload::ArchiveOpener opener,
+    UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check, ReleaseDownload::ArchiveOpener opener,
                 QWidget* parent = nullptr);
 
     ReleaseDownload& download() { return download_; }
 
-    void FormActivate();
-    void FinishButtonClick();
+    void startDownload();
+    void finishDownload();
 
     // Closing the window while the download runs ends it as failed.
     void done(int result) override;

@@ -1,4 +1,4 @@
-#include "platform/IndicatorGrid.h"
+#include "app/IndicatorGrid.h"
 
 std::string IndicatorName(std::string_view prefix, int number) {
     return std::string(prefix) + std::to_string(number) + "Label";

@@ -1,4 +1,4 @@
-// TProxForm: the proxy settings window. Its five fields, as they stand, are the proxy the
+// ProxyWindow: the proxy settings window. Its five fields, as they stand, are the proxy the
 // caster link uses at every connect; "Применить" hands them to the HTTP client of the update
 // check.
 #pragma once
@@ -13,15 +13,15 @@ class MaskEdit;
 class QCheckBox;
 class QLineEdit;
 
-class TProxForm : public QDialog {
+class ProxyWindow : public QDialog {
     Q_OBJECT
 public:
-    TProxForm(HttpProxy& http, Prompt& prompt, QWidget* parent = nullptr);
+    ProxyWindow(HttpProxy& http, Prompt& prompt, QWidget* parent = nullptr);
 
     // The fields as they stand, whether or not they were applied.
     ProxySettings proxySettings() const;
 
-    void ProxyApplyButtonClick();
+    void applyProxySettings();
 
 private:
     HttpProxy& http_;

@@ -6,7 +6,7 @@
 #include "support/PeerProcess.h"
 #include "support/ScriptedCaster.h"
 #include "update/DownloadProgress.h"
-#include "update/UpdateU.h"
+#include "app/UpdateDownloadWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ QByteArray fileText(const QString& path) {
 // The update window over an update check that has fetched the version text `version`.
 struct DownloadBench : UpdateBench {
     std::vector<QString> opened;
-    TUpdateForm form{proxy, prompt, check, [this](const QString& archive) { opened.push_back(archive); }};
+    UpdateDownloadWindow form{proxy, prompt, check, [this](const QString& archive) { opened.push_back(archive); }};
 
     explicit DownloadBench(const QByteArray& version = "3.90\r\n") { offer(version); }
 
@@ -246,7 +246,7 @@ TEST(ReleaseDownload, InstalledProgramKeepsItsFilesInTheUsersFolders) {
                                     bench.folder.filePath(QStringLiteral("downloads"))));
     check.setReleaseKey(bench.keys.pair.publicKey);
     std::vector<QString> opened;
-    TUpdateForm form(bench.proxy, bench.prompt, check, [&](const QString& archive) { opened.push_back(archive); });
+    UpdateDownloadWindow form(bench.proxy, bench.prompt, check, [&](const QString& archive) { opened.push_back(archive); });
     bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     std::optional<bool> fetched;
     check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; });

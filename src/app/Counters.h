@@ -1,7 +1,7 @@
 // Byte counters kept in label captions: read the caption as an integer, add, write back.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "app/MainFormControls.h"
+#include "app/MainWindowControls.h"
 
 #include "app/HostEdit.h"
 #include "app/MaskEdit.h"
-#include "app/NtripOptionsForm.h"
+#include "app/NtripOptionsWindow.h"
 #include "app/RadioGroup.h"
 
 #include <algorithm>
@@ -211,7 +211,7 @@ QWidget* casterGroup() {
 // The caster connection's NTRIP options (protocol version, the GGA report) in a window of their
 // own, opened from the menu, so the main window keeps its designed size.
 void ntripOptionsForm(QMainWindow& form) {
-    auto* dialog = named(new NtripOptionsForm(&form), "NtripOptionsForm");
+    auto* dialog = named(new NtripOptionsWindow(&form), "NtripOptionsForm");
     dialog->setWindowTitle(QStringLiteral("Параметры NTRIP"));
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(checkBox("Ntrip2CheckBox", QStringLiteral("Ntrip 2.0")));
@@ -392,7 +392,7 @@ QTimer* addTimer(QMainWindow& form, const char* name, int interval) {
 
 }  // namespace
 
-void BuildMainFormControls(QMainWindow& form) {
+void buildMainWindowControls(QMainWindow& form) {
     form.setObjectName(QStringLiteral("MainForm"));
     form.setWindowTitle(QStringLiteral("Orvix Sat Probe 3.8"));
     form.setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -463,7 +463,7 @@ void BuildMainFormControls(QMainWindow& form) {
     form.setFixedSize(form.sizeHint().expandedTo(QSize(873, 443)));
 }
 
-void FitMainFormToScreen(QMainWindow& form, const QRect& available) {
+void fitMainWindowToScreen(QMainWindow& form, const QRect& available) {
     // The frame is not known before the window is shown: the style's title bar and frame stand
     // in for it.
     const QStyle* style = form.style();

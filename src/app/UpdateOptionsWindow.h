@@ -1,4 +1,4 @@
-// TUpdateOptionsForm: the window that sets whether and how often the bench checks for a newer
+// UpdateOptionsWindow: the window that sets whether and how often the bench checks for a newer
 // release, at which update server and with which release key (an organisation's own, shown by
 // its fingerprint, or the built-in one), stores that when it closes, and checks on demand.
 #pragma once
@@ -13,21 +13,21 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class TUpdateForm;
+class UpdateDownloadWindow;
 
-class TUpdateOptionsForm : public QDialog {
+class UpdateOptionsWindow : public QDialog {
     Q_OBJECT
 public:
-    TUpdateOptionsForm(const SettingsStore& store, Clock& clock, UpdateCheck& check, TUpdateForm& updateForm,
+    UpdateOptionsWindow(const SettingsStore& store, Clock& clock, UpdateCheck& check, UpdateDownloadWindow& updateDownloadWindow,
                        QWidget* parent = nullptr);
 
-    void FormCreate();
-    void AutoUpdateCheckBoxClick();
+    void loadOptions();
+    void applyAutoUpdateChoice();
     // Shows the fingerprint of the key the key field names, or that it names none.
-    void ReleaseKeyEditChange();
-    void Button1Click();
-    void Button2Click();
-    void FormClose();
+    void showKeyFingerprint();
+    void closeOptions();
+    void checkForUpdateNow();
+    void storeOptions();
 
     // Every way the window closes (its buttons, the close box, Esc) stores the options.
     void done(int result) override;
@@ -36,7 +36,7 @@ private:
     const SettingsStore& store_;
     Clock& clock_;
     UpdateCheck& check_;
-    TUpdateForm& updateForm_;
+    UpdateDownloadWindow& updateDownloadWindow_;
     QCheckBox* AutoUpdateCheckBox;
     QComboBox* UpdateTimeComboBox;
     QLineEdit* UpServerEdit;

@@ -1,4 +1,4 @@
-#include "app/SourcetableForm.h"
+#include "app/SourcetableWindow.h"
 
 #include "app/SourcetableModel.h"
 
@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TSourcetableForm::TSourcetableForm(std::string text, std::optional<GgaPosition> reference, QWidget* parent)
+SourcetableWindow::SourcetableWindow(std::string text, std::optional<GgaPosition> reference, QWidget* parent)
     : QDialog(parent), model_(new SourcetableModel(std::move(text), reference, this)), view_(new QTableView) {
     setObjectName(QStringLiteral("SourcetableForm"));
     setWindowTitle(QStringLiteral("Таблица источников"));
@@ -48,10 +48,10 @@ TSourcetableForm::TSourcetableForm(std::string text, std::optional<GgaPosition> 
     resize(900, 400);
 }
 
-std::optional<SourcetableStream> TSourcetableForm::chosen() const {
+std::optional<SourcetableStream> SourcetableWindow::chosen() const {
     const QModelIndex current = view_->currentIndex();
     if (!current.isValid()) return std::nullopt;
     return model_->stream(current.row());
 }
 
-bool TSourcetableForm::busy() const { return model_->busy(); }
+bool SourcetableWindow::busy() const { return model_->busy(); }

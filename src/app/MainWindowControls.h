@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QRect>
 
-void BuildMainFormControls(QMainWindow& form);
+void buildMainWindowControls(QMainWindow& form);
 
 // Fits the window's one fixed size into `available` (a screen's area without panels, the
 // window's frame included): where it is too low, the log gives up lines (down to two), and the
 // size never exceeds the area. Then places the window in the middle of the area.
-void FitMainFormToScreen(QMainWindow& form, const QRect& available);
+void fitMainWindowToScreen(QMainWindow& form, const QRect& available);

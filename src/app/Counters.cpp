@@ -1,4 +1,4 @@
-#include "platform/Counters.h"
+#include "app/Counters.h"
 
 #include <charconv>
 #include <string>

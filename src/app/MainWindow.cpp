@@ -1,23 +1,23 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include "app/CasterSettingsControls.h"
 #include "app/HandlerGuard.h"
-#include "app/MainFormControls.h"
+#include "app/MainWindowControls.h"
 #include "app/NtripOptionsFields.h"
-#include "app/NtripOptionsForm.h"
+#include "app/NtripOptionsWindow.h"
 #include "app/RadioGroup.h"
-#include "app/SourcetableForm.h"
+#include "app/SourcetableWindow.h"
 #include "app/StreamMonitorWindow.h"
 #include "app/TtffCampaignWindow.h"
-#include "app/prox.h"
+#include "app/ProxyWindow.h"
 #include "caster/NtripOptions.h"
 #include "dgps/DiffAgeing.h"
 #include "platform/StreamMode.h"
 #include "playback/EpochScan.h"
 #include "playback/Playback.h"
 #include "playback/RecordingFile.h"
-#include "update/UpOptions.h"
-#include "update/UpdateU.h"
+#include "app/UpdateOptionsWindow.h"
+#include "app/UpdateDownloadWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,16 +35,16 @@
 #include <stdexcept>
 #include <string>
 
-TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
+MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
                      UpdateFolders updateFolders, QWidget* parent)
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
-    BuildMainFormControls(*this);
+    buildMainWindowControls(*this);
     controls_ = std::make_unique<QtControls>(this);
     logFile_ = std::make_unique<LogFileSwitch>(*controls_, clock_);
     captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
     casterLinkView_ = std::make_unique<CasterLinkControls>(*controls_);
     casterLink_ = std::make_unique<CasterLink>(*casterLinkView_, *controls_, clock_, captures_, [this] {
-        return proxForm_ ? proxForm_->proxySettings() : ProxySettings{};
+        return proxyWindow_ ? proxyWindow_->proxySettings() : ProxySettings{};
     });
     NtripSession& session = casterLink_->session;
     StreamDispatcher& dispatcher = casterLink_->dispatcher;
@@ -97,7 +97,7 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     const CasterSettingsLoad stored =
         store_.LoadCasterSettings(fields, *controls_, CasterSettingsControls::optionCheck());
     if (stored.readable)
-        updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { FormActivate(); });
+        updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { offerStartupUpdate(); });
     else
         prompt_.message("Ошибка");
     if (stored.passwordLost) prompt_.message("Сохраненный пароль недоступен: введите его снова");
@@ -105,11 +105,11 @@ TMainForm::TMainForm(Clock& clock, Prompt& prompt, const SettingsStore& store, R
     receiverPort_->EnumeratePorts();
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
 // The assisted page: its chunk handler with the store, the transfer and the fix monitor, each
 // registering what it resets at a connect and stops at a disconnect or when the port closes.
-void TMainForm::wireAssistedPage() {
+void MainWindow::wireAssistedPage() {
     auto* datePicker = findChild<QDateEdit*>(QStringLiteral("DatePicker"));
     auto* timePicker = findChild<QTimeEdit*>(QStringLiteral("TimePicker"));
     AssistedPageControls::Pickers pickers{[datePicker, timePicker] {
@@ -143,7 +143,7 @@ void TMainForm::wireAssistedPage() {
 // The TTFF series restarts and waits through the fix monitor and sends the full transfer; while
 // it runs, the Assisted page's transfer and restart buttons rest, and a closed port ends it. Every
 // series that ends is stored with the receiver's port; what cannot be stored is logged.
-void TMainForm::wireTtffCampaign(const QString& dataFolder) {
+void MainWindow::wireTtffCampaign(const QString& dataFolder) {
     ttffCampaign_ = std::make_unique<TtffCampaign>(
         clock_, TtffCampaign::Actions{[this] {
                                           // No resend of requested data into the next measurement.
@@ -172,7 +172,7 @@ void TMainForm::wireTtffCampaign(const QString& dataFolder) {
 // The relay and the BINR page: the BINR stream goes to its chunk handler, the id lists empty at a
 // connect, the relay's position, counters and bars and the received-bytes counter start again
 // after one, and the relay stops with the port.
-void TMainForm::wireRelayAndBinrPage() {
+void MainWindow::wireRelayAndBinrPage() {
     ReceiverPort& port = *receiverPort_;
     relayView_ = std::make_unique<RelayControls>(*controls_);
     relay_ = std::make_unique<CorrectionRelay>(
@@ -189,7 +189,7 @@ void TMainForm::wireRelayAndBinrPage() {
 }
 
 template <class Signal, class Handler>
-void TMainForm::wire(const char* control, Signal signal, Handler handler) {
+void MainWindow::wire(const char* control, Signal signal, Handler handler) {
     using Sender = typename QtPrivate::FunctionPointer<Signal>::Object;
     auto* sender = findChild<Sender*>(QLatin1String(control));
     // A handler wired to nothing would fail silently at every click: refuse to start instead.
@@ -199,24 +199,24 @@ void TMainForm::wire(const char* control, Signal signal, Handler handler) {
     connect(sender, signal, this, [this, handler] { runGuarded(prompt_, handler); });
 }
 
-void TMainForm::wireHandlers() {
-    wire("N3", &QAction::triggered, [this] { N3Click(); });
-    wire("N2", &QAction::triggered, [this] { N2Click(); });
-    wire("StreamMonitorItem", &QAction::triggered, [this] { StreamMonitorItemClick(); });
-    wire("TtffCampaignItem", &QAction::triggered, [this] { TtffCampaignItemClick(); });
-    wire("NtripOptionsItem", &QAction::triggered, [this] { NtripOptionsItemClick(); });
-    findChild<NtripOptionsForm*>(QStringLiteral("NtripOptionsForm"))->setCloseQuery([this] {
-        return NtripOptionsFormCloseQuery();
+void MainWindow::wireHandlers() {
+    wire("N3", &QAction::triggered, [this] { showProxyWindow(); });
+    wire("N2", &QAction::triggered, [this] { showUpdateOptions(); });
+    wire("StreamMonitorItem", &QAction::triggered, [this] { showStreamMonitor(); });
+    wire("TtffCampaignItem", &QAction::triggered, [this] { showTtffCampaign(); });
+    wire("NtripOptionsItem", &QAction::triggered, [this] { showNtripOptions(); });
+    findChild<NtripOptionsWindow*>(QStringLiteral("NtripOptionsForm"))->setCloseQuery([this] {
+        return ntripOptionsMayClose();
     });
-    wire("LogToFileItem", &QAction::triggered, [this] { logFile_->LogToFileItemClick(); });
-    wire("PlayFileItem", &QAction::triggered, [this] { PlayFileItemClick(); });
-    wire("SaveLogItem", &QAction::triggered, [this] { logFile_->SaveLogItemClick(this); });
-    wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { ProtocolsRadioGroupClick(); });
+    wire("LogToFileItem", &QAction::triggered, [this] { logFile_->toggleLogToFile(); });
+    wire("PlayFileItem", &QAction::triggered, [this] { askAndPlayFile(); });
+    wire("SaveLogItem", &QAction::triggered, [this] { logFile_->saveLogAs(this); });
+    wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { showSelectedModePage(); });
 
     NtripSession& session = casterLink_->session;
     wire("ServerConnectButton", &QPushButton::clicked, [&session] { session.connectToCaster(); });
     wire("ServerDisconnectButton", &QPushButton::clicked, [&session] { session.disconnectFromCaster(); });
-    wire("MNTPickButton", &QToolButton::clicked, [this] { MNTPickButtonClick(); });
+    wire("MNTPickButton", &QToolButton::clicked, [this] { pickMountpoint(); });
     wire("TCPReceiveTimer", &QTimer::timeout, [&session] { session.pumpReceivedData(); });
     wire("ReconnectTimer", &QTimer::timeout, [&session] { session.reconnectAfterSilence(); });
 
@@ -251,13 +251,13 @@ void TMainForm::wireHandlers() {
     wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.pollRequests(); });
 }
 
-void TMainForm::setWindows(TProxForm* proxy, TUpdateForm* update, TUpdateOptionsForm* updateOptions) {
-    proxForm_ = proxy;
-    updateForm_ = update;
-    updateOptionsForm_ = updateOptions;
+void MainWindow::setWindows(ProxyWindow* proxy, UpdateDownloadWindow* update, UpdateOptionsWindow* updateOptions) {
+    proxyWindow_ = proxy;
+    updateDownloadWindow_ = update;
+    updateOptionsWindow_ = updateOptions;
 }
 
-void TMainForm::ProtocolsRadioGroupClick() {
+void MainWindow::showSelectedModePage() {
     const int mode = controls_->itemIndex("ProtocolsRadioGroup");
     casterLink_->dispatcher.setMode(casterLinkView_->selectedStreamMode());
     relay_->Stop();
@@ -271,7 +271,7 @@ void TMainForm::ProtocolsRadioGroupClick() {
     controls_->showPage(kStreamModePages[mode]);
 }
 
-void TMainForm::MNTPickButtonClick() {
+void MainWindow::pickMountpoint() {
     controls_->setEnabled("MNTPickButton", false);
     casterLink_->sourcetable.fetch(casterLinkView_->requestFields(), [this](std::optional<std::string> table,
                                                                             const std::string& problem) {
@@ -280,7 +280,7 @@ void TMainForm::MNTPickButtonClick() {
             controls_->appendLog("Sourcetable: " + problem);
             return;
         }
-        auto* form = new TSourcetableForm(std::move(*table), ReferencePosition(referencePositionText(*controls_)), this);
+        auto* form = new SourcetableWindow(std::move(*table), ReferencePosition(referencePositionText(*controls_)), this);
         form->setAttribute(Qt::WA_DeleteOnClose);
         connect(form, &QDialog::accepted, this, [this, form] {
             const std::optional<SourcetableStream> stream = form->chosen();
@@ -293,7 +293,7 @@ void TMainForm::MNTPickButtonClick() {
     });
 }
 
-void TMainForm::PlayFileItemClick() {
+void MainWindow::askAndPlayFile() {
     if (controls_->isEnabled("ServerDisconnectButton")) return;  // a reception is running
     const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Воспроизвести файл"), QString(),
                                                       QStringLiteral("*.dat *.rtcm2 *.rtcm3 *.bin;;*"));
@@ -318,13 +318,13 @@ constexpr std::size_t kPlaybackScanSlice = 256u << 10;
 }  // namespace
 
 // A recording being read, then scanned for its epochs, before it plays.
-struct TMainForm::PendingPlayback {
+struct MainWindow::PendingPlayback {
     explicit PendingPlayback(const std::filesystem::path& path) : reader(path) {}
     RecordingReader reader;
     std::optional<EpochScan> scan;
 };
 
-bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+bool MainWindow::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
                          std::optional<int> bytesPerSecond) {
     auto pending = std::make_shared<PendingPlayback>(recording);
     if (!pending->reader.ok()) {
@@ -336,7 +336,7 @@ bool TMainForm::PlayFile(const std::filesystem::path& recording, PlaybackPacer::
     return true;
 }
 
-void TMainForm::PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
+void MainWindow::PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
                                      std::optional<int> bytesPerSecond, bool receiving,
                                      std::shared_ptr<PendingPlayback> pending) {
     if (pendingPlayback_ != pending) return;  // a later playback took its place
@@ -373,11 +373,11 @@ void TMainForm::PreparePlaybackSlice(const std::filesystem::path& recording, Pla
     });
 }
 
-void TMainForm::N3Click() {
-    if (proxForm_) proxForm_->exec();
+void MainWindow::showProxyWindow() {
+    if (proxyWindow_) proxyWindow_->exec();
 }
 
-void TMainForm::TtffCampaignItemClick() {
+void MainWindow::showTtffCampaign() {
     if (!ttffCampaignWindow_)
         ttffCampaignWindow_ = new TtffCampaignWindow(
             *ttffCampaign_, [this] { return receiverPort_->IsPortOpen(); }, *ttffSeriesLog_, this);
@@ -385,7 +385,7 @@ void TMainForm::TtffCampaignItemClick() {
     ttffCampaignWindow_->raise();
 }
 
-void TMainForm::StreamMonitorItemClick() {
+void MainWindow::showStreamMonitor() {
     if (!streamMonitorWindow_) {
         // Without a station position in the stream, the sky is seen from the position of the
         // NTRIP options' GGA report, or else of the Assisted page.
@@ -409,39 +409,39 @@ void TMainForm::StreamMonitorItemClick() {
     streamMonitorWindow_->raise();
 }
 
-void TMainForm::NtripOptionsItemClick() {
+void MainWindow::showNtripOptions() {
     auto* options = findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     options->show();
     options->raise();
 }
 
-bool TMainForm::NtripOptionsFormCloseQuery() {
+bool MainWindow::ntripOptionsMayClose() {
     const std::string problem = TypedGgaProblem(ntripOptionsText(*controls_));
     if (problem.empty()) return true;
     prompt_.message("Ошибка: " + problem);
     return false;
 }
 
-void TMainForm::N2Click() {
-    if (updateOptionsForm_) updateOptionsForm_->exec();
+void MainWindow::showUpdateOptions() {
+    if (updateOptionsWindow_) updateOptionsWindow_->exec();
 }
 
-void TMainForm::FormActivate() {
+void MainWindow::offerStartupUpdate() {
     updateCheck_->ActOnStartupAnswer([this] {
-        if (updateForm_) updateForm_->exec();
+        if (updateDownloadWindow_) updateDownloadWindow_->exec();
     });
 }
 
-void TMainForm::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(prompt_, [this] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(prompt_, [this] { offerStartupUpdate(); });
 }
 
-void TMainForm::FormClose() {
+void MainWindow::saveCasterSettings() {
     if (!store_.SaveCasterSettings(CasterSettingsControls(*controls_))) prompt_.message("Error");
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
-    runGuarded(prompt_, [this] { FormClose(); });
+void MainWindow::closeEvent(QCloseEvent* event) {
+    runGuarded(prompt_, [this] { saveCasterSettings(); });
     event->accept();
 }

@@ -2,7 +2,7 @@
 // ("GPSDIFF12Label"), on while enabled.
 #pragma once
 
-#include "platform/ControlsByName.h"
+#include "app/ControlsByName.h"
 
 #include <string>
 #include <string_view>
