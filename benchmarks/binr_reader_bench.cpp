@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> MakeStream(std::size_t size) {
+std::vector<std::uint8_t> makeStream(std::size_t size) {
     static constexpr std::uint8_t kIds[] = {0x88, 0x6F, 0x62, 0x41, 0x43, 0x46, 0x60, 0x70, 0x52, 0x93, 0x6A, 0x6B};
     std::mt19937 random(1);
     std::vector<std::uint8_t> stream;
@@ -30,8 +30,8 @@ std::vector<std::uint8_t> MakeStream(std::size_t size) {
     return stream;
 }
 
-void BM_PushByte(benchmark::State& state) {
-    const std::vector<std::uint8_t> stream = MakeStream(static_cast<std::size_t>(state.range(0)));
+void bmPushByte(benchmark::State& state) {
+    const std::vector<std::uint8_t> stream = makeStream(static_cast<std::size_t>(state.range(0)));
     BinrFrameReader reader;
     for (auto _ : state) {
         long frames = 0;
@@ -40,7 +40,7 @@ void BM_PushByte(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(stream.size()));
 }
-BENCHMARK(BM_PushByte)->Arg(1 << 20);
+BENCHMARK(bmPushByte)->Arg(1 << 20);
 
 }  // namespace
 

@@ -59,7 +59,7 @@ struct CapturePage : StreamPage {
     CaptureFiles& captures;
 };
 
-void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
+void pumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
     const std::filesystem::path path = sharedDataFile("rtcm3_msm7_GMSD7_first190k.rtcm3");
     if (path.empty()) {
         state.SkipWithError("recorded stream rtcm3_msm7_GMSD7_first190k.rtcm3 missing from tests/data");
@@ -138,8 +138,8 @@ void PumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
     }
 }
 
-BENCHMARK_CAPTURE(PumpAgainstLoopbackCaster, real_rate_3kBps, 3000L)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(PumpAgainstLoopbackCaster, flood, 0L)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(pumpAgainstLoopbackCaster, real_rate_3kBps, 3000L)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(pumpAgainstLoopbackCaster, flood, 0L)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-void FeedRecordedStream(benchmark::State& state, const std::string& file) {
+void feedRecordedStream(benchmark::State& state, const std::string& file) {
     const std::filesystem::path path = sharedDataFile(file);
     if (path.empty()) {
         state.SkipWithError(("recorded stream " + file + " missing from tests/data").c_str());
@@ -17,18 +17,18 @@ void FeedRecordedStream(benchmark::State& state, const std::string& file) {
     }
     const std::vector<std::uint8_t> bytes = readFileBytes(path);
     DgpsDecoder decoder;
-    InitDgpsDecoder(decoder);
+    initDgpsDecoder(decoder);
     long messages = 0;
     for (auto _ : state) {
-        for (std::uint8_t b : bytes) messages += FeedDgpsByte(decoder, b) > 0;
+        for (std::uint8_t b : bytes) messages += feedDgpsByte(decoder, b) > 0;
         benchmark::DoNotOptimize(decoder);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(FeedRecordedStream, bend, std::string("rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"));
-BENCHMARK_CAPTURE(FeedRecordedStream, naujoks, std::string("rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
+BENCHMARK_CAPTURE(feedRecordedStream, bend, std::string("rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"));
+BENCHMARK_CAPTURE(feedRecordedStream, naujoks, std::string("rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
 
 }  // namespace
 

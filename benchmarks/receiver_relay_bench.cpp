@@ -61,21 +61,21 @@ struct RelayRig {
 
 // The window's event loop runs while the bench waits, as it does between ticks: the port hands its
 // queued bytes to the line on it.
-void RunEventsUntil(SteadyClock::time_point until) {
+void runEventsUntil(SteadyClock::time_point until) {
     while (SteadyClock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-std::vector<std::uint8_t> StreamBytes(std::size_t count) {
+std::vector<std::uint8_t> streamBytes(std::size_t count) {
     std::mt19937 random(3);
     std::vector<std::uint8_t> bytes(count);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
     return bytes;
 }
 
-void BM_RelayTick(benchmark::State& state) {
+void bmRelayTick(benchmark::State& state) {
     RelayRig rig;
     if (!rig.ok()) {
         state.SkipWithError("no pseudo-terminal");
@@ -83,20 +83,20 @@ void BM_RelayTick(benchmark::State& state) {
     }
     rig.controls.setChecked("BINRPackCheck", state.range(0) != 0);
     PtyCollector receiver(rig.pty.master(), kLineBytesPerSecond);
-    const std::vector<std::uint8_t> second = StreamBytes(kStreamBytesPerSecond);
+    const std::vector<std::uint8_t> second = streamBytes(kStreamBytesPerSecond);
     for (auto _ : state) {
         state.PauseTiming();
         // The line drains the previous second's bytes, as it does between the window's ticks.
-        RunEventsUntil(SteadyClock::now() + std::chrono::milliseconds(300));
+        runEventsUntil(SteadyClock::now() + std::chrono::milliseconds(300));
         rig.Append(second.data(), static_cast<int>(second.size()));
         state.ResumeTiming();
         rig.relay.relayNewBytes();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kStreamBytesPerSecond);
 }
-BENCHMARK(BM_RelayTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(bmRelayTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_RelayLatency(benchmark::State& state) {
+void bmRelayLatency(benchmark::State& state) {
     using namespace std::chrono_literals;
     constexpr auto kChunkEvery = 85ms;  // 256-byte chunks of a 3 kB/s stream
     constexpr auto kRun = 6s;
@@ -107,7 +107,7 @@ void BM_RelayLatency(benchmark::State& state) {
             return;
         }
         PtyCollector receiver(rig.pty.master(), kLineBytesPerSecond);
-        const std::vector<std::uint8_t> stream = StreamBytes(kStreamBytesPerSecond * 8);
+        const std::vector<std::uint8_t> stream = streamBytes(kStreamBytesPerSecond * 8);
         std::vector<SteadyClock::time_point> arrived;  // per byte, at the bench
         const SteadyClock::time_point start = SteadyClock::now();
         SteadyClock::time_point nextChunk = start;
@@ -115,21 +115,21 @@ void BM_RelayLatency(benchmark::State& state) {
         std::size_t appended = 0;
         while (SteadyClock::now() < start + kRun) {
             if (nextChunk <= nextTick) {
-                RunEventsUntil(nextChunk);
+                runEventsUntil(nextChunk);
                 const int count = static_cast<int>(std::min<std::size_t>(256, stream.size() - appended));
                 rig.Append(stream.data() + appended, count);
                 arrived.insert(arrived.end(), static_cast<std::size_t>(count), SteadyClock::now());
                 appended += static_cast<std::size_t>(count);
                 nextChunk += kChunkEvery;
             } else {
-                RunEventsUntil(nextTick);
+                runEventsUntil(nextTick);
                 rig.relay.relayNewBytes();
                 nextTick += 1s;
             }
         }
         // The last second's bytes go out at one more tick.
         rig.relay.relayNewBytes();
-        while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s) RunEventsUntil(SteadyClock::now() + 10ms);
+        while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s) runEventsUntil(SteadyClock::now() + 10ms);
 
         const std::vector<SteadyClock::time_point> delivered = receiver.arrivals();
         const std::size_t n = std::min(delivered.size(), arrived.size());
@@ -148,7 +148,7 @@ void BM_RelayLatency(benchmark::State& state) {
         state.counters["delivered_bytes_per_s"] = span > 0 ? static_cast<double>(n) / span : 0;
     }
 }
-BENCHMARK(BM_RelayLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmRelayLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -48,7 +48,7 @@ public:
 
 enum Pass { kRtcm2 = 1, kRtcm3 = 2, kBoth = 3 };
 
-void RunPasses(benchmark::State& state, const std::string& file, int passes) {
+void runPasses(benchmark::State& state, const std::string& file, int passes) {
     const std::filesystem::path path = sharedDataFile(file);
     if (path.empty()) {
         state.SkipWithError(("recorded stream " + file + " missing from tests/data").c_str());
@@ -66,12 +66,12 @@ void RunPasses(benchmark::State& state, const std::string& file, int passes) {
     for (auto _ : state) {
         for (std::size_t at = 0; at < bytes.size(); at += 256) {
             const std::size_t end = std::min(at + 256, bytes.size());
-            rtk_decoder_reset(decoder);
+            rtkDecoderReset(decoder);
             if (passes & kRtcm2)
-                for (std::size_t i = at; i < end; ++i) frames += rtcm2_feed_byte(decoder, bytes[i]) != 0;
+                for (std::size_t i = at; i < end; ++i) frames += rtcm2FeedByte(decoder, bytes[i]) != 0;
             if (passes & kRtcm3)
-                for (std::size_t i = at; i < end; ++i) frames += rtcm3_feed_byte(decoder, bytes[i]) != 0;
-            rtk_decoder_release(decoder);
+                for (std::size_t i = at; i < end; ++i) frames += rtcm3FeedByte(decoder, bytes[i]) != 0;
+            rtkDecoderRelease(decoder);
         }
         benchmark::DoNotOptimize(decoder);
     }
@@ -84,13 +84,13 @@ const std::string kNaujoks = "rtcm2_naujoks_types1-3-14-16-31.rtcm2";
 const std::string kTestglo = "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3";
 const std::string kMsm7 = "rtcm3_msm7_GMSD7_first190k.rtcm3";
 
-BENCHMARK_CAPTURE(RunPasses, rtcm2_pass_bend, kBend, kRtcm2);
-BENCHMARK_CAPTURE(RunPasses, rtcm2_pass_naujoks, kNaujoks, kRtcm2);
-BENCHMARK_CAPTURE(RunPasses, rtcm2_pass_testglo, kTestglo, kRtcm2);
-BENCHMARK_CAPTURE(RunPasses, rtcm3_pass_testglo, kTestglo, kRtcm3);
-BENCHMARK_CAPTURE(RunPasses, rtcm3_pass_msm7, kMsm7, kRtcm3);
-BENCHMARK_CAPTURE(RunPasses, both_passes_bend, kBend, kBoth);
-BENCHMARK_CAPTURE(RunPasses, both_passes_testglo, kTestglo, kBoth);
+BENCHMARK_CAPTURE(runPasses, rtcm2_pass_bend, kBend, kRtcm2);
+BENCHMARK_CAPTURE(runPasses, rtcm2_pass_naujoks, kNaujoks, kRtcm2);
+BENCHMARK_CAPTURE(runPasses, rtcm2_pass_testglo, kTestglo, kRtcm2);
+BENCHMARK_CAPTURE(runPasses, rtcm3_pass_testglo, kTestglo, kRtcm3);
+BENCHMARK_CAPTURE(runPasses, rtcm3_pass_msm7, kMsm7, kRtcm3);
+BENCHMARK_CAPTURE(runPasses, both_passes_bend, kBend, kBoth);
+BENCHMARK_CAPTURE(runPasses, both_passes_testglo, kTestglo, kBoth);
 
 }  // namespace
 

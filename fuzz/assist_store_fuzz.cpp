@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzControls controls;
     AssistedPageControls page(controls, {});
     BinrFrameReader reader;
-    ResetAssistStore(store);
+    resetAssistStore(store);
     constexpr char kReply[] = "ICY 200 OK\r\n";
-    FeedAssistChunk(store, reinterpret_cast<const std::uint8_t*>(kReply), std::strlen(kReply), reader, page, controls);
+    feedAssistChunk(store, reinterpret_cast<const std::uint8_t*>(kReply), std::strlen(kReply), reader, page, controls);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
-        const int result = FeedAssistChunk(store, bytes, count, reader, page, controls);
+        const int result = feedAssistChunk(store, bytes, count, reader, page, controls);
         if (result != 1 && result != 2) std::abort();
     });
     checkSlot(store.slot_6B);

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view typed(reinterpret_cast<const char*>(data), size);
-    const CheckedText address = ReadDottedAddress(typed, "address");
+    const CheckedText address = readDottedAddress(typed, "address");
     if (address.usable()) {
         int numbers = 0;
         std::size_t at = 0;
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++numbers;
             at = dot + 1;
         }
-        if (numbers != 4 || ReadDottedAddress(address.text, "address").text != address.text) std::abort();
+        if (numbers != 4 || readDottedAddress(address.text, "address").text != address.text) std::abort();
     }
-    const CheckedText port = ReadPortText(typed, "port");
+    const CheckedText port = readPortText(typed, "port");
     if (port.usable() && (port.text.empty() || port.text.size() > 5 || std::stol(port.text) > 65535)) std::abort();
     return 0;
 }

@@ -11,11 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzControls controls;
     ReplyLineReader reader;
     for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t result = FeedReplyByte(reader, data[i], controls);
+        const std::uint8_t result = feedReplyByte(reader, data[i], controls);
         if (reader.position > reader.line.size() || result > ReplyRejected) std::abort();
     }
     std::string line;
-    const ReplyVerdict verdict = JudgeReplyHead({reinterpret_cast<const char*>(data), size}, line);
+    const ReplyVerdict verdict = judgeReplyHead({reinterpret_cast<const char*>(data), size}, line);
     if (verdict == ReplyVerdict::Refused)
         for (const char c : line)
             if (c < 0x20 || c > 0x7E) std::abort();  // what reaches the log is printable

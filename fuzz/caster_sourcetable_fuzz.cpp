@@ -9,11 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const Sourcetable table = ReadSourcetable(text);
+    const Sourcetable table = readSourcetable(text);
     for (const SourcetableStream& stream : table.streams) {
-        if (const std::optional<double> km = DistanceKm(stream, 55.75, 37.62); km && !(*km >= 0.0 && *km <= 20040.0))
+        if (const std::optional<double> km = distanceKm(stream, 55.75, 37.62); km && !(*km >= 0.0 && *km <= 20040.0))
             std::abort();  // no two points on the earth are further apart than half its girth
-        (void)SuggestedMode(stream.format);
+        (void)suggestedMode(stream.format);
     }
 
     SourcetableRows rows(std::string(text), std::pair{55.75, 37.62});

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DiffTimes times;
     DiffControls view(controls);
     DgpsDecoder decoder;
-    InitDgpsDecoder(decoder);
+    initDgpsDecoder(decoder);
     DiffDisplay display(view, controls, clock, captures, times, decoder);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
         display.handleChunk({bytes, static_cast<std::size_t>(count)});

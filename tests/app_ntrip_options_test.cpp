@@ -128,7 +128,7 @@ TEST(SourcetablePicker, FailureGoesToTheLog) {
     BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.mainWindow.controls();
     controls.setText("IPMaskEdit", "127.0.0.1");
-    controls.setText("PortEdit", std::to_string(FreeLoopbackPort()));
+    controls.setText("PortEdit", std::to_string(freeLoopbackPort()));
     auto* pick = windows.mainWindow.findChild<QToolButton*>(QStringLiteral("MNTPickButton"));
     pick->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.mainWindow.casterLink().sourcetable.fetching(); }, 10000));

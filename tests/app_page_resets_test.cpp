@@ -101,7 +101,7 @@ TEST_P(PageResetsTest, EachPageShowsWhatItsOwnerReset) {
                 "0");
             break;
         case Event::FailedConnect:
-            c().setText("PortEdit", std::to_string(FreeLoopbackPort()));
+            c().setText("PortEdit", std::to_string(freeLoopbackPort()));
             click("ServerConnectButton");
             ASSERT_EQ(c().text("WorkTimeLabel"), "");
             ASSERT_FALSE(c().isEnabled("ServerDisconnectButton"));

@@ -30,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const QByteArray kReply = "ICY 200 OK\r\n";
 
-QByteArray ToQByteArray(const Bytes& bytes) {
+QByteArray toQByteArray(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -84,7 +84,7 @@ TEST_P(RtkRelayTest, ReceiverGetsTheRtkCaptureFile) {
     const Bytes stream = readFileBytes(path);
 
     connect(StreamMode::RTK, caster.port);
-    caster.serve(ToQByteArray(stream));
+    caster.serve(toQByteArray(stream));
     ASSERT_TRUE(receive("RTKReceivedBytesCounterLabel", kReply.size() + stream.size()))
         << c().text("RTKReceivedBytesCounterLabel");
     const Bytes captured = fileBytes("rtk1.dat");
@@ -106,9 +106,9 @@ TEST_P(RtkRelayTest, ReceiverGetsTheRtkCaptureFile) {
         EXPECT_TRUE(line == captured) << line.size() << " bytes on the line";
         return;
     }
-    const auto frames = SplitCheckedFrames(line);
+    const auto frames = splitCheckedFrames(line);
     ASSERT_TRUE(frames.has_value()) << "the line holds something other than whole checked frames";
-    EXPECT_TRUE(JoinedBodies(*frames) == captured);
+    EXPECT_TRUE(joinedBodies(*frames) == captured);
     for (const CheckedFrame& frame : *frames) {
         EXPECT_EQ(frame.id, 0x01);
         EXPECT_LE(frame.body.size(), 256u);
@@ -118,7 +118,7 @@ TEST_P(RtkRelayTest, ReceiverGetsTheRtkCaptureFile) {
 INSTANTIATE_TEST_SUITE_P(RawAndWrapped, RtkRelayTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Wrapped" : "Raw"; });
 
-Bytes Joined(std::initializer_list<Bytes> parts) {
+Bytes joined(std::initializer_list<Bytes> parts) {
     Bytes bytes;
     for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
     return bytes;
@@ -129,11 +129,11 @@ TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
     connect(StreamMode::BINR, caster.port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1; }, 5000));
 
-    const Bytes a = PlainFrame(0x88, {0x01, 0x10, 0x02});
-    const Bytes b = PlainFrame(0x41, {0x05, 0x06});
-    const Bytes d = PlainFrame(0x72, {0x10, 0x10, 0x07, 0x03});
-    const Bytes first = Joined({a, b, d});
-    caster.send(kReply + ToQByteArray(first));
+    const Bytes a = plainFrame(0x88, {0x01, 0x10, 0x02});
+    const Bytes b = plainFrame(0x41, {0x05, 0x06});
+    const Bytes d = plainFrame(0x72, {0x10, 0x10, 0x07, 0x03});
+    const Bytes first = joined({a, b, d});
+    caster.send(kReply + toQByteArray(first));
     ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size())) << c().text("BINRGetCnt");
 
     auto* incoming = child<QListWidget>("BINRInList");
@@ -152,10 +152,10 @@ TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
     EXPECT_EQ(picked->item(0)->text(), "41");
     EXPECT_EQ(picked->item(1)->text(), "88");
 
-    const Bytes second = Joined({d, b, a, PlainFrame(0x41, {0x10}), d});
-    caster.send(ToQByteArray(second));
+    const Bytes second = joined({d, b, a, plainFrame(0x41, {0x10}), d});
+    caster.send(toQByteArray(second));
     ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size() + second.size()));
-    const Bytes expected = Joined({b, a, PlainFrame(0x41, {0x10})});
+    const Bytes expected = joined({b, a, plainFrame(0x41, {0x10})});
     EXPECT_TRUE(fileBytes("binr1.dat") == expected);
 
     PtyCollector receiver(pty.master());

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(simulator.start(simulatorOptions)) << "receiver-simulator did not start";
         openOnClock(systemClock, onlyPorts({simulator.offer()}));
         // The store takes a whole set, in the caster link's chunks.
-        const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
+        const Bytes set = text("ICY 200 OK\r\n") + assistanceSet();
         for (std::size_t at = 0; at < set.size(); at += 256)
             windows->mainWindow.assistedChunks().handleChunk({set.data() + at, std::min<std::size_t>(256, set.size() - at)});
         ASSERT_TRUE(openReceiverPort()) << (prompt.messages.empty() ? "" : prompt.messages.back());

@@ -107,7 +107,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
     EXPECT_TRUE(verdict.decided);
     EXPECT_FALSE(verdict.pass);
 
-    const std::string csv = TtffReport(series);
+    const std::string csv = ttffReport(series);
     EXPECT_NE(csv.find("timeout"), std::string::npos) << csv;
     EXPECT_NE(csv.find("13.5"), std::string::npos) << csv;
     EXPECT_TRUE(windows.mainWindow.controls().isEnabled("AssistedTransferButton"));

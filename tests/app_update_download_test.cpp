@@ -279,7 +279,7 @@ TEST(ReleaseDownload, ProgressTexts) {
         {2684354560, 5368709120, 1789569706, 894784853, "50 %", "Bytes : 2684354560 / 5368709120"},
     };
     for (const Case& c : cases) {
-        const DownloadProgress shown = ShowDownloadProgress(c.received, c.total);
+        const DownloadProgress shown = showDownloadProgress(c.received, c.total);
         EXPECT_EQ(shown.barMaximum, c.barMaximum) << c.received;
         EXPECT_EQ(shown.barPosition, c.barPosition) << c.received;
         EXPECT_EQ(shown.percentText, c.percent) << c.received;
@@ -294,7 +294,7 @@ class ThroughTinyproxy : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!tinyproxy.found()) GTEST_SKIP() << "tinyproxy (Debian package tinyproxy) is not installed";
-        proxyPort = FreeLoopbackPort();
+        proxyPort = freeLoopbackPort();
         QFile conf(bench.folder.filePath("tinyproxy.conf"));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"

@@ -195,7 +195,7 @@ TEST(UpdateOptionsWindow, AKeySetInTheWindowReplacesTheBuiltInOne) {
     // Nothing set: the built-in key, which did not sign what the test's server offers.
     EXPECT_EQ(key->text(), QString());
     EXPECT_EQ(fingerprint->text(), QStringLiteral("Встроенный ключ, отпечаток ") +
-                                       fingerprintOf(QString::fromStdString(ReleaseKeyText(BuiltInReleaseKey()))));
+                                       fingerprintOf(QString::fromStdString(releaseKeyText(builtInReleaseKey()))));
     bench.child<QPushButton>("Button2")->click();
     ASSERT_TRUE(bench.waitForCheck());
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});

@@ -154,6 +154,6 @@ TEST_F(UpdateAtStartTest, AForgedReleaseIsNotOpenedAndTheLogSaysWhy) {
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))));
     const QString log = windows->mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("OrvixSatProbe.zip refused, file deleted: signature does not match key ") +
-                             QString::fromStdString(ReleaseKeyFingerprint(keys.pair.publicKey))))
+                             QString::fromStdString(releaseKeyFingerprint(keys.pair.publicKey))))
         << log.toStdString();
 }

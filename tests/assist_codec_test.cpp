@@ -25,7 +25,7 @@ class WeekAndTime : public ::testing::TestWithParam<WeekCase> {};
 
 TEST_P(WeekAndTime, WeekThenTimeOfWeekLittleEndian) {
     const WeekCase& c = GetParam();
-    const auto bytes = GpsWeekAndTime(dateTimeFromCalendar(c.time), c.deviation);
+    const auto bytes = gpsWeekAndTime(dateTimeFromCalendar(c.time), c.deviation);
     const std::array<std::uint8_t, 6> expected{
         static_cast<std::uint8_t>(c.week), static_cast<std::uint8_t>(c.week >> 8),
         static_cast<std::uint8_t>(c.timeOfWeek), static_cast<std::uint8_t>(c.timeOfWeek >> 8),
@@ -57,7 +57,7 @@ class Position : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(Position, EncodesTheThreeFields) {
     const PositionCase& c = GetParam();
-    const EncodedPosition encoded = EncodePosition(c.latitude, c.longitude, c.height);
+    const EncodedPosition encoded = encodePosition(c.latitude, c.longitude, c.height);
     ASSERT_TRUE(encoded.ok) << encoded.badText;
     EXPECT_EQ(Bytes(encoded.bytes.begin(), encoded.bytes.end()), c.bytes);
 }
@@ -82,7 +82,7 @@ class BadPosition : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadPosition, NamesTheTextThatIsNoNumber) {
     const BadCase& c = GetParam();
-    const EncodedPosition encoded = EncodePosition(c.latitude, c.longitude, c.height);
+    const EncodedPosition encoded = encodePosition(c.latitude, c.longitude, c.height);
     EXPECT_FALSE(encoded.ok);
     EXPECT_EQ(encoded.badText, c.named);
 }
@@ -106,7 +106,7 @@ class ServerPosition : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ServerPosition, ShowsTheFieldTexts) {
     const ShownCase& c = GetParam();
-    const PositionTexts texts = ServerPositionTexts(c.bytes.data());
+    const PositionTexts texts = serverPositionTexts(c.bytes.data());
     EXPECT_EQ(texts.latitude, c.texts.latitude);
     EXPECT_EQ(texts.longitude, c.texts.longitude);
     EXPECT_EQ(texts.height, c.texts.height);

@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Report(std::uint8_t status) { return binr::navigationSolutionFrame(status); }
+Bytes report(std::uint8_t status) { return binr::navigationSolutionFrame(status); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolutionIsNotTaken) {
     // Old reports of a solution wait unread when the restart is sent.
-    pty.Send(Report(1) + Report(1) + Report(1));
+    pty.Send(report(1) + report(1) + report(1));
     QTest::qWait(100);
     fix.restartReceiver();
     ASSERT_EQ(pty.Received().size(), 10u) << "the restart command";
@@ -69,7 +69,7 @@ TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolution
 
     // One report of a solution made before the receiver took the restart, and its first report
     // after it, without one, arrive in the same read.
-    pty.Send(Report(1) + Report(0));
+    pty.Send(report(1) + report(0));
     Poll();
     EXPECT_EQ(Logged("Solution reported before any report without it since the restart: not taken"), 1);
     EXPECT_EQ(Logged("Get 88h packet, status: 0"), 1);
@@ -77,7 +77,7 @@ TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolution
 
     // Its fix comes 12 s after the restart.
     clock.advance(std::chrono::seconds(12));
-    pty.Send(Report(1));
+    pty.Send(report(1));
     Poll();
     EXPECT_EQ(Logged("Get solution"), 1);
     EXPECT_EQ(controls.text("TTFFLabel"), "0:00:12");
@@ -87,7 +87,7 @@ TEST_F(FixMonitorTest, ASolutionBeforeAnyReportWithoutOneIsNeverTaken) {
     fix.restartReceiver();
     fix.StartWaitingForFix();
     for (int i = 0; i < 3; ++i) {
-        pty.Send(Report(1));
+        pty.Send(report(1));
         Poll();
     }
     EXPECT_EQ(Logged("Get 88h packet, status: 1"), 3);

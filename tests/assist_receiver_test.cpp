@@ -56,7 +56,7 @@ const char* const kPriorityItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0
 const int kFormPriorities[] = {5, 4, 1, 2, 3, 0};
 
 // The simulator's lines of the frames of a full transfer in the order they must arrive.
-Lines FullTransferLines() {
+Lines fullTransferLines() {
     Lines lines{"rx 6B 15", "rx 6A 20", "rx 63 900 gps", "rx 63 650 gln", "rx 64 15", "rx 65 20 gps", "rx 65 20 gln"};
     for (int i = 0; i < 32; ++i) lines.push_back("rx 62 100 gps[" + std::to_string(i) + "]");
     for (int i = 0; i < 24; ++i) lines.push_back("rx 62 50 gln[" + std::to_string(i) + "]");
@@ -77,9 +77,9 @@ protected:
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
 
-        const Bytes set = Text("ICY 200 OK\r\n") + AssistanceSet();
-        ResetAssistStore(store);
-        ASSERT_EQ(FeedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, page, controls), 1);
+        const Bytes set = text("ICY 200 OK\r\n") + assistanceSet();
+        resetAssistStore(store);
+        ASSERT_EQ(feedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, page, controls), 1);
         controls.clearLog();
     }
 
@@ -131,7 +131,7 @@ protected:
 TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosingFrame) {
     Start({});
     transfer.sendAssistance();
-    const Lines expected = FullTransferLines();
+    const Lines expected = fullTransferLines();
     ASSERT_TRUE(simulator.waitForLines(1 + expected.size())) << simulator.lines().size();
     EXPECT_EQ(Lines(simulator.lines().begin() + 1, simulator.lines().end()), expected);
     EXPECT_TRUE(Logged("Неправильный формат координат!Загруженны данные з сервера"));
@@ -207,7 +207,7 @@ TEST_F(AssistReceiverTest, TheComputersClockIsSentAsGpsTimeInEveryTimeZone) {
     controls.setChecked("UseServerTimeCheckBox", false);
     controls.setChecked("UseLocalTimeCheckBox", true);
     clock.set(ManualClock::at(2026, 12, 15, 9, 41, 36, 123));
-    const std::size_t transferLines = FullTransferLines().size();
+    const std::size_t transferLines = fullTransferLines().size();
     for (const char* zone : {"UTC", "Europe/Moscow", "America/New_York", "Asia/Kolkata"}) {
         SCOPED_TRACE(zone);
         const TimeZone inZone(zone);

@@ -22,10 +22,10 @@ using Lines = std::vector<std::string>;
 
 const char* const kItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
 
-std::string Missing(const std::string& what) { return "Don't have " + what + " data!Connect to server and try again"; }
+std::string missing(const std::string& what) { return "Don't have " + what + " data!Connect to server and try again"; }
 
 template <std::size_t Capacity>
-Bytes Store(AssistSlot<Capacity>& slot, const Bytes& body) {
+Bytes store(AssistSlot<Capacity>& slot, const Bytes& body) {
     std::copy(body.begin(), body.end(), slot.bytes.begin());
     slot.length = static_cast<std::uint16_t>(body.size());
     slot.state = SlotStored;
@@ -77,52 +77,52 @@ TEST_P(ResendTableTest, SendsTheStoredSlotsAndNamesTheMissingOnes) {
     EXPECT_EQ(missing, c.missing);
 }
 
-ResendRequest Gps(std::uint16_t messages, std::uint32_t satellites = 0) { return {0, messages, satellites, 0}; }
-ResendRequest Glonass(std::uint16_t messages, std::uint32_t satellites = 0) { return {messages, 0, 0, satellites}; }
+ResendRequest gps(std::uint16_t messages, std::uint32_t satellites = 0) { return {0, messages, satellites, 0}; }
+ResendRequest glonass(std::uint16_t messages, std::uint32_t satellites = 0) { return {messages, 0, 0, satellites}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, ResendTableTest,
     ::testing::Values(
-        ResendCase{"PositionWantedAndStored", 5, Gps(0x01),
-                   [](AssistStore& s) { return PlainFrame(0x6A, Store(s.slot_6A, Body(20))); }, {}},
-        ResendCase{"PositionStoredButNotWanted", 5, Gps(0x02 | 0x3C),
+        ResendCase{"PositionWantedAndStored", 5, gps(0x01),
+                   [](AssistStore& s) { return plainFrame(0x6A, store(s.slot_6A, body(20))); }, {}},
+        ResendCase{"PositionStoredButNotWanted", 5, gps(0x02 | 0x3C),
                    [](AssistStore& s) {
-                       Store(s.slot_6A, Body(20));
+                       store(s.slot_6A, body(20));
                        return Bytes{};
                    },
                    {}},
-        ResendCase{"TimeWantedButNeverStored", 6, Gps(0x02), [](AssistStore&) { return Bytes{}; }, {Missing("0x6B")}},
+        ResendCase{"TimeWantedButNeverStored", 6, gps(0x02), [](AssistStore&) { return Bytes{}; }, {missing("0x6B")}},
         ResendCase{"CommonMessageWantedByBothSystemsGoesTwice", 3, {0x04, 0x04, 0, 0},
                    [](AssistStore& s) {
-                       const Bytes frame = PlainFrame(0x64, Store(s.slot_64, Body(15)));
+                       const Bytes frame = plainFrame(0x64, store(s.slot_64, body(15)));
                        return frame + frame;
                    },
                    {}},
-        ResendCase{"SystemParametersOfGlonassMissing", 4, Glonass(0x08),
+        ResendCase{"SystemParametersOfGlonassMissing", 4, glonass(0x08),
                    [](AssistStore& s) {
-                       Store(s.slot_65_gps, Body(20, {1}));
+                       store(s.slot_65_gps, body(20, {1}));
                        return Bytes{};
                    },
-                   {Missing("0x65 gln")}},
+                   {missing("0x65 gln")}},
         ResendCase{"SystemMessageOfGpsStoredOfGlonassMissing", 2, {0x10, 0x10, 0, 0},
-                   [](AssistStore& s) { return PlainFrame(0x63, Store(s.slot_63_gps, Body(900, {1}))); },
-                   {Missing("0x63 gln")}},
-        ResendCase{"SatellitesOneAndFiveOfGpsWithOnlyTheFirstStored", 1, Gps(0x20, 0b10001),
+                   [](AssistStore& s) { return plainFrame(0x63, store(s.slot_63_gps, body(900, {1}))); },
+                   {missing("0x63 gln")}},
+        ResendCase{"SatellitesOneAndFiveOfGpsWithOnlyTheFirstStored", 1, gps(0x20, 0b10001),
                    [](AssistStore& s) {
-                       Store(s.slots_62_gps[1], Body(100, {1, 2}));  // not asked for
-                       return PlainFrame(0x62, Store(s.slots_62_gps[0], Body(100, {1, 1})));
+                       store(s.slots_62_gps[1], body(100, {1, 2}));  // not asked for
+                       return plainFrame(0x62, store(s.slots_62_gps[0], body(100, {1, 1})));
                    },
-                   {Missing("0x62 gps[4]")}},
-        ResendCase{"SatelliteMessageWantedWithoutSatellites", 1, Gps(0x20, 0),
+                   {missing("0x62 gps[4]")}},
+        ResendCase{"SatelliteMessageWantedWithoutSatellites", 1, gps(0x20, 0),
                    [](AssistStore& s) {
-                       Store(s.slots_62_gps[0], Body(100, {1, 1}));
+                       store(s.slots_62_gps[0], body(100, {1, 1}));
                        return Bytes{};
                    },
                    {}},
-        ResendCase{"GlonassSatellitesBeyondTheIndicatorsAreNotResent", 1, Glonass(0x20, (1u << 23) | (1u << 25)),
+        ResendCase{"GlonassSatellitesBeyondTheIndicatorsAreNotResent", 1, glonass(0x20, (1u << 23) | (1u << 25)),
                    [](AssistStore& s) {
-                       Store(s.slots_62_gln[25], Body(50, {2, 26}));
-                       return PlainFrame(0x62, Store(s.slots_62_gln[23], Body(50, {2, 24})));
+                       store(s.slots_62_gln[25], body(50, {2, 26}));
+                       return plainFrame(0x62, store(s.slots_62_gln[23], body(50, {2, 24})));
                    },
                    {}}),
     [](const ::testing::TestParamInfo<ResendCase>& info) { return std::string(info.param.name); });

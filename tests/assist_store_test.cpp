@@ -15,16 +15,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Bytes kReply = Text("ICY 200 OK\r\n");
+const Bytes kReply = text("ICY 200 OK\r\n");
 
 class AssistStoreTest : public ::testing::Test {
 protected:
     int Feed(const Bytes& chunk) {
-        return FeedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, page, controls);
+        return feedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, page, controls);
     }
     // Accepts a reply line and forgets the log lines it caused.
     void Connect() {
-        ResetAssistStore(store);
+        resetAssistStore(store);
         ASSERT_EQ(Feed(kReply), 1);
         controls.clearLog();
     }
@@ -49,21 +49,21 @@ protected:
 };
 
 TEST_F(AssistStoreTest, ReplyLineSplitOverTwoChunksThenFramesInTheSameChunk) {
-    ResetAssistStore(store);
-    EXPECT_EQ(Feed(Text("ICY 200")), 1);
-    EXPECT_EQ(Feed(Text(" OK\r\n") + PlainFrame(0x6B, Body(15, {0x01}))), 1);
+    resetAssistStore(store);
+    EXPECT_EQ(Feed(text("ICY 200")), 1);
+    EXPECT_EQ(Feed(text(" OK\r\n") + plainFrame(0x6B, body(15, {0x01}))), 1);
     EXPECT_EQ(controls.logLines(),
               (Lines{"bytes 7", "", "bytes " + std::to_string(5 + 19), "", "**** NTRIP STRING CAME", "",
                      "*****ICY 200 OK", "", "**********BinrASSIST 6B Recieved.. state: 0 .. received bytes: 0"}));
     EXPECT_EQ(store.slot_6B.state, SlotStored);
     EXPECT_EQ(store.slot_6B.length, 15);
-    EXPECT_EQ(Bytes(store.slot_6B.bytes.begin(), store.slot_6B.bytes.begin() + 15), Body(15, {0x01}));
+    EXPECT_EQ(Bytes(store.slot_6B.bytes.begin(), store.slot_6B.bytes.begin() + 15), body(15, {0x01}));
 }
 
 TEST_F(AssistStoreTest, ARejectedReplyLineKeepsTheStreamAwayFromTheParser) {
-    ResetAssistStore(store);
-    EXPECT_EQ(Feed(Text("SOURCETABLE 200 OK\r\n") + PlainFrame(0x6B, Body(15))), 1);
-    EXPECT_EQ(Feed(PlainFrame(0x6A, Body(20))), 1);
+    resetAssistStore(store);
+    EXPECT_EQ(Feed(text("SOURCETABLE 200 OK\r\n") + plainFrame(0x6B, body(15))), 1);
+    EXPECT_EQ(Feed(plainFrame(0x6A, body(20))), 1);
     EXPECT_EQ(store.slot_6B.state, SlotEmpty);
     EXPECT_EQ(store.slot_6A.state, SlotEmpty);
     EXPECT_EQ(Arrivals(), (Lines{"**** NTRIP STRING CAME", ""}));
@@ -71,9 +71,9 @@ TEST_F(AssistStoreTest, ARejectedReplyLineKeepsTheStreamAwayFromTheParser) {
 
 TEST_F(AssistStoreTest, ARepeatedMessageAnswersTwoAndTheRestOfTheChunkIsLeft) {
     Connect();
-    const Bytes time = PlainFrame(0x6B, Body(14));
-    EXPECT_EQ(Feed(time + PlainFrame(0x6A, Body(18))), 1);
-    EXPECT_EQ(Feed(time + PlainFrame(0x64, Body(10))), 2);
+    const Bytes time = plainFrame(0x6B, body(14));
+    EXPECT_EQ(Feed(time + plainFrame(0x6A, body(18))), 1);
+    EXPECT_EQ(Feed(time + plainFrame(0x64, body(10))), 2);
     EXPECT_EQ(Arrivals(), (Lines{"**********BinrASSIST 6B Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 6A Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 6B Recieved.. state: 2 .. received bytes: 14"}));
@@ -83,9 +83,9 @@ TEST_F(AssistStoreTest, ARepeatedMessageAnswersTwoAndTheRestOfTheChunkIsLeft) {
 
 TEST_F(AssistStoreTest, ArrivalLinesNameEachSlot) {
     Connect();
-    Feed(PlainFrame(0x65, Body(20, {1})) + PlainFrame(0x65, Body(20, {2})) + PlainFrame(0x63, Body(30, {1})) +
-         PlainFrame(0x63, Body(30, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x62, Body(40, {1, 7})) +
-         PlainFrame(0x62, Body(40, {2, 24})) + PlainFrame(0x6A, Body(20)));
+    Feed(plainFrame(0x65, body(20, {1})) + plainFrame(0x65, body(20, {2})) + plainFrame(0x63, body(30, {1})) +
+         plainFrame(0x63, body(30, {2})) + plainFrame(0x64, body(15)) + plainFrame(0x62, body(40, {1, 7})) +
+         plainFrame(0x62, body(40, {2, 24})) + plainFrame(0x6A, body(20)));
     EXPECT_EQ(Arrivals(), (Lines{"**********BinrASSIST 65 gps Recieved.. state:  0 .. received bytes: 0",
                                  "**********BinrASSIST 65 gln Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 63 gps Recieved.. state: 0 .. received bytes: 0",
@@ -110,7 +110,7 @@ struct LengthCase {
 
 class SlotLengths : public AssistStoreTest, public ::testing::WithParamInterface<LengthCase> {};
 
-std::uint16_t StateAndLength(const AssistStore& store, const LengthCase& c, std::uint8_t& state) {
+std::uint16_t stateAndLength(const AssistStore& store, const LengthCase& c, std::uint8_t& state) {
     auto pick = [&](const auto& slot) {
         state = slot.state;
         return slot.length;
@@ -125,27 +125,27 @@ std::uint16_t StateAndLength(const AssistStore& store, const LengthCase& c, std:
     }
 }
 
-bool IndicatorOn(const RecordingControls& controls, const std::string& name) {
+bool indicatorOn(const RecordingControls& controls, const std::string& name) {
     return name.find("CheckBox") != std::string::npos ? controls.isChecked(name) : controls.isEnabled(name);
 }
 
 TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
     const LengthCase& c = GetParam();
     Connect();
-    EXPECT_EQ(Feed(PlainFrame(c.id, Body(c.largest, c.head))), 1);
+    EXPECT_EQ(Feed(plainFrame(c.id, body(c.largest, c.head))), 1);
     std::uint8_t state = 0;
-    EXPECT_EQ(StateAndLength(store, c, state), c.largest);
+    EXPECT_EQ(stateAndLength(store, c, state), c.largest);
     EXPECT_EQ(state, SlotStored);
     if (*c.indicator) {
-        EXPECT_TRUE(IndicatorOn(controls, c.indicator));
+        EXPECT_TRUE(indicatorOn(controls, c.indicator));
     }
 
     Connect();
-    EXPECT_EQ(Feed(PlainFrame(c.id, Body(c.largest + 1, c.head))), 1);
-    EXPECT_EQ(StateAndLength(store, c, state), 0);
+    EXPECT_EQ(Feed(plainFrame(c.id, body(c.largest + 1, c.head))), 1);
+    EXPECT_EQ(stateAndLength(store, c, state), 0);
     EXPECT_EQ(state, SlotEmpty);
     if (*c.indicator) {
-        EXPECT_FALSE(IndicatorOn(controls, c.indicator));
+        EXPECT_FALSE(indicatorOn(controls, c.indicator));
     }
     const Lines lines = Arrivals();
     ASSERT_EQ(lines.size(), 3u);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AssistStoreTest, SatelliteNumbersChooseTheirSlots) {
     Connect();
-    Feed(PlainFrame(0x62, Body(100, {1, 32})) + PlainFrame(0x62, Body(50, {2, 1})) + PlainFrame(0x62, Body(50, {2, 27})));
+    Feed(plainFrame(0x62, body(100, {1, 32})) + plainFrame(0x62, body(50, {2, 1})) + plainFrame(0x62, body(50, {2, 27})));
     EXPECT_EQ(store.slots_62_gps[31].state, SlotStored);
     EXPECT_EQ(store.slots_62_gps[31].bytes[1], 32);
     EXPECT_EQ(store.slots_62_gln[0].state, SlotStored);
@@ -180,10 +180,10 @@ TEST_F(AssistStoreTest, SatelliteNumbersChooseTheirSlots) {
 
 TEST_F(AssistStoreTest, FramesWithoutASlotAreIgnoredSilently) {
     Connect();
-    const Bytes ignored = PlainFrame(0x65, Body(20, {3})) + PlainFrame(0x63, Body(20, {3})) +
-                          PlainFrame(0x62, Body(40, {3, 5})) + PlainFrame(0x62, Body(40, {1, 33})) +
-                          PlainFrame(0x62, Body(40, {1, 0})) + PlainFrame(0x62, Body(40, {2, 31})) +
-                          PlainFrame(0x62, {1}) + PlainFrame(0x63, {}) + PlainFrame(0x88, Body(69));
+    const Bytes ignored = plainFrame(0x65, body(20, {3})) + plainFrame(0x63, body(20, {3})) +
+                          plainFrame(0x62, body(40, {3, 5})) + plainFrame(0x62, body(40, {1, 33})) +
+                          plainFrame(0x62, body(40, {1, 0})) + plainFrame(0x62, body(40, {2, 31})) +
+                          plainFrame(0x62, {1}) + plainFrame(0x63, {}) + plainFrame(0x88, body(69));
     EXPECT_EQ(Feed(ignored), 1);
     EXPECT_EQ(Feed(ignored), 1);  // ignored twice: nothing was stored to repeat
     EXPECT_TRUE(Arrivals().empty());
@@ -195,19 +195,19 @@ TEST_F(AssistStoreTest, FramesWithoutASlotAreIgnoredSilently) {
 
 TEST_F(AssistStoreTest, AfterAReconnectTheArrivalShowsStateZeroAndTheOldLength) {
     Connect();
-    Feed(PlainFrame(0x63, Body(321, {1})));
+    Feed(plainFrame(0x63, body(321, {1})));
     Connect();
     EXPECT_EQ(store.slot_63_gps.length, 321);  // kept for the transfer
-    EXPECT_EQ(Feed(PlainFrame(0x63, Body(300, {1}))), 1);
+    EXPECT_EQ(Feed(plainFrame(0x63, body(300, {1}))), 1);
     EXPECT_EQ(Arrivals(), (Lines{"**********BinrASSIST 63 gps Recieved.. state: 0 .. received bytes: 321"}));
     EXPECT_EQ(store.slot_63_gps.length, 300);
 }
 
 TEST_F(AssistStoreTest, AReplyLineCutByTheLastConnectionDoesNotSpoilTheNext) {
-    ResetAssistStore(store);
-    Feed(Text("ICY 2"));
-    ResetAssistStore(store);
-    Feed(kReply + PlainFrame(0x6A, Body(20)));
+    resetAssistStore(store);
+    Feed(text("ICY 2"));
+    resetAssistStore(store);
+    Feed(kReply + plainFrame(0x6A, body(20)));
     EXPECT_EQ(store.slot_6A.state, SlotStored);
 }
 
@@ -226,13 +226,13 @@ TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEn
     EXPECT_TRUE(controls.checkedNames().empty());
 
     std::uint8_t buffer[256] = {};
-    const Bytes first = kReply + PlainFrame(0x6B, Body(5));
+    const Bytes first = kReply + plainFrame(0x6B, body(5));
     std::copy(first.begin(), first.end(), buffer);
     handler.handleChunk({buffer, first.size()});
     EXPECT_EQ(controls.logLines().front(), "49 43 59 20 32 30 30 20 4F 4B 0D 0A 10 6B 20 23 26 29 2C 10 03 ");
     EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
 
-    const Bytes again = PlainFrame(0x6B, Body(5));
+    const Bytes again = plainFrame(0x6B, body(5));
     std::copy(again.begin(), again.end(), buffer);
     handler.handleChunk({buffer, again.size()});
     EXPECT_TRUE(controls.isTimerActive("AssistedDisconnectTimer"));

@@ -16,16 +16,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint16_t CrcOfText(std::string_view text) {
-    return Crc16(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
+std::uint16_t crcOfText(std::string_view text) {
+    return crc16(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()));
 }
 
 TEST(Crc16, CheckValues) {
-    EXPECT_EQ(CrcOfText("123456789"), 0x31C3);
-    EXPECT_EQ(CrcOfText("abc"), 0x9DD6);
-    EXPECT_EQ(CrcOfText(""), 0x0000);
+    EXPECT_EQ(crcOfText("123456789"), 0x31C3);
+    EXPECT_EQ(crcOfText("abc"), 0x9DD6);
+    EXPECT_EQ(crcOfText(""), 0x0000);
     const std::uint8_t covered[] = {0xEE, 0x01, 0x10, 0x10, 0x20};
-    EXPECT_EQ(Crc16(covered, 5), 0xE662);
+    EXPECT_EQ(crc16(covered, 5), 0xE662);
 }
 
 TEST(Crc16, AgreesWithBitwiseComputation) {
@@ -39,25 +39,25 @@ TEST(Crc16, AgreesWithBitwiseComputation) {
             for (int i = 0; i < 8; ++i)
                 expected = static_cast<std::uint16_t>((expected & 0x8000) ? (expected << 1) ^ 0x1021 : expected << 1);
         }
-        EXPECT_EQ(Crc16(bytes.data(), static_cast<std::uint16_t>(bytes.size())), expected);
+        EXPECT_EQ(crc16(bytes.data(), static_cast<std::uint16_t>(bytes.size())), expected);
     }
 }
 
 TEST(ReverseBytes, ReversesExactlyCountBytes) {
     const std::uint8_t source[] = {1, 2, 3, 4};
     std::uint8_t destination[6] = {9, 9, 9, 9, 9, 9};
-    ReverseBytes(source, destination, 3);
+    reverseBytes(source, destination, 3);
     EXPECT_EQ(Bytes(destination, destination + 6), (Bytes{3, 2, 1, 9, 9, 9}));
-    ReverseBytes(source, destination, 0);
+    reverseBytes(source, destination, 0);
     EXPECT_EQ(Bytes(destination, destination + 6), (Bytes{3, 2, 1, 9, 9, 9}));
 
     Bytes big(255), reversed(255);
     for (int i = 0; i < 255; ++i) big[i] = static_cast<std::uint8_t>(i);
-    ReverseBytes(big.data(), reversed.data(), 255);
+    reverseBytes(big.data(), reversed.data(), 255);
     for (int i = 0; i < 255; ++i) EXPECT_EQ(reversed[i], 254 - i);
 }
 
-Bytes DoubleBytes(double value) {
+Bytes doubleBytes(double value) {
     Bytes bytes(8);
     std::memcpy(bytes.data(), &value, 8);
     return bytes;
@@ -80,33 +80,33 @@ TEST(DoubleFromExtended, KnownValues) {
         {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"zero exponent and sign with a significand", {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(DoubleBytes(DoubleFromExtended(c.extended.data())), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(doubleBytes(doubleFromExtended(c.extended.data())), c.expected) << c.name;
 }
 
 TEST(DoubleFromExtended, OutsideTheDoublesNormalRange) {
     const std::uint8_t negativeZero[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x80};
-    EXPECT_EQ(DoubleFromExtended(negativeZero), 0.0);
-    EXPECT_TRUE(std::signbit(DoubleFromExtended(negativeZero)));
+    EXPECT_EQ(doubleFromExtended(negativeZero), 0.0);
+    EXPECT_TRUE(std::signbit(doubleFromExtended(negativeZero)));
 
     const std::uint8_t tiny[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00};  // 2^-16382
-    EXPECT_EQ(DoubleFromExtended(tiny), 0.0);
+    EXPECT_EQ(doubleFromExtended(tiny), 0.0);
 
     const std::uint8_t huge[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0xFF};  // -2^16383
-    EXPECT_EQ(DoubleFromExtended(huge), -INFINITY);
+    EXPECT_EQ(doubleFromExtended(huge), -INFINITY);
 
     const std::uint8_t infinity[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
-    EXPECT_EQ(DoubleFromExtended(infinity), INFINITY);
+    EXPECT_EQ(doubleFromExtended(infinity), INFINITY);
 
     const std::uint8_t nan[10] = {1, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F};
-    EXPECT_TRUE(std::isnan(DoubleFromExtended(nan)));
+    EXPECT_TRUE(std::isnan(doubleFromExtended(nan)));
     const std::uint8_t nanLowBitsOnly[10] = {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
-    EXPECT_TRUE(std::isnan(DoubleFromExtended(nanLowBitsOnly)));
+    EXPECT_TRUE(std::isnan(doubleFromExtended(nanLowBitsOnly)));
 
     // The edges of the double's exponent range still convert exactly.
     const std::uint8_t smallestNormal[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x3C};  // 2^-1022
-    EXPECT_EQ(DoubleFromExtended(smallestNormal), std::ldexp(1.0, -1022));
+    EXPECT_EQ(doubleFromExtended(smallestNormal), std::ldexp(1.0, -1022));
     const std::uint8_t largestPower[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x43};  // 2^1023
-    EXPECT_EQ(DoubleFromExtended(largestPower), std::ldexp(1.0, 1023));
+    EXPECT_EQ(doubleFromExtended(largestPower), std::ldexp(1.0, 1023));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint8_t RandomByte(std::mt19937& random) {
+std::uint8_t randomByte(std::mt19937& random) {
     // Framing bytes much more often than in uniform bytes.
     switch (random() % 8) {
         case 0: return 0x10;
@@ -37,7 +37,7 @@ TEST(BinrRoundTrip, RandomBodiesThroughWriterAndReader) {
         do id = static_cast<std::uint8_t>(random());
         while (id == 0x00 || id == 0x03 || id == 0x10 || id == 0x52 || id == 0x93);
         Bytes body(random() % 300);
-        for (auto& b : body) b = RandomByte(random);
+        for (auto& b : body) b = randomByte(random);
         const int length = BinrFrameWriter::WriteFrame(id, body.data(), static_cast<std::uint16_t>(body.size()), frame,
                                                        sizeof frame);
         ASSERT_GT(length, 0);
@@ -76,7 +76,7 @@ TEST(BinrRandomStream, ReaderStaysInsideItsBufferAndRecords) {
         switch (random() % 4) {
             case 0: {  // pure noise
                 chunk.resize(random() % 512);
-                for (auto& b : chunk) b = RandomByte(random);
+                for (auto& b : chunk) b = randomByte(random);
                 break;
             }
             case 1: {  // a frame of a recorded id with a random body, often oversized for its record

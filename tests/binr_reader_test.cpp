@@ -14,19 +14,19 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Pushes every byte and returns the result of each push.
-std::vector<int> PushAll(BinrFrameReader& reader, const Bytes& stream) {
+std::vector<int> pushAll(BinrFrameReader& reader, const Bytes& stream) {
     std::vector<int> results;
     for (std::uint8_t b : stream) results.push_back(reader.PushByte(b));
     return results;
 }
 
-Bytes HeldBody(const BinrFrameReader& reader) {
+Bytes heldBody(const BinrFrameReader& reader) {
     if (reader.count == 0) return {};
     return Bytes(reader.buffer.begin() + 1, reader.buffer.begin() + reader.count);
 }
 
 // A plain frame built by hand: DLE id body(DLE doubled) DLE ETX.
-Bytes Frame(std::uint8_t id, const Bytes& body) {
+Bytes frame(std::uint8_t id, const Bytes& body) {
     Bytes out{0x10, id};
     for (std::uint8_t b : body) {
         out.push_back(b);
@@ -37,7 +37,7 @@ Bytes Frame(std::uint8_t id, const Bytes& body) {
     return out;
 }
 
-Bytes Sequence(std::size_t length, std::uint8_t first) {
+Bytes sequence(std::size_t length, std::uint8_t first) {
     Bytes body(length);
     for (std::size_t i = 0; i < length; ++i) body[i] = static_cast<std::uint8_t>(first + i);
     return body;
@@ -70,13 +70,13 @@ TEST(BinrFrameReader, StreamsGiveTheirResultsAndBodies) {
     };
     for (const StreamCase& c : cases) {
         BinrFrameReader reader;
-        const std::vector<int> results = PushAll(reader, c.stream);
+        const std::vector<int> results = pushAll(reader, c.stream);
         int nonzero = 0;
         for (int r : results) nonzero += r != 0;
         EXPECT_EQ(results.back(), c.lastResult) << c.name;
         EXPECT_EQ(nonzero, c.nonzeroResults) << c.name;
         EXPECT_EQ(reader.count, c.count) << c.name;
-        EXPECT_EQ(HeldBody(reader), c.body) << c.name;
+        EXPECT_EQ(heldBody(reader), c.body) << c.name;
     }
 }
 
@@ -100,21 +100,21 @@ TEST(BinrFrameReader, StateFlagsFollowTheBytes) {
         EXPECT_EQ(reader.in_frame, s.in_frame) << int(s.byte);
         EXPECT_EQ(reader.dle_pending, s.dle_pending) << int(s.byte);
     }
-    EXPECT_EQ(HeldBody(reader), (Bytes{0x03, 0x10, 0x07}));
+    EXPECT_EQ(heldBody(reader), (Bytes{0x03, 0x10, 0x07}));
 }
 
 TEST(BinrFrameReader, DleInsideAFrameDoesNotStartAnother) {
     BinrFrameReader reader;
     // DLE 0x62 inside the frame keeps 0x62 as data; the frame goes on.
-    const std::vector<int> results = PushAll(reader, {0x10, 0x41, 0x01, 0x10, 0x62, 0x02, 0x10, 0x03});
+    const std::vector<int> results = pushAll(reader, {0x10, 0x41, 0x01, 0x10, 0x62, 0x02, 0x10, 0x03});
     EXPECT_EQ(results.back(), 0x41);
-    EXPECT_EQ(HeldBody(reader), (Bytes{0x01, 0x62, 0x02}));
+    EXPECT_EQ(heldBody(reader), (Bytes{0x01, 0x62, 0x02}));
 }
 
 TEST(BinrFrameReader, ResetForgetsTheFrameButKeepsBufferAndRecords) {
     BinrFrameReader reader;
-    PushAll(reader, Frame(0x6F, {0x02, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12}));
-    PushAll(reader, {0x10, 0x62, 0xAB, 0xCD, 0x10});
+    pushAll(reader, frame(0x6F, {0x02, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12}));
+    pushAll(reader, {0x10, 0x62, 0xAB, 0xCD, 0x10});
     ASSERT_TRUE(reader.in_frame);
     reader.Reset();
     EXPECT_EQ(reader.count, 0u);
@@ -125,8 +125,8 @@ TEST(BinrFrameReader, ResetForgetsTheFrameButKeepsBufferAndRecords) {
     EXPECT_EQ(reader.msg6F.system, 2);
     // The pending DLE was forgotten: 0x03 no longer ends anything, and the next frame reads cleanly.
     EXPECT_EQ(reader.PushByte(0x03), 0);
-    EXPECT_EQ(PushAll(reader, Frame(0x41, {0x09})).back(), 0x41);
-    EXPECT_EQ(HeldBody(reader), Bytes{0x09});
+    EXPECT_EQ(pushAll(reader, frame(0x41, {0x09})).back(), 0x41);
+    EXPECT_EQ(heldBody(reader), Bytes{0x09});
 }
 
 TEST(BinrFrameReader, BufferEdge) {
@@ -138,16 +138,16 @@ TEST(BinrFrameReader, BufferEdge) {
         Bytes stream{0x10, 0x62};
         stream.insert(stream.end(), body.begin(), body.end());
         stream.insert(stream.end(), {0x10, 0x03});
-        EXPECT_EQ(PushAll(reader, stream).back(), 0x62);
+        EXPECT_EQ(pushAll(reader, stream).back(), 0x62);
         EXPECT_EQ(reader.count, 4095u);
-        EXPECT_EQ(HeldBody(reader), body);
+        EXPECT_EQ(heldBody(reader), body);
     }
     // The 4096th stored byte ends the frame with -1; the end marker after it is then ignored.
     {
         BinrFrameReader reader;
         Bytes stream{0x10, 0x62};
         stream.insert(stream.end(), 4094, 0x55);
-        std::vector<int> results = PushAll(reader, stream);
+        std::vector<int> results = pushAll(reader, stream);
         for (int r : results) ASSERT_EQ(r, 0);
         EXPECT_EQ(reader.PushByte(0x56), -1);
         EXPECT_EQ(reader.count, 4096u);
@@ -157,7 +157,7 @@ TEST(BinrFrameReader, BufferEdge) {
         EXPECT_EQ(reader.PushByte(0x03), 0);
         EXPECT_EQ(reader.count, 4096u);
         // The next start begins afresh.
-        EXPECT_EQ(PushAll(reader, Frame(0x41, {0x01})).back(), 0x41);
+        EXPECT_EQ(pushAll(reader, frame(0x41, {0x01})).back(), 0x41);
         EXPECT_EQ(reader.count, 2u);
     }
     // A doubled DLE counts as one stored byte, also at the edge.
@@ -166,19 +166,19 @@ TEST(BinrFrameReader, BufferEdge) {
         Bytes stream{0x10, 0x62};
         for (int i = 0; i < 4094; ++i) stream.insert(stream.end(), {0x10, 0x10});
         stream.insert(stream.end(), {0x10, 0x03});
-        EXPECT_EQ(PushAll(reader, stream).back(), 0x62);
+        EXPECT_EQ(pushAll(reader, stream).back(), 0x62);
         EXPECT_EQ(reader.count, 4095u);
     }
 }
 
 TEST(BinrFrameReader, Msg88FieldsAndExtendedReal) {
     BinrFrameReader reader;
-    Bytes body = Sequence(69, 0x20);
+    Bytes body = sequence(69, 0x20);
     // 1.0 as an extended real at body bytes 28..37.
     const std::uint8_t one[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
     std::memcpy(&body[28], one, 10);
     body[68] = 0x81;
-    EXPECT_EQ(PushAll(reader, Frame(0x88, body)).back(), 0x88);
+    EXPECT_EQ(pushAll(reader, frame(0x88, body)).back(), 0x88);
     EXPECT_EQ(reader.count, 70u);
     const Msg88& m = reader.msg88;
     EXPECT_EQ(m.b0, 0x2726252423222120u);
@@ -200,8 +200,8 @@ TEST(BinrFrameReader, ShortFramesReadStaleBufferPositions) {
     BinrFrameReader reader;
     Bytes filler(69, 0x00);
     filler[68] = 0x01;  // lands on buffer[69]
-    PushAll(reader, Frame(0x62, filler));
-    EXPECT_EQ(PushAll(reader, Frame(0x88, {0xAA, 0xBB})).back(), 0x88);
+    pushAll(reader, frame(0x62, filler));
+    EXPECT_EQ(pushAll(reader, frame(0x88, {0xAA, 0xBB})).back(), 0x88);
     EXPECT_EQ(reader.count, 3u);
     EXPECT_EQ(reader.msg88.status, 0x01);
     EXPECT_EQ(reader.msg88.b0 & 0xFFFF, 0xBBAAu);
@@ -209,13 +209,13 @@ TEST(BinrFrameReader, ShortFramesReadStaleBufferPositions) {
 
 TEST(BinrFrameReader, SmallRecords) {
     BinrFrameReader reader;
-    EXPECT_EQ(PushAll(reader, Frame(0x60, Sequence(10, 0x01))).back(), 0x60);
+    EXPECT_EQ(pushAll(reader, frame(0x60, sequence(10, 0x01))).back(), 0x60);
     EXPECT_EQ(reader.msg60.b0, 0x01);
     EXPECT_EQ(reader.msg60.b1, 0x02);
     EXPECT_EQ(reader.msg60.b2, 0x06050403u);
     EXPECT_EQ(reader.msg60.b6, 0x0A090807u);
 
-    EXPECT_EQ(PushAll(reader, Frame(0x46, Sequence(10, 0xA0))).back(), 0x46);
+    EXPECT_EQ(pushAll(reader, frame(0x46, sequence(10, 0xA0))).back(), 0x46);
     EXPECT_EQ(reader.msg46.b0, 0xA3A2A1A0u);
     EXPECT_EQ(reader.msg46.b4, 0xA4);
     EXPECT_EQ(reader.msg46.b5, 0xA5);
@@ -223,15 +223,15 @@ TEST(BinrFrameReader, SmallRecords) {
     EXPECT_EQ(reader.msg46.b8, 0xA8);
     EXPECT_EQ(reader.msg46.b9, 0xA9);
 
-    EXPECT_EQ(PushAll(reader, Frame(0x41, Sequence(12, 0x10))).back(), 0x41);
+    EXPECT_EQ(pushAll(reader, frame(0x41, sequence(12, 0x10))).back(), 0x41);
     EXPECT_EQ(reader.msg41.b0, 0x13121110u);
     EXPECT_EQ(reader.msg41.b4, 0x17161514u);
     EXPECT_EQ(reader.msg41.b8, 0x1B1A1918u);
 
-    EXPECT_EQ(PushAll(reader, Frame(0x70, Sequence(22, 0x30))).back(), 0x70);
-    EXPECT_EQ(Bytes(reader.msg70.bytes.begin(), reader.msg70.bytes.end()), Sequence(21, 0x31));
+    EXPECT_EQ(pushAll(reader, frame(0x70, sequence(22, 0x30))).back(), 0x70);
+    EXPECT_EQ(Bytes(reader.msg70.bytes.begin(), reader.msg70.bytes.end()), sequence(21, 0x31));
 
-    EXPECT_EQ(PushAll(reader, Frame(0x6F, {0x01, 0x3F, 0x00, 0x00, 0x00, 0x10, 0x80})).back(), 0x6F);
+    EXPECT_EQ(pushAll(reader, frame(0x6F, {0x01, 0x3F, 0x00, 0x00, 0x00, 0x10, 0x80})).back(), 0x6F);
     EXPECT_EQ(reader.msg6F.system, 1);
     EXPECT_EQ(reader.msg6F.message_mask, 0x003Fu);
     EXPECT_EQ(reader.msg6F.satellite_mask, 0x80100000u);
@@ -239,7 +239,7 @@ TEST(BinrFrameReader, SmallRecords) {
 
 TEST(BinrFrameReader, Msg43BySubtype) {
     BinrFrameReader reader;
-    EXPECT_EQ(PushAll(reader, Frame(0x43, {0x00, 0x8F, 0x04, 0x03, 0x02, 0x01})).back(), 0x43);
+    EXPECT_EQ(pushAll(reader, frame(0x43, {0x00, 0x8F, 0x04, 0x03, 0x02, 0x01})).back(), 0x43);
     Msg43 m = reader.msg43;
     EXPECT_EQ(m.subtype, 0);
     EXPECT_EQ(m.flags0, 0x8F);
@@ -247,7 +247,7 @@ TEST(BinrFrameReader, Msg43BySubtype) {
     EXPECT_EQ(m.value, 0x01020304u);
     EXPECT_EQ(m.flags2, 0);
 
-    PushAll(reader, Frame(0x43, {0x02, 0x50, 0x0D, 0x0C, 0x0B, 0x0A}));
+    pushAll(reader, frame(0x43, {0x02, 0x50, 0x0D, 0x0C, 0x0B, 0x0A}));
     m = reader.msg43;
     EXPECT_EQ(m.subtype, 2);
     EXPECT_EQ(m.flags2, 0x50);
@@ -257,7 +257,7 @@ TEST(BinrFrameReader, Msg43BySubtype) {
     EXPECT_EQ(m.flags0, 0x8F);  // subtype 2 leaves the subtype-0 flags alone
     EXPECT_TRUE(m.flags0_bit7);
 
-    PushAll(reader, Frame(0x43, {0x07, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
+    pushAll(reader, frame(0x43, {0x07, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
     m = reader.msg43;
     EXPECT_EQ(m.subtype, 7);
     EXPECT_EQ(m.value, 0x0A0B0C0Du);
@@ -267,9 +267,9 @@ TEST(BinrFrameReader, Msg43BySubtype) {
 
 TEST(BinrFrameReader, Msg52BodiesOfSevenByteRecords) {
     BinrFrameReader reader;
-    EXPECT_EQ(PushAll(reader, Frame(0x52, Sequence(14, 0x01))).back(), 0x52);
+    EXPECT_EQ(pushAll(reader, frame(0x52, sequence(14, 0x01))).back(), 0x52);
     EXPECT_EQ(reader.msg52.records_count, 2);
-    EXPECT_EQ(Bytes(reader.msg52.records.begin(), reader.msg52.records.begin() + 14), Sequence(14, 0x01));
+    EXPECT_EQ(Bytes(reader.msg52.records.begin(), reader.msg52.records.begin() + 14), sequence(14, 0x01));
     const Msg52 before = reader.msg52;
 
     struct Case {
@@ -278,21 +278,21 @@ TEST(BinrFrameReader, Msg52BodiesOfSevenByteRecords) {
     };
     const Case dropped[] = {{8, -1}, {13, -1}, {259, -1}, {266, -1}};
     for (const Case& c : dropped) {
-        EXPECT_EQ(PushAll(reader, Frame(0x52, Sequence(c.length, 0x80))).back(), c.result) << c.length;
+        EXPECT_EQ(pushAll(reader, frame(0x52, sequence(c.length, 0x80))).back(), c.result) << c.length;
         EXPECT_EQ(reader.msg52.records_count, before.records_count) << c.length;
         EXPECT_EQ(reader.msg52.records, before.records) << c.length;
     }
 
-    EXPECT_EQ(PushAll(reader, Frame(0x52, Sequence(252, 0x02))).back(), 0x52);
+    EXPECT_EQ(pushAll(reader, frame(0x52, sequence(252, 0x02))).back(), 0x52);
     EXPECT_EQ(reader.msg52.records_count, 36);
-    EXPECT_EQ(Bytes(reader.msg52.records.begin(), reader.msg52.records.begin() + 252), Sequence(252, 0x02));
+    EXPECT_EQ(Bytes(reader.msg52.records.begin(), reader.msg52.records.begin() + 252), sequence(252, 0x02));
 
-    EXPECT_EQ(PushAll(reader, Frame(0x52, {})).back(), 0x52);
+    EXPECT_EQ(pushAll(reader, frame(0x52, {})).back(), 0x52);
     EXPECT_EQ(reader.msg52.records_count, 0);
 }
 
-Bytes Msg93Body(int entries, std::uint8_t seed) {
-    Bytes body = Sequence(16, seed);
+Bytes msg93Body(int entries, std::uint8_t seed) {
+    Bytes body = sequence(16, seed);
     for (int k = 0; k < entries; ++k) {
         body.push_back(static_cast<std::uint8_t>(100 + k));
         for (int i = 0; i < 4; ++i) body.push_back(static_cast<std::uint8_t>(k * 4 + i));
@@ -302,11 +302,11 @@ Bytes Msg93Body(int entries, std::uint8_t seed) {
 
 TEST(BinrFrameReader, Msg93HeaderAndEntries) {
     BinrFrameReader reader;
-    EXPECT_EQ(PushAll(reader, Frame(0x93, Msg93Body(0, 0x40))).back(), 0x93);
+    EXPECT_EQ(pushAll(reader, frame(0x93, msg93Body(0, 0x40))).back(), 0x93);
     EXPECT_EQ(reader.msg93.entries, 0);
-    EXPECT_EQ(Bytes(reader.msg93.header.begin(), reader.msg93.header.end()), Sequence(16, 0x40));
+    EXPECT_EQ(Bytes(reader.msg93.header.begin(), reader.msg93.header.end()), sequence(16, 0x40));
 
-    EXPECT_EQ(PushAll(reader, Frame(0x93, Msg93Body(24, 0x50))).back(), 0x93);
+    EXPECT_EQ(pushAll(reader, frame(0x93, msg93Body(24, 0x50))).back(), 0x93);
     EXPECT_EQ(reader.msg93.entries, 24);
     EXPECT_EQ(reader.msg93.number[0], 100);
     EXPECT_EQ(reader.msg93.value[0], 0x03020100u);
@@ -315,20 +315,20 @@ TEST(BinrFrameReader, Msg93HeaderAndEntries) {
     const Msg93 before = reader.msg93;
 
     const Bytes dropped[] = {
-        Sequence(15, 0x60),                       // shorter than the header
-        Sequence(18, 0x60),                       // 2 bytes after the header
-        Msg93Body(25, 0x60),                      // more entries than the record holds
-        Msg93Body(200, 0x60),
+        sequence(15, 0x60),                       // shorter than the header
+        sequence(18, 0x60),                       // 2 bytes after the header
+        msg93Body(25, 0x60),                      // more entries than the record holds
+        msg93Body(200, 0x60),
     };
     for (const Bytes& body : dropped) {
-        EXPECT_EQ(PushAll(reader, Frame(0x93, body)).back(), -1) << body.size();
+        EXPECT_EQ(pushAll(reader, frame(0x93, body)).back(), -1) << body.size();
         EXPECT_EQ(reader.msg93.entries, before.entries);
         EXPECT_EQ(reader.msg93.header, before.header);
         EXPECT_EQ(reader.msg93.number, before.number);
         EXPECT_EQ(reader.msg93.value, before.value);
     }
 
-    EXPECT_EQ(PushAll(reader, Frame(0x93, Msg93Body(2, 0x70))).back(), 0x93);
+    EXPECT_EQ(pushAll(reader, frame(0x93, msg93Body(2, 0x70))).back(), 0x93);
     EXPECT_EQ(reader.msg93.entries, 2);
     EXPECT_EQ(reader.msg93.number[1], 101);
     EXPECT_EQ(reader.msg93.value[1], 0x07060504u);
@@ -337,14 +337,14 @@ TEST(BinrFrameReader, Msg93HeaderAndEntries) {
 
 TEST(BinrFrameReader, WritingAFrameLeavesAFrameBeingReadAsItWas) {
     BinrFrameReader reader;
-    PushAll(reader, {0x10, 0x62, 0x01});
+    pushAll(reader, {0x10, 0x62, 0x01});
     std::uint8_t out[16] = {};
     const std::uint8_t body[] = {0x10};
     EXPECT_EQ(BinrFrameWriter::WriteFrame(0x41, body, 1, out, sizeof out), 6);
     EXPECT_TRUE(reader.in_frame);
     EXPECT_EQ(reader.count, 2u);
-    EXPECT_EQ(PushAll(reader, {0x05, 0x10, 0x03}).back(), 0x62);
-    EXPECT_EQ(HeldBody(reader), (Bytes{0x01, 0x05}));
+    EXPECT_EQ(pushAll(reader, {0x05, 0x10, 0x03}).back(), 0x62);
+    EXPECT_EQ(heldBody(reader), (Bytes{0x01, 0x05}));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr std::uint8_t kGuard = 0xA5;
 // Runs `write` into a buffer larger than the capacity and checks that every byte from the
 // capacity on still holds the guard; returns the result and the frame written.
 template <class Write>
-std::pair<int, Bytes> Guarded(std::uint16_t capacity, Write write) {
+std::pair<int, Bytes> guarded(std::uint16_t capacity, Write write) {
     std::vector<std::uint8_t> buffer(capacity + 64u, kGuard);
     const int result = write(buffer.data(), capacity);
     for (std::size_t i = capacity; i < buffer.size(); ++i) {
@@ -34,7 +34,7 @@ struct FrameCase {
     Bytes frame;  // checked only when not empty
 };
 
-Bytes Filled(std::size_t length, std::uint8_t value) { return Bytes(length, value); }
+Bytes filled(std::size_t length, std::uint8_t value) { return Bytes(length, value); }
 
 TEST(BinrFrameWriter, PlainFrames) {
     Bytes bigFrame{0x10, 0x62};
@@ -46,17 +46,17 @@ TEST(BinrFrameWriter, PlainFrames) {
          {0x10, 0x01, 0x00, 0x01, 0x21, 0x01, 0x00, 0x00, 0x10, 0x03}},
         {"empty body", 0x6B, {}, 256, 4, {0x10, 0x6B, 0x10, 0x03}},
         {"empty body, capacity 4", 0x6B, {}, 4, 4, {0x10, 0x6B, 0x10, 0x03}},
-        {"252 plain bytes fill 256", 0x62, Filled(252, 0x55), 256, 256, bigFrame},
-        {"253 plain bytes do not fit", 0x62, Filled(253, 0x55), 256, -1, {}},
-        {"126 DLE bytes fill 256", 0x62, Filled(126, 0x10), 256, 256, {}},
-        {"127 DLE bytes do not fit", 0x62, Filled(127, 0x10), 256, -1, {}},
+        {"252 plain bytes fill 256", 0x62, filled(252, 0x55), 256, 256, bigFrame},
+        {"253 plain bytes do not fit", 0x62, filled(253, 0x55), 256, -1, {}},
+        {"126 DLE bytes fill 256", 0x62, filled(126, 0x10), 256, 256, {}},
+        {"127 DLE bytes do not fit", 0x62, filled(127, 0x10), 256, -1, {}},
         {"last DLE's second copy does not fit", 0x62, [] { Bytes b(251, 0x55); b.push_back(0x10); return b; }(), 256,
          -1, {}},
         {"capacity below 4", 0x62, {}, 3, -1, {}},
         {"capacity 0", 0x62, {0x01}, 0, -1, {}},
     };
     for (const FrameCase& c : cases) {
-        const auto [result, frame] = Guarded(c.capacity, [&](std::uint8_t* out, std::uint16_t capacity) {
+        const auto [result, frame] = guarded(c.capacity, [&](std::uint8_t* out, std::uint16_t capacity) {
             return BinrFrameWriter::WriteFrame(c.id, c.body.data(), static_cast<std::uint16_t>(c.body.size()), out,
                                                capacity);
         });
@@ -72,14 +72,14 @@ TEST(BinrFrameWriter, CheckedFrames) {
         {"check word E662", 0x01, {0x10, 0x20}, 512, 12,
          {0x10, 0xEE, 0x01, 0x10, 0x10, 0x20, 0x10, 0xFF, 0x62, 0xE6, 0x10, 0x03}},
         {"empty body", 0x01, {}, 9, 9, {}},
-        {"256 plain bytes: 265-byte frame", 0x01, Filled(256, 0x55), 512, 265, {}},
-        {"exact capacity", 0x01, Filled(256, 0x55), 265, 265, {}},
-        {"one byte short", 0x01, Filled(256, 0x55), 264, -1, {}},
-        {"256 DLE bytes fit 521, not 512", 0x01, Filled(256, 0x10), 512, -1, {}},
+        {"256 plain bytes: 265-byte frame", 0x01, filled(256, 0x55), 512, 265, {}},
+        {"exact capacity", 0x01, filled(256, 0x55), 265, 265, {}},
+        {"one byte short", 0x01, filled(256, 0x55), 264, -1, {}},
+        {"256 DLE bytes fit 521, not 512", 0x01, filled(256, 0x10), 512, -1, {}},
         {"capacity below 9", 0x01, {}, 8, -1, {}},
     };
     for (const FrameCase& c : cases) {
-        const auto [result, frame] = Guarded(c.capacity, [&](std::uint8_t* out, std::uint16_t capacity) {
+        const auto [result, frame] = guarded(c.capacity, [&](std::uint8_t* out, std::uint16_t capacity) {
             return BinrFrameWriter::WriteCheckedFrame(c.id, c.body.data(), static_cast<std::uint16_t>(c.body.size()),
                                                       out, capacity);
         });
@@ -97,7 +97,7 @@ TEST(BinrFrameWriter, CheckedFrames) {
 }
 
 // A bit-by-bit CRC with the same parameters, independent of the table the writer uses.
-std::uint16_t BitwiseCrc(const Bytes& bytes) {
+std::uint16_t bitwiseCrc(const Bytes& bytes) {
     std::uint16_t crc = 0;
     for (std::uint8_t b : bytes) {
         crc ^= static_cast<std::uint16_t>(b << 8);
@@ -114,7 +114,7 @@ TEST(BinrFrameWriter, CheckWordIsNeverDoubled) {
             for (int b = 0; b < 256 && !found; ++b) {
                 const Bytes body{static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
                 if (a == 0x10 || b == 0x10) continue;
-                const std::uint16_t crc = BitwiseCrc({0xEE, 0x07, body[0], body[1]});
+                const std::uint16_t crc = bitwiseCrc({0xEE, 0x07, body[0], body[1]});
                 if (((half == 0 ? crc : crc >> 8) & 0xFF) != 0x10) continue;
                 found = true;
                 std::uint8_t out[32];
@@ -134,7 +134,7 @@ TEST(BinrFrameWriter, CheckWordCoversTheEscapedBody) {
     std::uint8_t out[64];
     const int length = BinrFrameWriter::WriteCheckedFrame(0x01, body.data(), 4, out, sizeof out);
     ASSERT_EQ(length, 15);
-    const std::uint16_t crc = BitwiseCrc({0xEE, 0x01, 0x10, 0x10, 0x10, 0x10, 0x03, 0xFF});
+    const std::uint16_t crc = bitwiseCrc({0xEE, 0x01, 0x10, 0x10, 0x10, 0x10, 0x03, 0xFF});
     EXPECT_EQ(out[11], crc & 0xFF);
     EXPECT_EQ(out[12], crc >> 8);
 }

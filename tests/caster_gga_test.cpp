@@ -35,7 +35,7 @@ TEST(GgaSentence, GpsdReadsTimePositionHeightAndFixQuality) {
     };
     std::string all;
     for (const Case& c : cases) {
-        const std::string sentence = BuildGgaSentence(c.position, c.utc);
+        const std::string sentence = buildGgaSentence(c.position, c.utc);
         EXPECT_TRUE(sentence.starts_with("$GPGGA,")) << sentence;
         EXPECT_TRUE(sentence.ends_with("\r\n")) << sentence;
         all += sentence;
@@ -55,16 +55,16 @@ TEST(GgaSentence, GpsdReadsTimePositionHeightAndFixQuality) {
 
 TEST(GgaSentence, CoordinatesInDegreesAndMinutesRoundWithoutA60thMinute) {
     // 48°07.038' N, 11°31' E, and a latitude that rounds up into the next whole degree.
-    const std::string munich = BuildGgaSentence({48.1173, 11.0 + 31.0 / 60.0, 545.4}, ManualClock::at(2026, 3, 1, 1, 2, 3));
+    const std::string munich = buildGgaSentence({48.1173, 11.0 + 31.0 / 60.0, 545.4}, ManualClock::at(2026, 3, 1, 1, 2, 3));
     EXPECT_NE(munich.find(",010203.00,4807.03800,N,01131.00000,E,1,"), std::string::npos) << munich;
     EXPECT_NE(munich.find(",545.400,M,"), std::string::npos) << munich;
-    const std::string edge = BuildGgaSentence({59.9999999999, -179.9999999999, 0}, ManualClock::at(2026, 3, 1));
+    const std::string edge = buildGgaSentence({59.9999999999, -179.9999999999, 0}, ManualClock::at(2026, 3, 1));
     EXPECT_NE(edge.find(",6000.00000,N,18000.00000,W,"), std::string::npos) << edge;
 }
 
 TEST(GgaSentence, GpsdRejectsASentenceWithAWrongChecksum) {
     // Guards the check above: gpsd must not take a sentence whose checksum is off.
-    std::string sentence = BuildGgaSentence({55.0, 37.0, 100.0}, ManualClock::at(2026, 3, 1));
+    std::string sentence = buildGgaSentence({55.0, 37.0, 100.0}, ManualClock::at(2026, 3, 1));
     const std::size_t star = sentence.find('*');
     sentence[star + 2] = sentence[star + 2] == '0' ? '1' : '0';
     REQUIRE_GPSDECODE(read, sentence);
@@ -91,17 +91,17 @@ TEST(PositionText, MaskedCoordinatesAndDecimals) {
         {"055451", Axis::Latitude, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto got = ReadMaskedCoordinate(c.positions, c.axis);
+        const auto got = readMaskedCoordinate(c.positions, c.axis);
         ASSERT_EQ(got.has_value(), c.degrees.has_value()) << c.positions;
         if (got) {
             EXPECT_NEAR(*got, *c.degrees, 1e-9) << c.positions;
         }
     }
-    EXPECT_EQ(ReadDecimal(" 55,75 "), 55.75);
-    EXPECT_EQ(ReadDecimal("-37.5"), -37.5);
-    EXPECT_EQ(ReadDecimal("+1"), 1.0);
+    EXPECT_EQ(readDecimal(" 55,75 "), 55.75);
+    EXPECT_EQ(readDecimal("-37.5"), -37.5);
+    EXPECT_EQ(readDecimal("+1"), 1.0);
     for (const char* text : {"12a", "", "nan", "NaN", "-nan", "inf", "-Infinity", "1e3", "1E-2", "0x10"})
-        EXPECT_FALSE(ReadDecimal(text).has_value()) << text;
+        EXPECT_FALSE(readDecimal(text).has_value()) << text;
 }
 
 TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
@@ -146,7 +146,7 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
         else
             controls.setText(c.control, c.value);
         NtripOptions options;
-        EXPECT_EQ(ReadNtripOptions(ntripOptionsText(controls), options), c.problem) << c.control << " " << c.value;
+        EXPECT_EQ(readNtripOptions(ntripOptionsText(controls), options), c.problem) << c.control << " " << c.value;
     }
 
     RecordingControls reference;
@@ -157,7 +157,7 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
     reference.setText("LongitudeMaskEdit", "03730000E");
     reference.setText("HeightEdit", "200,5");
     NtripOptions options;
-    ASSERT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "");
+    ASSERT_EQ(readNtripOptions(ntripOptionsText(reference), options), "");
     ASSERT_TRUE(options.gga.has_value());
     EXPECT_NEAR(options.gga->position.latitude, 55.75, 1e-9);
     EXPECT_NEAR(options.gga->position.longitude, 37.5, 1e-9);
@@ -166,12 +166,12 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
 
     // The reference position's height has the same bounds.
     reference.setText("HeightEdit", "200000");
-    EXPECT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "the reference height for GGA is not a number of metres from -1000 to 100000");
+    EXPECT_EQ(readNtripOptions(ntripOptionsText(reference), options), "the reference height for GGA is not a number of metres from -1000 to 100000");
     reference.setText("HeightEdit", "1e3");
-    EXPECT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "the reference position for GGA is not entered");
+    EXPECT_EQ(readNtripOptions(ntripOptionsText(reference), options), "the reference position for GGA is not entered");
 
     reference.setChecked("GGACheckBox", false);
-    ASSERT_EQ(ReadNtripOptions(ntripOptionsText(reference), options), "");
+    ASSERT_EQ(readNtripOptions(ntripOptionsText(reference), options), "");
     EXPECT_FALSE(options.gga.has_value());
 }
 
@@ -185,11 +185,11 @@ TEST(GgaSentence, OnlyReportablePositionsMakeASentence) {
         {55, 37, 1e300},  {90.0001, 37, 0},  {55, -180.01, 0}, {55, 37, -1000.01}, {55, 37, 100000.01},
     };
     for (const GgaPosition& position : refused)
-        EXPECT_EQ(BuildGgaSentence(position, ManualClock::at(2026, 3, 1)), "")
+        EXPECT_EQ(buildGgaSentence(position, ManualClock::at(2026, 3, 1)), "")
             << position.latitude << " " << position.longitude << " " << position.height;
     const GgaPosition extremes[] = {{-90, -180, -1000}, {90, 180, 100000}, {-89.99999, -179.99999, 99999.999}};
     for (const GgaPosition& position : extremes) {
-        const std::string sentence = BuildGgaSentence(position, ManualClock::at(2026, 3, 1, 23, 59, 59, 990));
+        const std::string sentence = buildGgaSentence(position, ManualClock::at(2026, 3, 1, 23, 59, 59, 990));
         EXPECT_TRUE(sentence.starts_with("$GPGGA,")) << sentence;
         EXPECT_LE(sentence.size(), 82u) << sentence;
     }

@@ -320,7 +320,7 @@ TEST_F(CasterLinkWithCaster, ClosedReceptionEndsButLeavesTheTimers) {
 
 TEST(CasterLink, RefusedConnectIsReportedAndStopsThePump) {
     LinkBench bench;
-    bench.aimAt(FreeLoopbackPort());
+    bench.aimAt(freeLoopbackPort());
     bench.controls.setEnabled("ServerConnectButton", true);
     bench.controls.startTimer("TCPReceiveTimer");
     bench.connect();

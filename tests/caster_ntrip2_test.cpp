@@ -90,7 +90,7 @@ TEST(CasterHost, NamesAndNumbers) {
         {"10.0.0.300", "", "address number 300 is above 255"},
     };
     for (const Case& c : cases) {
-        const CheckedText read = ReadCasterHost(c.typed, "address");
+        const CheckedText read = readCasterHost(c.typed, "address");
         EXPECT_EQ(read.problem, c.problem) << c.typed;
         if (c.problem.empty()) {
             EXPECT_EQ(read.text, c.text) << c.typed;

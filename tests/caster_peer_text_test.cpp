@@ -38,8 +38,8 @@ TEST(PeerText, ControlBytesShowAsQuestionMarksAndLinesAreMarked) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PrintableText(c.text), c.printable) << c.printable;
-        EXPECT_EQ(PeerLines("Caster", c.text), c.lines) << c.printable;
+        EXPECT_EQ(printableText(c.text), c.printable) << c.printable;
+        EXPECT_EQ(peerLines("Caster", c.text), c.lines) << c.printable;
     }
 }
 

@@ -84,7 +84,7 @@ class ThroughTinyproxy : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!tinyproxy.found()) GTEST_SKIP() << "tinyproxy (Debian package tinyproxy) is not installed";
-        proxyPort = FreeLoopbackPort();
+        proxyPort = freeLoopbackPort();
         QFile conf(folder.filePath("tinyproxy.conf"));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"

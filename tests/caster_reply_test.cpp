@@ -12,7 +12,7 @@ namespace {
 std::vector<int> feed(ReplyLineReader& reader, RecordingControls& controls, const std::string& bytes) {
     std::vector<int> results;
     for (const char c : bytes)
-        if (const int result = FeedReplyByte(reader, static_cast<std::uint8_t>(c), controls)) results.push_back(result);
+        if (const int result = feedReplyByte(reader, static_cast<std::uint8_t>(c), controls)) results.push_back(result);
     return results;
 }
 

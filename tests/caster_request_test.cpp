@@ -13,17 +13,17 @@ namespace {
 
 CasterParams paramsOf(const char* host, const char* login, const char* password, const char* mountpoint) {
     CasterParams params;
-    EXPECT_TRUE(SetCasterField(params.host, host));
-    EXPECT_TRUE(SetCasterField(params.login, login));
-    EXPECT_TRUE(SetCasterField(params.password, password));
-    EXPECT_TRUE(SetCasterField(params.mountpoint, mountpoint));
+    EXPECT_TRUE(setCasterField(params.host, host));
+    EXPECT_TRUE(setCasterField(params.login, login));
+    EXPECT_TRUE(setCasterField(params.password, password));
+    EXPECT_TRUE(setCasterField(params.mountpoint, mountpoint));
     return params;
 }
 
 std::string built(const CasterParams& params) {
     RequestBuffer buffer;
     buffer.fill('#');
-    const std::uint16_t length = BuildCasterRequest(buffer.data(), buffer.size(), params);
+    const std::uint16_t length = buildCasterRequest(buffer.data(), buffer.size(), params);
     // Everything behind the request is zero.
     for (std::size_t i = length; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0) << "at " << i;
     return std::string(buffer.data(), length);
@@ -97,7 +97,7 @@ TEST(CasterRequest, LargestFieldsFitAndNothingIsWrittenPastTheCapacity) {
 
     for (const std::size_t capacity : {request.size(), request.size() - 1, std::size_t{40}, std::size_t{0}}) {
         GuardedBuffer buffer;
-        const std::uint16_t length = BuildCasterRequest(buffer.at(), capacity, largest);
+        const std::uint16_t length = buildCasterRequest(buffer.at(), capacity, largest);
         EXPECT_EQ(length, capacity == request.size() ? request.size() : 0u) << "capacity " << capacity;
         EXPECT_TRUE(buffer.guardsIntact(capacity)) << "capacity " << capacity;
     }
@@ -105,25 +105,25 @@ TEST(CasterRequest, LargestFieldsFitAndNothingIsWrittenPastTheCapacity) {
 
 TEST(CasterRequest, FieldsRefuseTextsThatDoNotFit) {
     CasterParams params;
-    EXPECT_TRUE(SetCasterField(params.login, "fifteen-chars!!"));
-    EXPECT_FALSE(SetCasterField(params.login, "sixteen-chars!!!"));
+    EXPECT_TRUE(setCasterField(params.login, "fifteen-chars!!"));
+    EXPECT_FALSE(setCasterField(params.login, "sixteen-chars!!!"));
     EXPECT_STREQ(params.login, "fifteen-chars!!");
-    EXPECT_FALSE(SetCasterField(params.host, "255.255.255.255:65535-and-more-x"));
+    EXPECT_FALSE(setCasterField(params.host, "255.255.255.255:65535-and-more-x"));
     EXPECT_STREQ(params.host, "");
 }
 
 TEST(EncodeCredentials, CountsTheWholeEncodingWhateverTheRoom) {
     GuardedBuffer buffer;
-    EXPECT_EQ(EncodeCredentials(buffer.at(), 5, "user", "pass"), 12);
+    EXPECT_EQ(encodeCredentials(buffer.at(), 5, "user", "pass"), 12);
     EXPECT_STREQ(buffer.at(), "dXNl");
     EXPECT_TRUE(buffer.guardsIntact(5));
 
     GuardedBuffer none;
-    EXPECT_EQ(EncodeCredentials(none.at(), 0, "user", "pass"), 12);
+    EXPECT_EQ(encodeCredentials(none.at(), 0, "user", "pass"), 12);
     EXPECT_TRUE(none.guardsIntact(0));
 
     GuardedBuffer exact;
-    EXPECT_EQ(EncodeCredentials(exact.at(), 5, "", ""), 4);
+    EXPECT_EQ(encodeCredentials(exact.at(), 5, "", ""), 4);
     EXPECT_STREQ(exact.at(), "Og==");
 }
 
@@ -141,30 +141,30 @@ TEST(ProxyTunnel, ConnectRequestCarriesTheProxyCredentials) {
     for (const Case& c : cases) {
         RequestBuffer buffer;
         const std::uint16_t length =
-            BuildProxyConnectRequest(buffer.data(), buffer.size(), "10.0.0.1:2101", c.user, c.password);
+            buildProxyConnectRequest(buffer.data(), buffer.size(), "10.0.0.1:2101", c.user, c.password);
         EXPECT_EQ(std::string(buffer.data(), length), c.expected) << c.user;
     }
 
     const std::string longPassword(200, 'p');
     GuardedBuffer buffer;
-    EXPECT_EQ(BuildProxyConnectRequest(buffer.at(), 256, "10.0.0.1:2101", "proxy", longPassword), 0);
+    EXPECT_EQ(buildProxyConnectRequest(buffer.at(), 256, "10.0.0.1:2101", "proxy", longPassword), 0);
     EXPECT_TRUE(buffer.guardsIntact(256));
 }
 
 TEST(ProxyTunnel, OnlyA2xxStatusOpensTheTunnel) {
     for (const char* line : {"HTTP/1.0 200 Connection established", "HTTP/1.1 200 OK", "HTTP/1.1 204"})
-        EXPECT_TRUE(TunnelOpened(line)) << line;
+        EXPECT_TRUE(tunnelOpened(line)) << line;
     for (const char* line : {"HTTP/1.0 407 Proxy Authentication Required", "HTTP/1.1 403 Access violation",
                              "HTTP/1.0 401 Unauthorized", "HTTP/1.1 301 Moved", "ICY 200 OK", "HTTP/1.1 2000 x",
                              "HTTP/1.1 2x0 OK", ""})
-        EXPECT_FALSE(TunnelOpened(line)) << line;
+        EXPECT_FALSE(tunnelOpened(line)) << line;
 }
 
 TEST(CasterRequest, LogTextLeavesOutCredentialValues) {
     const std::string request =
         "CONNECT 1.2.3.4:2101 HTTP/1.1\r\nProxy-Authorization: Basic cHJveHk6c2VjcmV0\r\n\r\n"
         "GET /M HTTP/1.1\r\nAuthorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
-    EXPECT_EQ(RequestTextForLog(request),
+    EXPECT_EQ(requestTextForLog(request),
               "CONNECT 1.2.3.4:2101 HTTP/1.1\r\nProxy-Authorization: Basic \r\n\r\n"
               "GET /M HTTP/1.1\r\nAuthorization: Basic \r\nConnection: close\r\n\r\n");
 }
@@ -213,7 +213,7 @@ TEST(CasterAddress, AddressTextsAreRebuiltOrRefused) {
         {"1.1.1.300", nullptr, "300 is above 255"},
         {"1.99999999999999999999.1.1", nullptr, "is above 255"},
     };
-    expectReadings(ReadDottedAddress, "address", cases);
+    expectReadings(readDottedAddress, "address", cases);
 }
 
 TEST(CasterAddress, PortTextsAreRebuiltOrRefused) {
@@ -228,5 +228,5 @@ TEST(CasterAddress, PortTextsAreRebuiltOrRefused) {
         {"65536", nullptr, "65536 is above 65535"},
         {"99999999999999999999", nullptr, "is above 65535"},
     };
-    expectReadings(ReadPortText, "port", cases);
+    expectReadings(readPortText, "port", cases);
 }

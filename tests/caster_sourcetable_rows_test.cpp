@@ -42,7 +42,7 @@ std::string number(std::optional<double> value, int decimals) {
 std::vector<std::string> expectedCells(const SourcetableStream& s) {
     return {s.mountpoint, s.identifier, s.format, s.formatDetails, number(s.carrier, 0), s.navSystems, s.country,
             number(s.latitude, 2), number(s.longitude, 2), s.nmea ? "1" : "0", s.authentication,
-            number(s.bitrate, 0), number(DistanceKm(s, kReference.first, kReference.second), 1)};
+            number(s.bitrate, 0), number(distanceKm(s, kReference.first, kReference.second), 1)};
 }
 
 std::vector<std::string> cells(const SourcetableRows& rows, std::size_t row) {
@@ -63,7 +63,7 @@ SourcetableRows readAll(std::size_t step) {
 }  // namespace
 
 TEST(SourcetableRows, SameStreamsAndCellsAsTheFullReaderWhateverTheSteps) {
-    const Sourcetable table = ReadSourcetable(kTable);
+    const Sourcetable table = readSourcetable(kTable);
     ASSERT_EQ(table.streams.size(), 5u);
     for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
         const SourcetableRows rows = readAll(step);

@@ -33,7 +33,7 @@ Fetched fetch(LinkBench& bench) {
     Fetched result;
     bool done = false;
     bench.fetchSourcetable([&](std::optional<std::string> text, const std::string& problem) {
-        result = {text ? std::optional(ReadSourcetable(*text)) : std::nullopt, problem};
+        result = {text ? std::optional(readSourcetable(*text)) : std::nullopt, problem};
         done = true;
     });
     if (!QTest::qWaitFor([&] { return done; }, 20000)) ADD_FAILURE() << "the sourcetable fetch never ended";
@@ -44,7 +44,7 @@ Fetched fetch(LinkBench& bench) {
 
 TEST(Sourcetable, RecordedTableWithAllEntryKinds) {
     REQUIRE_SHARED_DATA(path, "ntrip_sourcetable_sample.txt");
-    const Sourcetable table = ReadSourcetable(fileText(path));
+    const Sourcetable table = readSourcetable(fileText(path));
     EXPECT_TRUE(table.complete);
     EXPECT_EQ(table.unreadLines, 0);
     EXPECT_EQ(mountpoints(table), (std::vector<std::string>{"VRS_3_2G", "MAC_3_2G", "FKP_3_2G", "EPS"}));
@@ -95,16 +95,16 @@ TEST(Sourcetable, VariantsAndFaultsCastersSend) {
         {"empty text", "", {}, false, 0},
     };
     for (const Case& c : cases) {
-        const Sourcetable table = ReadSourcetable(c.text);
+        const Sourcetable table = readSourcetable(c.text);
         EXPECT_EQ(mountpoints(table), c.mountpoints) << c.name;
         EXPECT_EQ(table.complete, c.complete) << c.name;
-        EXPECT_EQ(SourcetableComplete(c.text), c.complete) << c.name;
+        EXPECT_EQ(sourcetableComplete(c.text), c.complete) << c.name;
         EXPECT_EQ(table.unreadLines, c.unreadLines) << c.name;
     }
 }
 
 TEST(Sourcetable, FieldsLeftOffOrUnreadableReadAsAbsent) {
-    const Sourcetable table = ReadSourcetable("STR;A;id;RTCM 3.3;1077;x;GPS;;UKR;north;30,5\n"
+    const Sourcetable table = readSourcetable("STR;A;id;RTCM 3.3;1077;x;GPS;;UKR;north;30,5\n"
                                              "STR;B;;;;;;;;48.1;350.5;1;0;;;N;N;9600;extra;more\n");
     ASSERT_EQ(table.streams.size(), 2u);
     const SourcetableStream& a = table.streams[0];
@@ -128,7 +128,7 @@ TEST(Sourcetable, FormatSuggestsTheMode) {
         {"RTCM 3.2", StreamMode::RTK},  {"RTCM3", StreamMode::RTK},    {"RTCM 3.1 MSM", StreamMode::RTK},
         {"RAW", std::nullopt},          {"CMR+", std::nullopt},        {"", std::nullopt},
     };
-    for (const auto& [format, mode] : cases) EXPECT_EQ(SuggestedMode(format), mode) << format;
+    for (const auto& [format, mode] : cases) EXPECT_EQ(suggestedMode(format), mode) << format;
 }
 
 TEST(SourcetableFetch, Str2strTableListsItsMountpoint) {
@@ -151,7 +151,7 @@ TEST(SourcetableFetch, AsksForTheRootWithTheCredentialsAndReadsAnNtrip2Table) {
     bool done = false;
     std::optional<Sourcetable> table;
     bench.fetchSourcetable([&](std::optional<std::string> text, const std::string&) {
-        if (text) table = ReadSourcetable(*text);
+        if (text) table = readSourcetable(*text);
         done = true;
     });
     const std::string expected = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +

@@ -26,7 +26,7 @@ struct Fed {
 Fed feed(DgpsDecoder& d, const std::vector<std::uint8_t>& bytes) {
     Fed fed;
     for (std::uint8_t b : bytes) {
-        const int r = FeedDgpsByte(d, b);
+        const int r = feedDgpsByte(d, b);
         fed.results.push_back(r);
         if (r > 0) fed.messages.push_back(r);
     }
@@ -35,7 +35,7 @@ Fed feed(DgpsDecoder& d, const std::vector<std::uint8_t>& bytes) {
 
 DgpsDecoder freshDecoder() {
     DgpsDecoder d;
-    InitDgpsDecoder(d);
+    initDgpsDecoder(d);
     return d;
 }
 
@@ -118,7 +118,7 @@ TEST(DgpsDecoder, InitialState) {
     d.gpsCount = 5;
     d.bitRegister = 0xFFFFFFFF;
     d.synchronised = true;
-    InitDgpsDecoder(d);
+    initDgpsDecoder(d);
     EXPECT_EQ(d.gpsCount, 0);
     EXPECT_EQ(d.glonassCount, 0);
     EXPECT_EQ(d.bitRegister, 0u);
@@ -297,7 +297,7 @@ TEST(DgpsDecoder, BytesOutsideTheSixOfEightFormAreRejectedWithoutChangingState) 
         if (i == 12) {
             const DgpsDecoder before = d;
             for (std::uint8_t bad : {0x00, 0x3F, 0x80, 0xBF, 0xC0, 0xFF, 0x0A}) {
-                EXPECT_EQ(FeedDgpsByte(d, bad), -1) << int(bad);
+                EXPECT_EQ(feedDgpsByte(d, bad), -1) << int(bad);
                 EXPECT_EQ(d.bitRegister, before.bitRegister);
                 EXPECT_EQ(d.bitCount, before.bitCount);
                 EXPECT_EQ(d.storePosition, before.storePosition);
@@ -305,7 +305,7 @@ TEST(DgpsDecoder, BytesOutsideTheSixOfEightFormAreRejectedWithoutChangingState) 
                 EXPECT_EQ(d.inBody, before.inBody);
             }
         }
-        FeedDgpsByte(d, bytes[i]);
+        feedDgpsByte(d, bytes[i]);
     }
     EXPECT_EQ(d.messageType, 1);
     expectGpsEntries(d, kThree);
@@ -338,10 +338,10 @@ TEST(DgpsDecoder, ParityErrorInDataWord5KeepsThePreviousListAndResynchronises) {
 
     DgpsDecoder d = freshDecoder();
     std::size_t i = 0;
-    for (; i < 35; ++i) FeedDgpsByte(d, bytes[i]);
+    for (; i < 35; ++i) feedDgpsByte(d, bytes[i]);
     ASSERT_EQ(d.messageType, 1);
     std::vector<int> results;
-    for (std::size_t k = 0; k < 35; ++k) results.push_back(FeedDgpsByte(d, bytes[i++]));  // into the bad one
+    for (std::size_t k = 0; k < 35; ++k) results.push_back(feedDgpsByte(d, bytes[i++]));  // into the bad one
     EXPECT_EQ(results[34], -1);  // the last byte of data word 5
     EXPECT_FALSE(d.synchronised);
     expectGpsEntries(d, kThree);
@@ -349,7 +349,7 @@ TEST(DgpsDecoder, ParityErrorInDataWord5KeepsThePreviousListAndResynchronises) {
 
     std::vector<int> messages;
     for (; i < bytes.size(); ++i)
-        if (const int r = FeedDgpsByte(d, bytes[i]); r > 0) messages.push_back(r);
+        if (const int r = feedDgpsByte(d, bytes[i]); r > 0) messages.push_back(r);
     EXPECT_EQ(messages, std::vector<int>{9});
     EXPECT_EQ(d.sequenceNumber, 2);
     expectGpsEntries(d, numbered({13, 14}));
@@ -500,7 +500,7 @@ TEST(DgpsDecoder, RandomBytesNeverBreakTheDecoder) {
     const auto good = e.bytes();
     for (int round = 0; round < 200; ++round) {
         for (int k = 0; k < 300; ++k) {
-            const int r = FeedDgpsByte(d, static_cast<std::uint8_t>(random()));
+            const int r = feedDgpsByte(d, static_cast<std::uint8_t>(random()));
             EXPECT_GE(r, -2);
             EXPECT_LE(r, 63);
             EXPECT_LE(d.gpsCount, 12);
@@ -509,9 +509,9 @@ TEST(DgpsDecoder, RandomBytesNeverBreakTheDecoder) {
             EXPECT_LE(d.bitCount, 30);
         }
         // Sixty-bit gaps of zero-data bytes, then a good message: found again.
-        for (int k = 0; k < 70; ++k) FeedDgpsByte(d, 0x40);
+        for (int k = 0; k < 70; ++k) feedDgpsByte(d, 0x40);
         int last = 0;
-        for (std::uint8_t b : good) last = FeedDgpsByte(d, b);
+        for (std::uint8_t b : good) last = feedDgpsByte(d, b);
         EXPECT_EQ(last, 1) << "round " << round;
         EXPECT_EQ(gpsIds(d), (std::vector<unsigned>{3, 7, 12}));
     }

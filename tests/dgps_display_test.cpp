@@ -46,7 +46,7 @@ class DiffDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        InitDgpsDecoder(decoder);
+        initDgpsDecoder(decoder);
         controls.setText("DIFFReceivedBytesCounterLabel", "0");
         clock.setLocal({2026, 12, 15, 12, 0, 0});
     }

@@ -76,10 +76,10 @@ std::optional<std::vector<Message>> gpsdecode(const std::filesystem::path& file)
 // Our decoder's messages in the same units: the scale factor picks the coarse or fine step.
 std::vector<Message> ours(const std::vector<std::uint8_t>& bytes) {
     DgpsDecoder d;
-    InitDgpsDecoder(d);
+    initDgpsDecoder(d);
     std::vector<Message> out;
     for (std::uint8_t b : bytes) {
-        const int type = FeedDgpsByte(d, b);
+        const int type = feedDgpsByte(d, b);
         if (type <= 0) continue;
         Message m{type, d.stationId, d.modifiedZCount * 0.6, d.sequenceNumber, d.dataWordCount, d.stationHealth, {}};
         EXPECT_EQ(type, d.messageType);
@@ -175,11 +175,11 @@ TEST_P(DgpsRealStream, ChunkedReadingSeesTheLastListOfEachKind) {
     REQUIRE_SHARED_DATA(path, GetParam().file);
     const std::vector<std::uint8_t> bytes = readFileBytes(path);
     DgpsDecoder d;
-    InitDgpsDecoder(d);
+    initDgpsDecoder(d);
     std::vector<int> lastGps, lastGlonass;
     for (std::size_t at = 0; at < bytes.size(); at += 256) {
         for (std::size_t i = at; i < std::min(bytes.size(), at + 256); ++i) {
-            const int r = FeedDgpsByte(d, bytes[i]);
+            const int r = feedDgpsByte(d, bytes[i]);
             if ((bytes[i] & 0xC0) == 0x40) {
                 EXPECT_NE(r, -1) << "parity failure at byte " << i;
             }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> ReadAll(RecordingReader& reader, std::size_t slice) {
+std::vector<std::uint8_t> readAll(RecordingReader& reader, std::size_t slice) {
     while (!reader.advance(slice)) {
     }
     return reader.ok() ? reader.take() : std::vector<std::uint8_t>{};
@@ -27,7 +27,7 @@ TEST(RecordingReader, ReadsTheWholeFileInAnySlice) {
         SCOPED_TRACE(slice);
         RecordingReader reader(path);
         ASSERT_TRUE(reader.ok());
-        EXPECT_EQ(ReadAll(reader, slice), bytes);
+        EXPECT_EQ(readAll(reader, slice), bytes);
     }
     const std::filesystem::path empty = folder.filePath(QStringLiteral("empty.dat")).toStdString();
     std::ofstream{empty};

@@ -95,7 +95,7 @@ TEST_F(BinrModeTest, PickedFramesAreRecordedRebuiltAndOthersAreNot) {
 
 // Frames the reader drops: one that fills its 4096-byte buffer, and a 0x52 whose body is not a
 // whole number of its 7-byte records.
-std::vector<Bytes> DroppedFrames() {
+std::vector<Bytes> droppedFrames() {
     Bytes full{0x10, 0x50};
     full.resize(2 + 4095, 0x00);
     return {full, {0x10, 0x52, 0x01, 0x02, 0x03, 0x10, 0x03}};
@@ -104,7 +104,7 @@ std::vector<Bytes> DroppedFrames() {
 TEST_F(BinrModeTest, DroppedFrameShowsAsFfAndIsNeverRecorded) {
     controls.addItem("BINROutList", "FF");
     std::size_t total = 0;
-    for (const Bytes& stream : DroppedFrames()) {
+    for (const Bytes& stream : droppedFrames()) {
         for (std::size_t at = 0; at < stream.size(); at += 256)
             Chunk(Bytes(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 256)));
         total += stream.size();

@@ -82,17 +82,17 @@ protected:
 };
 
 TEST(SerialPortList, DevicePaths) {
-    EXPECT_EQ(DevicePath("ttyUSB0"), "/dev/ttyUSB0");
-    EXPECT_EQ(DevicePath("/tmp/ttyV0"), "/tmp/ttyV0");
-    EXPECT_EQ(DevicePath(""), "/dev/");
+    EXPECT_EQ(devicePath("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(devicePath("/tmp/ttyV0"), "/tmp/ttyV0");
+    EXPECT_EQ(devicePath(""), "/dev/");
 }
 
 TEST(SerialPortList, OperatorPathsFromTheEnvironment) {
-    EXPECT_EQ(SplitPortList("/dev/pts/3:/tmp/ttyV0::/dev/pts/3:"), (std::vector<std::string>{"/dev/pts/3", "/tmp/ttyV0"}));
-    EXPECT_TRUE(SplitPortList("").empty());
+    EXPECT_EQ(splitPortList("/dev/pts/3:/tmp/ttyV0::/dev/pts/3:"), (std::vector<std::string>{"/dev/pts/3", "/tmp/ttyV0"}));
+    EXPECT_TRUE(splitPortList("").empty());
 
     setenv(kExtraSerialPortsVariable, "/tmp/simulator-a:/tmp/simulator-b", 1);
-    const std::vector<std::string> names = SystemSerialPorts();
+    const std::vector<std::string> names = systemSerialPorts();
     unsetenv(kExtraSerialPortsVariable);
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[names.size() - 2], "/tmp/simulator-a");
@@ -515,7 +515,7 @@ TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
 }
 
 // The resident set of this process in bytes, from /proc.
-long long ResidentBytes() {
+long long residentBytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -529,7 +529,7 @@ TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
     constexpr std::size_t kFlood = 24u << 20;
     auto patternByte = [](std::size_t i) { return static_cast<std::uint8_t>(i % 251); };
     OpenPty();
-    const long long before = ResidentBytes();
+    const long long before = residentBytes();
     ASSERT_GT(before, 0);
 
     std::atomic<bool> stop{false};
@@ -570,7 +570,7 @@ TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
     // much was read, not how much is kept; the bound holds in the plain build, and the check of
     // what is left to read below holds in both.
 #ifndef __SANITIZE_ADDRESS__
-    const long long growth = ResidentBytes() - before;
+    const long long growth = residentBytes() - before;
     EXPECT_LT(growth, 8ll << 20) << "the process grew by " << growth << " bytes";
 #endif
 

@@ -43,7 +43,7 @@ public:
     std::map<std::string, std::vector<int>> bars;
 };
 
-Bytes RandomBytes(std::size_t count, unsigned seed) {
+Bytes randomBytes(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
     Bytes bytes(count);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
@@ -51,8 +51,8 @@ Bytes RandomBytes(std::size_t count, unsigned seed) {
 }
 
 // Random bytes without DLE, so that a wrapped block's frame length is known.
-Bytes BytesWithoutDle(std::size_t count, unsigned seed) {
-    Bytes bytes = RandomBytes(count, seed);
+Bytes bytesWithoutDle(std::size_t count, unsigned seed) {
+    Bytes bytes = randomBytes(count, seed);
     for (auto& b : bytes)
         if (b == 0x10) b = 0x11;
     return bytes;
@@ -140,13 +140,13 @@ TEST_F(RelayTest, NewBytesGoOutInBlocksOf256AndAdvanceTheCounter) {
             SCOPED_TRACE(std::string(route.counter) + " " + std::to_string(c.count));
             Select(route.mode);
             // Bytes already relayed earlier stay behind.
-            const Bytes earlier = RandomBytes(100, ++seed);
+            const Bytes earlier = randomBytes(100, ++seed);
             Capture(route, earlier);
             Tick();
             ASSERT_EQ(pty.Received(), earlier);
             const std::string before = controls.text(route.counter);
 
-            const Bytes fresh = RandomBytes(c.count, ++seed);
+            const Bytes fresh = randomBytes(c.count, ++seed);
             Capture(route, fresh);
             controls.bars.clear();
             EXPECT_EQ(Tick(), c.writes);
@@ -160,8 +160,8 @@ TEST_F(RelayTest, NewBytesGoOutInBlocksOf256AndAdvanceTheCounter) {
 }
 
 TEST_F(RelayTest, TickSendsTheFileOfTheModeSelectedAtTheTick) {
-    const Bytes diff = RandomBytes(300, 7);
-    const Bytes binr = RandomBytes(50, 8);
+    const Bytes diff = randomBytes(300, 7);
+    const Bytes binr = randomBytes(50, 8);
     Capture(kRoutes[0], diff);
     Capture(kRoutes[2], binr);
     // Started from the DIFF page, ticking after a switch to BINR.
@@ -182,7 +182,7 @@ TEST_F(RelayTest, TickSendsTheFileOfTheModeSelectedAtTheTick) {
 }
 
 TEST_F(RelayTest, AssistedModeAndMissingFileSendNothing) {
-    Capture(kRoutes[1], RandomBytes(100, 3));
+    Capture(kRoutes[1], randomBytes(100, 3));
     Select(StreamMode::Assisted);
     EXPECT_TRUE(Tick().empty());
     Select(StreamMode::DIFF);  // nothing captured for DIFF yet
@@ -194,13 +194,13 @@ TEST_F(RelayTest, AssistedModeAndMissingFileSendNothing) {
 }
 
 TEST_F(RelayTest, WrappedBlockWithoutDleIsOne265ByteFrame) {
-    const Bytes block = BytesWithoutDle(256, 11);
+    const Bytes block = bytesWithoutDle(256, 11);
     Capture(kRoutes[1], block);
     controls.setChecked("BINRPackCheck", true);
     EXPECT_EQ(Tick(), (std::vector<int>{265}));
     const Bytes wire = pty.Received();
     ASSERT_EQ(wire.size(), 265u);
-    const auto frames = SplitCheckedFrames(wire);
+    const auto frames = splitCheckedFrames(wire);
     ASSERT_TRUE(frames.has_value());
     ASSERT_EQ(frames->size(), 1u);
     EXPECT_EQ(frames->front().id, 0x01);
@@ -209,7 +209,7 @@ TEST_F(RelayTest, WrappedBlockWithoutDleIsOne265ByteFrame) {
 }
 
 TEST_F(RelayTest, WrappingAppliesOnlyInRtkMode) {
-    const Bytes block = BytesWithoutDle(100, 12);
+    const Bytes block = bytesWithoutDle(100, 12);
     Capture(kRoutes[0], block);
     Select(StreamMode::DIFF);
     controls.setChecked("BINRPackCheck", true);
@@ -224,25 +224,25 @@ TEST_F(RelayTest, BlockTooLongForOneFrameGoesAsTwoFrames) {
     Capture(kRoutes[1], block);
     controls.setChecked("BINRPackCheck", true);
     Tick();
-    const auto frames = SplitCheckedFrames(pty.Received());
+    const auto frames = splitCheckedFrames(pty.Received());
     ASSERT_TRUE(frames.has_value());
     ASSERT_EQ(frames->size(), 2u);
     EXPECT_EQ(frames->at(0).body.size(), 128u);
-    EXPECT_EQ(JoinedBodies(*frames), block);
+    EXPECT_EQ(joinedBodies(*frames), block);
     EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "256");
 }
 
 TEST_F(RelayTest, ToggledWrappingTakesEffectAtTheNextTick) {
-    const Bytes first = BytesWithoutDle(300, 13);
-    const Bytes second = RandomBytes(200, 14);
-    const Bytes third = RandomBytes(40, 15);
+    const Bytes first = bytesWithoutDle(300, 13);
+    const Bytes second = randomBytes(200, 14);
+    const Bytes third = randomBytes(40, 15);
     Capture(kRoutes[1], first);
     controls.setChecked("BINRPackCheck", true);
     Tick();
-    const auto frames = SplitCheckedFrames(pty.Received());
+    const auto frames = splitCheckedFrames(pty.Received());
     ASSERT_TRUE(frames.has_value());
     EXPECT_EQ(frames->size(), 2u);
-    EXPECT_EQ(JoinedBodies(*frames), first);
+    EXPECT_EQ(joinedBodies(*frames), first);
 
     controls.setChecked("BINRPackCheck", false);
     Capture(kRoutes[1], second);
@@ -252,9 +252,9 @@ TEST_F(RelayTest, ToggledWrappingTakesEffectAtTheNextTick) {
     controls.setChecked("BINRPackCheck", true);
     Capture(kRoutes[1], third);
     Tick();
-    const auto last = SplitCheckedFrames(pty.Received());
+    const auto last = splitCheckedFrames(pty.Received());
     ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(JoinedBodies(*last), third);
+    EXPECT_EQ(joinedBodies(*last), third);
     EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "540");
 }
 
@@ -284,8 +284,8 @@ TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
 }
 
 TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {
-    const Bytes first = RandomBytes(400, 21);
-    const Bytes later = RandomBytes(333, 22);
+    const Bytes first = randomBytes(400, 21);
+    const Bytes later = randomBytes(333, 22);
     Capture(kRoutes[1], first);
     relay.toggleRelay(RelayedStream::Rtk);
     Tick();
@@ -299,7 +299,7 @@ TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {
 }
 
 TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
-    Capture(kRoutes[1], RandomBytes(300, 23));
+    Capture(kRoutes[1], randomBytes(300, 23));
     Tick();
     ASSERT_EQ(pty.Received().size(), 300u);
     controls.setText("DIFFSendedBytesCounterLabel", "12");
@@ -316,7 +316,7 @@ TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
 }
 
 TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
-    Capture(kRoutes[1], RandomBytes(600, 24));
+    Capture(kRoutes[1], randomBytes(600, 24));
     pty.CloseMaster();  // the receiver is gone: writes fail
     controls.bars.clear();
     Tick();
@@ -331,7 +331,7 @@ TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
 TEST_F(RelayTest, ReceiverThatStopsReadingLosesNothing) {
     // More than the pseudo-terminal and the port's queue hold while nobody reads: a write is cut
     // short when the queue is full, and the tick ends there without waiting.
-    const Bytes stream = RandomBytes(160 * 1024, 25);
+    const Bytes stream = randomBytes(160 * 1024, 25);
     Capture(kRoutes[1], stream);
     Tick();
     const unsigned long afterStall = std::stoul(controls.text("RTKSendedBytesCounterLabel"));

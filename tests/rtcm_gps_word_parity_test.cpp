@@ -26,7 +26,7 @@ TEST(GpsWordParity, EncodedWordsPassWithTheirDataUpright) {
             for (unsigned d30 = 0; d30 <= 1; ++d30) {
                 SCOPED_TRACE(testing::Message() << std::hex << data << " D29*=" << d29 << " D30*=" << d30);
                 const std::uint32_t reg = registerOf(d29, d30, data);
-                const auto upright = CheckGpsWordParity(reg);
+                const auto upright = checkGpsWordParity(reg);
                 ASSERT_TRUE(upright.has_value());
                 EXPECT_EQ((*upright >> 6) & 0xFFFFFFu, data);
                 // Everything but the data bits is returned as received.
@@ -40,7 +40,7 @@ TEST(GpsWordParity, AnySingleFlippedBitFailsIncludingThePreviousWordsParity) {
             for (unsigned d30 = 0; d30 <= 1; ++d30) {
                 const std::uint32_t reg = registerOf(d29, d30, data);
                 for (int bit = 0; bit < 32; ++bit)
-                    EXPECT_FALSE(CheckGpsWordParity(reg ^ (1u << bit)).has_value())
+                    EXPECT_FALSE(checkGpsWordParity(reg ^ (1u << bit)).has_value())
                         << std::hex << data << " D29*=" << d29 << " D30*=" << d30 << " bit " << std::dec << bit;
             }
 }

@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr sys_seconds At(int y, unsigned m, unsigned d, int hh = 0, int mm = 0, int ss = 0) {
+constexpr sys_seconds at(int y, unsigned m, unsigned d, int hh = 0, int mm = 0, int ss = 0) {
     return sys_days{year{y} / month{m} / day{d}} + hours{hh} + minutes{mm} + seconds{ss};
 }
 
@@ -19,21 +19,21 @@ TEST(LeapSeconds, GpsMinusUtcAtUtcInstants) {
         sys_seconds utc;
         int expected;
     } cases[] = {
-        {At(1980, 1, 6), 0},           {At(1981, 6, 30, 23, 59, 59), 0}, {At(1981, 7, 1), 1},
-        {At(1999, 8, 22), 13},         {At(2008, 12, 31, 23, 59, 59), 14}, {At(2009, 1, 1), 15},
-        {At(2012, 7, 1), 16},          {At(2015, 6, 30, 23, 59, 59), 16}, {At(2015, 7, 1), 17},
-        {At(2016, 12, 31, 23, 59, 59), 17}, {At(2017, 1, 1), 18},         {At(2026, 12, 15, 9, 41), 18},
+        {at(1980, 1, 6), 0},           {at(1981, 6, 30, 23, 59, 59), 0}, {at(1981, 7, 1), 1},
+        {at(1999, 8, 22), 13},         {at(2008, 12, 31, 23, 59, 59), 14}, {at(2009, 1, 1), 15},
+        {at(2012, 7, 1), 16},          {at(2015, 6, 30, 23, 59, 59), 16}, {at(2015, 7, 1), 17},
+        {at(2016, 12, 31, 23, 59, 59), 17}, {at(2017, 1, 1), 18},         {at(2026, 12, 15, 9, 41), 18},
     };
-    for (const auto& c : cases) EXPECT_EQ(GpsMinusUtc(c.utc), seconds{c.expected}) << c.utc.time_since_epoch().count();
-    EXPECT_EQ(LatestGpsMinusUtc(), seconds{18});
+    for (const auto& c : cases) EXPECT_EQ(gpsMinusUtc(c.utc), seconds{c.expected}) << c.utc.time_since_epoch().count();
+    EXPECT_EQ(latestGpsMinusUtc(), seconds{18});
 }
 
 TEST(LeapSeconds, GpsMinusUtcAtGpsInstantsTurnsWhenGpsTimeReachesTheLeap) {
     // UTC 2017-01-01 00:00:00 is GPS 00:00:18; the GPS second before it still belongs to 17 s.
-    EXPECT_EQ(GpsMinusUtcAtGps(At(2017, 1, 1, 0, 0, 17)), seconds{17});
-    EXPECT_EQ(GpsMinusUtcAtGps(At(2017, 1, 1, 0, 0, 18)), seconds{18});
-    EXPECT_EQ(GpsMinusUtcAtGps(At(1981, 7, 1, 0, 0, 0)), seconds{0});
-    EXPECT_EQ(GpsMinusUtcAtGps(At(1981, 7, 1, 0, 0, 1)), seconds{1});
+    EXPECT_EQ(gpsMinusUtcAtGps(at(2017, 1, 1, 0, 0, 17)), seconds{17});
+    EXPECT_EQ(gpsMinusUtcAtGps(at(2017, 1, 1, 0, 0, 18)), seconds{18});
+    EXPECT_EQ(gpsMinusUtcAtGps(at(1981, 7, 1, 0, 0, 0)), seconds{0});
+    EXPECT_EQ(gpsMinusUtcAtGps(at(1981, 7, 1, 0, 0, 1)), seconds{1});
 }
 
 }  // namespace

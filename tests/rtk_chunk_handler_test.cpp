@@ -77,15 +77,15 @@ TEST(RtkChunkHandler, TheFirstEpochOfEachChunkIsAlignedAgainstThePcClock) {
     bench.clock.set(ManualClock::at(2020, 1, 1, 12, 0, 0));  // GPS week 2086, 302415 s
     bench.chunk(frame(gpsObservations(1004, 9, 1000, true, {3})));
     int week = 0;
-    EXPECT_DOUBLE_EQ(time_to_gps(bench.decoder.epoch_time, &week), 1.0);
+    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder.epoch_time, &week), 1.0);
     EXPECT_EQ(week, 2087);
     bench.clock.set(ManualClock::at(2020, 1, 3, 0, 0, 0));  // Friday of week 2086
     bench.chunk(frame(gpsObservations(1004, 9, 1000, true, {3})));
-    EXPECT_DOUBLE_EQ(time_to_gps(bench.decoder.epoch_time, &week), 1.0);
+    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder.epoch_time, &week), 1.0);
     EXPECT_EQ(week, 2087);
     bench.clock.set(ManualClock::at(2019, 12, 30, 0, 0, 0));  // Monday of week 2086
     bench.chunk(frame(gpsObservations(1004, 9, 1000, true, {3})));
-    EXPECT_DOUBLE_EQ(time_to_gps(bench.decoder.epoch_time, &week), 1.0);
+    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder.epoch_time, &week), 1.0);
     EXPECT_EQ(week, 2086);
 }
 

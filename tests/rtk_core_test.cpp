@@ -21,44 +21,44 @@ TEST(RtkReadBits, FieldsMostSignificantBitFirst) {
     RtkDecoder decoder;
     const std::uint8_t frame[] = {0xD3, 0x00, 0x13, 0x3E, 0xD0};
     std::copy(std::begin(frame), std::end(frame), decoder.frame_buf);
-    EXPECT_EQ(frame_bits(decoder, 24, 12), 1005u);
-    EXPECT_EQ(frame_bits(decoder, 14, 10), 0x13u);
-    EXPECT_EQ(frame_bits(decoder, 0, 8), 0xD3u);
-    EXPECT_EQ(frame_bits(decoder, 0, 0), 0u);
-    EXPECT_EQ(frame_bits(decoder, 30, 0), 0u);
-    EXPECT_EQ(frame_bits(decoder, 0, 1), 1u);
-    EXPECT_EQ(frame_bits(decoder, 2, 1), 0u);
-    EXPECT_EQ(frame_bits(decoder, 0, 32), 0xD300133Eu);
-    EXPECT_EQ(frame_bits(decoder, 8, 32), 0x00133ED0u);
-    EXPECT_EQ(frame_bits(decoder, 3, 7), 0x4Cu);  // 1 0011 00
+    EXPECT_EQ(frameBits(decoder, 24, 12), 1005u);
+    EXPECT_EQ(frameBits(decoder, 14, 10), 0x13u);
+    EXPECT_EQ(frameBits(decoder, 0, 8), 0xD3u);
+    EXPECT_EQ(frameBits(decoder, 0, 0), 0u);
+    EXPECT_EQ(frameBits(decoder, 30, 0), 0u);
+    EXPECT_EQ(frameBits(decoder, 0, 1), 1u);
+    EXPECT_EQ(frameBits(decoder, 2, 1), 0u);
+    EXPECT_EQ(frameBits(decoder, 0, 32), 0xD300133Eu);
+    EXPECT_EQ(frameBits(decoder, 8, 32), 0x00133ED0u);
+    EXPECT_EQ(frameBits(decoder, 3, 7), 0x4Cu);  // 1 0011 00
 }
 
 TEST(RtkReadBits, NothingBeyondTheBufferOrOutsideTheWidthsIsRead) {
     RtkDecoder decoder;
     std::fill(std::begin(decoder.frame_buf), std::end(decoder.frame_buf), std::uint8_t{0xFF});
     constexpr int kBits = kRtkFrameBufSize * 8;
-    EXPECT_EQ(frame_bits(decoder, kBits - 8, 8), 0xFFu);
-    EXPECT_EQ(frame_bits(decoder, kBits - 7, 8), 0u);
-    EXPECT_EQ(frame_bits(decoder, kBits, 1), 0u);
-    EXPECT_EQ(frame_bits(decoder, -1, 8), 0u);
-    EXPECT_EQ(frame_bits(decoder, 0, 33), 0u);
-    EXPECT_EQ(frame_bits(decoder, 0, -1), 0u);
+    EXPECT_EQ(frameBits(decoder, kBits - 8, 8), 0xFFu);
+    EXPECT_EQ(frameBits(decoder, kBits - 7, 8), 0u);
+    EXPECT_EQ(frameBits(decoder, kBits, 1), 0u);
+    EXPECT_EQ(frameBits(decoder, -1, 8), 0u);
+    EXPECT_EQ(frameBits(decoder, 0, 33), 0u);
+    EXPECT_EQ(frameBits(decoder, 0, -1), 0u);
 }
 
 TEST(RtkSatNumber, RangesOfTheThreeSystems) {
-    EXPECT_EQ(sat_number(GnssSystem::GPS, 0), 0);
-    EXPECT_EQ(sat_number(GnssSystem::GPS, 1), 1);
-    EXPECT_EQ(sat_number(GnssSystem::GPS, 32), 32);
-    EXPECT_EQ(sat_number(GnssSystem::GPS, 33), 0);
-    EXPECT_EQ(sat_number(GnssSystem::SBAS, 119), 0);
-    EXPECT_EQ(sat_number(GnssSystem::SBAS, 120), 57);
-    EXPECT_EQ(sat_number(GnssSystem::SBAS, 138), 75);
-    EXPECT_EQ(sat_number(GnssSystem::SBAS, 139), 0);
-    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 0), 0);
-    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 1), 1);
-    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 24), 24);
-    EXPECT_EQ(sat_number(GnssSystem::GLONASS, 25), 0);
-    EXPECT_EQ(sat_number(static_cast<GnssSystem>(7), 5), 0);
+    EXPECT_EQ(satNumber(GnssSystem::GPS, 0), 0);
+    EXPECT_EQ(satNumber(GnssSystem::GPS, 1), 1);
+    EXPECT_EQ(satNumber(GnssSystem::GPS, 32), 32);
+    EXPECT_EQ(satNumber(GnssSystem::GPS, 33), 0);
+    EXPECT_EQ(satNumber(GnssSystem::SBAS, 119), 0);
+    EXPECT_EQ(satNumber(GnssSystem::SBAS, 120), 57);
+    EXPECT_EQ(satNumber(GnssSystem::SBAS, 138), 75);
+    EXPECT_EQ(satNumber(GnssSystem::SBAS, 139), 0);
+    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 0), 0);
+    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 1), 1);
+    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 24), 24);
+    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 25), 0);
+    EXPECT_EQ(satNumber(static_cast<GnssSystem>(7), 5), 0);
 }
 
 TEST(RtkDecoderState, ResetClearsEverythingAndReleaseEmptiesTheTable) {
@@ -74,7 +74,7 @@ TEST(RtkDecoderState, ResetClearsEverythingAndReleaseEmptiesTheTable) {
     decoder.summary_text[0] = 'x';
     decoder.obs_count = 9;
     decoder.obs[0] = SatObservation{GnssTime{1000, 0}, 7};
-    ASSERT_TRUE(rtk_decoder_reset(decoder));
+    ASSERT_TRUE(rtkDecoderReset(decoder));
     EXPECT_EQ(decoder.station_id, 0);
     EXPECT_EQ(decoder.seq_no, 0);
     EXPECT_EQ(decoder.epoch_time.time, 0);
@@ -90,40 +90,40 @@ TEST(RtkDecoderState, ResetClearsEverythingAndReleaseEmptiesTheTable) {
         EXPECT_EQ(slot.sat, 0);
         EXPECT_EQ(slot.time.time, 0);
     }
-    EXPECT_EQ(obs_slot(decoder, GnssTime{1, 0}, 3), 0);
-    rtk_decoder_release(decoder);
+    EXPECT_EQ(obsSlot(decoder, GnssTime{1, 0}, 3), 0);
+    rtkDecoderRelease(decoder);
     EXPECT_EQ(decoder.obs_count, 0);
-    EXPECT_EQ(obs_slot(decoder, GnssTime{1, 0}, 3), -1);
+    EXPECT_EQ(obsSlot(decoder, GnssTime{1, 0}, 3), -1);
 }
 
 struct ObsTableFixture : testing::Test {
-    ObsTableFixture() { rtk_decoder_reset(decoder); }
+    ObsTableFixture() { rtkDecoderReset(decoder); }
     RtkDecoder decoder;
     const GnssTime t1{1600000000, 0.0};
     const GnssTime t2{1600000001, 0.0};
 };
 
 TEST_F(ObsTableFixture, ARepeatedSatelliteReusesItsSlotAndKeepsItsTime) {
-    epoch_check(decoder, t1);
-    EXPECT_EQ(obs_slot(decoder, t1, 5), 0);
-    EXPECT_EQ(obs_slot(decoder, t1, 9), 1);
-    EXPECT_EQ(obs_slot(decoder, t2, 5), 0);
+    epochCheck(decoder, t1);
+    EXPECT_EQ(obsSlot(decoder, t1, 5), 0);
+    EXPECT_EQ(obsSlot(decoder, t1, 9), 1);
+    EXPECT_EQ(obsSlot(decoder, t2, 5), 0);
     EXPECT_EQ(decoder.obs[0].time.time, t1.time);
     EXPECT_EQ(decoder.obs_count, 2);
 }
 
 TEST_F(ObsTableFixture, EpochCheckStartsANewEpochOnAnotherTimeOrACompleteEpoch) {
-    epoch_check(decoder, t1);
-    obs_slot(decoder, t1, 5);
-    obs_slot(decoder, t1, 6);
-    epoch_check(decoder, GnssTime{t1.time, 5e-10});  // within 1e-9 s: the same epoch
+    epochCheck(decoder, t1);
+    obsSlot(decoder, t1, 5);
+    obsSlot(decoder, t1, 6);
+    epochCheck(decoder, GnssTime{t1.time, 5e-10});  // within 1e-9 s: the same epoch
     EXPECT_EQ(decoder.obs_count, 2);
-    epoch_check(decoder, t2);
+    epochCheck(decoder, t2);
     EXPECT_EQ(decoder.obs_count, 0);
-    EXPECT_EQ(obs_slot(decoder, t2, 6), 0);
+    EXPECT_EQ(obsSlot(decoder, t2, 6), 0);
     EXPECT_EQ(decoder.obs[0].time.time, t2.time);
     decoder.epoch_complete = 1;
-    epoch_check(decoder, t2);
+    epochCheck(decoder, t2);
     EXPECT_EQ(decoder.obs_count, 0);
     EXPECT_EQ(decoder.epoch_complete, 0);
 }
@@ -131,16 +131,16 @@ TEST_F(ObsTableFixture, EpochCheckStartsANewEpochOnAnotherTimeOrACompleteEpoch) 
 TEST_F(ObsTableFixture, SlotZeroIsComparedEvenWhenNotInUse) {
     // After the reset slot 0 holds the zero time: any real epoch starts a new one.
     decoder.obs_count = 3;
-    epoch_check(decoder, t1);
+    epochCheck(decoder, t1);
     EXPECT_EQ(decoder.obs_count, 0);
 }
 
 TEST_F(ObsTableFixture, SixtyFourSlotsAtMost) {
-    epoch_check(decoder, t1);
-    for (int sat = 1; sat <= 64; ++sat) EXPECT_EQ(obs_slot(decoder, t1, sat), sat - 1);
+    epochCheck(decoder, t1);
+    for (int sat = 1; sat <= 64; ++sat) EXPECT_EQ(obsSlot(decoder, t1, sat), sat - 1);
     EXPECT_EQ(decoder.obs_count, 64);
-    EXPECT_EQ(obs_slot(decoder, t1, 70), -1);
-    EXPECT_EQ(obs_slot(decoder, t1, 12), 11);  // a satellite already held still finds its slot
+    EXPECT_EQ(obsSlot(decoder, t1, 70), -1);
+    EXPECT_EQ(obsSlot(decoder, t1, 12), 11);  // a satellite already held still finds its slot
     EXPECT_EQ(decoder.obs_count, 64);
 }
 

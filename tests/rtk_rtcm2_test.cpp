@@ -89,18 +89,18 @@ TEST(RtkRtcm2Parity, WordsOfTheStandardPassAndAnyFlippedBitFails) {
             for (int d30 = 0; d30 <= 1; ++d30) {
                 SCOPED_TRACE(testing::Message() << std::hex << data << " " << d29 << d30);
                 const std::uint32_t reg = registerOf(d29, d30, data);
-                const auto upright = CheckGpsWordParity(reg);
+                const auto upright = checkGpsWordParity(reg);
                 ASSERT_TRUE(upright.has_value());
                 EXPECT_EQ(rtcm2DataBits(*upright), data);
-                for (int bit = 0; bit < 30; ++bit) EXPECT_FALSE(CheckGpsWordParity(reg ^ (1u << bit)).has_value());
+                for (int bit = 0; bit < 30; ++bit) EXPECT_FALSE(checkGpsWordParity(reg ^ (1u << bit)).has_value());
             }
 }
 
 TEST(RtkRtcm2Reader, BytesOutsideTheSixOfEightRangeChangeNothing) {
     RtkDecoder decoder;
-    rtk_decoder_reset(decoder);
+    rtkDecoderReset(decoder);
     for (int b = 0; b < 256; ++b)
-        if ((b & 0xC0) != 0x40) rtcm2_feed_byte(decoder, static_cast<std::uint8_t>(b));
+        if ((b & 0xC0) != 0x40) rtcm2FeedByte(decoder, static_cast<std::uint8_t>(b));
     EXPECT_EQ(decoder.word_reg, 0u);
     EXPECT_EQ(decoder.frame_pos, 0);
     // Interleaved with a message (CR LF after every byte), they do not disturb it.
@@ -222,13 +222,13 @@ TEST(RtkRtcm2, Types18And19WithoutDataWords) {
 
 TEST(RtkRtcm2, AMessageWithoutDataWordsCompletesAfterItsSecondWord) {
     RtkDecoder decoder;
-    rtk_decoder_reset(decoder);
+    rtkDecoderReset(decoder);
     const auto bytes = Rtcm2Encoder::encode(23, 7, 100, 0, {});
     ASSERT_EQ(bytes.size(), 10u);
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) rtcm2_feed_byte(decoder, bytes[i]);
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) rtcm2FeedByte(decoder, bytes[i]);
     EXPECT_EQ(decoder.frame_pos, 3);
     EXPECT_EQ(decoder.station_id, 0);
-    rtcm2_feed_byte(decoder, bytes.back());  // the last bits of the second word
+    rtcm2FeedByte(decoder, bytes.back());  // the last bits of the second word
     EXPECT_EQ(decoder.frame_pos, 0);
     EXPECT_EQ(decoder.frame_len, 6);
     EXPECT_EQ(decoder.station_id, 7);
@@ -237,7 +237,7 @@ TEST(RtkRtcm2, AMessageWithoutDataWordsCompletesAfterItsSecondWord) {
 TEST(RtkRtcm2, SatelliteBlocksTakeSlots) {
     RtkDecoder decoder;
     ManualClock clock(ManualClock::at(2020, 1, 1, 12, 1, 0));
-    rtk_decoder_reset(decoder);
+    rtkDecoderReset(decoder);
     decoder.clock = &clock;
     // ID 0 is GPS 32; with the GLONASS bit it is no satellite; the last block's sync bit is 0.
     const auto bytes =
@@ -245,19 +245,19 @@ TEST(RtkRtcm2, SatelliteBlocksTakeSlots) {
     const auto both = stream({{18, 5, 100, 0, type18Words(0, {{0, false, true}, {0, true, true}, {7, false, false}})},
                               {18, 5, 100, 1, type18Words(0, {{7, true, true}})}});
     ASSERT_EQ(both.size(), bytes.size() + 25);
-    for (std::size_t i = 0; i < bytes.size(); ++i) rtcm2_feed_byte(decoder, both[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) rtcm2FeedByte(decoder, both[i]);
     ASSERT_EQ(decoder.obs_count, 2);
     EXPECT_EQ(decoder.obs[0].sat, 32);
     EXPECT_EQ(decoder.obs[1].sat, 7);
     EXPECT_EQ(decoder.epoch_complete, 1);
     // z = 60 s into the hour of the clock's GPS time 12:01:15, plus 0.4 s time of measurement.
     int week = 0;
-    EXPECT_NEAR(time_to_gps(decoder.obs[1].time, &week), 259200 + 12 * 3600 + 60.4, 1e-6);
+    EXPECT_NEAR(timeToGps(decoder.obs[1].time, &week), 259200 + 12 * 3600 + 60.4, 1e-6);
     // GLONASS 7, measured at the same moment, is taken as UTC and moved to GPS time by the 18 leap
     // seconds of 2020: another epoch, so the table starts again.
-    for (std::size_t i = bytes.size(); i < both.size(); ++i) rtcm2_feed_byte(decoder, both[i]);
+    for (std::size_t i = bytes.size(); i < both.size(); ++i) rtcm2FeedByte(decoder, both[i]);
     ASSERT_EQ(decoder.obs_count, 1);
-    EXPECT_NEAR(time_to_gps(decoder.obs[0].time, &week), 259200 + 12 * 3600 + 78.4, 1e-6);
+    EXPECT_NEAR(timeToGps(decoder.obs[0].time, &week), 259200 + 12 * 3600 + 78.4, 1e-6);
     EXPECT_EQ(decoder.epoch_complete, 0);
 }
 

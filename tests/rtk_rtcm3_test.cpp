@@ -139,31 +139,31 @@ TEST(RtkRtcm3, SbasTakesASlotAsSatellite57) {
     RtkPageControls page(controls);
     RtkDisplay display(page, controls);
     ManualClock clock(ManualClock::at(2020, 1, 1, 12));
-    rtk_decoder_reset(decoder);
+    rtkDecoderReset(decoder);
     decoder.display = &display;
     decoder.clock = &clock;
-    for (const std::uint8_t b : frame(gpsObservations(1002, 1, kTowMs, false, {40, 33, 5}))) rtcm3_feed_byte(decoder, b);
+    for (const std::uint8_t b : frame(gpsObservations(1002, 1, kTowMs, false, {40, 33, 5}))) rtcm3FeedByte(decoder, b);
     ASSERT_EQ(decoder.obs_count, 2);
     EXPECT_EQ(decoder.obs[0].sat, 57);
     EXPECT_EQ(decoder.obs[1].sat, 5);
     EXPECT_EQ(decoder.epoch_complete, 0);  // 1002 leaves it
     int week = 0;
-    EXPECT_DOUBLE_EQ(time_to_gps(decoder.epoch_time, &week), kTowMs * 0.001);
+    EXPECT_DOUBLE_EQ(timeToGps(decoder.epoch_time, &week), kTowMs * 0.001);
     EXPECT_EQ(week, 2086);
 }
 
 TEST(RtkRtcm3, EpochCompleteFollowsTheSynchronousFlagOf1004And1012) {
     RtkDecoder decoder;
     ManualClock clock(ManualClock::at(2020, 1, 1, 12));
-    rtk_decoder_reset(decoder);
+    rtkDecoderReset(decoder);
     decoder.clock = &clock;
-    for (const std::uint8_t b : frame(gpsObservations(1004, 1, kTowMs, false, {5}))) rtcm3_feed_byte(decoder, b);
+    for (const std::uint8_t b : frame(gpsObservations(1004, 1, kTowMs, false, {5}))) rtcm3FeedByte(decoder, b);
     EXPECT_EQ(decoder.epoch_complete, 1);
-    for (const std::uint8_t b : frame(gpsObservations(1004, 1, kTowMs, true, {5}))) rtcm3_feed_byte(decoder, b);
+    for (const std::uint8_t b : frame(gpsObservations(1004, 1, kTowMs, true, {5}))) rtcm3FeedByte(decoder, b);
     EXPECT_EQ(decoder.epoch_complete, 0);
-    for (const std::uint8_t b : frame(glonassObservations(1012, 1, 45000000, false, {5}))) rtcm3_feed_byte(decoder, b);
+    for (const std::uint8_t b : frame(glonassObservations(1012, 1, 45000000, false, {5}))) rtcm3FeedByte(decoder, b);
     EXPECT_EQ(decoder.epoch_complete, 1);
-    for (const std::uint8_t b : frame(gpsObservations(1003, 1, kTowMs, true, {5}))) rtcm3_feed_byte(decoder, b);
+    for (const std::uint8_t b : frame(gpsObservations(1003, 1, kTowMs, true, {5}))) rtcm3FeedByte(decoder, b);
     EXPECT_EQ(decoder.epoch_complete, 1);  // 1001 and 1003 leave it
 }
 
@@ -334,8 +334,8 @@ TEST(RtkCrossPass, AnRtcm2MessageCutByTheChunkEndFailsTheRtcm3Check) {
     const auto message = Rtcm2Encoder::encode(3, 7, 100, 1, {0x111111, 0x222222, 0x333333, 0x444444});
     const std::vector<std::uint8_t> bytes(message.begin(), message.begin() + 25);
     RtkDecoder alone;
-    rtk_decoder_reset(alone);
-    for (const std::uint8_t b : bytes) rtcm2_feed_byte(alone, b);
+    rtkDecoderReset(alone);
+    for (const std::uint8_t b : bytes) rtcm2FeedByte(alone, b);
     ASSERT_EQ(alone.frame_pos, 15);
     ASSERT_EQ(alone.frame_len, 18);
     RtkTestBench bench;
@@ -362,8 +362,8 @@ TEST(RtkCrossPass, AFalsePreambleAtTheEndLosesTheRtcm3FrameAtTheStart) {
     word.word((0x66u << 16) | (18u << 10) | 5u);
     const auto bytes = concat(real, word.bytes());
     RtkDecoder alone;
-    rtk_decoder_reset(alone);
-    for (const std::uint8_t b : bytes) rtcm2_feed_byte(alone, b);
+    rtkDecoderReset(alone);
+    for (const std::uint8_t b : bytes) rtcm2FeedByte(alone, b);
     ASSERT_EQ(alone.frame_pos, 3);
     ASSERT_EQ(alone.frame_len, 0);
     RtkTestBench bench;

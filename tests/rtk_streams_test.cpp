@@ -128,10 +128,10 @@ void runRtcm2Pass(const std::vector<std::uint8_t>& bytes, Rtcm2PassAlone& out) {
     RtkPageControls page(out.controls);
     RtkDisplay display(page, out.controls);
     ManualClock clock;
-    rtk_decoder_reset(decoder);
+    rtkDecoderReset(decoder);
     decoder.display = &display;
     decoder.clock = &clock;
-    for (const std::uint8_t b : bytes) rtcm2_feed_byte(decoder, b);
+    for (const std::uint8_t b : bytes) rtcm2FeedByte(decoder, b);
     out.framePos = decoder.frame_pos;
     out.frameLen = decoder.frame_len;
 }

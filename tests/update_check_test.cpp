@@ -96,7 +96,7 @@ TEST(UpdateCheck, FailedFetchLeavesNoVersionFile) {
         earlier.close();
         bench.server.serve(kVersionTextPath, HttpTestServer::Reply{c.status, "3.9\r\n", true, -1, 0, {}});
         const QString base = c.reachable ? bench.server.base()
-                                         : QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort());
+                                         : QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort());
         std::optional<bool> fetched;
         ASSERT_TRUE(bench.check.FetchVersionFile(base, [&](bool ok) { fetched = ok; }));
         ASSERT_TRUE(bench.waitForCheck()) << c.name;
@@ -232,7 +232,7 @@ TEST(UpdateCheck, ManualCheckWithoutServerOrWithTheServerDown) {
     EXPECT_FALSE(bench.check.busy());
 
     bench.prompt.messages.clear();
-    bench.check.ManualUpdateCheck(QStringLiteral("http://127.0.0.1:%1").arg(FreeLoopbackPort()), bench.keys.publicText(),
+    bench.check.ManualUpdateCheck(QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort()), bench.keys.publicText(),
                                   [&] { ++accepted; });
     ASSERT_TRUE(bench.waitForCheck());
     EXPECT_EQ(bench.prompt.messages,
@@ -294,7 +294,7 @@ TEST(UpdateCheck, ServerAddressesAsTyped) {
         {"http://updates example", ""},
     };
     for (const Case& c : cases) {
-        const QUrl url = UpdateServerUrl(QString::fromUtf8(c.typed), kVersionTextPath);
+        const QUrl url = updateServerUrl(QString::fromUtf8(c.typed), kVersionTextPath);
         EXPECT_EQ(url.isValid() ? url.toString().toStdString() : std::string(), c.expected) << c.typed;
     }
 }
@@ -354,7 +354,7 @@ TEST(UpdateCheck, TheBuiltInKeyUnlessTheSettingNamesAnother) {
     options.upKey.reset();
     bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [] {});
     ASSERT_TRUE(bench.waitForCheck());
-    EXPECT_EQ(bench.check.releaseKey(), BuiltInReleaseKey());
+    EXPECT_EQ(bench.check.releaseKey(), builtInReleaseKey());
     EXPECT_TRUE(bench.check.signatureRefused());
     EXPECT_TRUE(bench.prompt.questions.empty());
     // A typed key that is no key: the operator is told and nothing is fetched.

@@ -26,7 +26,7 @@ TEST(RedirectRule, FollowsOnlyRedirectsThatCannotBeRewrittenOnTheWay) {
         {{"http", "a.example"}, {"", "a.example"}, 1, "to a scheme other than http or https"},
     };
     for (const Case& c : cases) {
-        const std::optional<std::string> refusal = RedirectRefusal(c.from, c.to, c.count);
+        const std::optional<std::string> refusal = redirectRefusal(c.from, c.to, c.count);
         const std::string name = std::string(c.from.scheme) + "://" + std::string(c.from.host) + " -> " +
                                  std::string(c.to.scheme) + "://" + std::string(c.to.host) + " #" + std::to_string(c.count);
         EXPECT_EQ(refusal.value_or(""), c.refusal) << name;

@@ -50,9 +50,9 @@ TEST(ReleaseSignTool, VerifyAcceptsWhatSignMadeAndRefusesAChangedByte) {
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::optional<ReleaseKey> key = ParseReleaseKey(fileBytes(pub).toStdString());
+    const std::optional<ReleaseKey> key = parseReleaseKey(fileBytes(pub).toStdString());
     ASSERT_TRUE(key);
-    EXPECT_TRUE(keygen.output.contains(QString::fromStdString(ReleaseKeyFingerprint(*key))));
+    EXPECT_TRUE(keygen.output.contains(QString::fromStdString(releaseKeyFingerprint(*key))));
     // The public half comes back from the secret one.
     const ToolRun shown = releaseSign({"public", secret});
     EXPECT_EQ(shown.status, 0);
@@ -71,7 +71,7 @@ TEST(ReleaseSignTool, VerifyAcceptsWhatSignMadeAndRefusesAChangedByte) {
     const QByteArray signature = fileBytes(archive + ".sig");
     ASSERT_EQ(signature.size(), 64);
     // What the bench checks the download with accepts it.
-    EXPECT_EQ(CheckSignature({reinterpret_cast<const std::uint8_t*>(zip.constData()), static_cast<std::size_t>(zip.size())},
+    EXPECT_EQ(checkSignature({reinterpret_cast<const std::uint8_t*>(zip.constData()), static_cast<std::size_t>(zip.size())},
                              {reinterpret_cast<const std::uint8_t*>(signature.constData()), 64}, *key),
               SignatureCheck::Valid);
 

@@ -45,57 +45,57 @@ TEST(ReleaseSignature, KnownAnswersOfRfc8032) {
         const ReleaseKey key = keyFromHex(c.publicKey);
         const std::vector<std::uint8_t> message = fromHex(c.message);
         std::vector<std::uint8_t> signature = fromHex(c.signature);
-        EXPECT_EQ(CheckSignature(message, signature, key), SignatureCheck::Valid) << c.message;
+        EXPECT_EQ(checkSignature(message, signature, key), SignatureCheck::Valid) << c.message;
         signature[10] ^= 0x20;
-        EXPECT_EQ(CheckSignature(message, signature, key), SignatureCheck::Mismatch) << c.message;
+        EXPECT_EQ(checkSignature(message, signature, key), SignatureCheck::Mismatch) << c.message;
     }
 }
 
 TEST(ReleaseSignature, EveryChangedBitIsRefused) {
-    const ReleaseKeyPair pair = *GenerateReleaseKeyPair();
+    const ReleaseKeyPair pair = *generateReleaseKeyPair();
     std::vector<std::uint8_t> file(97);
     for (std::size_t n = 0; n < file.size(); ++n) file[n] = static_cast<std::uint8_t>(n * 31 + 7);
-    const std::vector<std::uint8_t> signature = toVector(*SignFile(file, pair.secretKey));
-    ASSERT_EQ(CheckSignature(file, signature, pair.publicKey), SignatureCheck::Valid);
+    const std::vector<std::uint8_t> signature = toVector(*signFile(file, pair.secretKey));
+    ASSERT_EQ(checkSignature(file, signature, pair.publicKey), SignatureCheck::Valid);
     for (std::size_t byte = 0; byte < file.size(); ++byte) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> changed = file;
             changed[byte] ^= static_cast<std::uint8_t>(1 << bit);
-            EXPECT_EQ(CheckSignature(changed, signature, pair.publicKey), SignatureCheck::Mismatch) << byte << ":" << bit;
+            EXPECT_EQ(checkSignature(changed, signature, pair.publicKey), SignatureCheck::Mismatch) << byte << ":" << bit;
         }
     }
     // One byte more or less.
     std::vector<std::uint8_t> longer = file;
     longer.push_back(0);
-    EXPECT_EQ(CheckSignature(longer, signature, pair.publicKey), SignatureCheck::Mismatch);
-    EXPECT_EQ(CheckSignature(std::span(file).first(file.size() - 1), signature, pair.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(longer, signature, pair.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(std::span(file).first(file.size() - 1), signature, pair.publicKey), SignatureCheck::Mismatch);
 }
 
 TEST(ReleaseSignature, SignaturesOfTheWrongSizeOrKeyAreRefused) {
-    const ReleaseKeyPair pair = *GenerateReleaseKeyPair();
-    const ReleaseKeyPair other = *GenerateReleaseKeyPair();
+    const ReleaseKeyPair pair = *generateReleaseKeyPair();
+    const ReleaseKeyPair other = *generateReleaseKeyPair();
     const std::vector<std::uint8_t> file = {'P', 'K', 3, 4};
-    const std::vector<std::uint8_t> signature = toVector(*SignFile(file, pair.secretKey));
-    EXPECT_EQ(CheckSignature(file, toVector(*SignFile(file, other.secretKey)), pair.publicKey), SignatureCheck::Mismatch);
-    EXPECT_EQ(CheckSignature(file, signature, other.publicKey), SignatureCheck::Mismatch);
+    const std::vector<std::uint8_t> signature = toVector(*signFile(file, pair.secretKey));
+    EXPECT_EQ(checkSignature(file, toVector(*signFile(file, other.secretKey)), pair.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(file, signature, other.publicKey), SignatureCheck::Mismatch);
     for (const std::size_t size : {std::size_t{0}, std::size_t{63}, std::size_t{65}, std::size_t{128}}) {
         std::vector<std::uint8_t> resized = signature;
         resized.resize(size);
-        EXPECT_EQ(CheckSignature(file, resized, pair.publicKey), SignatureCheck::Malformed) << size;
+        EXPECT_EQ(checkSignature(file, resized, pair.publicKey), SignatureCheck::Malformed) << size;
     }
     // An empty file can be signed too.
-    EXPECT_EQ(CheckSignature({}, toVector(*SignFile({}, pair.secretKey)), pair.publicKey), SignatureCheck::Valid);
-    EXPECT_EQ(SignatureProblem(SignatureCheck::Mismatch, pair.publicKey),
-              "signature does not match key " + ReleaseKeyFingerprint(pair.publicKey));
-    EXPECT_EQ(SignatureProblem(SignatureCheck::Valid, pair.publicKey), "");
+    EXPECT_EQ(checkSignature({}, toVector(*signFile({}, pair.secretKey)), pair.publicKey), SignatureCheck::Valid);
+    EXPECT_EQ(signatureProblem(SignatureCheck::Mismatch, pair.publicKey),
+              "signature does not match key " + releaseKeyFingerprint(pair.publicKey));
+    EXPECT_EQ(signatureProblem(SignatureCheck::Valid, pair.publicKey), "");
 }
 
 TEST(ReleaseSignature, KeysInTheirTextForm) {
-    const ReleaseKeyPair pair = *GenerateReleaseKeyPair();
-    const std::string text = ReleaseKeyText(pair.publicKey);
+    const ReleaseKeyPair pair = *generateReleaseKeyPair();
+    const std::string text = releaseKeyText(pair.publicKey);
     EXPECT_EQ(text.size(), 44u);
-    EXPECT_EQ(ParseReleaseKey(text), pair.publicKey);
-    EXPECT_EQ(ParseReleaseKey(" \t" + text + "\r\n"), pair.publicKey);
+    EXPECT_EQ(parseReleaseKey(text), pair.publicKey);
+    EXPECT_EQ(parseReleaseKey(" \t" + text + "\r\n"), pair.publicKey);
     const ReleaseSecretKey secret = *ReleaseSecretKey::Parse(pair.secretKey.text() + "\n");
     EXPECT_EQ(secret.publicKey(), pair.publicKey);
 
@@ -103,15 +103,15 @@ TEST(ReleaseSignature, KeysInTheirTextForm) {
         "", "   ", "not a key", text.substr(0, 43), text + "A", QByteArray(31, 'x').toBase64().toStdString(),
         QByteArray(33, 'x').toBase64().toStdString(), text.substr(0, 20) + " " + text.substr(20),
     };
-    for (const std::string& t : notKeys) EXPECT_FALSE(ParseReleaseKey(t)) << t;
+    for (const std::string& t : notKeys) EXPECT_FALSE(parseReleaseKey(t)) << t;
     EXPECT_FALSE(ReleaseSecretKey::Parse(text));
 
     // An empty setting names the built-in key, whose fingerprint `sha256sum` gives as well.
-    EXPECT_EQ(ReleaseKeyFromSetting(""), BuiltInReleaseKey());
-    EXPECT_EQ(ReleaseKeyFromSetting("  "), BuiltInReleaseKey());
-    EXPECT_EQ(ReleaseKeyFromSetting(text), pair.publicKey);
-    EXPECT_FALSE(ReleaseKeyFromSetting("AAAA"));
-    EXPECT_EQ(ReleaseKeyFingerprint(BuiltInReleaseKey()), "3518e5c0df6c8664");
-    EXPECT_EQ(ReleaseKeyFingerprint(keyFromHex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a")),
+    EXPECT_EQ(releaseKeyFromSetting(""), builtInReleaseKey());
+    EXPECT_EQ(releaseKeyFromSetting("  "), builtInReleaseKey());
+    EXPECT_EQ(releaseKeyFromSetting(text), pair.publicKey);
+    EXPECT_FALSE(releaseKeyFromSetting("AAAA"));
+    EXPECT_EQ(releaseKeyFingerprint(builtInReleaseKey()), "3518e5c0df6c8664");
+    EXPECT_EQ(releaseKeyFingerprint(keyFromHex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a")),
               "21fe31dfa154a261");
 }

@@ -32,7 +32,7 @@ TEST(VersionText, OfferedVersionAgainstTheRunningOne) {
         {"v3.9\n", OfferedVersion::NotRecognised},
         {"3.9e1\n", OfferedVersion::NotRecognised},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompareOfferedVersion(c.content), c.expected) << c.content;
+    for (const Case& c : cases) EXPECT_EQ(compareOfferedVersion(c.content), c.expected) << c.content;
 }
 
 TEST(VersionText, NumbersOfVersionLines) {
@@ -44,20 +44,20 @@ TEST(VersionText, NumbersOfVersionLines) {
         {"3.9\n", 3.9}, {"3.8.1\n", 3.81}, {"3.10\n", 3.1}, {"3.95", 3.9}, {"3.9\r\n", 3.9}, {"10.25.3\n", 10.253},
     };
     for (const Case& c : cases) {
-        const auto number = VersionNumber(c.line);
+        const auto number = versionNumber(c.line);
         ASSERT_TRUE(number.has_value()) << c.line;
         EXPECT_DOUBLE_EQ(*number, c.expected) << c.line;
     }
 }
 
 TEST(VersionText, VersionLineStopsAfterTheLineEndOrAt79Characters) {
-    EXPECT_EQ(VersionLine("3.9\r\nrest"), "3.9\r\n");
-    EXPECT_EQ(VersionLine("3.9"), "3.9");
+    EXPECT_EQ(versionLine("3.9\r\nrest"), "3.9\r\n");
+    EXPECT_EQ(versionLine("3.9"), "3.9");
     const std::string longLine = "3." + std::string(100, '1') + "\n";
-    EXPECT_EQ(VersionLine(longLine), longLine.substr(0, 79));
+    EXPECT_EQ(versionLine(longLine), longLine.substr(0, 79));
     // A line end just past the 79th character is not part of the line.
     const std::string seventyNine = "3." + std::string(77, '1');
-    EXPECT_EQ(VersionLine(seventyNine + "\n"), seventyNine);
+    EXPECT_EQ(versionLine(seventyNine + "\n"), seventyNine);
 }
 
 TEST(VersionText, ArchiveNamesTakeTheVersionFromTheFirstFourCharacters) {
@@ -74,5 +74,5 @@ TEST(VersionText, ArchiveNamesTakeTheVersionFromTheFirstFourCharacters) {
         {"../x\n", "OrvixSatProbe...zip"},   // nothing but digits and points reaches the name
         {"", "OrvixSatProbe.zip"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ArchiveFileName(c.content), c.expected) << c.content;
+    for (const Case& c : cases) EXPECT_EQ(archiveFileName(c.content), c.expected) << c.content;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-QByteArray Frame(std::uint8_t id, const QByteArray& body) {
+QByteArray frame(std::uint8_t id, const QByteArray& body) {
     QByteArray frame;
     frame.append(char(0x10)).append(char(id));
     for (char b : body) {
@@ -27,34 +27,34 @@ QByteArray Frame(std::uint8_t id, const QByteArray& body) {
 }
 
 // A body that starts with the given bytes and goes on with filler.
-QByteArray Body(int length, QByteArray head) {
+QByteArray body(int length, QByteArray head) {
     for (int i = static_cast<int>(head.size()); i < length; ++i) head.append(char(0x21 + (i * 7) % 90));
     return head;
 }
 
-QByteArray Little(std::uint32_t value, int bytes) {
+QByteArray little(std::uint32_t value, int bytes) {
     QByteArray out;
     for (int i = 0; i < bytes; ++i) out.append(char(value >> (8 * i)));
     return out;
 }
 
-QByteArray AssistanceSet() {
+QByteArray assistanceSet() {
     QByteArray set;
     // Reference time: system byte, GPS week 2400, time of week 216000000 ms, then the rest.
-    set += Frame(0x6B, Body(15, QByteArray(1, 1) + Little(2400, 2) + Little(216000000, 4)));
+    set += frame(0x6B, body(15, QByteArray(1, 1) + little(2400, 2) + little(216000000, 4)));
     // Reference position 55.75 N 37.5 E, 150 m, as the 0x6A fixed-point fields.
-    set += Frame(0x6A, Body(20, Little(90692, 3) + Little(15250, 3) + Little(150, 2)));
-    set += Frame(0x65, Body(20, QByteArray(1, 1)));
-    set += Frame(0x65, Body(20, QByteArray(1, 2)));
-    set += Frame(0x64, Body(15, QByteArray()));
-    set += Frame(0x63, Body(900, QByteArray(1, 1)));
-    set += Frame(0x63, Body(650, QByteArray(1, 2)));
-    for (int n = 1; n <= 32; ++n) set += Frame(0x62, Body(100, QByteArray(1, char(1)) + char(n)));
-    for (int n = 1; n <= 24; ++n) set += Frame(0x62, Body(50, QByteArray(1, char(2)) + char(n)));
+    set += frame(0x6A, body(20, little(90692, 3) + little(15250, 3) + little(150, 2)));
+    set += frame(0x65, body(20, QByteArray(1, 1)));
+    set += frame(0x65, body(20, QByteArray(1, 2)));
+    set += frame(0x64, body(15, QByteArray()));
+    set += frame(0x63, body(900, QByteArray(1, 1)));
+    set += frame(0x63, body(650, QByteArray(1, 2)));
+    for (int n = 1; n <= 32; ++n) set += frame(0x62, body(100, QByteArray(1, char(1)) + char(n)));
+    for (int n = 1; n <= 24; ++n) set += frame(0x62, body(50, QByteArray(1, char(2)) + char(n)));
     return set;
 }
 
-void Usage() {
+void usage() {
     std::puts(
         "Usage: assistance-caster [--port N] [--interval-ms N]\n"
         "An NTRIP 1.0 caster on 127.0.0.1 serving a repeating assistance set in BINR frames to every\n"
@@ -73,19 +73,19 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--help") == 0) {
-            Usage();
+            usage();
             return 0;
         } else if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
             port = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--interval-ms") == 0 && hasValue) {
             interval = std::atoi(argv[++i]);
         } else {
-            Usage();
+            usage();
             return 2;
         }
     }
     if (interval <= 0 || port < 0 || port > 65535) {
-        Usage();
+        usage();
         return 2;
     }
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::printf("port %d\n", server.serverPort());
     std::fflush(stdout);
 
-    const QByteArray set = AssistanceSet();
+    const QByteArray set = assistanceSet();
     QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
         while (QTcpSocket* client = server.nextPendingConnection()) {
             QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);

@@ -39,7 +39,7 @@ struct Options {
     std::bitset<32> loseGps;  // GPS satellites (bit n - 1) whose first 0x62 is lost
 };
 
-void Usage() {
+void usage() {
     std::puts(
         "Usage: receiver-simulator [options]\n"
         "Plays an assisted GNSS receiver on a pseudo-terminal. Prints the port to open on its first\n"
@@ -58,7 +58,7 @@ void Usage() {
         "  --help              this text");
 }
 
-bool ReadOptions(int argc, char** argv, Options& options) {
+bool readOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto number = [&](int& target) {
@@ -67,7 +67,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             return true;
         };
         if (arg == "--help") {
-            Usage();
+            usage();
             std::exit(0);
         } else if (arg == "--period-ms") {
             if (!number(options.periodMs)) return false;
@@ -285,8 +285,8 @@ private:
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ReadOptions(argc, argv, options)) {
-        Usage();
+    if (!readOptions(argc, argv, options)) {
+        usage();
         return 2;
     }
     termios raw{};

@@ -50,7 +50,7 @@ int fail(const std::string& text) {
 }
 
 int keygen(const std::string& secretPath, const std::string& publicPath) {
-    const std::optional<ReleaseKeyPair> pair = GenerateReleaseKeyPair();
+    const std::optional<ReleaseKeyPair> pair = generateReleaseKeyPair();
     if (!pair) return fail("libsodium cannot run here");
     // Never over an existing key: a lost secret key cannot be made again.
     PrivateFile secret(secretPath, PrivateFile::Mode::CreateNew);
@@ -58,10 +58,10 @@ int keygen(const std::string& secretPath, const std::string& publicPath) {
     const std::string secretLine = pair->secretKey.text() + '\n';
     if (!secret.write(secretLine.data(), secretLine.size()) || !secret.close())
         return fail("cannot write " + secretPath);
-    const std::string publicLine = ReleaseKeyText(pair->publicKey) + '\n';
+    const std::string publicLine = releaseKeyText(pair->publicKey) + '\n';
     if (!writePublic(publicPath, publicLine.data(), publicLine.size())) return fail("cannot write " + publicPath);
-    std::cout << "public key " << ReleaseKeyText(pair->publicKey) << "\nfingerprint "
-              << ReleaseKeyFingerprint(pair->publicKey) << '\n';
+    std::cout << "public key " << releaseKeyText(pair->publicKey) << "\nfingerprint "
+              << releaseKeyFingerprint(pair->publicKey) << '\n';
     return 0;
 }
 
@@ -73,7 +73,7 @@ int sign(const std::string& secretPath, const std::vector<std::string>& files) {
     for (const std::string& path : files) {
         const std::optional<std::vector<std::uint8_t>> bytes = readFile(path);
         if (!bytes) return fail("cannot read " + path);
-        const auto signature = SignFile(*bytes, *key);
+        const auto signature = signFile(*bytes, *key);
         if (!signature) return fail("libsodium cannot run here");
         if (!writePublic(path + kSignatureSuffix, signature->data(), signature->size()))
             return fail("cannot write " + path + kSignatureSuffix);
@@ -87,14 +87,14 @@ int showPublic(const std::string& secretPath) {
     if (!line) return fail("cannot read " + secretPath);
     const std::optional<ReleaseSecretKey> key = ReleaseSecretKey::Parse(*line);
     if (!key) return fail(secretPath + " holds no secret key");
-    std::cout << ReleaseKeyText(key->publicKey()) << '\n';
+    std::cout << releaseKeyText(key->publicKey()) << '\n';
     return 0;
 }
 
 int verify(const std::string& publicPath, const std::vector<std::string>& files) {
     const std::optional<std::string> line = readLine(publicPath);
     if (!line) return fail("cannot read " + publicPath);
-    const std::optional<ReleaseKey> key = ParseReleaseKey(*line);
+    const std::optional<ReleaseKey> key = parseReleaseKey(*line);
     if (!key) return fail(publicPath + " holds no public key");
     int status = 0;
     for (const std::string& path : files) {
@@ -102,11 +102,11 @@ int verify(const std::string& publicPath, const std::vector<std::string>& files)
         if (!bytes) return fail("cannot read " + path);
         const std::optional<std::vector<std::uint8_t>> signature = readFile(path + kSignatureSuffix);
         const SignatureCheck check =
-            signature ? CheckSignature(*bytes, *signature, *key) : SignatureCheck::Missing;
+            signature ? checkSignature(*bytes, *signature, *key) : SignatureCheck::Missing;
         if (check == SignatureCheck::Valid) {
-            std::cout << path << ": good signature by key " << ReleaseKeyFingerprint(*key) << '\n';
+            std::cout << path << ": good signature by key " << releaseKeyFingerprint(*key) << '\n';
         } else {
-            std::cout << path << ": refused, " << SignatureProblem(check, *key) << '\n';
+            std::cout << path << ": refused, " << signatureProblem(check, *key) << '\n';
             status = 1;
         }
     }

@@ -20,7 +20,7 @@ constexpr int kSendOrderBoxes = 6;
 constexpr int kGpsIndicators = 32;
 constexpr int kGlonassIndicators = 24;
 
-std::string SendOrderBox(int box) { return "AssistedSendPriorityComboBox" + std::to_string(box); }
+std::string sendOrderBox(int box) { return "AssistedSendPriorityComboBox" + std::to_string(box); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ AssistedPageControls::AssistedPageControls(ControlsByName& controls, Pickers pic
     : controls_(controls), pickers_(std::move(pickers)) {}
 
 void AssistedPageControls::showSatelliteAssist(std::uint8_t system, int satellite, bool arrived) {
-    controls_.setEnabled(IndicatorName(system == binr::kSystemGps ? "GPS0x62N" : "GLONASS0x62N", satellite), arrived);
+    controls_.setEnabled(indicatorName(system == binr::kSystemGps ? "GPS0x62N" : "GLONASS0x62N", satellite), arrived);
 }
 
 void AssistedPageControls::showSystemAssist(std::uint8_t system, bool arrived) {
@@ -38,8 +38,8 @@ void AssistedPageControls::showSystemAssist(std::uint8_t system, bool arrived) {
 void AssistedPageControls::showCommonAssist(bool arrived) { controls_.setChecked("GPS0x64CheckBox", arrived); }
 
 void AssistedPageControls::clearAssistIndicators() {
-    DimIndicators(controls_, "GPS0x62N", 1, kGpsIndicators);
-    DimIndicators(controls_, "GLONASS0x62N", 1, kGlonassIndicators);
+    dimIndicators(controls_, "GPS0x62N", 1, kGpsIndicators);
+    dimIndicators(controls_, "GLONASS0x62N", 1, kGlonassIndicators);
     for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"}) controls_.setChecked(box, false);
 }
 
@@ -86,8 +86,8 @@ void AssistedPageControls::showTransferTime(std::string_view time) {
     controls_.setText("AssistedTransferTimeLabel", time);
 }
 
-int AssistedPageControls::sendOrderIndex(int box) const { return controls_.itemIndex(SendOrderBox(box)); }
-std::string AssistedPageControls::sendOrderItem(int box) const { return controls_.text(SendOrderBox(box)); }
+int AssistedPageControls::sendOrderIndex(int box) const { return controls_.itemIndex(sendOrderBox(box)); }
+std::string AssistedPageControls::sendOrderItem(int box) const { return controls_.text(sendOrderBox(box)); }
 
 void AssistedPageControls::startFixPoll() { controls_.startTimer(kFixTimer); }
 void AssistedPageControls::stopFixPoll() { controls_.stopTimer(kFixTimer); }
@@ -96,5 +96,5 @@ void AssistedPageControls::stopRequestPoll() { controls_.stopTimer(kRequestTimer
 void AssistedPageControls::showTimeToFirstFix(std::string_view time) { controls_.setText("TTFFLabel", time); }
 
 void AssistedPageControls::setSendOrderEnabled(bool enabled) {
-    for (int box = 1; box <= kSendOrderBoxes; ++box) controls_.setEnabled(SendOrderBox(box), enabled);
+    for (int box = 1; box <= kSendOrderBoxes; ++box) controls_.setEnabled(sendOrderBox(box), enabled);
 }

@@ -23,10 +23,10 @@ const char* CasterSettingsControls::controlOf(CasterSetting setting) {
 SettingsStore::OptionCheck CasterSettingsControls::optionCheck() {
     return [](CasterSetting field, std::string_view text) -> std::string {
         switch (field) {
-            case CasterSetting::GgaPeriod: return GgaTextProblem(GgaField::Period, text);
-            case CasterSetting::GgaLatitude: return GgaTextProblem(GgaField::Latitude, text);
-            case CasterSetting::GgaLongitude: return GgaTextProblem(GgaField::Longitude, text);
-            case CasterSetting::GgaHeight: return GgaTextProblem(GgaField::Height, text);
+            case CasterSetting::GgaPeriod: return ggaTextProblem(GgaField::Period, text);
+            case CasterSetting::GgaLatitude: return ggaTextProblem(GgaField::Latitude, text);
+            case CasterSetting::GgaLongitude: return ggaTextProblem(GgaField::Longitude, text);
+            case CasterSetting::GgaHeight: return ggaTextProblem(GgaField::Height, text);
             default: return {};
         }
     };

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-void AdvanceCounter(ControlsByName& controls, std::string_view label, long long amount) {
+void advanceCounter(ControlsByName& controls, std::string_view label, long long amount) {
     const std::string caption = controls.text(label);
     long long value = 0;
     std::from_chars(caption.data(), caption.data() + caption.size(), value);

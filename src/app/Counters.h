@@ -5,4 +5,4 @@
 
 #include <string_view>
 
-void AdvanceCounter(ControlsByName& controls, std::string_view label, long long amount);
+void advanceCounter(ControlsByName& controls, std::string_view label, long long amount);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-std::string IndicatorName(std::string_view prefix, int number);
+std::string indicatorName(std::string_view prefix, int number);
 
 // Turns off the indicators first..last of a grid.
-void DimIndicators(ControlsByName& controls, std::string_view prefix, int first, int last);
+void dimIndicators(ControlsByName& controls, std::string_view prefix, int first, int last);

@@ -56,7 +56,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     });
     wireAssistedPage();
     wireTtffCampaign(updateFolders.dataFolder());
-    InitDgpsDecoder(dgpsDecoder_);
+    initDgpsDecoder(dgpsDecoder_);
     diffView_ = std::make_unique<DiffControls>(*controls_);
     diffDisplay_ = std::make_unique<DiffDisplay>(*diffView_, *controls_, clock_, captures_, diffTimes_, dgpsDecoder_);
     // The DIFF indicators age with every chunk received, whatever the mode.
@@ -280,13 +280,13 @@ void MainWindow::pickMountpoint() {
             controls_->appendLog("Sourcetable: " + problem);
             return;
         }
-        auto* form = new SourcetableWindow(std::move(*table), ReferencePosition(referencePositionText(*controls_)), this);
+        auto* form = new SourcetableWindow(std::move(*table), referencePosition(referencePositionText(*controls_)), this);
         form->setAttribute(Qt::WA_DeleteOnClose);
         connect(form, &QDialog::accepted, this, [this, form] {
             const std::optional<SourcetableStream> stream = form->chosen();
             if (!stream || controls_->isEnabled("ServerDisconnectButton")) return;
             controls_->setText("MNTEdit", stream->mountpoint);
-            if (const auto mode = SuggestedMode(stream->format))
+            if (const auto mode = suggestedMode(stream->format))
                 controls_->setItemIndex("ProtocolsRadioGroup", static_cast<int>(*mode));
         });
         form->open();
@@ -391,14 +391,14 @@ void MainWindow::showStreamMonitor() {
         // NTRIP options' GGA report, or else of the Assisted page.
         auto entered = [this]() -> std::optional<StreamMonitorWindow::EnteredPosition> {
             NtripOptions options;
-            if (ReadNtripOptions(ntripOptionsText(*controls_), options).empty() && options.gga) {
+            if (readNtripOptions(ntripOptionsText(*controls_), options).empty() && options.gga) {
                 const GgaPosition& p = options.gga->position;
-                const bool reference = controls_->isChecked(NtripControls::kGgaFromReference);
+                const bool reference = controls_->isChecked(ntrip_controls::kGgaFromReference);
                 return StreamMonitorWindow::EnteredPosition{
                     {p.latitude, p.longitude, p.height},
                     reference ? QStringLiteral("Assisted page") : QStringLiteral("NTRIP options")};
             }
-            if (const auto reference = ReferencePosition(referencePositionText(*controls_)))
+            if (const auto reference = referencePosition(referencePositionText(*controls_)))
                 return StreamMonitorWindow::EnteredPosition{{reference->latitude, reference->longitude, reference->height},
                                                             QStringLiteral("Assisted page")};
             return std::nullopt;
@@ -416,7 +416,7 @@ void MainWindow::showNtripOptions() {
 }
 
 bool MainWindow::ntripOptionsMayClose() {
-    const std::string problem = TypedGgaProblem(ntripOptionsText(*controls_));
+    const std::string problem = typedGgaProblem(ntripOptionsText(*controls_));
     if (problem.empty()) return true;
     prompt_.message("Ошибка: " + problem);
     return false;

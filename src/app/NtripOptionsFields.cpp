@@ -5,7 +5,7 @@ ReferencePositionText referencePositionText(const ControlsByName& controls) {
 }
 
 NtripOptionsText ntripOptionsText(const ControlsByName& controls) {
-    using namespace NtripControls;
+    using namespace ntrip_controls;
     NtripOptionsText text;
     text.ntrip2 = controls.isChecked(kNtrip2);
     text.sendGga = controls.isChecked(kSendGga);

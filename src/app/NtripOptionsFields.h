@@ -11,7 +11,7 @@
 #include <string_view>
 
 // The controls the NTRIP options are read from.
-namespace NtripControls {
+namespace ntrip_controls {
 inline constexpr const char* kNtrip2 = "Ntrip2CheckBox";
 inline constexpr const char* kSendGga = "GGACheckBox";
 inline constexpr const char* kGgaPeriod = "GGAPeriodEdit";
@@ -19,7 +19,7 @@ inline constexpr const char* kGgaFromReference = "GGAReferenceCheckBox";
 inline constexpr const char* kGgaLatitude = "GGALatitudeEdit";
 inline constexpr const char* kGgaLongitude = "GGALongitudeEdit";
 inline constexpr const char* kGgaHeight = "GGAHeightEdit";
-}  // namespace NtripControls
+}  // namespace ntrip_controls
 
 // The NTRIP options window's fields, with the Assisted page's reference position.
 NtripOptionsText ntripOptionsText(const ControlsByName& controls);

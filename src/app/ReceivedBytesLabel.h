@@ -13,7 +13,7 @@ public:
     // `controls` outlives the view.
     ReceivedBytesLabel(ControlsByName& controls, std::string label) : controls_(controls), label_(std::move(label)) {}
 
-    void addReceivedBytes(int count) override { AdvanceCounter(controls_, label_, count); }
+    void addReceivedBytes(int count) override { advanceCounter(controls_, label_, count); }
     void resetReceivedBytes() override { controls_.setText(label_, "0"); }
 
 private:

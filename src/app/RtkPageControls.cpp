@@ -12,11 +12,11 @@ constexpr const char* kSignalBoxes[] = {"GPSL1CheckBox", "GPSL2CheckBox", "GLONA
 }  // namespace
 
 RtkPageControls::RtkPageControls(ControlsByName& controls) : controls_(controls) {
-    for (int n = 1; n <= kGpsSatellites; ++n) gps_[n - 1] = IndicatorName("GPSRTK", n);
-    for (int n = 1; n <= kGlonassSatellites; ++n) glonass_[n - 1] = IndicatorName("GLONASSRTK", n);
+    for (int n = 1; n <= kGpsSatellites; ++n) gps_[n - 1] = indicatorName("GPSRTK", n);
+    for (int n = 1; n <= kGlonassSatellites; ++n) glonass_[n - 1] = indicatorName("GLONASSRTK", n);
     for (int type = kFirstRtcm3Message; type <= kLastRtcm3Message; ++type)
-        rtcm3_[type - kFirstRtcm3Message] = IndicatorName("RTKMessage", type);
-    for (std::size_t i = 0; i < kRtcm2Types.size(); ++i) rtcm2_[i] = IndicatorName("RTCM2Type", kRtcm2Types[i]);
+        rtcm3_[type - kFirstRtcm3Message] = indicatorName("RTKMessage", type);
+    for (std::size_t i = 0; i < kRtcm2Types.size(); ++i) rtcm2_[i] = indicatorName("RTCM2Type", kRtcm2Types[i]);
 }
 
 void RtkPageControls::markRtcm3Message(int type) { controls_.setEnabled(rtcm3_.at(type - kFirstRtcm3Message), true); }

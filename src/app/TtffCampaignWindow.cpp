@@ -294,7 +294,7 @@ void TtffCampaignWindow::refreshPlots() {
 
 bool TtffCampaignWindow::save(const QString& base) {
     QFile csv(base + QStringLiteral(".csv"));
-    const QByteArray report = QByteArray::fromStdString(TtffReport(campaign_));
+    const QByteArray report = QByteArray::fromStdString(ttffReport(campaign_));
     if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate) || csv.write(report) != report.size()) return false;
     csv.close();
     const bool histogram = histogramView_->grab().save(base + QStringLiteral("-histogram.png"), "PNG");

@@ -57,7 +57,7 @@ void UpdateDownloadWindow::startDownload() {
 }
 
 void UpdateDownloadWindow::showProgress(qint64 received, std::optional<qint64> total) {
-    const DownloadProgress shown = ShowDownloadProgress(received, total);
+    const DownloadProgress shown = showDownloadProgress(received, total);
     ProgressBar1->setRange(0, shown.barMaximum);
     ProgressBar1->setValue(shown.barPosition);
     UploadProgressLabel->setText(QString::fromStdString(shown.percentText));

@@ -80,12 +80,12 @@ void UpdateOptionsWindow::applyAutoUpdateChoice() { UpdateTimeComboBox->setEnabl
 
 void UpdateOptionsWindow::showKeyFingerprint() {
     const QString typed = ReleaseKeyEdit->text().trimmed();
-    const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(typed.toStdString());
+    const std::optional<ReleaseKey> key = releaseKeyFromSetting(typed.toStdString());
     QString shown = QStringLiteral("Ключ не распознан: сохранен не будет");
     if (key && typed.isEmpty())
-        shown = QStringLiteral("Встроенный ключ, отпечаток %1").arg(QString::fromStdString(ReleaseKeyFingerprint(*key)));
+        shown = QStringLiteral("Встроенный ключ, отпечаток %1").arg(QString::fromStdString(releaseKeyFingerprint(*key)));
     else if (key)
-        shown = QStringLiteral("Отпечаток ключа: %1").arg(QString::fromStdString(ReleaseKeyFingerprint(*key)));
+        shown = QStringLiteral("Отпечаток ключа: %1").arg(QString::fromStdString(releaseKeyFingerprint(*key)));
     ReleaseKeyFingerprintLabel->setText(shown);
 }
 
@@ -97,7 +97,7 @@ void UpdateOptionsWindow::checkForUpdateNow() {
 
 void UpdateOptionsWindow::storeOptions() {
     const UpdateSchedule schedule =
-        ScheduleToStore(AutoUpdateCheckBox->isChecked(), UpdateTimeComboBox->currentIndex(), clock_.localNow());
+        scheduleToStore(AutoUpdateCheckBox->isChecked(), UpdateTimeComboBox->currentIndex(), clock_.localNow());
     UpdateOptions options;
     options.upOptions = schedule.upOptions;
     options.upTerms = schedule.upTerms;
@@ -106,7 +106,7 @@ void UpdateOptionsWindow::storeOptions() {
     // A text that is not a key is not stored: the key stored before stays. The stored key
     // applies from the next check on; a check on demand takes the field's.
     const QString key = ReleaseKeyEdit->text().trimmed();
-    if (ReleaseKeyFromSetting(key.toStdString())) options.upKey = key;
+    if (releaseKeyFromSetting(key.toStdString())) options.upKey = key;
     store_.WriteUpdateOptions(options);
 }
 

@@ -12,27 +12,27 @@ namespace {
 
 constexpr double kScale = 8388608.0;  // 2^23
 
-void PutLittleEndian(std::uint8_t* out, std::uint64_t value, int bytes) {
+void putLittleEndian(std::uint8_t* out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Degrees from "DDDMMmmm" + letter: N div 100000 plus thousandths of a minute; negative for the
 // second letter. False when the digits are not a decimal integer.
-bool ReadAngle(std::string_view text, char negativeLetter, double& degrees) {
+bool readAngle(std::string_view text, char negativeLetter, double& degrees) {
     if (text.empty()) return false;
     long long n = 0;
-    if (!ReadInteger(text.substr(0, text.size() - 1), n)) return false;
+    if (!readInteger(text.substr(0, text.size() - 1), n)) return false;
     degrees = static_cast<double>(n / 100000) + static_cast<double>(n % 100000) / 60000.0;
     const bool positive = text.find(negativeLetter == 'S' ? 'N' : 'E') != std::string_view::npos;
     if (!positive && text.find(negativeLetter) != std::string_view::npos) degrees = -degrees;
     return true;
 }
 
-std::int32_t FixedPoint(double degrees, double range) {
+std::int32_t fixedPoint(double degrees, double range) {
     return static_cast<std::int32_t>(std::trunc(degrees * std::numbers::pi / 180.0 * kScale / range));
 }
 
-std::string AngleText(const std::uint8_t* bytes, double range, char positive, char negative) {
+std::string angleText(const std::uint8_t* bytes, double range, char positive, char negative) {
     std::int32_t raw = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
     if (raw & 0x800000) raw -= 0x1000000;
     const double degrees = raw * range * 180.0 / std::numbers::pi / kScale;
@@ -51,7 +51,7 @@ std::string AngleText(const std::uint8_t* bytes, double range, char positive, ch
 
 }  // namespace
 
-bool ReadInteger(std::string_view text, long long& value) {
+bool readInteger(std::string_view text, long long& value) {
     if (text.empty()) return false;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
@@ -59,7 +59,7 @@ bool ReadInteger(std::string_view text, long long& value) {
     return error == std::errc() && stop == end;
 }
 
-std::array<std::uint8_t, 6> GpsWeekAndTime(DateTime t, std::uint8_t deviationSeconds) {
+std::array<std::uint8_t, 6> gpsWeekAndTime(DateTime t, std::uint8_t deviationSeconds) {
     const CalendarTime c = calendarFromDateTime(t);
     const CalendarTime epoch{1999, 8, 22};
     const CalendarTime dateOnly{c.year, c.month, c.day};
@@ -69,47 +69,47 @@ std::array<std::uint8_t, 6> GpsWeekAndTime(DateTime t, std::uint8_t deviationSec
                                   c.second + deviationSeconds;
     const std::uint32_t timeOfWeek = static_cast<std::uint32_t>(seconds * 1000 + c.millisecond);
     std::array<std::uint8_t, 6> out{};
-    PutLittleEndian(out.data(), week, 2);
-    PutLittleEndian(out.data() + 2, timeOfWeek, 4);
+    putLittleEndian(out.data(), week, 2);
+    putLittleEndian(out.data() + 2, timeOfWeek, 4);
     return out;
 }
 
-DateTime GpsDateTimeOfUtc(DateTime utc) {
+DateTime gpsDateTimeOfUtc(DateTime utc) {
     using namespace std::chrono;
     constexpr double kMillisecondsPerDay = 86400000.0;
     const sys_days dateTimeEpoch{year{1899} / December / 30};
     const auto instant = dateTimeEpoch + milliseconds(std::llround(utc * kMillisecondsPerDay));
-    return utc + static_cast<double>(GpsMinusUtc(instant).count()) * 1000.0 / kMillisecondsPerDay;
+    return utc + static_cast<double>(gpsMinusUtc(instant).count()) * 1000.0 / kMillisecondsPerDay;
 }
 
-EncodedPosition EncodePosition(std::string_view latitude, std::string_view longitude, std::string_view height) {
+EncodedPosition encodePosition(std::string_view latitude, std::string_view longitude, std::string_view height) {
     EncodedPosition result;
     double latitudeDegrees = 0;
     double longitudeDegrees = 0;
     long long heightValue = 0;
-    if (!ReadAngle(latitude, 'S', latitudeDegrees)) {
+    if (!readAngle(latitude, 'S', latitudeDegrees)) {
         result.badText = latitude;
         return result;
     }
-    if (!ReadAngle(longitude, 'W', longitudeDegrees)) {
+    if (!readAngle(longitude, 'W', longitudeDegrees)) {
         result.badText = longitude;
         return result;
     }
-    if (!ReadInteger(height, heightValue)) {
+    if (!readInteger(height, heightValue)) {
         result.badText = height;
         return result;
     }
-    PutLittleEndian(result.bytes.data(), static_cast<std::uint32_t>(FixedPoint(latitudeDegrees, 90.0)), 3);
-    PutLittleEndian(result.bytes.data() + 3, static_cast<std::uint32_t>(FixedPoint(longitudeDegrees, 360.0)), 3);
-    PutLittleEndian(result.bytes.data() + 6, static_cast<std::uint64_t>(heightValue), 2);
+    putLittleEndian(result.bytes.data(), static_cast<std::uint32_t>(fixedPoint(latitudeDegrees, 90.0)), 3);
+    putLittleEndian(result.bytes.data() + 3, static_cast<std::uint32_t>(fixedPoint(longitudeDegrees, 360.0)), 3);
+    putLittleEndian(result.bytes.data() + 6, static_cast<std::uint64_t>(heightValue), 2);
     result.ok = true;
     return result;
 }
 
-PositionTexts ServerPositionTexts(const std::uint8_t* bytes) {
+PositionTexts serverPositionTexts(const std::uint8_t* bytes) {
     PositionTexts texts;
-    texts.latitude = AngleText(bytes, 90.0, 'N', 'S');
-    texts.longitude = AngleText(bytes + 3, 360.0, 'E', 'W');
+    texts.latitude = angleText(bytes, 90.0, 'N', 'S');
+    texts.longitude = angleText(bytes + 3, 360.0, 'E', 'W');
     texts.height = std::to_string(bytes[6] | (bytes[7] << 8));
     return texts;
 }

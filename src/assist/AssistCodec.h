@@ -13,11 +13,11 @@
 // Week (2 bytes) then time of week in milliseconds (4 bytes), little-endian, for the date-time
 // `t` on the GPS time scale counted from 1999-08-22, with `deviationSeconds` added to the time of
 // week (never carried into the week).
-std::array<std::uint8_t, 6> GpsWeekAndTime(DateTime t, std::uint8_t deviationSeconds);
+std::array<std::uint8_t, 6> gpsWeekAndTime(DateTime t, std::uint8_t deviationSeconds);
 
 // The GPS time of a UTC date-time, as a date-time on the same calendar: UTC plus the leap seconds
 // in force at that instant.
-DateTime GpsDateTimeOfUtc(DateTime utc);
+DateTime gpsDateTimeOfUtc(DateTime utc);
 
 // Bytes 0..7 of a 0x6A body from the three position texts: latitude and longitude as
 // "DDDMMmmm" + hemisphere letter, the height a whole number. `ok` is false when a text's digits
@@ -27,7 +27,7 @@ struct EncodedPosition {
     std::array<std::uint8_t, 8> bytes{};
     std::string badText;
 };
-EncodedPosition EncodePosition(std::string_view latitude, std::string_view longitude, std::string_view height);
+EncodedPosition encodePosition(std::string_view latitude, std::string_view longitude, std::string_view height);
 
 // The texts of the position fields for bytes 0..7 of a 0x6A body: "05545106N", "03729864W", "65508".
 struct PositionTexts {
@@ -35,7 +35,7 @@ struct PositionTexts {
     std::string longitude;
     std::string height;
 };
-PositionTexts ServerPositionTexts(const std::uint8_t* bytes);
+PositionTexts serverPositionTexts(const std::uint8_t* bytes);
 
 // The text read as a whole decimal number (an optional minus sign and digits, nothing else).
-bool ReadInteger(std::string_view text, long long& value);
+bool readInteger(std::string_view text, long long& value);

@@ -29,7 +29,7 @@ struct ChosenSlot {
 };
 
 template <std::size_t Capacity>
-ChosenSlot Choose(AssistSlot<Capacity>& slot, std::size_t largest, std::string tag) {
+ChosenSlot choose(AssistSlot<Capacity>& slot, std::size_t largest, std::string tag) {
     ChosenSlot chosen;
     chosen.bytes = slot.bytes.data();
     chosen.length = &slot.length;
@@ -39,7 +39,7 @@ ChosenSlot Choose(AssistSlot<Capacity>& slot, std::size_t largest, std::string t
     return chosen;
 }
 
-std::string HexByte(std::uint8_t value) {
+std::string hexByte(std::uint8_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
@@ -48,31 +48,31 @@ constexpr std::uint8_t kGps = binr::kSystemGps;
 constexpr std::uint8_t kGlonass = binr::kSystemGlonass;
 
 // The slot of the frame held in the reader, or false when the frame has none.
-bool ChooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& chosen) {
+bool chooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& chosen) {
     const std::uint8_t id = reader.buffer[0];
     const std::uint32_t bodyLength = reader.bodyLength();
     const std::uint8_t system = bodyLength >= 1 ? reader.buffer[1] : 0;
     switch (id) {
         case binr::kReferenceTimeId:
-            chosen = Choose(store.slot_6B, 15, " Recieved.. state: ");
+            chosen = choose(store.slot_6B, 15, " Recieved.. state: ");
             return true;
         case binr::kReferencePositionId:
-            chosen = Choose(store.slot_6A, 20, " Recieved.. state: ");
+            chosen = choose(store.slot_6A, 20, " Recieved.. state: ");
             return true;
         case binr::kCommonAssistId:
-            chosen = Choose(store.slot_64, 15, " Recieved.. state: ");
+            chosen = choose(store.slot_64, 15, " Recieved.. state: ");
             chosen.indicator = Indicator::Common;
             return true;
         case binr::kSystemParametersId:
-            if (system == kGps) chosen = Choose(store.slot_65_gps, 20, " gps Recieved.. state:  ");
-            else if (system == kGlonass) chosen = Choose(store.slot_65_gln, 20, " gln Recieved.. state: ");
+            if (system == kGps) chosen = choose(store.slot_65_gps, 20, " gps Recieved.. state:  ");
+            else if (system == kGlonass) chosen = choose(store.slot_65_gln, 20, " gln Recieved.. state: ");
             else return false;
             return true;
         case binr::kSystemAssistId:
             if (system == kGps) {
-                chosen = Choose(store.slot_63_gps, 900, " gps Recieved.. state: ");
+                chosen = choose(store.slot_63_gps, 900, " gps Recieved.. state: ");
             } else if (system == kGlonass) {
-                chosen = Choose(store.slot_63_gln, 650, " gln Recieved.. state: ");
+                chosen = choose(store.slot_63_gln, 650, " gln Recieved.. state: ");
             } else {
                 return false;
             }
@@ -85,11 +85,11 @@ bool ChooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& c
             const int n = reader.buffer[2];
             const std::string number = std::to_string(n);
             if (system == kGps && n >= 1 && n <= AssistStore::kGpsSatellites) {
-                chosen = Choose(store.slots_62_gps[n - 1], 100, " gps[" + number + "] Recieved.. state: ");
+                chosen = choose(store.slots_62_gps[n - 1], 100, " gps[" + number + "] Recieved.. state: ");
                 chosen.errorName = " gps[" + number + "]";
                 chosen.indicator = Indicator::Satellite;
             } else if (system == kGlonass && n >= 1 && n <= AssistStore::kGlonassSatellites) {
-                chosen = Choose(store.slots_62_gln[n - 1], 50, " gln[" + number + "] Recieved.. state: ");
+                chosen = choose(store.slots_62_gln[n - 1], 50, " gln[" + number + "] Recieved.. state: ");
                 chosen.errorName = " gln[" + number + "]";
                 if (n <= AssistStore::kGlonassIndicators) chosen.indicator = Indicator::Satellite;
             } else {
@@ -105,7 +105,7 @@ bool ChooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& c
     }
 }
 
-void ShowIndicator(const ChosenSlot& slot, AssistedPageView& page, bool on) {
+void showIndicator(const ChosenSlot& slot, AssistedPageView& page, bool on) {
     switch (slot.indicator) {
         case Indicator::Satellite: page.showSatelliteAssist(slot.system, slot.satellite, on); break;
         case Indicator::System: page.showSystemAssist(slot.system, on); break;
@@ -114,27 +114,27 @@ void ShowIndicator(const ChosenSlot& slot, AssistedPageView& page, bool on) {
     }
 }
 
-void EmptySlot(const ChosenSlot& slot) {
+void emptySlot(const ChosenSlot& slot) {
     *slot.length = 0;
     *slot.state = SlotEmpty;
 }
 
 }  // namespace
 
-int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, AssistedPageView& page,
+int parseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, AssistedPageView& page,
                     OperatorLogView& log) {
     const int result = reader.PushByte(byte);
     if (result <= 0) return 1;
     const std::uint8_t id = static_cast<std::uint8_t>(result & 0xFF);
     ChosenSlot slot;
-    if (!ChooseSlot(store, reader, slot)) return 1;
+    if (!chooseSlot(store, reader, slot)) return 1;
 
-    const std::string hh = HexByte(id);
+    const std::string hh = hexByte(id);
     log.appendLog("**********BinrASSIST " + hh + slot.tag + std::to_string(*slot.state) +
                        " .. received bytes: " + std::to_string(*slot.length));
 
     if (*slot.state == SlotStored) {
-        ShowIndicator(slot, page, true);
+        showIndicator(slot, page, true);
         return 2;
     }
     *slot.state = SlotStoring;
@@ -142,37 +142,37 @@ int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& read
     if (*slot.length <= slot.largest) {
         std::copy_n(reader.buffer.begin() + 1, *slot.length, slot.bytes);
         *slot.state = SlotStored;
-        ShowIndicator(slot, page, true);
+        showIndicator(slot, page, true);
         return 1;
     }
 
     if (slot.error == LengthError::Short) {
-        EmptySlot(slot);
-        ShowIndicator(slot, page, false);
+        emptySlot(slot);
+        showIndicator(slot, page, false);
         log.appendLog("Assisted " + hh + " length ERROR\r\n");
     } else {
         log.appendLog("Assisted " + hh + slot.errorName + " length " + std::to_string(*slot.length) + " ERROR\r\n");
-        EmptySlot(slot);
-        ShowIndicator(slot, page, false);
+        emptySlot(slot);
+        showIndicator(slot, page, false);
     }
     return 1;
 }
 
-int FeedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
+int feedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
                     AssistedPageView& page, OperatorLogView& log) {
     log.appendLog("bytes " + std::to_string(count) + "\r\n");
     std::uint8_t& state = store.reply.ReplyHeaderState;
     for (int i = 0; i < count; ++i) {
-        if (state == ReplyAccepted && ParseAssistByte(store, bytes[i], reader, page, log) == 2) return 2;
+        if (state == ReplyAccepted && parseAssistByte(store, bytes[i], reader, page, log) == 2) return 2;
         if (state == ReplyAwaiting) {
-            state = FeedReplyByte(store.reply, bytes[i], log);
+            state = feedReplyByte(store.reply, bytes[i], log);
             if (state == ReplyAccepted) log.appendLog("*****ICY 200 OK\r\n");
         }
     }
     return 1;
 }
 
-void ResetAssistStore(AssistStore& store) {
+void resetAssistStore(AssistStore& store) {
     store.slot_6B.state = SlotEmpty;
     store.slot_6A.state = SlotEmpty;
     store.slot_65_gps.state = SlotEmpty;

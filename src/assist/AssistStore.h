@@ -48,13 +48,13 @@ struct AssistStore {
 // Takes one byte of the stream after the reply line: pushes it into the caster-stream reader and
 // stores, logs and shows a completed assistance message. 1 to go on; 2 when the message's slot
 // was already stored (nothing is stored then).
-int ParseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, AssistedPageView& page,
+int parseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& reader, AssistedPageView& page,
                     OperatorLogView& log);
 
 // Feeds one received chunk through the reply-line reader and the parser. 2 as soon as the
 // parser answers 2 (the rest of the chunk is not looked at), else 1.
-int FeedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
+int feedAssistChunk(AssistStore& store, const std::uint8_t* bytes, int count, BinrFrameReader& reader,
                     AssistedPageView& page, OperatorLogView& log);
 
 // Marks every slot empty, keeping its bytes and length, and waits for a new reply line.
-void ResetAssistStore(AssistStore& store);
+void resetAssistStore(AssistStore& store);

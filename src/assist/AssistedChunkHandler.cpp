@@ -9,8 +9,8 @@ AssistedChunkHandler::AssistedChunkHandler(AssistedPageView& page, OperatorLogVi
 void AssistedChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
     const std::uint8_t* buffer = chunk.data();
     const int count = static_cast<int>(chunk.size());
-    LogHexDump(log_, buffer, count);
-    const int result = FeedAssistChunk(store_, buffer, count, casterReader_, page_, log_);
+    logHexDump(log_, buffer, count);
+    const int result = feedAssistChunk(store_, buffer, count, casterReader_, page_, log_);
     if (result == 2 && !page_.isEndOfSetTimerActive()) page_.startEndOfSetTimer();
 }
 
@@ -21,7 +21,7 @@ void AssistedChunkHandler::endReceptionAfterSet() {
 }
 
 void AssistedChunkHandler::resetAtConnect() {
-    ResetAssistStore(store_);
+    resetAssistStore(store_);
     page_.clearAssistIndicators();
 }
 

@@ -18,11 +18,11 @@ constexpr const char* kBadOrder = "Неправильно задан поряд�
 constexpr int kPriorityBoxes = 6;
 
 // The short pauses between groups of frames give the receiver time to take them in.
-void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void pauseBetweenFrames() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
-bool Contains(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
+bool contains(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
 
-std::string Missing(const std::string& what) { return "Don't have " + what + " data!Connect to server and try again"; }
+std::string missing(const std::string& what) { return "Don't have " + what + " data!Connect to server and try again"; }
 
 // One slot as the resend sees it.
 struct StoredBody {
@@ -32,7 +32,7 @@ struct StoredBody {
 };
 
 template <std::size_t Capacity>
-StoredBody BodyOf(const AssistSlot<Capacity>& slot) {
+StoredBody bodyOf(const AssistSlot<Capacity>& slot) {
     return {slot.bytes.data(), slot.length, slot.state == SlotStored};
 }
 
@@ -50,18 +50,18 @@ struct ResendEntry {
 
 constexpr ResendEntry kResendTable[] = {
     {"0x6A", binr::kReferencePositionId, binr::kWantsReferencePosition, false, false, false,
-     [](const AssistStore& store, bool, int) { return BodyOf(store.slot_6A); }},
+     [](const AssistStore& store, bool, int) { return bodyOf(store.slot_6A); }},
     {"0x6B", binr::kReferenceTimeId, binr::kWantsReferenceTime, false, false, false,
-     [](const AssistStore& store, bool, int) { return BodyOf(store.slot_6B); }},
+     [](const AssistStore& store, bool, int) { return bodyOf(store.slot_6B); }},
     {"0x64", binr::kCommonAssistId, binr::kWantsCommonAssist, false, false, false,
-     [](const AssistStore& store, bool, int) { return BodyOf(store.slot_64); }},
+     [](const AssistStore& store, bool, int) { return bodyOf(store.slot_64); }},
     {"0x65", binr::kSystemParametersId, binr::kWantsSystemParameters, true, false, false,
-     [](const AssistStore& store, bool gps, int) { return gps ? BodyOf(store.slot_65_gps) : BodyOf(store.slot_65_gln); }},
+     [](const AssistStore& store, bool gps, int) { return gps ? bodyOf(store.slot_65_gps) : bodyOf(store.slot_65_gln); }},
     {"0x63", binr::kSystemAssistId, binr::kWantsSystemAssist, true, false, true,
-     [](const AssistStore& store, bool gps, int) { return gps ? BodyOf(store.slot_63_gps) : BodyOf(store.slot_63_gln); }},
+     [](const AssistStore& store, bool gps, int) { return gps ? bodyOf(store.slot_63_gps) : bodyOf(store.slot_63_gln); }},
     {"0x62", binr::kSatelliteAssistId, binr::kWantsSatelliteAssist, true, true, false,
      [](const AssistStore& store, bool gps, int satellite) {
-         return gps ? BodyOf(store.slots_62_gps[satellite]) : BodyOf(store.slots_62_gln[satellite]);
+         return gps ? bodyOf(store.slots_62_gps[satellite]) : bodyOf(store.slots_62_gln[satellite]);
      }},
 };
 
@@ -88,24 +88,24 @@ void AssistedTransfer::sendAssistance() {
     if (!SendReferenceTime()) return;
     if (!SendReferencePosition()) return;
 
-    Pause();
+    pauseBetweenFrames();
     Send(binr::kSystemAssistId, store_.slot_63_gps);
-    Pause();
+    pauseBetweenFrames();
     Send(binr::kSystemAssistId, store_.slot_63_gln);
-    Pause();
+    pauseBetweenFrames();
     Send(binr::kCommonAssistId, store_.slot_64);
     Send(binr::kSystemParametersId, store_.slot_65_gps);
     Send(binr::kSystemParametersId, store_.slot_65_gln);
-    Pause();
+    pauseBetweenFrames();
     for (int i = 0; i < AssistStore::kGpsSatellites; ++i) {
         log_.appendLog("packet 0x62 gps[" + std::to_string(i) + "]");
         Send(binr::kSatelliteAssistId, store_.slots_62_gps[i]);
-        if (i == 16) Pause();
+        if (i == 16) pauseBetweenFrames();
     }
     for (int j = 0; j < AssistStore::kGlonassIndicators; ++j) {
         log_.appendLog("packet 0x62 gln[" + std::to_string(j) + "]");
         Send(binr::kSatelliteAssistId, store_.slots_62_gln[j]);
-        if (j == 12) Pause();
+        if (j == 12) pauseBetweenFrames();
     }
     log_.appendLog("All data sended");
     page_.showTransferTime(formatTimeOfDay(clock_.elapsedSince(transferStart_)));
@@ -127,7 +127,7 @@ bool AssistedTransfer::SendReferenceTime() {
     } else {
         const std::string text = page_.deviationText();
         long long value = 0;
-        if (!ReadInteger(text, value)) {
+        if (!readInteger(text, value)) {
             prompt_.message("Ошибка: \"" + text + "\" не является целым числом");
             return false;
         }
@@ -135,10 +135,10 @@ bool AssistedTransfer::SendReferenceTime() {
         reference = page_.manualTime();
     }
     // Receivers take the reference time as GPS time; the computer's clock and the pickers give UTC.
-    reference = GpsDateTimeOfUtc(reference);
+    reference = gpsDateTimeOfUtc(reference);
     std::array<std::uint8_t, 30> work{};
     std::copy(slot.bytes.begin(), slot.bytes.end(), work.begin());
-    const auto weekAndTime = GpsWeekAndTime(reference, deviation);
+    const auto weekAndTime = gpsWeekAndTime(reference, deviation);
     std::copy(weekAndTime.begin(), weekAndTime.end(), work.begin() + 1);
     port_.SendPacket(binr::kReferenceTimeId, work.data(), slot.length);
     return true;
@@ -152,12 +152,12 @@ bool AssistedTransfer::SendReferencePosition() {
     }
     const std::string latitude = page_.latitudeText();
     const std::string longitude = page_.longitudeText();
-    if ((!Contains(latitude, 'N') && !Contains(latitude, 'S')) || (!Contains(longitude, 'E') && !Contains(longitude, 'W'))) {
+    if ((!contains(latitude, 'N') && !contains(latitude, 'S')) || (!contains(longitude, 'E') && !contains(longitude, 'W'))) {
         log_.appendLog(kBadCoordinates);
         Send(binr::kReferencePositionId, slot);
         return true;
     }
-    const EncodedPosition position = EncodePosition(latitude, longitude, page_.heightText());
+    const EncodedPosition position = encodePosition(latitude, longitude, page_.heightText());
     if (!position.ok) {
         prompt_.message("Ошибка: \"" + position.badText + "\" не является целым числом");
         return false;
@@ -170,7 +170,7 @@ bool AssistedTransfer::SendReferencePosition() {
 }
 
 void AssistedTransfer::ShowServerPosition() {
-    const PositionTexts texts = ServerPositionTexts(store_.slot_6A.bytes.data());
+    const PositionTexts texts = serverPositionTexts(store_.slot_6A.bytes.data());
     page_.showPosition(texts.latitude, texts.longitude, texts.height);
 }
 
@@ -230,12 +230,12 @@ void AssistedTransfer::ResendSystem(const std::string& item, std::uint16_t messa
     if (entry == std::end(kResendTable) || !(messages & entry->wanted)) return;
     if (entry->perSatellite && satellites == 0) return;
     const std::string name = std::string(entry->item) + (entry->perSystem ? (gps ? " gps" : " gln") : "");
-    auto sendIfStored = [&](int satellite, const std::string& missing) {
+    auto sendIfStored = [&](int satellite, const std::string& absent) {
         const StoredBody body = entry->slot(store_, gps, satellite);
         if (body.stored)
             port_.SendPacket(entry->id, body.bytes, body.length);
         else
-            log_.appendLog(Missing(missing));
+            log_.appendLog(missing(absent));
     };
     if (!entry->perSatellite) {
         sendIfStored(0, name);
@@ -244,5 +244,5 @@ void AssistedTransfer::ResendSystem(const std::string& item, std::uint16_t messa
         for (int i = 0; i < slots; ++i)
             if (satellites & (1u << i)) sendIfStored(i, name + "[" + std::to_string(i) + "]");
     }
-    if (entry->pauseAfter) Pause();
+    if (entry->pauseAfter) pauseBetweenFrames();
 }

@@ -5,14 +5,14 @@
 
 namespace {
 
-std::string Seconds(const std::optional<double>& value) {
+std::string seconds(const std::optional<double>& value) {
     if (!value) return "";
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", *value);
     return text;
 }
 
-std::string StartText(DateTime start) {
+std::string startText(DateTime start) {
     const CalendarTime c = calendarFromDateTime(start);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
@@ -22,19 +22,19 @@ std::string StartText(DateTime start) {
 
 }  // namespace
 
-std::string TtffReport(const TtffCampaign& campaign) {
+std::string ttffReport(const TtffCampaign& campaign) {
     std::string csv = "cycle,start,assistance,ttff_s\n";
     for (const TtffCycle& cycle : campaign.cycles()) {
         if (cycle.number > campaign.finishedCycles()) break;
-        csv += std::to_string(cycle.number) + "," + StartText(cycle.start) + "," + (cycle.assisted ? "full" : "none") +
-               "," + (cycle.ttff ? Seconds(cycle.ttff) : "timeout") + "\n";
+        csv += std::to_string(cycle.number) + "," + startText(cycle.start) + "," + (cycle.assisted ? "full" : "none") +
+               "," + (cycle.ttff ? seconds(cycle.ttff) : "timeout") + "\n";
     }
     csv += "\nstatistic,assisted,unassisted\n";
     const TtffStatistics assisted = TtffStatistics::Of(campaign.outcomes(true));
     const TtffStatistics unassisted = TtffStatistics::Of(campaign.outcomes(false));
     auto count = [&](const char* name, int a, int u) { csv += std::string(name) + "," + std::to_string(a) + "," + std::to_string(u) + "\n"; };
     auto value = [&](const char* name, std::optional<double> TtffStatistics::*field) {
-        csv += std::string(name) + "," + Seconds(assisted.*field) + "," + Seconds(unassisted.*field) + "\n";
+        csv += std::string(name) + "," + seconds(assisted.*field) + "," + seconds(unassisted.*field) + "\n";
     };
     count("cycles", assisted.cycles, unassisted.cycles);
     count("fixes", assisted.fixes, unassisted.fixes);
@@ -53,6 +53,6 @@ std::string TtffReport(const TtffCampaign& campaign) {
     std::snprintf(head, sizeof head, "\ncriterion,%g %% within %g s\n", criterion.percentile, criterion.limitSeconds);
     csv += head;
     csv += std::string("verdict,") + (!verdict.decided ? "" : verdict.pass ? "pass" : "fail") + "\n";
-    csv += "reached_s," + (verdict.decided && !verdict.reached ? std::string("timeout") : Seconds(verdict.reached)) + "\n";
+    csv += "reached_s," + (verdict.decided && !verdict.reached ? std::string("timeout") : seconds(verdict.reached)) + "\n";
     return csv;
 }

@@ -6,4 +6,4 @@
 
 #include <string>
 
-std::string TtffReport(const TtffCampaign& campaign);
+std::string ttffReport(const TtffCampaign& campaign);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<double> SortedFixes(const std::vector<TtffOutcome>& outcomes) {
+std::vector<double> sortedFixes(const std::vector<TtffOutcome>& outcomes) {
     std::vector<double> fixes;
     for (const auto& outcome : outcomes)
         if (outcome) fixes.push_back(*outcome);
@@ -30,7 +30,7 @@ std::optional<double> TtffStatistics::Percentile(const std::vector<double>& sort
 
 TtffStatistics TtffStatistics::Of(const std::vector<TtffOutcome>& outcomes) {
     TtffStatistics s;
-    const std::vector<double> fixes = SortedFixes(outcomes);
+    const std::vector<double> fixes = sortedFixes(outcomes);
     s.cycles = static_cast<int>(outcomes.size());
     s.fixes = static_cast<int>(fixes.size());
     s.timeouts = s.cycles - s.fixes;
@@ -55,7 +55,7 @@ TtffStatistics TtffStatistics::Of(const std::vector<TtffOutcome>& outcomes) {
 TtffVerdict TtffStatistics::Judge(const std::vector<TtffOutcome>& outcomes, const TtffCriterion& criterion) {
     TtffVerdict verdict;
     if (outcomes.empty()) return verdict;
-    std::vector<double> all = SortedFixes(outcomes);
+    std::vector<double> all = sortedFixes(outcomes);
     all.resize(outcomes.size(), std::numeric_limits<double>::infinity());
     const double reached = *Percentile(all, criterion.percentile);
     verdict.decided = true;

@@ -13,7 +13,7 @@ constexpr std::uint8_t kEtx = 0x03;
 // position read below is a constant well inside the buffer, so stale bytes of earlier frames may be
 // read but never bytes outside it.
 template <class T>
-T BodyValue(const std::array<std::uint8_t, BinrFrameReader::kBufferSize>& buffer, std::size_t position) {
+T bodyValue(const std::array<std::uint8_t, BinrFrameReader::kBufferSize>& buffer, std::size_t position) {
     static_assert(sizeof(T) <= 8);
     std::uint64_t value = 0;
     for (std::size_t i = sizeof(T); i-- > 0;) value = (value << 8) | buffer[1 + position + i];
@@ -64,48 +64,48 @@ int BinrFrameReader::DecodeFields() {
     switch (id) {
         case 0x88: {
             Msg88& m = msg88;
-            m.b0 = BodyValue<std::uint64_t>(buffer, 0);
-            m.b8 = BodyValue<std::uint64_t>(buffer, 8);
-            m.b16 = BodyValue<std::uint64_t>(buffer, 16);
-            m.b24 = BodyValue<std::uint32_t>(buffer, 24);
+            m.b0 = bodyValue<std::uint64_t>(buffer, 0);
+            m.b8 = bodyValue<std::uint64_t>(buffer, 8);
+            m.b16 = bodyValue<std::uint64_t>(buffer, 16);
+            m.b24 = bodyValue<std::uint32_t>(buffer, 24);
             std::copy_n(buffer.begin() + 1 + 28, m.b28_ext.size(), m.b28_ext.begin());
-            m.b28 = DoubleFromExtended(m.b28_ext.data());
-            m.b38 = BodyValue<std::uint16_t>(buffer, 38);
-            m.b40 = BodyValue<std::uint64_t>(buffer, 40);
-            m.b48 = BodyValue<std::uint64_t>(buffer, 48);
-            m.b56 = BodyValue<std::uint64_t>(buffer, 56);
-            m.b64 = BodyValue<std::uint32_t>(buffer, 64);
-            m.status = BodyValue<std::uint8_t>(buffer, 68);
+            m.b28 = doubleFromExtended(m.b28_ext.data());
+            m.b38 = bodyValue<std::uint16_t>(buffer, 38);
+            m.b40 = bodyValue<std::uint64_t>(buffer, 40);
+            m.b48 = bodyValue<std::uint64_t>(buffer, 48);
+            m.b56 = bodyValue<std::uint64_t>(buffer, 56);
+            m.b64 = bodyValue<std::uint32_t>(buffer, 64);
+            m.status = bodyValue<std::uint8_t>(buffer, 68);
             break;
         }
         case 0x60:
-            msg60.b0 = BodyValue<std::uint8_t>(buffer, 0);
-            msg60.b1 = BodyValue<std::uint8_t>(buffer, 1);
-            msg60.b2 = BodyValue<std::uint32_t>(buffer, 2);
-            msg60.b6 = BodyValue<std::uint32_t>(buffer, 6);
+            msg60.b0 = bodyValue<std::uint8_t>(buffer, 0);
+            msg60.b1 = bodyValue<std::uint8_t>(buffer, 1);
+            msg60.b2 = bodyValue<std::uint32_t>(buffer, 2);
+            msg60.b6 = bodyValue<std::uint32_t>(buffer, 6);
             break;
         case 0x46:
-            msg46.b0 = BodyValue<std::uint32_t>(buffer, 0);
-            msg46.b4 = BodyValue<std::uint8_t>(buffer, 4);
-            msg46.b5 = BodyValue<std::uint8_t>(buffer, 5);
-            msg46.b6 = BodyValue<std::uint16_t>(buffer, 6);
-            msg46.b8 = BodyValue<std::uint8_t>(buffer, 8);
-            msg46.b9 = BodyValue<std::uint8_t>(buffer, 9);
+            msg46.b0 = bodyValue<std::uint32_t>(buffer, 0);
+            msg46.b4 = bodyValue<std::uint8_t>(buffer, 4);
+            msg46.b5 = bodyValue<std::uint8_t>(buffer, 5);
+            msg46.b6 = bodyValue<std::uint16_t>(buffer, 6);
+            msg46.b8 = bodyValue<std::uint8_t>(buffer, 8);
+            msg46.b9 = bodyValue<std::uint8_t>(buffer, 9);
             break;
         case 0x43: {
             Msg43& m = msg43;
-            m.subtype = BodyValue<std::uint8_t>(buffer, 0);
+            m.subtype = bodyValue<std::uint8_t>(buffer, 0);
             if (m.subtype == 0) {
-                m.flags0 = BodyValue<std::uint8_t>(buffer, 1);
+                m.flags0 = bodyValue<std::uint8_t>(buffer, 1);
                 m.flags0_bit0 = (m.flags0 & 0x01) != 0;
                 m.flags0_bit1 = (m.flags0 & 0x02) != 0;
                 m.flags0_bit2 = (m.flags0 & 0x04) != 0;
                 m.flags0_bit3 = (m.flags0 & 0x08) != 0;
                 m.flags0_bit7 = (m.flags0 & 0x80) != 0;
-                m.value = BodyValue<std::uint32_t>(buffer, 2);
+                m.value = bodyValue<std::uint32_t>(buffer, 2);
             } else if (m.subtype == 2) {
-                m.value = BodyValue<std::uint32_t>(buffer, 2);
-                m.flags2 = BodyValue<std::uint8_t>(buffer, 1);
+                m.value = bodyValue<std::uint32_t>(buffer, 2);
+                m.flags2 = bodyValue<std::uint8_t>(buffer, 1);
                 m.flags2_bit4 = (m.flags2 & 0x10) != 0;
                 m.flags2_bit5 = (m.flags2 & 0x20) != 0;
                 m.flags2_bit6 = (m.flags2 & 0x40) != 0;
@@ -117,14 +117,14 @@ int BinrFrameReader::DecodeFields() {
             std::copy_n(buffer.begin() + 1 + 1, msg70.bytes.size(), msg70.bytes.begin());
             break;
         case 0x41:
-            msg41.b0 = BodyValue<std::uint32_t>(buffer, 0);
-            msg41.b4 = BodyValue<std::uint32_t>(buffer, 4);
-            msg41.b8 = BodyValue<std::uint32_t>(buffer, 8);
+            msg41.b0 = bodyValue<std::uint32_t>(buffer, 0);
+            msg41.b4 = bodyValue<std::uint32_t>(buffer, 4);
+            msg41.b8 = bodyValue<std::uint32_t>(buffer, 8);
             break;
         case 0x6F:
-            msg6F.system = BodyValue<std::uint8_t>(buffer, 0);
-            msg6F.message_mask = BodyValue<std::uint16_t>(buffer, 1);
-            msg6F.satellite_mask = BodyValue<std::uint32_t>(buffer, 3);
+            msg6F.system = bodyValue<std::uint8_t>(buffer, 0);
+            msg6F.message_mask = bodyValue<std::uint16_t>(buffer, 1);
+            msg6F.satellite_mask = bodyValue<std::uint32_t>(buffer, 3);
             break;
         case 0x52: {
             const std::uint32_t n = count - 1;
@@ -140,8 +140,8 @@ int BinrFrameReader::DecodeFields() {
             std::copy_n(buffer.begin() + 1, msg93.header.size(), msg93.header.begin());
             msg93.entries = static_cast<std::int8_t>(entries);
             for (std::uint32_t k = 0; k < entries; ++k) {
-                msg93.number[k] = BodyValue<std::uint8_t>(buffer, 16 + 5 * k);
-                msg93.value[k] = BodyValue<std::uint32_t>(buffer, 17 + 5 * k);
+                msg93.number[k] = bodyValue<std::uint8_t>(buffer, 16 + 5 * k);
+                msg93.value[k] = bodyValue<std::uint32_t>(buffer, 17 + 5 * k);
             }
             break;
         }

@@ -8,12 +8,12 @@ namespace {
 // Largest frame whose length a signed 16-bit result can report.
 constexpr std::uint16_t kLargestResult = 32767;
 
-std::uint16_t UsableCapacity(std::uint16_t capacity) { return std::min(capacity, kLargestResult); }
+std::uint16_t usableCapacity(std::uint16_t capacity) { return std::min(capacity, kLargestResult); }
 }  // namespace
 
 std::int16_t BinrFrameWriter::EscapeBody(const std::uint8_t* body, std::uint16_t length, std::uint8_t* out,
                                          std::uint16_t capacity) {
-    const std::uint16_t room = UsableCapacity(capacity);
+    const std::uint16_t room = usableCapacity(capacity);
     std::uint16_t written = 0;
     for (std::uint16_t i = 0; i < length; ++i) {
         if (written >= room) return -1;
@@ -28,7 +28,7 @@ std::int16_t BinrFrameWriter::EscapeBody(const std::uint8_t* body, std::uint16_t
 
 std::int16_t BinrFrameWriter::WriteFrame(std::uint8_t id, const std::uint8_t* body, std::uint16_t length,
                                          std::uint8_t* out, std::uint16_t capacity) {
-    const std::uint16_t room = UsableCapacity(capacity);
+    const std::uint16_t room = usableCapacity(capacity);
     if (room < 4) return -1;
     out[0] = kDle;
     out[1] = id;
@@ -41,7 +41,7 @@ std::int16_t BinrFrameWriter::WriteFrame(std::uint8_t id, const std::uint8_t* bo
 
 std::int16_t BinrFrameWriter::WriteCheckedFrame(std::uint8_t id, const std::uint8_t* body, std::uint16_t length,
                                                 std::uint8_t* out, std::uint16_t capacity) {
-    const std::uint16_t room = UsableCapacity(capacity);
+    const std::uint16_t room = usableCapacity(capacity);
     if (room < 9) return -1;
     out[0] = kDle;
     out[1] = kCheckedMarker;
@@ -55,7 +55,7 @@ std::int16_t BinrFrameWriter::WriteCheckedFrame(std::uint8_t id, const std::uint
 }
 
 std::int16_t BinrFrameWriter::AppendCheckWord(std::uint8_t* frame, std::uint16_t position) {
-    const std::uint16_t crc = Crc16(frame, position);
+    const std::uint16_t crc = crc16(frame, position);
     frame[position] = kDle;
     frame[position + 1] = kCheckWordMarker;
     frame[position + 2] = static_cast<std::uint8_t>(crc & 0xFF);

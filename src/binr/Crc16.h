@@ -4,4 +4,4 @@
 
 #include <cstdint>
 
-std::uint16_t Crc16(const std::uint8_t* bytes, std::uint16_t length);
+std::uint16_t crc16(const std::uint8_t* bytes, std::uint16_t length);

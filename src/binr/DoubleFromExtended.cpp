@@ -6,7 +6,7 @@
 
 namespace {
 
-double DoubleFromLittleEndian(const std::uint8_t* bytes) {
+double doubleFromLittleEndian(const std::uint8_t* bytes) {
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
     double value;
@@ -16,7 +16,7 @@ double DoubleFromLittleEndian(const std::uint8_t* bytes) {
 
 }  // namespace
 
-double DoubleFromExtended(const std::uint8_t* extended) {
+double doubleFromExtended(const std::uint8_t* extended) {
     if (extended[8] == 0 && extended[9] == 0) return 0.0;
 
     std::uint64_t significand = 0;
@@ -44,6 +44,6 @@ double DoubleFromExtended(const std::uint8_t* extended) {
     bigEndian[1] = static_cast<std::uint8_t>(((biased & 0x0F) << 4) | (fraction >> 48));
     for (int i = 2; i < 8; ++i) bigEndian[i] = static_cast<std::uint8_t>(fraction >> (8 * (7 - i)));
     std::uint8_t littleEndian[8];
-    ReverseBytes(bigEndian, littleEndian, 8);
-    return DoubleFromLittleEndian(littleEndian);
+    reverseBytes(bigEndian, littleEndian, 8);
+    return doubleFromLittleEndian(littleEndian);
 }

@@ -6,4 +6,4 @@
 
 #include <cstdint>
 
-double DoubleFromExtended(const std::uint8_t* extended);
+double doubleFromExtended(const std::uint8_t* extended);

@@ -3,4 +3,4 @@
 
 #include <cstdint>
 
-void ReverseBytes(const std::uint8_t* source, std::uint8_t* destination, std::uint8_t count);
+void reverseBytes(const std::uint8_t* source, std::uint8_t* destination, std::uint8_t count);

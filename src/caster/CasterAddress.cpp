@@ -15,7 +15,7 @@ long cappedValue(std::string_view digits) {
 
 }  // namespace
 
-CheckedText ReadDottedAddress(std::string_view typed, std::string_view what) {
+CheckedText readDottedAddress(std::string_view typed, std::string_view what) {
     CheckedText result;
     long numbers[4] = {};
     int read = 0;
@@ -50,7 +50,7 @@ CheckedText ReadDottedAddress(std::string_view typed, std::string_view what) {
     return result;
 }
 
-CheckedText ReadPortText(std::string_view typed, std::string_view what) {
+CheckedText readPortText(std::string_view typed, std::string_view what) {
     CheckedText result;
     std::string_view digits = typed;
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);

@@ -16,8 +16,8 @@ struct CheckedText {
 // character that does not fit, and numbers not read count as 0. Rebuilds it as four numbers
 // without leading zeros joined by ".". A number above 255 is a problem, and so is a text
 // without any number (the empty mask), which would otherwise address this machine.
-CheckedText ReadDottedAddress(std::string_view typed, std::string_view what);
+CheckedText readDottedAddress(std::string_view typed, std::string_view what);
 
 // A port text: decimal digits with optional blanks around them, 65535 at most; rebuilt without
 // leading zeros. Empty, non-numeric and too large texts are problems.
-CheckedText ReadPortText(std::string_view typed, std::string_view what);
+CheckedText readPortText(std::string_view typed, std::string_view what);

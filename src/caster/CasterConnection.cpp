@@ -16,8 +16,8 @@ void openCasterConnection(CasterSocket& socket, const CasterRoute& route, std::s
                             log.appendLog("Proxy gave no answer to the tunnel request");
                             return done(false);
                         }
-                        if (!TunnelOpened(*status)) {
-                            log.appendLog("Proxy refused the tunnel: " + PrintableText(*status));
+                        if (!tunnelOpened(*status)) {
+                            log.appendLog("Proxy refused the tunnel: " + printableText(*status));
                             return done(false);
                         }
                         done(socket.send(request.data(), request.size()));

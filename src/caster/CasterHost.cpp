@@ -15,8 +15,8 @@ bool validLabel(std::string_view label) {
 
 }  // namespace
 
-CheckedText ReadCasterHost(std::string_view typed, std::string_view what) {
-    if (std::none_of(typed.begin(), typed.end(), isLetter)) return ReadDottedAddress(typed, what);
+CheckedText readCasterHost(std::string_view typed, std::string_view what) {
+    if (std::none_of(typed.begin(), typed.end(), isLetter)) return readDottedAddress(typed, what);
     std::string_view name = typed;
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);

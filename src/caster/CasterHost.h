@@ -9,4 +9,4 @@
 // A text with a letter in it is a host name: letters, digits, hyphens and dots, labels of at
 // most 63 characters that neither start nor end with a hyphen, 253 characters at most; blanks
 // around it are dropped. Any other text is read as four numbers (ReadDottedAddress).
-CheckedText ReadCasterHost(std::string_view typed, std::string_view what);
+CheckedText readCasterHost(std::string_view typed, std::string_view what);

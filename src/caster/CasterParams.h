@@ -16,7 +16,7 @@ struct CasterParams {
 // Stores `text` in `field` with its terminating zero. A text that does not fit leaves the field
 // untouched and returns false.
 template <std::size_t N>
-bool SetCasterField(char (&field)[N], std::string_view text) {
+bool setCasterField(char (&field)[N], std::string_view text) {
     if (text.size() >= N) return false;
     std::memcpy(field, text.data(), text.size());
     std::memset(field + text.size(), 0, N - text.size());

@@ -2,7 +2,7 @@
 
 #include "caster/RequestWriter.h"
 
-std::uint16_t BuildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
+std::uint16_t buildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
                                  NtripVersion version) {
     RequestWriter out(buffer, capacity);
     out.put("GET /");
@@ -16,7 +16,7 @@ std::uint16_t BuildCasterRequest(char* buffer, std::size_t capacity, const Caste
     return out.finish();
 }
 
-std::string RequestTextForLog(std::string_view request) {
+std::string requestTextForLog(std::string_view request) {
     static constexpr std::string_view kBasic = "Authorization: Basic ";
     std::string text;
     std::size_t from = 0;

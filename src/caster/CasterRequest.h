@@ -19,9 +19,9 @@ enum class NtripVersion { V1, V2 };
 // Writes the GET request for `params` into `buffer` and returns its length, up to and including
 // its closing empty line. Returns 0 when the request does not fit in `capacity`; nothing is
 // ever written beyond it. An empty mountpoint asks for the caster's sourcetable ("GET /").
-std::uint16_t BuildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
+std::uint16_t buildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
                                  NtripVersion version = NtripVersion::V1);
 
 // The request as the operator may see it: the value of every "Authorization: Basic " line
 // (including "Proxy-Authorization: Basic ") left out, the header names kept.
-std::string RequestTextForLog(std::string_view request);
+std::string requestTextForLog(std::string_view request);

@@ -31,31 +31,31 @@ std::string planConnect(const CasterRequestFields& fields, const ProxySettings& 
     const std::string& login = fields.login;
     const std::string& password = fields.password;
     const std::string mountpoint = purpose == ConnectPurpose::Stream ? fields.mountpoint : std::string();
-    if (!SetCasterField(plan.params.login, login)) return "login is longer than 15 bytes";
+    if (!setCasterField(plan.params.login, login)) return "login is longer than 15 bytes";
     if (std::string problem = checkUser(login, "login"); !problem.empty()) return problem;
-    if (!SetCasterField(plan.params.password, password)) return "password is longer than 15 bytes";
-    if (!SetCasterField(plan.params.mountpoint, mountpoint)) return "mountpoint is longer than 15 bytes";
+    if (!setCasterField(plan.params.password, password)) return "password is longer than 15 bytes";
+    if (!setCasterField(plan.params.mountpoint, mountpoint)) return "mountpoint is longer than 15 bytes";
     if (std::string problem = checkMountpoint(mountpoint); !problem.empty()) return problem;
 
-    const CheckedText address = ReadCasterHost(fields.address, "address");
+    const CheckedText address = readCasterHost(fields.address, "address");
     if (!address.usable()) return address.problem;
-    const CheckedText port = ReadPortText(fields.port, "port");
+    const CheckedText port = readPortText(fields.port, "port");
     if (!port.usable()) return port.problem;
     const std::string host = address.text + ":" + port.text;
-    if (!SetCasterField(plan.params.host, host)) return "address and port are longer than 31 bytes";
+    if (!setCasterField(plan.params.host, host)) return "address and port are longer than 31 bytes";
 
     CasterRoute& route = plan.route;
     route.throughProxy = proxy.use;
     if (proxy.use) {
-        const CheckedText proxyAddress = ReadDottedAddress(proxy.address, "proxy address");
+        const CheckedText proxyAddress = readDottedAddress(proxy.address, "proxy address");
         if (!proxyAddress.usable()) return proxyAddress.problem;
-        const CheckedText proxyPort = ReadPortText(proxy.port, "proxy port");
+        const CheckedText proxyPort = readPortText(proxy.port, "proxy port");
         if (!proxyPort.usable()) return proxyPort.problem;
         if (std::string problem = checkUser(proxy.user, "proxy user name"); !problem.empty()) return problem;
         route.address = proxyAddress.text;
         route.port = static_cast<std::uint16_t>(std::stoul(proxyPort.text));
         route.tunnelRequestLength =
-            BuildProxyConnectRequest(route.tunnelRequest.data(), route.tunnelRequest.size(), host, proxy.user,
+            buildProxyConnectRequest(route.tunnelRequest.data(), route.tunnelRequest.size(), host, proxy.user,
                                      proxy.password);
         if (route.tunnelRequestLength == 0) return "proxy user name and password do not fit in the proxy request";
     } else {
@@ -63,11 +63,11 @@ std::string planConnect(const CasterRequestFields& fields, const ProxySettings& 
         route.port = static_cast<std::uint16_t>(std::stoul(port.text));
     }
 
-    if (std::string problem = ReadNtripOptions(fields.options, plan.options); !problem.empty()) {
+    if (std::string problem = readNtripOptions(fields.options, plan.options); !problem.empty()) {
         if (purpose == ConnectPurpose::Stream) return problem;
     }
     if (purpose == ConnectPurpose::Sourcetable) plan.options.gga.reset();
-    plan.requestLength = BuildCasterRequest(plan.request.data(), plan.request.size(), plan.params,
+    plan.requestLength = buildCasterRequest(plan.request.data(), plan.request.size(), plan.params,
                                             plan.options.ntrip2 ? NtripVersion::V2 : NtripVersion::V1);
     if (plan.requestLength == 0) return "the request does not fit in 256 bytes";
     return {};

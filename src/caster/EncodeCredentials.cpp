@@ -19,12 +19,12 @@ struct CredentialBytes {
 
 }  // namespace
 
-int EncodedCredentialsLength(std::string_view user, std::string_view password) {
+int encodedCredentialsLength(std::string_view user, std::string_view password) {
     const std::size_t bytes = user.size() + 1 + password.size();
     return static_cast<int>((bytes + 2) / 3 * 4);
 }
 
-int EncodeCredentials(char* out, std::size_t room, std::string_view user, std::string_view password) {
+int encodeCredentials(char* out, std::size_t room, std::string_view user, std::string_view password) {
     const CredentialBytes input{user, password};
     std::size_t written = 0;
     const auto put = [&](char c) {
@@ -41,5 +41,5 @@ int EncodeCredentials(char* out, std::size_t room, std::string_view user, std::s
         put(left > 2 ? kAlphabet[b2 & 0x3F] : '=');
     }
     if (room > 0) out[written] = '\0';
-    return EncodedCredentialsLength(user, password);
+    return encodedCredentialsLength(user, password);
 }

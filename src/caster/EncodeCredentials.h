@@ -7,7 +7,7 @@
 // Writes the Base64 form of user + ":" + password into `out`: at most `room - 1` characters,
 // then a zero byte when there is room. Returns the length of the whole encoding (a multiple of
 // 4), also when `room` cut it short.
-int EncodeCredentials(char* out, std::size_t room, std::string_view user, std::string_view password);
+int encodeCredentials(char* out, std::size_t room, std::string_view user, std::string_view password);
 
 // Length of the Base64 form of user + ":" + password.
-int EncodedCredentialsLength(std::string_view user, std::string_view password);
+int encodedCredentialsLength(std::string_view user, std::string_view password);

@@ -20,13 +20,13 @@ std::string degreesMinutes(double degrees, int degreeDigits) {
 }  // namespace
 
 // Comparisons with NaN are false, so each bound is asked the way round that NaN fails.
-bool ReportablePosition(const GgaPosition& position) {
+bool reportablePosition(const GgaPosition& position) {
     return position.latitude >= -90.0 && position.latitude <= 90.0 && position.longitude >= -180.0 &&
            position.longitude <= 180.0 && position.height >= kMinGgaHeight && position.height <= kMaxGgaHeight;
 }
 
-std::string BuildGgaSentence(const GgaPosition& position, std::chrono::system_clock::time_point utc) {
-    if (!ReportablePosition(position)) return {};
+std::string buildGgaSentence(const GgaPosition& position, std::chrono::system_clock::time_point utc) {
+    if (!reportablePosition(position)) return {};
     using namespace std::chrono;
     const auto sinceMidnight = floor<milliseconds>(utc - floor<days>(utc));
     const hh_mm_ss<milliseconds> time(sinceMidnight);

@@ -20,8 +20,8 @@ inline constexpr double kMaxGgaHeight = 100000.0;
 
 // Latitude within -90..90, longitude within -180..180, height within the bounds above, none of
 // them NaN or infinite.
-bool ReportablePosition(const GgaPosition& position);
+bool reportablePosition(const GgaPosition& position);
 
 // "$GPGGA,hhmmss.ss,ddmm.mmmmm,N|S,dddmm.mmmmm,E|W,1,12,1.0,h.h,M,0.0,M,,*CS" with CR LF; empty
 // for a position that is not reportable, so no sentence with garbage numbers is ever built.
-std::string BuildGgaSentence(const GgaPosition& position, std::chrono::system_clock::time_point utc);
+std::string buildGgaSentence(const GgaPosition& position, std::chrono::system_clock::time_point utc);

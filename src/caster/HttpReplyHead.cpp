@@ -21,7 +21,7 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-HttpReplyHead ReadHttpReplyHead(std::string_view received) {
+HttpReplyHead readHttpReplyHead(std::string_view received) {
     HttpReplyHead head;
     std::size_t from = 0;
     bool statusLine = true;

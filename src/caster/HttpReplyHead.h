@@ -14,4 +14,4 @@ struct HttpReplyHead {
 
 // Looks at the bytes received so far from the start of the reply; lines may end in CR LF or LF,
 // header names and the values looked for are compared without regard to case.
-HttpReplyHead ReadHttpReplyHead(std::string_view received);
+HttpReplyHead readHttpReplyHead(std::string_view received);

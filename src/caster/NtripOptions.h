@@ -48,16 +48,16 @@ struct NtripOptionsText {
 inline constexpr int kMaxGgaPeriod = 3600;
 
 // Reads the options; returns what is wrong with them for the log, empty when usable.
-std::string ReadNtripOptions(const NtripOptionsText& text, NtripOptions& options);
+std::string readNtripOptions(const NtripOptionsText& text, NtripOptions& options);
 
 // What is wrong with the text of one of the GGA report's typed fields, empty when it is usable.
 // The same rules hold at the connect, in the options window and for the values read back from
 // the settings store: NaN, infinities and values out of range are refused.
-std::string GgaTextProblem(GgaField field, std::string_view text);
+std::string ggaTextProblem(GgaField field, std::string_view text);
 
 // The problem of the first typed GGA field whose text cannot be used, empty when there is none.
 // An empty field is one not filled in yet and passes: the connect asks for what it needs.
-std::string TypedGgaProblem(const NtripOptionsText& text);
+std::string typedGgaProblem(const NtripOptionsText& text);
 
 // The reference position, or nothing when latitude or longitude is not usable.
-std::optional<GgaPosition> ReferencePosition(const ReferencePositionText& text);
+std::optional<GgaPosition> referencePosition(const ReferencePositionText& text);

@@ -74,8 +74,8 @@ void NtripSession::startReception() {
     dispatcher_.resetPagesAfterConnect();
     for (const auto& reset : connectedResets_) reset();
     if (route_.throughProxy)
-        log_.appendLog(RequestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
-    log_.appendLog(RequestTextForLog(request()));
+        log_.appendLog(requestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
+    log_.appendLog(requestTextForLog(request()));
     log_.appendLog("Connected");
 }
 
@@ -120,7 +120,7 @@ void NtripSession::awaitReply() {
 void NtripSession::sendGga() {
     if (!options_.gga) return;
     lastGga_ = clock_.utcNow();
-    const std::string sentence = BuildGgaSentence(options_.gga->position, lastGga_);
+    const std::string sentence = buildGgaSentence(options_.gga->position, lastGga_);
     if (sentence.empty() || !tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
     ggaLogged_ = true;
     log_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) + " s: " +
@@ -195,7 +195,7 @@ bool NtripSession::takeReceived(const std::uint8_t* bytes, int count) {
     replyHead_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
     if (reply_ == ReplyVerdict::Incomplete) {
         std::string line;
-        reply_ = JudgeReplyHead(replyHead_, line);
+        reply_ = judgeReplyHead(replyHead_, line);
         if (reply_ == ReplyVerdict::Incomplete) return true;
         if (reply_ == ReplyVerdict::Refused) {
             refuse(line);
@@ -208,7 +208,7 @@ bool NtripSession::takeReceived(const std::uint8_t* bytes, int count) {
     std::string held = std::move(replyHead_);
     replyHead_.clear();
     if (awaitingHeaders_) {
-        const HttpReplyHead head = ReadHttpReplyHead(held);
+        const HttpReplyHead head = readHttpReplyHead(held);
         if (!head.complete) {
             if (held.size() <= kReplyHeadLimit) {
                 replyHead_ = std::move(held);

@@ -44,7 +44,7 @@ int hemisphere(std::string_view letter, Axis axis) {
 
 }  // namespace
 
-std::optional<double> ReadMaskedCoordinate(std::string_view positions, Axis axis) {
+std::optional<double> readMaskedCoordinate(std::string_view positions, Axis axis) {
     if (positions.size() < 9) return std::nullopt;
     bool anyDigit = false;
     const auto degrees = digitGroup(positions.substr(0, 3), anyDigit);
@@ -57,7 +57,7 @@ std::optional<double> ReadMaskedCoordinate(std::string_view positions, Axis axis
     return sign * value;
 }
 
-std::optional<double> ReadDecimal(std::string_view text) {
+std::optional<double> readDecimal(std::string_view text) {
     std::string number(trimmed(text));
     for (char& c : number)
         if (c == ',') c = '.';

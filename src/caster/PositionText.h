@@ -13,8 +13,8 @@ enum class Axis { Latitude, Longitude };
 // letter, e.g. "05545123N". Letters N/S or E/W (also the Cyrillic С/Ю or В/З); degrees south
 // and west are negative. Nothing when no digit was entered, the letter does not fit the axis,
 // minutes reach 60 or the value leaves the axis' range.
-std::optional<double> ReadMaskedCoordinate(std::string_view positions, Axis axis);
+std::optional<double> readMaskedCoordinate(std::string_view positions, Axis axis);
 
 // A decimal number with a comma or a dot and an optional sign, blanks around it allowed. No
 // exponent, no "nan" or "inf": what an operator types as degrees or metres.
-std::optional<double> ReadDecimal(std::string_view text);
+std::optional<double> readDecimal(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include "caster/RequestWriter.h"
 
-std::uint16_t BuildProxyConnectRequest(char* buffer, std::size_t capacity, std::string_view target,
+std::uint16_t buildProxyConnectRequest(char* buffer, std::size_t capacity, std::string_view target,
                                        std::string_view user, std::string_view password) {
     RequestWriter out(buffer, capacity);
     out.put("CONNECT ");
@@ -15,7 +15,7 @@ std::uint16_t BuildProxyConnectRequest(char* buffer, std::size_t capacity, std::
     return out.finish();
 }
 
-bool TunnelOpened(std::string_view statusLine) {
+bool tunnelOpened(std::string_view statusLine) {
     if (!statusLine.starts_with("HTTP/")) return false;
     const std::size_t space = statusLine.find(' ');
     if (space == std::string_view::npos) return false;

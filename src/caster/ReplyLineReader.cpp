@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& log) {
+std::uint8_t feedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& log) {
     if (byte == '\n' && reader.position > 0 && reader.line[reader.position - 1] == '\r') {
         log.appendLog("**** NTRIP STRING CAME\r\n");
         const std::size_t length = reader.position - 1u;

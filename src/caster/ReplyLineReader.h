@@ -20,4 +20,4 @@ struct ReplyLineReader {
 // Gives one received byte to the reader. Returns 0 while no line has ended, ReplyAccepted when a
 // line beginning "ICY 200 OK" ended, ReplyRejected when any other line ended. A line longer
 // than the buffer is dropped with a log line and collection starts again.
-std::uint8_t FeedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& log);
+std::uint8_t feedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorLogView& log);

@@ -2,7 +2,7 @@
 
 #include "platform/PeerText.h"
 
-ReplyVerdict JudgeReplyHead(std::string_view head, std::string& line) {
+ReplyVerdict judgeReplyHead(std::string_view head, std::string& line) {
     const std::size_t end = head.find('\n');
     if (end == std::string_view::npos)
         return head.size() < kReplyLineLimit ? ReplyVerdict::Incomplete : ReplyVerdict::Accepted;
@@ -16,6 +16,6 @@ ReplyVerdict JudgeReplyHead(std::string_view head, std::string& line) {
         (first.size() == 12 || first[12] == ' '))
         return ReplyVerdict::Accepted;
 
-    line = PrintableText(first);
+    line = printableText(first);
     return ReplyVerdict::Refused;
 }

@@ -21,4 +21,4 @@ inline constexpr std::size_t kReplyLineLimit = 256;
 
 // Looks at the bytes a connection has received so far. For a refusal, `line` is the first line
 // without its line end, with any byte that is not printable ASCII shown as '?'.
-ReplyVerdict JudgeReplyHead(std::string_view head, std::string& line);
+ReplyVerdict judgeReplyHead(std::string_view head, std::string& line);

@@ -26,9 +26,9 @@ public:
     // The encoder ends its output with a zero byte, which the next piece overwrites; credentials
     // are always followed by a line end, so asking room for that zero refuses nothing that fits.
     void putCredentials(std::string_view user, std::string_view password) {
-        const auto count = static_cast<std::size_t>(EncodedCredentialsLength(user, password));
+        const auto count = static_cast<std::size_t>(encodedCredentialsLength(user, password));
         if (!fits(count + 1)) return;
-        EncodeCredentials(buffer_ + length_, count + 1, user, password);
+        encodeCredentials(buffer_ + length_, count + 1, user, password);
         length_ += count;
     }
 

@@ -20,7 +20,7 @@ void readNetwork(const EntryFields& f, Sourcetable& table) {
 
 }  // namespace
 
-std::optional<SourcetableStream> ReadStreamEntry(std::string_view line) {
+std::optional<SourcetableStream> readStreamEntry(std::string_view line) {
     const EntryFields f(line);
     if (f.text(0) != "STR" || f.text(1).empty()) return std::nullopt;
     SourcetableStream s;
@@ -46,19 +46,19 @@ std::optional<SourcetableStream> ReadStreamEntry(std::string_view line) {
     return s;
 }
 
-Sourcetable ReadSourcetable(std::string_view text) {
+Sourcetable readSourcetable(std::string_view text) {
     Sourcetable table;
-    std::string_view rest = SkipSourcetableHead(text);
-    while (const std::optional<std::string_view> line = NextSourcetableLine(rest)) {
-        if (TrimmedField(*line).empty()) continue;
-        if (IsSourcetableEnd(*line)) {
+    std::string_view rest = skipSourcetableHead(text);
+    while (const std::optional<std::string_view> line = nextSourcetableLine(rest)) {
+        if (trimmedField(*line).empty()) continue;
+        if (isSourcetableEnd(*line)) {
             table.complete = true;
             break;
         }
         const EntryFields fields(*line);
         const std::string_view kind = fields.text(0);
         if (kind == "STR") {
-            if (std::optional<SourcetableStream> stream = ReadStreamEntry(*line))
+            if (std::optional<SourcetableStream> stream = readStreamEntry(*line))
                 table.streams.push_back(std::move(*stream));
             else
                 ++table.unreadLines;
@@ -73,14 +73,14 @@ Sourcetable ReadSourcetable(std::string_view text) {
     return table;
 }
 
-bool SourcetableComplete(std::string_view text) {
-    std::string_view rest = SkipSourcetableHead(text);
-    while (const std::optional<std::string_view> line = NextSourcetableLine(rest))
-        if (IsSourcetableEnd(*line)) return true;
+bool sourcetableComplete(std::string_view text) {
+    std::string_view rest = skipSourcetableHead(text);
+    while (const std::optional<std::string_view> line = nextSourcetableLine(rest))
+        if (isSourcetableEnd(*line)) return true;
     return false;
 }
 
-double GreatCircleKm(double latitude1, double longitude1, double latitude2, double longitude2) {
+double greatCircleKm(double latitude1, double longitude1, double latitude2, double longitude2) {
     constexpr double kEarthRadiusKm = 6371.0;
     constexpr double kRadians = 3.14159265358979323846 / 180.0;
     const double phi1 = latitude1 * kRadians;
@@ -92,12 +92,12 @@ double GreatCircleKm(double latitude1, double longitude1, double latitude2, doub
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-std::optional<double> DistanceKm(const SourcetableStream& stream, double latitude, double longitude) {
+std::optional<double> distanceKm(const SourcetableStream& stream, double latitude, double longitude) {
     if (!stream.latitude || !stream.longitude) return std::nullopt;
-    return GreatCircleKm(latitude, longitude, *stream.latitude, *stream.longitude);
+    return greatCircleKm(latitude, longitude, *stream.latitude, *stream.longitude);
 }
 
-std::optional<StreamMode> SuggestedMode(std::string_view format) {
+std::optional<StreamMode> suggestedMode(std::string_view format) {
     std::string upper;
     for (const char c : format)
         if (c != ' ' && c != '_' && c != '-') upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));

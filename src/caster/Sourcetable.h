@@ -59,21 +59,21 @@ struct Sourcetable {
 // Reads a sourcetable from the caster's reply: a reply head ("SOURCETABLE 200 OK" or an HTTP
 // status line with its header lines) is skipped up to its empty line; reading ends at
 // "ENDSOURCETABLE".
-Sourcetable ReadSourcetable(std::string_view text);
+Sourcetable readSourcetable(std::string_view text);
 
 // One "STR" line as a stream; nothing when it is no stream entry or names no mountpoint.
-std::optional<SourcetableStream> ReadStreamEntry(std::string_view line);
+std::optional<SourcetableStream> readStreamEntry(std::string_view line);
 
 // Whether the table's "ENDSOURCETABLE" has come (as ReadSourcetable's `complete`), without
 // reading its entries.
-bool SourcetableComplete(std::string_view text);
+bool sourcetableComplete(std::string_view text);
 
 // Great-circle distance in kilometres between two positions in degrees.
-double GreatCircleKm(double latitude1, double longitude1, double latitude2, double longitude2);
+double greatCircleKm(double latitude1, double longitude1, double latitude2, double longitude2);
 
 // Great-circle distance in kilometres from a position (degrees) to a stream's base; nothing
 // when the entry gives no position.
-std::optional<double> DistanceKm(const SourcetableStream& stream, double latitude, double longitude);
+std::optional<double> distanceKm(const SourcetableStream& stream, double latitude, double longitude);
 
 // The stream mode a format suggests: RTCM 2 the DIFF mode, RTCM 3 the RTK mode.
-std::optional<StreamMode> SuggestedMode(std::string_view format);
+std::optional<StreamMode> suggestedMode(std::string_view format);

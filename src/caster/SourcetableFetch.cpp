@@ -48,10 +48,10 @@ void SourcetableFetch::finish(std::string received, bool ended) {
     socket_.close();
     std::string text = std::move(received);
     std::string line;
-    const ReplyVerdict verdict = JudgeReplyHead(text, line);
+    const ReplyVerdict verdict = judgeReplyHead(text, line);
     if (verdict == ReplyVerdict::Refused) return done(std::nullopt, "Caster refused the request: " + line);
     if (text.starts_with("HTTP/")) {
-        const HttpReplyHead head = ReadHttpReplyHead(text);
+        const HttpReplyHead head = readHttpReplyHead(text);
         if (!head.complete) return done(std::nullopt, "Caster's reply ended before its head did");
         std::string body;
         if (head.chunked) {
@@ -65,6 +65,6 @@ void SourcetableFetch::finish(std::string received, bool ended) {
     } else if (!text.starts_with("SOURCETABLE")) {
         return done(std::nullopt, text.empty() ? "Caster sent nothing" : "Caster did not send a sourcetable");
     }
-    if (!ended && !SourcetableComplete(text)) return done(std::nullopt, "The sourcetable did not arrive in time");
+    if (!ended && !sourcetableComplete(text)) return done(std::nullopt, "The sourcetable did not arrive in time");
     done(std::move(text), {});
 }

@@ -41,7 +41,7 @@ SourcetableRows::SourcetableRows(std::string text, std::optional<std::pair<doubl
     : text_(std::move(text)), reference_(reference) {
     // Offsets are kept in 32 bits: far beyond what any caster sends (the link takes 4 MiB).
     if (text_.size() > std::numeric_limits<std::uint32_t>::max()) text_.resize(std::numeric_limits<std::uint32_t>::max());
-    rest_ = SkipSourcetableHead(text_);
+    rest_ = skipSourcetableHead(text_);
     // One record a line at most, so the records never move while the table is read.
     records_.reserve(static_cast<std::size_t>(std::count(rest_.begin(), rest_.end(), '\n')) + 1);
 }
@@ -53,9 +53,9 @@ SourcetableRows::Span SourcetableRows::spanOf(std::string_view part) const {
 
 bool SourcetableRows::read(std::size_t lines) {
     for (; lines > 0; --lines) {
-        const std::optional<std::string_view> line = NextSourcetableLine(rest_);
+        const std::optional<std::string_view> line = nextSourcetableLine(rest_);
         if (!line) break;
-        if (IsSourcetableEnd(*line)) {
+        if (isSourcetableEnd(*line)) {
             rest_ = {};
             break;
         }
@@ -71,7 +71,7 @@ bool SourcetableRows::read(std::size_t lines) {
         record.latitude = latitude.value_or(kMissing);
         record.longitude = longitude.value_or(kMissing);
         record.distance = reference_ && latitude && longitude
-                              ? GreatCircleKm(reference_->first, reference_->second, *latitude, *longitude)
+                              ? greatCircleKm(reference_->first, reference_->second, *latitude, *longitude)
                               : kMissing;
         record.nmea = fields.flag(11);
         record.bitrate = fields.integer(17);
@@ -135,5 +135,5 @@ bool SourcetableRows::contains(std::size_t row, std::string_view needle) const {
 }
 
 SourcetableStream SourcetableRows::stream(std::size_t row) const {
-    return ReadStreamEntry(view(records_[row].line)).value_or(SourcetableStream{});
+    return readStreamEntry(view(records_[row].line)).value_or(SourcetableStream{});
 }

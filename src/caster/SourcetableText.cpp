@@ -4,15 +4,15 @@
 #include <cctype>
 #include <charconv>
 
-std::string_view SkipSourcetableHead(std::string_view text) {
+std::string_view skipSourcetableHead(std::string_view text) {
     const bool hasHead = text.starts_with("SOURCETABLE") || text.starts_with("HTTP/") || text.starts_with("ICY");
     if (!hasHead) return text;
-    while (const std::optional<std::string_view> line = NextSourcetableLine(text))
-        if (TrimmedField(*line).empty()) return text;
+    while (const std::optional<std::string_view> line = nextSourcetableLine(text))
+        if (trimmedField(*line).empty()) return text;
     return {};
 }
 
-std::optional<std::string_view> NextSourcetableLine(std::string_view& rest) {
+std::optional<std::string_view> nextSourcetableLine(std::string_view& rest) {
     if (rest.empty()) return std::nullopt;
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
@@ -21,13 +21,13 @@ std::optional<std::string_view> NextSourcetableLine(std::string_view& rest) {
     return line;
 }
 
-std::string_view TrimmedField(std::string_view text) {
+std::string_view trimmedField(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
 }
 
-bool IsSourcetableEnd(std::string_view line) { return TrimmedField(line) == "ENDSOURCETABLE"; }
+bool isSourcetableEnd(std::string_view line) { return trimmedField(line) == "ENDSOURCETABLE"; }
 
 EntryFields::EntryFields(std::string_view line) {
     while (count_ < kMaxFields) {
@@ -39,7 +39,7 @@ EntryFields::EntryFields(std::string_view line) {
 }
 
 std::string_view EntryFields::text(std::size_t index) const {
-    return index < count_ ? TrimmedField(fields_[index]) : std::string_view();
+    return index < count_ ? trimmedField(fields_[index]) : std::string_view();
 }
 
 int EntryFields::integer(std::size_t index) const {

@@ -10,16 +10,16 @@
 
 // The table behind its reply head ("SOURCETABLE 200 OK" or an HTTP status line with its header
 // lines, up to the first empty line); a text that starts with an entry has no head.
-std::string_view SkipSourcetableHead(std::string_view text);
+std::string_view skipSourcetableHead(std::string_view text);
 
 // Takes the next line off the front of `rest`, without its line end; nothing once `rest` is empty.
-std::optional<std::string_view> NextSourcetableLine(std::string_view& rest);
+std::optional<std::string_view> nextSourcetableLine(std::string_view& rest);
 
 // The text without white space at either end.
-std::string_view TrimmedField(std::string_view text);
+std::string_view trimmedField(std::string_view text);
 
 // "ENDSOURCETABLE", the line that closes the table.
-bool IsSourcetableEnd(std::string_view line);
+bool isSourcetableEnd(std::string_view line);
 
 // The fields of one entry line. A field left off at the end reads as empty; fields beyond the
 // last one an entry defines are ignored.

@@ -30,7 +30,7 @@ void StreamDispatcher::dispatchChunk(std::span<const std::uint8_t> chunk) {
     const auto* text = reinterpret_cast<const char*>(workBuffer_.data());
     const std::string_view chunkText(text, strnlen(text, count));
     if (chunkText.find("SOURCETABLE 200 OK") != std::string_view::npos) {
-        log_.appendLog(PeerLines("Caster", chunkText));
+        log_.appendLog(peerLines("Caster", chunkText));
         log_.deleteLastLogLine();
     } else if (StreamPage* page = pages_[static_cast<std::size_t>(*mode_)]) {
         const std::span<const std::uint8_t> received(workBuffer_.data(), count);

@@ -16,7 +16,7 @@ void shiftIn(DgpsDecoder& d, unsigned bit) { d.bitRegister = (d.bitRegister << 1
 
 // On success the register's data bits are left upright, as the word store expects them.
 bool parityPasses(DgpsDecoder& d) {
-    const std::optional<std::uint32_t> upright = CheckGpsWordParity(d.bitRegister);
+    const std::optional<std::uint32_t> upright = checkGpsWordParity(d.bitRegister);
     if (!upright) return false;
     d.bitRegister = *upright;
     return true;
@@ -105,7 +105,7 @@ bool isPreamble(DgpsDecoder& d) {
 
 }  // namespace
 
-void InitDgpsDecoder(DgpsDecoder& decoder) {
+void initDgpsDecoder(DgpsDecoder& decoder) {
     decoder.messageType = 0;
     decoder.stationId = 0;
     decoder.modifiedZCount = 0;
@@ -123,7 +123,7 @@ void InitDgpsDecoder(DgpsDecoder& decoder) {
     decoder.receivedDataWords = 0;
 }
 
-int FeedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
+int feedDgpsByte(DgpsDecoder& d, std::uint8_t byte) {
     if (byte == 13) return kDgpsByteTaken;
     if (!isRtcm2DataByte(byte)) return kDgpsRejected;
 

@@ -65,7 +65,7 @@ enum : int {
     kDgpsWordAccepted = -2,   // a word was accepted, its message is not complete yet
 };
 
-void InitDgpsDecoder(DgpsDecoder& decoder);
+void initDgpsDecoder(DgpsDecoder& decoder);
 
 // Feeds one received byte. Returns 0, -1, -2 as above, or the type of a completed message.
-int FeedDgpsByte(DgpsDecoder& decoder, std::uint8_t byte);
+int feedDgpsByte(DgpsDecoder& decoder, std::uint8_t byte);

@@ -7,7 +7,7 @@ DiffDisplay::DiffDisplay(DiffView& view, OperatorLogView& log, const Clock& cloc
     : view_(view), log_(log), clock_(clock), captures_(captures), times_(times), decoder_(decoder) {}
 
 void DiffDisplay::handleChunk(std::span<const std::uint8_t> chunk) {
-    for (const std::uint8_t byte : chunk) FeedDgpsByte(decoder_, byte);
+    for (const std::uint8_t byte : chunk) feedDgpsByte(decoder_, byte);
 
     const DateTime now = clock_.localNow();
     for (int i = 0; i < decoder_.gpsCount; ++i) {

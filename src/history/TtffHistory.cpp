@@ -137,7 +137,7 @@ std::optional<HistoryError> TtffHistory::open() {
     if (sqlite) {
         // Made here, private and never through a link, before SQLite opens it as it finds it.
         const std::filesystem::path file(target_.file);
-        if (const std::error_code error = MakePrivateFolder(file.parent_path()))
+        if (const std::error_code error = makePrivateFolder(file.parent_path()))
             return HistoryError{HistoryError::Kind::CannotOpen, file.parent_path().string() + ": " + error.message()};
         PrivateFile created(file, PrivateFile::Mode::Append);
         if (!created.isOpen())

@@ -12,7 +12,7 @@ constexpr std::int64_t kHourMs = 3600LL * 1000;
 
 std::int64_t gpsMilliseconds(system_clock::time_point utcNow) {
     const auto gpsEpoch = sys_days{year{1980} / January / day{6}};
-    return duration_cast<milliseconds>(utcNow + GpsMinusUtc(utcNow) - gpsEpoch).count();
+    return duration_cast<milliseconds>(utcNow + gpsMinusUtc(utcNow) - gpsEpoch).count();
 }
 
 // now - stamp, both within a period, taken to the nearest period.

@@ -184,7 +184,7 @@ double StreamModel::gpsSecondsOfWeek(TimePoint now) const {
         return std::fmod(static_cast<double>(beidou.stamp) / 1000.0 + static_cast<double>(kGpsMinusBeiDou.count()), kWeek);
     // GPS time began on Sunday 6 January 1980, 315964800 s after the Unix epoch.
     const double gps = static_cast<double>(duration_cast<milliseconds>(now.time_since_epoch()).count()) / 1000.0 -
-                       315964800.0 + static_cast<double>(GpsMinusUtc(now).count());
+                       315964800.0 + static_cast<double>(gpsMinusUtc(now).count());
     return std::fmod(gps, kWeek);
 }
 
@@ -223,7 +223,7 @@ std::vector<StreamModel::SkySatellite> StreamModel::sky(const Ecef& station, Tim
     }
     // GLONASS time is UTC + 3 h, GPS time UTC + the leap seconds.
     const double moscowFromGps =
-        std::fmod(std::fmod(gpsTime, kDay) - static_cast<double>(GpsMinusUtc(now).count()) + 3 * 3600.0 + kDay, kDay);
+        std::fmod(std::fmod(gpsTime, kDay) - static_cast<double>(gpsMinusUtc(now).count()) + 3 * 3600.0 + kDay, kDay);
     const double glonassTime = ownTime(Constellation::GLONASS, moscowFromGps);
     for (const GlonassEphemeris& g : glonassOrbits_) {
         if (std::abs(glonassAge(g, glonassTime)) > kGlonassAgeLimit) continue;

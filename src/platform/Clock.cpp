@@ -8,18 +8,18 @@ using std::chrono::milliseconds;
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 
-long long MillisecondsSince(Clock::Steady start, Clock::Steady now) {
+long long millisecondsSince(Clock::Steady start, Clock::Steady now) {
     return std::chrono::duration_cast<milliseconds>(now - start).count();
 }
 
 }  // namespace
 
 DateTime Clock::elapsedSince(Steady start) const {
-    return static_cast<double>(MillisecondsSince(start, steadyNow())) / kMillisecondsPerDay;
+    return static_cast<double>(millisecondsSince(start, steadyNow())) / kMillisecondsPerDay;
 }
 
 double Clock::secondsSince(Steady start) const {
-    return static_cast<double>(MillisecondsSince(start, steadyNow())) / 1000.0;
+    return static_cast<double>(millisecondsSince(start, steadyNow())) / 1000.0;
 }
 
 std::chrono::system_clock::time_point SystemClock::utcNow() const { return std::chrono::system_clock::now(); }

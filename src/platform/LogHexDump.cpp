@@ -2,7 +2,7 @@
 
 #include <string>
 
-void LogHexDump(OperatorLogView& log, const std::uint8_t* bytes, int count) {
+void logHexDump(OperatorLogView& log, const std::uint8_t* bytes, int count) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string line;
     line.reserve(count > 0 ? static_cast<std::size_t>(count) * 3 : 0);

@@ -5,4 +5,4 @@
 
 #include <cstdint>
 
-void LogHexDump(OperatorLogView& log, const std::uint8_t* bytes, int count);
+void logHexDump(OperatorLogView& log, const std::uint8_t* bytes, int count);

@@ -100,7 +100,7 @@ std::optional<std::string> PasswordProtector::keyProblem() const {
 
 std::optional<std::string> PasswordProtector::renewKey() const {
     if (!sodiumReady()) return "no random source";
-    std::error_code error = MakePrivateFolder(keyFile_.parent_path());
+    std::error_code error = makePrivateFolder(keyFile_.parent_path());
     if (error) return error.message();
     // A directory cannot be renamed over; an empty one is removed, one with content is left alone.
     if (std::filesystem::is_directory(std::filesystem::symlink_status(keyFile_, error)) &&

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-std::string PrintableText(std::string_view text) {
+std::string printableText(std::string_view text) {
     std::string shown(text);
     std::replace_if(shown.begin(), shown.end(), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
     return shown;
 }
 
-std::string PeerLines(std::string_view peer, std::string_view text) {
+std::string peerLines(std::string_view peer, std::string_view text) {
     std::string lines;
     for (std::size_t start = 0;;) {
         const std::size_t lf = text.find('\n', start);
@@ -17,7 +17,7 @@ std::string PeerLines(std::string_view peer, std::string_view text) {
         if (!line.empty()) {
             lines += peer;
             lines += ": ";
-            lines += PrintableText(line);
+            lines += printableText(line);
         }
         if (lf == std::string_view::npos) return lines;
         lines += '\n';

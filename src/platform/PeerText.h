@@ -8,8 +8,8 @@
 #include <string_view>
 
 // `text` with every byte outside 0x20..0x7E replaced by '?'.
-std::string PrintableText(std::string_view text);
+std::string printableText(std::string_view text);
 
 // The lines of `text` (ending in CR LF or LF) for the log, joined by LF: each printable and
 // behind "<peer>: ". An empty line stays empty, so the line count is that of `text`.
-std::string PeerLines(std::string_view peer, std::string_view text);
+std::string peerLines(std::string_view peer, std::string_view text);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-std::error_code MakePrivateFolder(const std::filesystem::path& folder) {
+std::error_code makePrivateFolder(const std::filesystem::path& folder) {
     if (folder.empty()) return {};  // a file named without a folder lives in the working folder, not ours to change
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);

@@ -8,4 +8,4 @@
 // Creates `folder` and every missing folder above it as 0700, whatever the umask. An existing
 // `folder` of the user's loses what group and others may do there; the folders above it that
 // exist already are left as they are. Returns what went wrong, or no error.
-std::error_code MakePrivateFolder(const std::filesystem::path& folder);
+std::error_code makePrivateFolder(const std::filesystem::path& folder);

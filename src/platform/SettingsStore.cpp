@@ -129,7 +129,7 @@ struct PrivateWrite {
 
 std::optional<PrivateWrite> makePrivate(const QString& iniFile) {
     PrivateWrite write{QFileInfo(iniFile).absoluteFilePath().toStdString()};
-    if (MakePrivateFolder(write.file.parent_path())) return std::nullopt;
+    if (makePrivateFolder(write.file.parent_path())) return std::nullopt;
     const PrivateFile created(write.file, PrivateFile::Mode::CreateNew);
     if (!created.isOpen() && created.error() != EEXIST) return std::nullopt;
     PrivateFile::KeepPrivate(write.file);
@@ -217,7 +217,7 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(CasterSettingsView& fields,
             if (const std::string problem = check && !text.empty() ? check(field, text) : std::string();
                 !problem.empty()) {
                 // The file is the user's, but what it holds is shown as any outside text is.
-                log.appendLog(PrintableText("Stored value " + std::string(value) + " \"" + text +
+                log.appendLog(printableText("Stored value " + std::string(value) + " \"" + text +
                                                  "\" is not used: " + problem));
                 continue;
             }

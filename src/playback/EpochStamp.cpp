@@ -41,7 +41,7 @@ std::optional<std::int64_t> epochOfDay(const std::uint8_t* message, std::size_t 
             const bool msm = type > 1012;
             if (msm) bits.unsignedBits(3);  // day of week
             ms = static_cast<std::int64_t>(bits.unsignedBits(27)) - 3 * 3'600'000 +
-                 std::chrono::milliseconds(LatestGpsMinusUtc()).count();
+                 std::chrono::milliseconds(latestGpsMinusUtc()).count();
             break;
         }
     }

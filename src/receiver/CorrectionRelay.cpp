@@ -21,7 +21,7 @@ constexpr RelayRoute kDiffRoute{&CaptureFiles::diff, RelayedStream::Diff};
 constexpr RelayRoute kRtkRoute{&CaptureFiles::rtk, RelayedStream::Rtk};
 constexpr RelayRoute kBinrRoute{&CaptureFiles::binr, RelayedStream::Binr};
 
-const RelayRoute* RouteOf(StreamMode mode) {
+const RelayRoute* routeOf(StreamMode mode) {
     switch (mode) {
         case StreamMode::DIFF: return &kDiffRoute;
         case StreamMode::RTK: return &kRtkRoute;
@@ -31,7 +31,7 @@ const RelayRoute* RouteOf(StreamMode mode) {
 }
 
 // A counter caption as an unsigned 32-bit count; 0 when it is not one.
-std::uint32_t CounterValue(const std::string& caption) {
+std::uint32_t counterValue(const std::string& caption) {
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(caption.data(), caption.data() + caption.size(), value);
     if (error != std::errc() || end != caption.data() + caption.size()) return 0;
@@ -67,14 +67,14 @@ void CorrectionRelay::ResetAfterConnect() {
 
 void CorrectionRelay::relayNewBytes() {
     const StreamMode mode = view_.selectedMode();
-    const RelayRoute* route = RouteOf(mode);
+    const RelayRoute* route = routeOf(mode);
     if (!route) return;
     std::FILE* in = std::fopen(captures_.pathOf(captures_.*(route->file)).c_str(), "rb");
     if (!in) return;
 
     // The mode's counter says how far its file has been sent; reading resumes exactly there, so
     // nothing is sent twice or skipped, whichever mode ran before.
-    position_ = CounterValue(view_.sentCountText(route->stream));
+    position_ = counterValue(view_.sentCountText(route->stream));
     int progress = 0;
     view_.showProgress(route->stream, progress);
     bool complete = std::fseek(in, static_cast<long>(position_), SEEK_SET) == 0;

@@ -29,18 +29,18 @@ constexpr const char* kCannotGetState = "Ошибка: Невозможно по
 constexpr const char* kCannotSetState = "Ошибка: Невозможно установить состояние порта";
 
 // Whole milliseconds left until the deadline, rounded up; 0 once it has passed.
-int MillisecondsUntil(Clock::time_point deadline) {
+int millisecondsUntil(Clock::time_point deadline) {
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return 0;
     return static_cast<int>(std::chrono::ceil<Milliseconds>(left).count());
 }
 
-Clock::time_point TotalDeadline(Clock::time_point start, int bytes) {
+Clock::time_point totalDeadline(Clock::time_point start, int bytes) {
     return start + Milliseconds(ReceiverPort::kByteTimeoutMs + ReceiverPort::kByteTimeoutMs * static_cast<long long>(bytes));
 }
 
 // The baud rate text as a decimal integer; 0 when it is not one.
-qint32 BaudRateFromText(std::string_view text) {
+qint32 baudRateFromText(std::string_view text) {
     qint32 value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value <= 0) return 0;
@@ -49,7 +49,7 @@ qint32 BaudRateFromText(std::string_view text) {
 
 // Raising DTR or lowering RTS is refused by pseudo-terminals, which still carry data: only
 // another failure counts.
-bool ModemLineSet(QSerialPort& device, bool result) {
+bool modemLineSet(QSerialPort& device, bool result) {
     const bool harmless = result || device.error() == QSerialPort::UnsupportedOperationError;
     device.clearError();
     return harmless;
@@ -57,7 +57,7 @@ bool ModemLineSet(QSerialPort& device, bool result) {
 
 // Some devices take the parity request without keeping it (pseudo-terminals drop it, and the
 // platform does not always say so); only a line that holds the parity asked for counts as set.
-bool ParityHeld(QSerialPort& device, QSerialPort::Parity parity) {
+bool parityHeld(QSerialPort& device, QSerialPort::Parity parity) {
 #ifdef Q_OS_UNIX
     termios line{};
     if (::tcgetattr(static_cast<int>(device.handle()), &line) != 0) return false;
@@ -73,7 +73,7 @@ constexpr const char* kHungUp = "the device hung up";
 
 // Whether the device has hung up: it reports a hang-up or an error condition, or its handle is
 // no longer valid. A device with pending input but no such condition is still there.
-bool DeviceHungUp(QSerialPort& device) {
+bool deviceHungUp(QSerialPort& device) {
 #ifdef Q_OS_UNIX
     pollfd state{static_cast<int>(device.handle()), POLLIN, 0};
     if (::poll(&state, 1, 0) < 0) return false;
@@ -84,7 +84,7 @@ bool DeviceHungUp(QSerialPort& device) {
 #endif
 }
 
-std::string HexByte(std::uint8_t value) {
+std::string hexByte(std::uint8_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
@@ -95,7 +95,7 @@ ReceiverPort::ReceiverPort(ReceiverPortView& view, OperatorLogView& log, Prompt&
     : view_(view),
       log_(log),
       prompt_(prompt),
-      listPorts_(listPorts ? std::move(listPorts) : PortLister(SystemSerialPorts)),
+      listPorts_(listPorts ? std::move(listPorts) : PortLister(systemSerialPorts)),
       device_(std::make_unique<QSerialPort>()),
       gapTimer_(std::make_unique<QTimer>()),
       totalTimer_(std::make_unique<QTimer>()),
@@ -135,7 +135,7 @@ void ReceiverPort::OnDeviceError(int error) {
     // ends a waiting read as "Отключить" does.
     if (error == QSerialPort::ResourceError) {
         LosePort(device_->errorString().toStdString());
-    } else if ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && DeviceHungUp(*device_)) {
+    } else if ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && deviceHungUp(*device_)) {
         LosePort(kHungUp);
     } else if (readDone_) {
         readOk_ = false;
@@ -167,7 +167,7 @@ void ReceiverPort::FailOpen(const char* message) {
 
 void ReceiverPort::OpenPort() {
     lossPending_ = false;
-    const std::string path = DevicePath(view_.chosenPort());
+    const std::string path = devicePath(view_.chosenPort());
     log_.appendLog(path + " connected");
 
     if (device_->isOpen()) device_->close();
@@ -184,17 +184,17 @@ void ReceiverPort::OpenPort() {
         return;
     }
 
-    const qint32 baudRate = BaudRateFromText(view_.baudRateText());
+    const qint32 baudRate = baudRateFromText(view_.baudRateText());
     const QSerialPort::Parity parity = view_.parityText() == "None" ? QSerialPort::NoParity
                                                                      : QSerialPort::OddParity;
     // The line is raw binary: besides the settings below, XON/XOFF is off (a tty's cooked defaults
     // would swallow 0x11 and 0x13 bytes of the frames).
     const bool lineSet = baudRate > 0 && device_->setBaudRate(baudRate) &&
                          device_->setDataBits(QSerialPort::Data8) && device_->setParity(parity) &&
-                         ParityHeld(*device_, parity) && device_->setStopBits(QSerialPort::OneStop) &&
+                         parityHeld(*device_, parity) && device_->setStopBits(QSerialPort::OneStop) &&
                          device_->setFlowControl(QSerialPort::NoFlowControl) &&
-                         ModemLineSet(*device_, device_->setDataTerminalReady(true)) &&
-                         ModemLineSet(*device_, device_->setRequestToSend(false));
+                         modemLineSet(*device_, device_->setDataTerminalReady(true)) &&
+                         modemLineSet(*device_, device_->setRequestToSend(false));
     if (!lineSet) {
         FailOpen(kCannotSetState);
         return;
@@ -225,7 +225,7 @@ bool ReceiverPort::IsPortOpen() const { return device_->isOpen(); }
 void ReceiverPort::SendPacket(std::uint8_t id, const std::uint8_t* payload, std::uint16_t length) {
     packetLength_ = BinrFrameWriter::WriteFrame(id, payload, length, packet_.data(), kPacketCapacity);
     if (packetLength_ < 0) {
-        log_.appendLog("Packet " + HexByte(id) + " does not fit in " + std::to_string(kPacketCapacity) +
+        log_.appendLog("Packet " + hexByte(id) + " does not fit in " + std::to_string(kPacketCapacity) +
                        " bytes: not sent");
         log_.appendLog("Sended bytes: 0");
     } else {
@@ -239,7 +239,7 @@ void ReceiverPort::SendPacket(std::uint8_t id, const std::uint8_t* payload, std:
 int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
     if (!device_->isOpen() || count <= 0) return 0;
     // Bytes queued for a device that has gone away would be counted as sent and never arrive.
-    if (DeviceHungUp(*device_)) {
+    if (deviceHungUp(*device_)) {
         LosePort(kHungUp);
         return 0;
     }
@@ -252,7 +252,7 @@ int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
         return 0;
     }
     queuedTotal_ += static_cast<std::uint64_t>(taken);
-    writeDeadlines_.push_back({queuedTotal_, TotalDeadline(Clock::now(), taken)});
+    writeDeadlines_.push_back({queuedTotal_, totalDeadline(Clock::now(), taken)});
     ArmWriteDeadline();
     return taken;
 }
@@ -274,7 +274,7 @@ void ReceiverPort::ArmWriteDeadline() {
     // Allowances grow with a write's size, so a small write may be due before a large one ahead.
     const auto soonest = std::min_element(writeDeadlines_.begin(), writeDeadlines_.end(),
                                           [](const WriteDeadline& a, const WriteDeadline& b) { return a.due < b.due; });
-    writeTimer_->start(MillisecondsUntil(soonest->due));
+    writeTimer_->start(millisecondsUntil(soonest->due));
 }
 
 void ReceiverPort::WriteDeadlinePassed() {
@@ -306,7 +306,7 @@ bool ReceiverPort::ReadBytes(std::uint8_t* buffer, int wanted, int& count) {
         bool& flag;
         ~SyncReadEnd() { flag = false; }
     } syncReadEnd{syncReading_};
-    const Clock::time_point deadline = TotalDeadline(Clock::now(), wanted);
+    const Clock::time_point deadline = totalDeadline(Clock::now(), wanted);
     while (count < wanted) {
         if (device_->bytesAvailable() > 0) {
             const qint64 got = device_->read(reinterpret_cast<char*>(buffer) + count, wanted - count);
@@ -318,7 +318,7 @@ bool ReceiverPort::ReadBytes(std::uint8_t* buffer, int wanted, int& count) {
             continue;
         }
         // Before the first byte only the total timeout runs; after it, also the gap between bytes.
-        const int left = MillisecondsUntil(deadline);
+        const int left = millisecondsUntil(deadline);
         if (left == 0) break;
         const int wait = count == 0 ? left : std::min(left, kByteTimeoutMs);
         if (!device_->waitForReadyRead(wait)) {
@@ -391,4 +391,4 @@ void ReceiverPort::CancelRead() {
     readDone_ = nullptr;
 }
 
-void ReceiverPort::LogHexDump(const std::uint8_t* bytes, std::uint16_t count) { ::LogHexDump(log_, bytes, count); }
+void ReceiverPort::LogHexDump(const std::uint8_t* bytes, std::uint16_t count) { ::logHexDump(log_, bytes, count); }

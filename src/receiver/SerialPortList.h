@@ -11,12 +11,12 @@ inline constexpr const char* kExtraSerialPortsVariable = "ORVIX_SERIAL_PORTS";
 
 // The platform's ports (where the platform names its ports COMn, only names beginning with
 // exactly "COM"), followed by the paths of ORVIX_SERIAL_PORTS that are not already listed.
-std::vector<std::string> SystemSerialPorts();
+std::vector<std::string> systemSerialPorts();
 
 // The paths of a list such as ORVIX_SERIAL_PORTS: separated by ':' (';' on Windows), empty pieces
 // and repeats skipped, order kept.
-std::vector<std::string> SplitPortList(std::string_view list);
+std::vector<std::string> splitPortList(std::string_view list);
 
 // The path a port name is opened by: on Windows "\\.\" + name (so COM10 and above work too);
 // a name that already is such a path is kept as it is; elsewhere the name itself when it is already a path, else "/dev/" + name.
-std::string DevicePath(std::string_view portName);
+std::string devicePath(std::string_view portName);

@@ -26,14 +26,14 @@ constexpr std::array kLeapSeconds{
 
 }  // namespace
 
-seconds GpsMinusUtc(system_clock::time_point utc) {
+seconds gpsMinusUtc(system_clock::time_point utc) {
     seconds offset{0};
     for (const LeapSecond& leap : kLeapSeconds)
         if (utc >= leap.from) offset = leap.gpsMinusUtc;
     return offset;
 }
 
-seconds GpsMinusUtcAtGps(system_clock::time_point gps) {
+seconds gpsMinusUtcAtGps(system_clock::time_point gps) {
     // GPS time reaches a leap day's midnight `offset` seconds after UTC has.
     seconds offset{0};
     for (const LeapSecond& leap : kLeapSeconds)
@@ -41,4 +41,4 @@ seconds GpsMinusUtcAtGps(system_clock::time_point gps) {
     return offset;
 }
 
-seconds LatestGpsMinusUtc() { return kLeapSeconds.back().gpsMinusUtc; }
+seconds latestGpsMinusUtc() { return kLeapSeconds.back().gpsMinusUtc; }

@@ -10,11 +10,11 @@
 #include <chrono>
 
 // The offset at the UTC instant `utc`; 0 before 1981-07-01.
-std::chrono::seconds GpsMinusUtc(std::chrono::system_clock::time_point utc);
+std::chrono::seconds gpsMinusUtc(std::chrono::system_clock::time_point utc);
 
 // The offset at the instant that GPS time `gps` names, GPS time being counted on the same
 // calendar as UTC (seconds since 1970-01-01 without leap seconds).
-std::chrono::seconds GpsMinusUtcAtGps(std::chrono::system_clock::time_point gps);
+std::chrono::seconds gpsMinusUtcAtGps(std::chrono::system_clock::time_point gps);
 
 // The table's newest offset, for times that carry no date.
-std::chrono::seconds LatestGpsMinusUtc();
+std::chrono::seconds latestGpsMinusUtc();

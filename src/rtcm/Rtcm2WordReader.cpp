@@ -26,7 +26,7 @@ void Rtcm2WordReader::reset() {
 }
 
 void Rtcm2WordReader::word(std::uint64_t byteOffset) {
-    const std::optional<std::uint32_t> upright = CheckGpsWordParity(shift_);
+    const std::optional<std::uint32_t> upright = checkGpsWordParity(shift_);
     if (!upright) {
         if (message_.wordCount >= 2) sink_.rtcm2ParityFailure(message_.header().type);
         locked_ = false;
@@ -60,7 +60,7 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
             int lockAt = -1;
             for (int j = 0; j < 6 && lockAt < 0; ++j) {
                 const auto candidate = static_cast<std::uint32_t>(wide >> (5 - j));
-                if (rtcm2LeadingByte(candidate) == kRtcm2Preamble && CheckGpsWordParity(candidate)) lockAt = j;
+                if (rtcm2LeadingByte(candidate) == kRtcm2Preamble && checkGpsWordParity(candidate)) lockAt = j;
             }
             if (lockAt < 0) {
                 shift_ = static_cast<std::uint32_t>(wide);
@@ -85,7 +85,7 @@ void Rtcm2WordReader::feed(const std::uint8_t* bytes, std::size_t count, std::ui
                     bitsInWord_ = 0;
                     word(offset + i);
                 }
-            } else if (rtcm2LeadingByte(shift_) == kRtcm2Preamble && CheckGpsWordParity(shift_)) {
+            } else if (rtcm2LeadingByte(shift_) == kRtcm2Preamble && checkGpsWordParity(shift_)) {
                 locked_ = true;
                 bitsInWord_ = 0;
                 message_.wordCount = 0;

@@ -15,7 +15,7 @@ constexpr std::array<std::uint32_t, 6> kParityMasks{0xBB1F34A0u, 0x5D8F9A50u, 0x
 
 }  // namespace
 
-std::optional<std::uint32_t> CheckGpsWordParity(std::uint32_t word) {
+std::optional<std::uint32_t> checkGpsWordParity(std::uint32_t word) {
     if (word & kRtcm2D30Star) word ^= kDataBits;
     for (const std::uint32_t mask : kParityMasks)
         if (std::popcount(word & mask) & 1) return std::nullopt;

@@ -19,7 +19,7 @@ inline constexpr std::uint32_t kRtcm2D30Star = 1u << 30;
 // `word` holds the previous word's D29*, D30* in bits 31 and 30 and the received D1..D30 in bits
 // 29..0 (D1 at bit 29, D30 at bit 0). When the six parity bits hold, returns the same register
 // with the data bits 29..6 turned upright (complemented when D30* is 1); otherwise nothing.
-std::optional<std::uint32_t> CheckGpsWordParity(std::uint32_t word);
+std::optional<std::uint32_t> checkGpsWordParity(std::uint32_t word);
 
 // A byte of the stream carries six bits when its two top bits are 01.
 constexpr bool isRtcm2DataByte(std::uint8_t byte) { return (byte & 0xC0) == 0x40; }

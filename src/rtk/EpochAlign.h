@@ -6,8 +6,8 @@
 #include "rtk/RtkDecoder.h"
 
 // z: the RTCM 2 modified Z-count in seconds.
-void align_hour(RtkDecoder& decoder, double z);
+void alignHour(RtkDecoder& decoder, double z);
 // tow: the RTCM 3 GPS time of week in seconds.
-void align_week(RtkDecoder& decoder, double tow);
+void alignWeek(RtkDecoder& decoder, double tow);
 // tod: the RTCM 3 GLONASS time of day (UTC + 3 h) in seconds.
-void align_glonass_day(RtkDecoder& decoder, double tod);
+void alignGlonassDay(RtkDecoder& decoder, double tod);

@@ -15,25 +15,25 @@ struct GnssTime {
 
 // Year 1970..2099 and month 1..12, else the zero time. Year..minute are truncated to integers;
 // second keeps its fraction.
-GnssTime time_from_calendar(double year, double month, double day, double hour, double minute, double second);
+GnssTime timeFromCalendar(double year, double month, double day, double hour, double minute, double second);
 
 // The GPS epoch + week weeks + s seconds; an s outside -1e9..1e9 counts as 0.
-GnssTime time_from_gps(int week, double seconds_of_week);
+GnssTime timeFromGps(int week, double seconds_of_week);
 
 // Seconds of week of t, and its GPS week in *week when week is not null.
-double time_to_gps(GnssTime t, int* week);
+double timeToGps(GnssTime t, int* week);
 
-GnssTime time_shift(GnssTime t, double seconds);
+GnssTime timeShift(GnssTime t, double seconds);
 
 // a - b in seconds.
-double time_span(GnssTime a, GnssTime b);
+double timeSpan(GnssTime a, GnssTime b);
 
 // The clock's present UTC time to the millisecond.
-GnssTime time_now_utc(const Clock& clock);
+GnssTime timeNowUtc(const Clock& clock);
 
 // By the program's one leap-second table (rtcm/LeapSeconds.h).
-GnssTime gps_to_utc(GnssTime t);
-GnssTime utc_to_gps(GnssTime t);
+GnssTime gpsToUtc(GnssTime t);
+GnssTime utcToGps(GnssTime t);
 
 // The GPS epoch 1980-01-06 00:00:00 (315964800 s).
-GnssTime gps_epoch();
+GnssTime gpsEpoch();

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-void epoch_check(RtkDecoder& decoder, GnssTime t) {
-    if (decoder.epoch_complete || std::fabs(time_span(decoder.obs[0].time, t)) > 1e-9) {
+void epochCheck(RtkDecoder& decoder, GnssTime t) {
+    if (decoder.epoch_complete || std::fabs(timeSpan(decoder.obs[0].time, t)) > 1e-9) {
         decoder.obs_count = 0;
         decoder.epoch_complete = 0;
     }
 }
 
-int obs_slot(RtkDecoder& decoder, GnssTime t, int sat) {
+int obsSlot(RtkDecoder& decoder, GnssTime t, int sat) {
     if (!decoder.obs_table_live) return -1;
     for (int i = 0; i < decoder.obs_count && i < kRtkMaxObs; ++i)
         if (decoder.obs[static_cast<std::size_t>(i)].sat == sat) return i;

@@ -6,8 +6,8 @@
 
 // Starts a new epoch (obs_count 0, epoch_complete cleared) when epoch_complete is set or t is
 // not the time of slot 0.
-void epoch_check(RtkDecoder& decoder, GnssTime t);
+void epochCheck(RtkDecoder& decoder, GnssTime t);
 
 // The slot of sat: its existing slot in this epoch, else a new one with time t; -1 when all 64
 // slots are in use (or the table is not live).
-int obs_slot(RtkDecoder& decoder, GnssTime t, int sat);
+int obsSlot(RtkDecoder& decoder, GnssTime t, int sat);

@@ -14,20 +14,20 @@
 
 namespace {
 
-std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
+std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frameBits(decoder, pos, len); }
 
-void show_type(RtkDecoder& decoder, int type) {
+void showType(RtkDecoder& decoder, int type) {
     if (decoder.display) decoder.display->enable_rtcm2_type(type);
 }
 
 // Ends the current message or the hunt for one: the two last parity bits stay for the next word.
-void back_to_hunting(RtkDecoder& decoder) {
+void backToHunting(RtkDecoder& decoder) {
     decoder.frame_pos = 0;
     decoder.word_reg &= 3u;
 }
 
 // "%7.1f" without the process locale, which may have been set to a decimal comma.
-void format_fixed_7_1(double value, char (&out)[32]) {
+void formatFixed71(double value, char (&out)[32]) {
     char digits[32];
     const auto result = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, 1);
     const std::size_t length = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - digits) : 0;
@@ -35,23 +35,23 @@ void format_fixed_7_1(double value, char (&out)[32]) {
     std::snprintf(out, sizeof out, "%7s", digits);
 }
 
-int decode_type3(RtkDecoder& decoder) {
+int decodeType3(RtkDecoder& decoder) {
     if (8 * decoder.frame_len < 144) return kRtkRejected;
-    show_type(decoder, 3);
+    showType(decoder, 3);
     return kRtkStation;
 }
 
 // Types 18 and 19: the same header and satellite blocks; only type 18 logs its rejections.
-int decode_type18_19(RtkDecoder& decoder, int type) {
+int decodeType1819(RtkDecoder& decoder, int type) {
     const int bits = 8 * decoder.frame_len;
     if (bits < 72) {
-        if (type == 18) rtk_log(decoder, "rtcm2 18 length error");
+        if (type == 18) rtkLog(decoder, "rtcm2 18 length error");
         return kRtkRejected;
     }
     const std::uint32_t frequency = u(decoder, 48, 2);
     const double time_of_measurement = u(decoder, 52, 20) * 1e-6;
     if (frequency & 1u) {
-        if (type == 18) rtk_log(decoder, "rtcm2 18 not supported frequency");
+        if (type == 18) rtkLog(decoder, "rtcm2 18 not supported frequency");
         return kRtkRejected;
     }
     int sync = 1;
@@ -60,22 +60,22 @@ int decode_type18_19(RtkDecoder& decoder, int type) {
         const bool glonass = u(decoder, pos + 2, 1) != 0;
         int id = static_cast<int>(u(decoder, pos + 3, 5));
         if (id == 0) id = 32;
-        const int sat = sat_number(glonass ? GnssSystem::GLONASS : GnssSystem::GPS, id);
+        const int sat = satNumber(glonass ? GnssSystem::GLONASS : GnssSystem::GPS, id);
         if (sat == 0) continue;
-        GnssTime t = time_shift(decoder.epoch_time, time_of_measurement);
-        if (glonass) t = utc_to_gps(t);
-        epoch_check(decoder, t);
-        obs_slot(decoder, t, sat);
+        GnssTime t = timeShift(decoder.epoch_time, time_of_measurement);
+        if (glonass) t = utcToGps(t);
+        epochCheck(decoder, t);
+        obsSlot(decoder, t, sat);
     }
-    show_type(decoder, type);
+    showType(decoder, type);
     decoder.epoch_complete = sync ? 0 : 1;
     return kRtkObservation;
 }
 
 // Checks the word in the register's bits 29..0 (bits 31 and 30: D29* and D30* of the previous
 // word); on success its three data bytes, upright, go to data.
-bool take_word(std::uint32_t word, std::uint8_t* data) {
-    const std::optional<std::uint32_t> upright = CheckGpsWordParity(word);
+bool takeWord(std::uint32_t word, std::uint8_t* data) {
+    const std::optional<std::uint32_t> upright = checkGpsWordParity(word);
     if (!upright) return false;
     const std::uint32_t bits = rtcm2DataBits(*upright);
     data[0] = static_cast<std::uint8_t>(bits >> 16);
@@ -86,12 +86,12 @@ bool take_word(std::uint32_t word, std::uint8_t* data) {
 
 }  // namespace
 
-int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
+int rtcm2FeedByte(RtkDecoder& decoder, std::uint8_t byte) {
     if (!isRtcm2DataByte(byte)) return kRtkNone;
     for (int i = 0; i < 6; ++i) {
         decoder.word_reg = (decoder.word_reg << 1) | ((byte >> i) & 1u);
         if (decoder.frame_pos == 0) {
-            if (rtcm2LeadingByte(decoder.word_reg) == kRtcm2Preamble && take_word(decoder.word_reg, decoder.frame_buf)) {
+            if (rtcm2LeadingByte(decoder.word_reg) == kRtcm2Preamble && takeWord(decoder.word_reg, decoder.frame_buf)) {
                 decoder.frame_pos = 3;
                 decoder.bit_count = 0;
             }
@@ -103,37 +103,37 @@ int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
         // A state that no stream can produce (a message holds at most 99 bytes) still must not
         // write past the buffer.
         if (decoder.frame_pos < 0 || decoder.frame_pos > kRtkFrameBufSize - 3) {
-            back_to_hunting(decoder);
+            backToHunting(decoder);
             continue;
         }
-        if (!take_word(decoder.word_reg, data)) {
+        if (!takeWord(decoder.word_reg, data)) {
             char line[48];
             std::snprintf(line, sizeof line, "rtcm2 partity error: i = %d", i);
-            rtk_log(decoder, line);
-            back_to_hunting(decoder);
+            rtkLog(decoder, line);
+            backToHunting(decoder);
             continue;
         }
         std::memcpy(decoder.frame_buf + decoder.frame_pos, data, 3);
         decoder.frame_pos += 3;
         if (decoder.frame_pos == 6) decoder.frame_len = 3 * rtcm2Header(decoder.frame_buf).dataWords + 6;
         if (decoder.frame_pos >= decoder.frame_len) {
-            back_to_hunting(decoder);
-            return decode_rtcm2(decoder);
+            backToHunting(decoder);
+            return decodeRtcm2(decoder);
         }
     }
     return kRtkNone;
 }
 
-int decode_rtcm2(RtkDecoder& decoder) {
+int decodeRtcm2(RtkDecoder& decoder) {
     const Rtcm2Header header = rtcm2Header(decoder.frame_buf);
     const int type = header.type;
     char line[64];
     std::snprintf(line, sizeof line, "decode_rtcm2: type = %d len = %d", type, decoder.frame_len);
-    rtk_log(decoder, line);
+    rtkLog(decoder, line);
 
     const double z = header.zCount * 0.6;
     if (z >= 3600.0) return kRtkRejected;
-    align_hour(decoder, z);
+    alignHour(decoder, z);
     const int station = header.stationId;
     decoder.seq_no = header.sequence;
     if (type == 3 || type == 22 || type == 23 || type == 24) decoder.station_id = station;
@@ -141,25 +141,25 @@ int decode_rtcm2(RtkDecoder& decoder) {
 
     int result = kRtkNone;
     switch (type) {
-    case 3: result = decode_type3(decoder); break;
+    case 3: result = decodeType3(decoder); break;
     case 18:
-    case 19: result = decode_type18_19(decoder, type); break;
+    case 19: result = decodeType1819(decoder, type); break;
     case 23:
-        show_type(decoder, 23);
+        showType(decoder, 23);
         result = kRtkStation;
         break;
     case 24:
-        show_type(decoder, 24);
+        showType(decoder, 24);
         result = kRtkStation;
         break;
     default: break;
     }
 
     char zcount[32];
-    format_fixed_7_1(z, zcount);
+    formatFixed71(z, zcount);
     std::snprintf(decoder.summary_text, sizeof decoder.summary_text,
                   "RTCM2: type = %2d len = %3d zcnt = %s staid = %3d seqno = %1d", type, decoder.frame_len, zcount,
                   station, decoder.seq_no);
-    rtk_log(decoder, decoder.summary_text);
+    rtkLog(decoder, decoder.summary_text);
     return result;
 }

@@ -9,7 +9,7 @@
 // Feeds one byte; at the end of a message decodes it. Results as in Rtcm3.h: 0 nothing complete
 // or a type without a handler, -1 a parity failure or a rejected message, 1 an accepted type 18
 // or 19, 5 an accepted type 3, 23 or 24.
-int rtcm2_feed_byte(RtkDecoder& decoder, std::uint8_t byte);
+int rtcm2FeedByte(RtkDecoder& decoder, std::uint8_t byte);
 
 // Decodes the message in frame_buf (frame_len bytes: the data bits of its words).
-int decode_rtcm2(RtkDecoder& decoder);
+int decodeRtcm2(RtkDecoder& decoder);

@@ -18,19 +18,19 @@ namespace {
 // Where a message's fields after its number begin in frame_buf, which holds the whole frame.
 constexpr int kAfterType = kRtcm3HeaderBits + kRtcm3TypeBits;
 
-std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frame_bits(decoder, pos, len); }
+std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frameBits(decoder, pos, len); }
 
-int message_bits(const RtkDecoder& decoder) { return 8 * decoder.frame_len; }
+int messageBits(const RtkDecoder& decoder) { return 8 * decoder.frame_len; }
 
-RtkDisplay* display_of(RtkDecoder& decoder) { return decoder.display; }
+RtkDisplay* displayOf(RtkDecoder& decoder) { return decoder.display; }
 
 void check(RtkDecoder& decoder, RtkSignal signal) {
-    if (RtkDisplay* display = display_of(decoder)) display->check_signal(signal);
+    if (RtkDisplay* display = displayOf(decoder)) display->check_signal(signal);
 }
 
 // The indicators of an accepted message: its own and those of its signals.
-void show_message(RtkDecoder& decoder, int type) {
-    if (RtkDisplay* display = display_of(decoder)) display->enable_rtcm3_message(type);
+void showMessage(RtkDecoder& decoder, int type) {
+    if (RtkDisplay* display = displayOf(decoder)) display->enable_rtcm3_message(type);
     switch (type) {
     case 1001:
     case 1002:
@@ -55,62 +55,62 @@ void show_message(RtkDecoder& decoder, int type) {
     }
 }
 
-int obs_header(RtkDecoder& decoder, int* sync, bool glonass) {
+int obsHeader(RtkDecoder& decoder, int* sync, bool glonass) {
     BitReader bits(decoder.frame_buf, static_cast<std::size_t>(std::clamp(decoder.frame_len, 0, kRtkFrameBufSize)));
     bits.skip(kAfterType);
     const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
     if (bits.overrun()) return -1;
     if (decoder.station_id != 0 && decoder.station_id != header.stationId) return -1;
     if (glonass)
-        align_glonass_day(decoder, header.epoch * 0.001);
+        alignGlonassDay(decoder, header.epoch * 0.001);
     else
-        align_week(decoder, header.epoch * 0.001);
+        alignWeek(decoder, header.epoch * 0.001);
     if (sync) *sync = header.synchronous ? 1 : 0;
     return header.satellites;
 }
 
 // 1001, 1003, 1009, 1011: the header only.
-int decode_obs_without_satellites(RtkDecoder& decoder, int type, bool glonass) {
+int decodeObsWithoutSatellites(RtkDecoder& decoder, int type, bool glonass) {
     int sync = 0;
-    if (obs_header(decoder, &sync, glonass) < 0) return kRtkRejected;
-    show_message(decoder, type);
+    if (obsHeader(decoder, &sync, glonass) < 0) return kRtkRejected;
+    showMessage(decoder, type);
     return kRtkObservation;
 }
 
 // 1002, 1004, 1010, 1012: the header, then one block per satellite.
-int decode_obs_with_satellites(RtkDecoder& decoder, int type, bool glonass) {
+int decodeObsWithSatellites(RtkDecoder& decoder, int type, bool glonass) {
     int sync = 0;
-    const int count = obs_header(decoder, &sync, glonass);
+    const int count = obsHeader(decoder, &sync, glonass);
     if (count < 0) return kRtkRejected;
     const int block_bits = legacyObservationBlockBits(type);
     int pos = kAfterType + (glonass ? kGlonassLegacyHeaderBits : kGpsLegacyHeaderBits);
-    for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= message_bits(decoder); ++i) {
+    for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= messageBits(decoder); ++i) {
         const int id = static_cast<int>(u(decoder, pos, kLegacySatelliteNumberBits));
         pos += block_bits;
         int sat = 0;
         if (glonass)
-            sat = sat_number(GnssSystem::GLONASS, id);
+            sat = satNumber(GnssSystem::GLONASS, id);
         else if (id >= 40)
-            sat = sat_number(GnssSystem::SBAS, id + 80);
+            sat = satNumber(GnssSystem::SBAS, id + 80);
         else
-            sat = sat_number(GnssSystem::GPS, id);
+            sat = satNumber(GnssSystem::GPS, id);
         if (sat == 0) continue;
-        epoch_check(decoder, decoder.epoch_time);
-        obs_slot(decoder, decoder.epoch_time, sat);
-        if (RtkDisplay* display = display_of(decoder)) {
+        epochCheck(decoder, decoder.epoch_time);
+        obsSlot(decoder, decoder.epoch_time, sat);
+        if (RtkDisplay* display = displayOf(decoder)) {
             if (glonass)
                 display->enable_glonass_satellite(sat);
             else if (id < 40)
                 display->enable_gps_satellite(sat);
         }
     }
-    show_message(decoder, type);
+    showMessage(decoder, type);
     if (type == 1004 || type == 1012) decoder.epoch_complete = sync ? 0 : 1;
     return kRtkObservation;
 }
 
-int decode_station(RtkDecoder& decoder, int type) {
-    const int bits = message_bits(decoder);
+int decodeStation(RtkDecoder& decoder, int type) {
+    const int bits = messageBits(decoder);
     bool accepted = false;
     switch (type) {
     case 1005:
@@ -135,13 +135,13 @@ int decode_station(RtkDecoder& decoder, int type) {
     }
     if (!accepted) return kRtkRejected;
     decoder.station_id = static_cast<int>(u(decoder, kAfterType, 12));
-    show_message(decoder, type);
+    showMessage(decoder, type);
     return kRtkStation;
 }
 
 }  // namespace
 
-int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
+int rtcm3FeedByte(RtkDecoder& decoder, std::uint8_t byte) {
     // A state that no stream can produce (the RTCM 2 reader never leaves more than 99 bytes)
     // still must not write past the buffer: drop the frame and hunt.
     if (decoder.frame_pos < 0 || decoder.frame_pos >= kRtkFrameBufSize) decoder.frame_pos = 0;
@@ -165,41 +165,41 @@ int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte) {
             rtcm3CarriedCheck(decoder.frame_buf, static_cast<std::size_t>(length + kCheck))) {
         char line[64];
         std::snprintf(line, sizeof line, "rtcm2 partity error: len = %d", length);
-        rtk_log(decoder, line);
+        rtkLog(decoder, line);
         return kRtkRejected;
     }
-    return decode_rtcm3(decoder);
+    return decodeRtcm3(decoder);
 }
 
-int decode_rtcm3(RtkDecoder& decoder) {
-    const int type = static_cast<int>(frame_bits(decoder, kRtcm3HeaderBits, kRtcm3TypeBits));
+int decodeRtcm3(RtkDecoder& decoder) {
+    const int type = static_cast<int>(frameBits(decoder, kRtcm3HeaderBits, kRtcm3TypeBits));
     char line[64];
     std::snprintf(line, sizeof line, "decode_rtcm3: type = %d len = %d", type, decoder.frame_len);
-    rtk_log(decoder, line);
+    rtkLog(decoder, line);
 
     int result = kRtkNone;
     switch (type) {
-    case 1001: result = decode_obs_without_satellites(decoder, type, false); break;
-    case 1002: result = decode_obs_with_satellites(decoder, type, false); break;
-    case 1003: result = decode_obs_without_satellites(decoder, type, false); break;
-    case 1004: result = decode_obs_with_satellites(decoder, type, false); break;
+    case 1001: result = decodeObsWithoutSatellites(decoder, type, false); break;
+    case 1002: result = decodeObsWithSatellites(decoder, type, false); break;
+    case 1003: result = decodeObsWithoutSatellites(decoder, type, false); break;
+    case 1004: result = decodeObsWithSatellites(decoder, type, false); break;
     case 1005:
     case 1006:
     case 1007:
-    case 1008: result = decode_station(decoder, type); break;
-    case 1009: result = decode_obs_without_satellites(decoder, type, true); break;
-    case 1010: result = decode_obs_with_satellites(decoder, type, true); break;
-    case 1011: result = decode_obs_without_satellites(decoder, type, true); break;
-    case 1012: result = decode_obs_with_satellites(decoder, type, true); break;
+    case 1008: result = decodeStation(decoder, type); break;
+    case 1009: result = decodeObsWithoutSatellites(decoder, type, true); break;
+    case 1010: result = decodeObsWithSatellites(decoder, type, true); break;
+    case 1011: result = decodeObsWithoutSatellites(decoder, type, true); break;
+    case 1012: result = decodeObsWithSatellites(decoder, type, true); break;
     default: break;
     }
 
     std::snprintf(decoder.summary_text, sizeof decoder.summary_text, "RTCM3: type = %d len = %3d", type,
                   decoder.frame_len);
-    rtk_log(decoder, decoder.summary_text);
+    rtkLog(decoder, decoder.summary_text);
     return result;
 }
 
-int decode_gps_obs_header(RtkDecoder& decoder, int* sync) { return obs_header(decoder, sync, false); }
+int decodeGpsObsHeader(RtkDecoder& decoder, int* sync) { return obsHeader(decoder, sync, false); }
 
-int decode_glonass_obs_header(RtkDecoder& decoder, int* sync) { return obs_header(decoder, sync, true); }
+int decodeGlonassObsHeader(RtkDecoder& decoder, int* sync) { return obsHeader(decoder, sync, true); }

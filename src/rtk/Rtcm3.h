@@ -13,12 +13,12 @@ inline constexpr int kRtkObservation = 1;   // an observation message was accept
 inline constexpr int kRtkStation = 5;       // a station message was accepted
 
 // Feeds one byte; at the end of a frame checks its CRC and decodes it.
-int rtcm3_feed_byte(RtkDecoder& decoder, std::uint8_t byte);
+int rtcm3FeedByte(RtkDecoder& decoder, std::uint8_t byte);
 
 // Decodes the frame in frame_buf (frame_len bytes before the CRC).
-int decode_rtcm3(RtkDecoder& decoder);
+int decodeRtcm3(RtkDecoder& decoder);
 
 // Satellite count, or -1 when the header is short or from another station; the synchronous flag
 // in *sync. On success the epoch time has been aligned into epoch_time.
-int decode_gps_obs_header(RtkDecoder& decoder, int* sync);
-int decode_glonass_obs_header(RtkDecoder& decoder, int* sync);
+int decodeGpsObsHeader(RtkDecoder& decoder, int* sync);
+int decodeGlonassObsHeader(RtkDecoder& decoder, int* sync);

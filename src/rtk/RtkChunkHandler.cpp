@@ -20,13 +20,13 @@ void RtkChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
     int count = bytes ? static_cast<int>(chunk.size()) : 0;
     decoder_.display = &display_;
     decoder_.clock = &clock_;
-    if (rtk_decoder_reset(decoder_)) {
-        for (int i = 0; i < count; ++i) rtcm2_feed_byte(decoder_, bytes[i]);
+    if (rtkDecoderReset(decoder_)) {
+        for (int i = 0; i < count; ++i) rtcm2FeedByte(decoder_, bytes[i]);
         // No reset between the passes: the RTCM 3 reader starts with the frame fields the RTCM 2
         // reader left, so an RTCM 2 message cut by the chunk end swallows the first RTCM 3 bytes.
-        for (int i = 0; i < count; ++i) rtcm3_feed_byte(decoder_, bytes[i]);
+        for (int i = 0; i < count; ++i) rtcm3FeedByte(decoder_, bytes[i]);
     }
-    rtk_decoder_release(decoder_);
+    rtkDecoderRelease(decoder_);
     if (captures_.AppendCapture(captures_.rtk, bytes, count)) received_.addReceivedBytes(count);
-    LogHexDump(log_, bytes, count);
+    logHexDump(log_, bytes, count);
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-bool rtk_decoder_reset(RtkDecoder& decoder) {
+bool rtkDecoderReset(RtkDecoder& decoder) {
     decoder.station_id = 0;
     decoder.seq_no = 0;
     decoder.epoch_time = GnssTime{};
@@ -24,18 +24,18 @@ bool rtk_decoder_reset(RtkDecoder& decoder) {
     return true;
 }
 
-void rtk_decoder_release(RtkDecoder& decoder) {
+void rtkDecoderRelease(RtkDecoder& decoder) {
     decoder.obs_table_live = false;
     decoder.obs_count = 0;
 }
 
-std::uint32_t frame_bits(const RtkDecoder& decoder, int pos, int len) {
+std::uint32_t frameBits(const RtkDecoder& decoder, int pos, int len) {
     if (pos < 0 || len < 0 || len > 32 || pos > kRtkFrameBufSize * 8 - len) return 0;
     BitReader bits(decoder.frame_buf, sizeof decoder.frame_buf);
     bits.skip(pos);
     return static_cast<std::uint32_t>(bits.unsignedBits(len));
 }
 
-void rtk_log(RtkDecoder& decoder, const char* text) {
+void rtkLog(RtkDecoder& decoder, const char* text) {
     if (decoder.display) decoder.display->add_log_line(text);
 }

@@ -48,14 +48,14 @@ struct RtkDecoder {
 
 // Clears the state and creates an empty observation table of 64 slots; false when the table
 // cannot be created (it is held inside the decoder, so that never happens here).
-bool rtk_decoder_reset(RtkDecoder& decoder);
+bool rtkDecoderReset(RtkDecoder& decoder);
 
 // Releases the observation table and sets obs_count to 0.
-void rtk_decoder_release(RtkDecoder& decoder);
+void rtkDecoderRelease(RtkDecoder& decoder);
 
 // The len bits (0..32) of frame_buf from bit pos on, the first one most significant (bit i is
 // bit 7 - i mod 8 of byte i div 8); 0 for any bit beyond the buffer.
-std::uint32_t frame_bits(const RtkDecoder& decoder, int pos, int len);
+std::uint32_t frameBits(const RtkDecoder& decoder, int pos, int len);
 
 // A log line through the decoder's display, if it has one.
-void rtk_log(RtkDecoder& decoder, const char* text);
+void rtkLog(RtkDecoder& decoder, const char* text);

@@ -1,6 +1,6 @@
 #include "rtk/SatNumber.h"
 
-int sat_number(GnssSystem system, int number) {
+int satNumber(GnssSystem system, int number) {
     switch (system) {
     case GnssSystem::GPS:
         return number >= 1 && number <= 32 ? number : 0;

@@ -5,7 +5,7 @@ enum class GnssSystem { GPS, SBAS, GLONASS };
 
 // GPS PRN 1..32 -> 1..32; SBAS PRN 120..138 -> PRN - 63; GLONASS slot 1..24 -> 1..24;
 // anything else -> 0 (the satellite is skipped).
-int sat_number(GnssSystem system, int number);
+int satNumber(GnssSystem system, int number);
 
 // Highest satellite number that has an indicator label in the main window.
 inline constexpr int kGpsRtkLabelCount = 32;

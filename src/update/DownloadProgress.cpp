@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-DownloadProgress ShowDownloadProgress(std::int64_t received, std::optional<std::int64_t> total) {
+DownloadProgress showDownloadProgress(std::int64_t received, std::optional<std::int64_t> total) {
     DownloadProgress shown;
     if (!total || *total <= 0) {
         shown.bytesText = "Bytes : " + std::to_string(received);

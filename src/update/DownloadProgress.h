@@ -14,4 +14,4 @@ struct DownloadProgress {
 };
 
 // A total of 0 counts as none. Lengths beyond the bar's range are shown in proportion.
-DownloadProgress ShowDownloadProgress(std::int64_t received, std::optional<std::int64_t> total);
+DownloadProgress showDownloadProgress(std::int64_t received, std::optional<std::int64_t> total);

@@ -11,7 +11,7 @@ bool sameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::string> RedirectRefusal(const RedirectEnd& from, const RedirectEnd& to, int count) {
+std::optional<std::string> redirectRefusal(const RedirectEnd& from, const RedirectEnd& to, int count) {
     if (count > kRedirectLimit) return "more than " + std::to_string(kRedirectLimit) + " redirects";
     const bool toHttps = sameText(to.scheme, "https");
     if (!toHttps && !sameText(to.scheme, "http")) return std::string("to a scheme other than http or https");

@@ -18,4 +18,4 @@ struct RedirectEnd {
 
 // Why redirect number `count` (1 for the first of a request) from `from` to `to` is refused;
 // empty when it may be followed. Schemes and host names compare without regard to case.
-std::optional<std::string> RedirectRefusal(const RedirectEnd& from, const RedirectEnd& to, int count);
+std::optional<std::string> redirectRefusal(const RedirectEnd& from, const RedirectEnd& to, int count);

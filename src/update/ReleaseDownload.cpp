@@ -28,8 +28,8 @@ bool ReleaseDownload::Start(HttpDownload::Progress progress, std::function<void(
 
     archive_ = check_.folders().archiveFolder() + QLatin1Char('/') +
                QString::fromStdString(
-                   ArchiveFileName(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
-    const HttpDownload::Request request{UpdateServerUrl(check_.server(), kReleaseArchivePath), archive_, {},
+                   archiveFileName(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+    const HttpDownload::Request request{updateServerUrl(check_.server(), kReleaseArchivePath), archive_, {},
                                         "MY AGENT", kArchiveLimit, HttpDownload::Request::Beyond::Refuse};
     return transfer_.start(request, check_.releaseKey(), std::move(progress),
                            [this, finished = std::move(finished)](SignedDownload::Outcome outcome) {

@@ -14,30 +14,30 @@ constexpr char kBuiltInReleaseKey[] = "DWcHj/ehGIV+M3kJ6j7ek62cb+46WkZuESGaArXkx
 constexpr std::size_t kFingerprintBytes = 8;
 }  // namespace
 
-std::optional<ReleaseKey> ParseReleaseKey(std::string_view text) {
-    const std::optional<std::vector<std::uint8_t>> bytes = FromBase64(text);
+std::optional<ReleaseKey> parseReleaseKey(std::string_view text) {
+    const std::optional<std::vector<std::uint8_t>> bytes = fromBase64(text);
     if (!bytes || bytes->size() != ReleaseKey::kSize) return std::nullopt;
     ReleaseKey key;
     std::copy(bytes->begin(), bytes->end(), key.bytes.begin());
     return key;
 }
 
-std::string ReleaseKeyText(const ReleaseKey& key) { return ToBase64(key.bytes); }
+std::string releaseKeyText(const ReleaseKey& key) { return toBase64(key.bytes); }
 
-std::string ReleaseKeyFingerprint(const ReleaseKey& key) {
+std::string releaseKeyFingerprint(const ReleaseKey& key) {
     std::array<std::uint8_t, crypto_hash_sha256_BYTES> hash{};
-    if (SodiumReady()) crypto_hash_sha256(hash.data(), key.bytes.data(), key.bytes.size());
+    if (sodiumReady()) crypto_hash_sha256(hash.data(), key.bytes.data(), key.bytes.size());
     std::string hex(2 * kFingerprintBytes, '\0');
     for (std::size_t n = 0; n < kFingerprintBytes; ++n) std::snprintf(&hex[2 * n], 3, "%02x", hash[n]);
     return hex;
 }
 
-const ReleaseKey& BuiltInReleaseKey() {
-    static const ReleaseKey key = *ParseReleaseKey(kBuiltInReleaseKey);
+const ReleaseKey& builtInReleaseKey() {
+    static const ReleaseKey key = *parseReleaseKey(kBuiltInReleaseKey);
     return key;
 }
 
-std::optional<ReleaseKey> ReleaseKeyFromSetting(std::string_view text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return BuiltInReleaseKey();
-    return ParseReleaseKey(text);
+std::optional<ReleaseKey> releaseKeyFromSetting(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return builtInReleaseKey();
+    return parseReleaseKey(text);
 }

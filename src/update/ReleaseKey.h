@@ -19,14 +19,14 @@ struct ReleaseKey {
 
 // The key a base64 text stands for, blanks around it allowed; empty when the text is not
 // exactly 32 bytes in base64.
-std::optional<ReleaseKey> ParseReleaseKey(std::string_view text);
-std::string ReleaseKeyText(const ReleaseKey& key);
+std::optional<ReleaseKey> parseReleaseKey(std::string_view text);
+std::string releaseKeyText(const ReleaseKey& key);
 // 16 lower-case hex digits.
-std::string ReleaseKeyFingerprint(const ReleaseKey& key);
+std::string releaseKeyFingerprint(const ReleaseKey& key);
 
 // The project's release key.
-const ReleaseKey& BuiltInReleaseKey();
+const ReleaseKey& builtInReleaseKey();
 
 // The key a stored or typed setting names: the built-in key for an empty (or blank) text, empty
 // for a text that is not a key.
-std::optional<ReleaseKey> ReleaseKeyFromSetting(std::string_view text);
+std::optional<ReleaseKey> releaseKeyFromSetting(std::string_view text);

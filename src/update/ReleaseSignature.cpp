@@ -10,10 +10,10 @@ static_assert(kSignatureSize == crypto_sign_BYTES);
 static_assert(ReleaseKey::kSize == crypto_sign_PUBLICKEYBYTES);
 static_assert(ReleaseSecretKey::kSize == crypto_sign_SECRETKEYBYTES);
 
-SignatureCheck CheckSignature(std::span<const std::uint8_t> file, std::span<const std::uint8_t> signature,
+SignatureCheck checkSignature(std::span<const std::uint8_t> file, std::span<const std::uint8_t> signature,
                               const ReleaseKey& key) {
     if (signature.size() != kSignatureSize) return SignatureCheck::Malformed;
-    if (!SodiumReady()) return SignatureCheck::Mismatch;
+    if (!sodiumReady()) return SignatureCheck::Mismatch;
     // libsodium takes no null buffer, and an empty span may have none.
     static constexpr std::uint8_t kNothing = 0;
     const std::uint8_t* bytes = file.empty() ? &kNothing : file.data();
@@ -22,12 +22,12 @@ SignatureCheck CheckSignature(std::span<const std::uint8_t> file, std::span<cons
                : SignatureCheck::Mismatch;
 }
 
-std::string SignatureProblem(SignatureCheck check, const ReleaseKey& key) {
+std::string signatureProblem(SignatureCheck check, const ReleaseKey& key) {
     switch (check) {
     case SignatureCheck::Valid: return {};
     case SignatureCheck::Missing: return "signature missing";
     case SignatureCheck::Malformed: return "signature malformed (a signature is 64 bytes)";
-    case SignatureCheck::Mismatch: return "signature does not match key " + ReleaseKeyFingerprint(key);
+    case SignatureCheck::Mismatch: return "signature does not match key " + releaseKeyFingerprint(key);
     }
     return {};
 }
@@ -35,7 +35,7 @@ std::string SignatureProblem(SignatureCheck check, const ReleaseKey& key) {
 ReleaseSecretKey::~ReleaseSecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
 
 std::optional<ReleaseSecretKey> ReleaseSecretKey::Parse(std::string_view text) {
-    std::optional<std::vector<std::uint8_t>> decoded = FromBase64(text);
+    std::optional<std::vector<std::uint8_t>> decoded = fromBase64(text);
     if (!decoded) return std::nullopt;
     std::optional<ReleaseSecretKey> key;
     if (decoded->size() == kSize) {
@@ -46,24 +46,24 @@ std::optional<ReleaseSecretKey> ReleaseSecretKey::Parse(std::string_view text) {
     return key;
 }
 
-std::string ReleaseSecretKey::text() const { return ToBase64(bytes); }
+std::string ReleaseSecretKey::text() const { return toBase64(bytes); }
 
 ReleaseKey ReleaseSecretKey::publicKey() const {
     ReleaseKey key;
-    if (SodiumReady()) crypto_sign_ed25519_sk_to_pk(key.bytes.data(), bytes.data());
+    if (sodiumReady()) crypto_sign_ed25519_sk_to_pk(key.bytes.data(), bytes.data());
     return key;
 }
 
-std::optional<ReleaseKeyPair> GenerateReleaseKeyPair() {
-    if (!SodiumReady()) return std::nullopt;
+std::optional<ReleaseKeyPair> generateReleaseKeyPair() {
+    if (!sodiumReady()) return std::nullopt;
     ReleaseKeyPair pair;
     crypto_sign_keypair(pair.publicKey.bytes.data(), pair.secretKey.bytes.data());
     return pair;
 }
 
-std::optional<std::array<std::uint8_t, kSignatureSize>> SignFile(std::span<const std::uint8_t> file,
+std::optional<std::array<std::uint8_t, kSignatureSize>> signFile(std::span<const std::uint8_t> file,
                                                                  const ReleaseSecretKey& key) {
-    if (!SodiumReady()) return std::nullopt;
+    if (!sodiumReady()) return std::nullopt;
     static constexpr std::uint8_t kNothing = 0;
     const std::uint8_t* bytes = file.empty() ? &kNothing : file.data();
     std::array<std::uint8_t, kSignatureSize> signature{};

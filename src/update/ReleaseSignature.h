@@ -24,12 +24,12 @@ enum class SignatureCheck {
 };
 
 // Checks `signature` (a signature file's whole content) over `file` with `key`.
-SignatureCheck CheckSignature(std::span<const std::uint8_t> file, std::span<const std::uint8_t> signature,
+SignatureCheck checkSignature(std::span<const std::uint8_t> file, std::span<const std::uint8_t> signature,
                               const ReleaseKey& key);
 
 // What went wrong, for a log line: "signature missing", "signature malformed", "signature does
 // not match key <fingerprint>"; empty for a valid one.
-std::string SignatureProblem(SignatureCheck check, const ReleaseKey& key);
+std::string signatureProblem(SignatureCheck check, const ReleaseKey& key);
 
 // The secret half of a release key pair: libsodium's 64-byte form (seed and public key), written
 // as one base64 line. Its bytes are wiped when it goes.
@@ -55,7 +55,7 @@ struct ReleaseKeyPair {
 };
 
 // A new key pair from the system's random source; empty when libsodium cannot run.
-std::optional<ReleaseKeyPair> GenerateReleaseKeyPair();
+std::optional<ReleaseKeyPair> generateReleaseKeyPair();
 // The detached signature over `file`; empty when libsodium cannot run.
-std::optional<std::array<std::uint8_t, kSignatureSize>> SignFile(std::span<const std::uint8_t> file,
+std::optional<std::array<std::uint8_t, kSignatureSize>> signFile(std::span<const std::uint8_t> file,
                                                                  const ReleaseSecretKey& key);

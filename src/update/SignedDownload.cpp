@@ -20,10 +20,10 @@ SignatureCheck checkFile(const QString& path, const QByteArray& signature, const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return SignatureCheck::Mismatch;
     const qint64 size = file.size();
-    if (size == 0) return CheckSignature({}, sig, key);
+    if (size == 0) return checkSignature({}, sig, key);
     const uchar* bytes = file.map(0, size);
     if (!bytes) return SignatureCheck::Mismatch;
-    return CheckSignature({bytes, static_cast<std::size_t>(size)}, sig, key);
+    return checkSignature({bytes, static_cast<std::size_t>(size)}, sig, key);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void SignedDownload::check(HttpDownload::Outcome signatureOutcome) {
     QFile::remove(request_.file);
     if (log_) {
         const QString address = request_.url.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded);
-        log_("Update: " + address.toStdString() + " refused, file deleted: " + SignatureProblem(result, key_));
+        log_("Update: " + address.toStdString() + " refused, file deleted: " + signatureProblem(result, key_));
     }
     finish(Outcome::SignatureRefused);
 }

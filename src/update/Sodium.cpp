@@ -2,19 +2,19 @@
 
 #include <sodium.h>
 
-bool SodiumReady() {
+bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
 
-std::string ToBase64(std::span<const std::uint8_t> bytes) {
+std::string toBase64(std::span<const std::uint8_t> bytes) {
     std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
     text.resize(text.find('\0'));
     return text;
 }
 
-std::optional<std::vector<std::uint8_t>> FromBase64(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> fromBase64(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))

@@ -11,9 +11,9 @@
 
 // Starts libsodium once; false when it cannot run (no random source), and then nothing of it
 // may be used.
-bool SodiumReady();
+bool sodiumReady();
 
 // Standard base64 with padding.
-std::string ToBase64(std::span<const std::uint8_t> bytes);
+std::string toBase64(std::span<const std::uint8_t> bytes);
 // The bytes of a base64 text, blanks around it allowed; empty when the text is not base64.
-std::optional<std::vector<std::uint8_t>> FromBase64(std::string_view text);
+std::optional<std::vector<std::uint8_t>> fromBase64(std::string_view text);

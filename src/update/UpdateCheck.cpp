@@ -19,7 +19,7 @@ UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders f
 bool UpdateCheck::FetchVersionFile(const QString& base, std::function<void(bool ok)> done) {
     if (busy()) return false;
     server_ = base.trimmed();
-    const HttpDownload::Request request{UpdateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
+    const HttpDownload::Request request{updateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
                                         "text/html, */*", {}, kVersionTextKept,
                                         HttpDownload::Request::Beyond::KeepStart};
     signatureRefused_ = false;
@@ -36,7 +36,7 @@ OfferedVersion UpdateCheck::OfferedVersionIsNewer() const {
     QFile file(folders_.versionFile());
     if (!file.open(QIODevice::ReadOnly)) return OfferedVersion::NoFile;
     const QByteArray text = file.read(kVersionTextRead);
-    return CompareOfferedVersion(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    return compareOfferedVersion(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 bool UpdateCheck::AskToDownload() {
@@ -45,9 +45,9 @@ bool UpdateCheck::AskToDownload() {
 
 void UpdateCheck::StartupUpdateCheck(const UpdateOptions& options, DateTime now, std::function<void()> answered) {
     startupAnswer_ = UpdateOfferAnswer::NotAsked;
-    if (!StartupCheckIsDue(options.upOptions, options.upDate, now)) return;
+    if (!startupCheckIsDue(options.upOptions, options.upDate, now)) return;
     if (!options.upServer || options.upServer->trimmed().isEmpty()) return;
-    const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(options.upKey.value_or(QString()).toStdString());
+    const std::optional<ReleaseKey> key = releaseKeyFromSetting(options.upKey.value_or(QString()).toStdString());
     if (!key) {
         if (log_) log_("Update: the stored release key (UpKey) is not a key; no check");
         return;
@@ -67,7 +67,7 @@ void UpdateCheck::ManualUpdateCheck(const QString& base, const QString& keySetti
         prompt_.message("Сервер обновлений не задан");
         return;
     }
-    const std::optional<ReleaseKey> key = ReleaseKeyFromSetting(keySetting.toStdString());
+    const std::optional<ReleaseKey> key = releaseKeyFromSetting(keySetting.toStdString());
     if (!key) {
         prompt_.message(kKeyNotRecognised);
         return;

@@ -73,7 +73,7 @@ private:
     UpdateFolders folders_;
     SignedDownload::Log log_;
     SignedDownload fetch_;
-    ReleaseKey key_ = BuiltInReleaseKey();
+    ReleaseKey key_ = builtInReleaseKey();
     QString server_;
     bool signatureRefused_ = false;
     UpdateOfferAnswer startupAnswer_ = UpdateOfferAnswer::NotAsked;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-bool StartupCheckIsDue(std::optional<int> upOptions, std::optional<DateTime> upDate, DateTime now) {
+bool startupCheckIsDue(std::optional<int> upOptions, std::optional<DateTime> upDate, DateTime now) {
     if (!upOptions || *upOptions == 0) return false;
     return upDate && now >= *upDate;
 }
 
-UpdateSchedule ScheduleToStore(bool automatic, int periodIndex, DateTime now) {
+UpdateSchedule scheduleToStore(bool automatic, int periodIndex, DateTime now) {
     if (!automatic) return {0, 0, now};
     const DateTime today = std::floor(now);
     switch (periodIndex) {

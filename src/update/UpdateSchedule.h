@@ -9,7 +9,7 @@
 
 // The start-up check runs when automatic checks are on ("UpOptions" present and not 0) and the
 // stored due date ("UpDate") exists and has come.
-bool StartupCheckIsDue(std::optional<int> upOptions, std::optional<DateTime> upDate, DateTime now);
+bool startupCheckIsDue(std::optional<int> upOptions, std::optional<DateTime> upDate, DateTime now);
 
 struct UpdateSchedule {
     int upOptions = 0;  // 1 automatic checks on, 0 off
@@ -20,4 +20,4 @@ struct UpdateSchedule {
 // The values stored when the options window closes. Periods: 0 every start (due now), 1 daily,
 // 2 weekly, 3 monthly (due 1, 7 or 30 days after today, at 00:00); no period chosen: due today
 // at 00:00. Automatic checks off: "0", "0" and now.
-UpdateSchedule ScheduleToStore(bool automatic, int periodIndex, DateTime now);
+UpdateSchedule scheduleToStore(bool automatic, int periodIndex, DateTime now);

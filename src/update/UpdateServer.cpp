@@ -1,6 +1,6 @@
 #include "update/UpdateServer.h"
 
-QUrl UpdateServerUrl(const QString& base, const char* path) {
+QUrl updateServerUrl(const QString& base, const char* path) {
     QString text = base.trimmed();
     if (text.isEmpty()) return {};
     if (!text.contains(QStringLiteral("://"))) text.prepend(QStringLiteral("http://"));

@@ -11,4 +11,4 @@ inline constexpr char kReleaseArchivePath[] = "/downloads/RIREV/OrvixSatProbe.zi
 
 // The address of `path` on the server `base`; an empty or invalid URL when the base address is
 // empty or is not an http or https address.
-QUrl UpdateServerUrl(const QString& base, const char* path);
+QUrl updateServerUrl(const QString& base, const char* path);

@@ -59,9 +59,9 @@ std::optional<double> readDecimal(std::string_view text) {
 
 }  // namespace
 
-std::string_view VersionLine(std::string_view content) { return firstLine(content, kVersionLineLimit); }
+std::string_view versionLine(std::string_view content) { return firstLine(content, kVersionLineLimit); }
 
-std::optional<double> VersionNumber(std::string_view line) {
+std::optional<double> versionNumber(std::string_view line) {
     std::string text(line);
     const std::size_t point = text.find('.');
     text.insert(point == std::string::npos ? 0 : point, 1, ',');
@@ -70,13 +70,13 @@ std::optional<double> VersionNumber(std::string_view line) {
     return readDecimal(text);
 }
 
-OfferedVersion CompareOfferedVersion(std::string_view content) {
-    const std::optional<double> offered = VersionNumber(VersionLine(content));
+OfferedVersion compareOfferedVersion(std::string_view content) {
+    const std::optional<double> offered = versionNumber(versionLine(content));
     if (!offered) return OfferedVersion::NotRecognised;
     return *offered - kRunningVersion >= kNewerBy - kRounding ? OfferedVersion::Newer : OfferedVersion::NotNewer;
 }
 
-std::string ArchiveFileName(std::string_view content) {
+std::string archiveFileName(std::string_view content) {
     std::string name = "OrvixSatProbe";
     for (const char c : firstLine(content, kArchiveVersionLimit))
         if (isDigit(c) || c == '.') name += c;

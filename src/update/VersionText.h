@@ -19,19 +19,19 @@ enum class OfferedVersion {
 
 // The version line of a version file's content: the first line, at most 79 characters, with
 // its line end when that falls within them.
-std::string_view VersionLine(std::string_view content);
+std::string_view versionLine(std::string_view content);
 
 // The number a version line stands for. A comma goes in front of the first point (at the very
 // start when there is none), every point is dropped, then the last character (normally the line
 // end); what remains is read as a decimal number with the comma as separator, blanks around it
 // allowed. So "3.9\n" is 3.9, "3.8.1\n" is 3.81, "3.10\n" is 3.1, and "3.95" without a line end
 // is 3.9. Empty when what remains is not a number.
-std::optional<double> VersionNumber(std::string_view line);
+std::optional<double> versionNumber(std::string_view line);
 
 // Compares the version offered in a version file's content with the running version.
-OfferedVersion CompareOfferedVersion(std::string_view content);
+OfferedVersion compareOfferedVersion(std::string_view content);
 
 // The archive's file name for a version file's content: "OrvixSatProbe", then the digits and
 // points among the first four characters of the first line (reading stops after a line end),
 // then ".zip". "3.90\n" gives "OrvixSatProbe3.90.zip", "3.9\r\n" gives "OrvixSatProbe3.9.zip".
-std::string ArchiveFileName(std::string_view content);
+std::string archiveFileName(std::string_view content);

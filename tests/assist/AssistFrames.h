@@ -10,7 +10,7 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // A body of `length` bytes that starts with the given bytes and goes on with a counting pattern.
-inline Bytes Body(std::size_t length, Bytes head = {}) {
+inline Bytes body(std::size_t length, Bytes head = {}) {
     Bytes body = std::move(head);
     const std::size_t given = body.size();
     body.resize(length);
@@ -23,14 +23,14 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // A whole assistance set as the caster sends it, 0x63 bodies at their full sizes.
-inline Bytes AssistanceSet() {
-    Bytes set = PlainFrame(0x6B, Body(15, {1})) + PlainFrame(0x6A, Body(20)) + PlainFrame(0x63, Body(900, {1})) +
-                PlainFrame(0x63, Body(650, {2})) + PlainFrame(0x64, Body(15)) + PlainFrame(0x65, Body(20, {1})) +
-                PlainFrame(0x65, Body(20, {2}));
-    for (std::uint8_t n = 1; n <= 32; ++n) set = set + PlainFrame(0x62, Body(100, {1, n}));
-    for (std::uint8_t n = 1; n <= 24; ++n) set = set + PlainFrame(0x62, Body(50, {2, n}));
+inline Bytes assistanceSet() {
+    Bytes set = plainFrame(0x6B, body(15, {1})) + plainFrame(0x6A, body(20)) + plainFrame(0x63, body(900, {1})) +
+                plainFrame(0x63, body(650, {2})) + plainFrame(0x64, body(15)) + plainFrame(0x65, body(20, {1})) +
+                plainFrame(0x65, body(20, {2}));
+    for (std::uint8_t n = 1; n <= 32; ++n) set = set + plainFrame(0x62, body(100, {1, n}));
+    for (std::uint8_t n = 1; n <= 24; ++n) set = set + plainFrame(0x62, body(50, {2, n}));
     return set;
 }

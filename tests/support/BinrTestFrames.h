@@ -8,6 +8,6 @@
 #include <vector>
 
 // DLE id body(every DLE doubled) DLE ETX.
-inline std::vector<std::uint8_t> PlainFrame(std::uint8_t id, const std::vector<std::uint8_t>& body) {
+inline std::vector<std::uint8_t> plainFrame(std::uint8_t id, const std::vector<std::uint8_t>& body) {
     return binr::plainFrame(id, body);
 }

@@ -17,7 +17,7 @@ struct CheckedFrame {
 
 // The frames of the stream, or nothing when the stream holds anything but whole checked frames
 // with correct check words.
-inline std::optional<std::vector<CheckedFrame>> SplitCheckedFrames(const std::vector<std::uint8_t>& stream) {
+inline std::optional<std::vector<CheckedFrame>> splitCheckedFrames(const std::vector<std::uint8_t>& stream) {
     std::vector<CheckedFrame> frames;
     std::size_t i = 0;
     while (i < stream.size()) {
@@ -40,7 +40,7 @@ inline std::optional<std::vector<CheckedFrame>> SplitCheckedFrames(const std::ve
         }
         // The check word covers the marker 0xEE through the escaped body.
         if (j + 6 > stream.size()) return std::nullopt;
-        const std::uint16_t crc = Crc16(stream.data() + i + 1, static_cast<std::uint16_t>(j - i - 1));
+        const std::uint16_t crc = crc16(stream.data() + i + 1, static_cast<std::uint16_t>(j - i - 1));
         if (stream[j + 2] != (crc & 0xFF) || stream[j + 3] != (crc >> 8)) return std::nullopt;
         if (stream[j + 4] != 0x10 || stream[j + 5] != 0x03) return std::nullopt;
         frame.wireLength = j + 6 - i;
@@ -51,7 +51,7 @@ inline std::optional<std::vector<CheckedFrame>> SplitCheckedFrames(const std::ve
 }
 
 // The bodies of the frames, joined.
-inline std::vector<std::uint8_t> JoinedBodies(const std::vector<CheckedFrame>& frames) {
+inline std::vector<std::uint8_t> joinedBodies(const std::vector<CheckedFrame>& frames) {
     std::vector<std::uint8_t> bytes;
     for (const CheckedFrame& frame : frames) bytes.insert(bytes.end(), frame.body.begin(), frame.body.end());
     return bytes;

@@ -63,7 +63,7 @@ private:
 };
 
 // A loopback port on which nothing listens (free at the moment of the call).
-inline quint16 FreeLoopbackPort() {
+inline quint16 freeLoopbackPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();

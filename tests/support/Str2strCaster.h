@@ -16,7 +16,7 @@ public:
             problem = "str2str (Debian package rtklib) is not installed";
             return false;
         }
-        port = FreeLoopbackPort();
+        port = freeLoopbackPort();
         if (!process_.start({"-in", "tcpcli://127.0.0.1:" + QString::number(source_.port()), "-out",
                              "ntripc://user:pass@:" + QString::number(port) + "/MNT"}) ||
             !process_.waitUntilListening(port)) {

@@ -19,11 +19,11 @@
 
 // A release key pair of the test's own, standing in for the project's.
 struct TestReleaseKeys {
-    ReleaseKeyPair pair = *GenerateReleaseKeyPair();
+    ReleaseKeyPair pair = *generateReleaseKeyPair();
 
-    QString publicText() const { return QString::fromStdString(ReleaseKeyText(pair.publicKey)); }
+    QString publicText() const { return QString::fromStdString(releaseKeyText(pair.publicKey)); }
     QByteArray signature(const QByteArray& bytes) const {
-        const auto made = *SignFile({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        const auto made = *signFile({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                      static_cast<std::size_t>(bytes.size())},
                                     pair.secretKey);
         return QByteArray(reinterpret_cast<const char*>(made.data()), static_cast<qsizetype>(made.size()));
