@@ -20,7 +20,7 @@ std::vector<std::uint8_t> makeStream(std::size_t size) {
     std::uint8_t frame[1024];
     while (stream.size() < size) {
         const std::uint8_t id = kIds[random() % std::size(kIds)];
-        const std::uint16_t length = static_cast<std::uint16_t>(id == 0x52 ? 7 * (random() % 30)
+        const std::uint16_t length = static_cast<std::uint16_t>(id == 0x52   ? 7 * (random() % 30)
                                                                 : id == 0x93 ? 16 + 5 * (random() % 24)
                                                                              : 10 + random() % 100);
         for (std::uint16_t i = 0; i < length; ++i) body[i] = static_cast<std::uint8_t>(random());

@@ -132,7 +132,8 @@ void pumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
         const long long lag = sent - unsent + 12 - captured;
         state.counters["sent_bytes"] = static_cast<double>(sent - unsent);
         state.counters["lag_bytes"] = static_cast<double>(lag);
-        if (bytesPerSecond > 0) state.counters["lag_s"] = static_cast<double>(lag) / static_cast<double>(bytesPerSecond);
+        if (bytesPerSecond > 0)
+            state.counters["lag_s"] = static_cast<double>(lag) / static_cast<double>(bytesPerSecond);
         state.counters["peak_rss_MiB"] = peakRssMiB();
         link.session.disconnectFromCaster();
     }

@@ -129,7 +129,8 @@ void bmRelayLatency(benchmark::State& state) {
         }
         // The last second's bytes go out at one more tick.
         rig.relay.relayNewBytes();
-        while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s) runEventsUntil(SteadyClock::now() + 10ms);
+        while (receiver.size() < appended && SteadyClock::now() < start + kRun + 5s)
+            runEventsUntil(SteadyClock::now() + 10ms);
 
         const std::vector<SteadyClock::time_point> delivered = receiver.arrivals();
         const std::size_t n = std::min(delivered.size(), arrived.size());

@@ -262,8 +262,9 @@ void sourcetablePeer(StallMeter& meter, int port, int rows, const QString& keys)
     }
     const bool settled = runUntil([&] { return view->model()->rowCount() == rows; }, std::chrono::seconds(60));
     runFor(std::chrono::milliseconds(300));
-    meter.report("typing", QStringLiteral("%1 keys%2").arg(keys.size()).arg(settled ? "" : ", rows never came back")
-                               .toStdString());
+    meter.report(
+        "typing",
+        QStringLiteral("%1 keys%2").arg(keys.size()).arg(settled ? "" : ", rows never came back").toStdString());
 }
 
 void versionPeer(StallMeter& meter, int port) {
@@ -271,9 +272,11 @@ void versionPeer(StallMeter& meter, int port) {
     runFor(std::chrono::milliseconds(300));
     meter.restart();
     auto& options = window.windows->updateOptionsWindow;
-    options.findChild<QLineEdit*>(QStringLiteral("UpServerEdit"))->setText(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    options.findChild<QLineEdit*>(QStringLiteral("UpServerEdit"))
+        ->setText(QStringLiteral("http://127.0.0.1:%1").arg(port));
     options.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
-    const bool ended = runUntil([&] { return !window.windows->mainWindow.updateCheck().busy(); }, std::chrono::seconds(20));
+    const bool ended =
+        runUntil([&] { return !window.windows->mainWindow.updateCheck().busy(); }, std::chrono::seconds(20));
     const std::string said = window.prompt.messages.empty() ? "" : ", told: " + window.prompt.messages.back();
     meter.report("check", (ended ? "the check ended" : "the check still ran after 20 s") + said);
 }
@@ -399,8 +402,7 @@ int main(int argc, char** argv) {
                 const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n3.90\r\n";
                 if (!sendAll(socket, head.data(), head.size())) return;
                 const std::string filler(64 * 1024, 'x');
-                while (sendAll(socket, filler.data(), filler.size())) {
-                }
+                while (sendAll(socket, filler.data(), filler.size())) {}
             });
             runChild(path, peer, server.port());
         } else if (peer == "receiver-stalled") {

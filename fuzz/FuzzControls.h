@@ -29,7 +29,7 @@ private:
     };
     static void check(std::string_view name) {
         static constexpr Grid kGrids[] = {
-            {"GPS0x62N", 1, 32}, {"GLONASS0x62N", 1, 24}, {"GPSDIFF", 1, 32},       {"GLONASSDIFF", 1, 24},
+            {"GPS0x62N", 1, 32}, {"GLONASS0x62N", 1, 24}, {"GPSDIFF", 1, 32},         {"GLONASSDIFF", 1, 24},
             {"GPSRTK", 1, 32},   {"GLONASSRTK", 1, 24},   {"RTKMessage", 1001, 1012}, {"RTCM2Type", 1, 63},
         };
         if (!name.ends_with("Label")) return;

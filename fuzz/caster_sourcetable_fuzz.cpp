@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     SourcetableRows rows(std::string(text), std::pair{55.75, 37.62});
-    while (!rows.read(3)) {
-    }
+    while (!rows.read(3)) {}
     if (rows.size() != table.streams.size()) std::abort();
     SourcetableRows::NumberText scratch;
     for (std::size_t row = 0; row < rows.size(); ++row) {

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!whole.advance(recording.size())) std::abort();
     EpochScan sliced(recording);
     const std::size_t slice = 1 + data[0] * 8u;
-    while (!sliced.advance(slice)) {
-    }
+    while (!sliced.advance(slice)) {}
     const auto& steps = whole.steps();
     if (sliced.steps().size() != steps.size()) std::abort();
     for (std::size_t n = 0; n < steps.size(); ++n) {
@@ -27,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PlaybackPacer pacer(recording.size(), PlaybackPacer::Pace::RecordingRate, 1000, steps);
     std::size_t due = 0;
     for (const EpochScan::Step& step : steps) {
-        for (const auto at : {step.at - std::chrono::milliseconds(1), step.at, step.at + std::chrono::milliseconds(1)}) {
+        for (const auto at :
+             {step.at - std::chrono::milliseconds(1), step.at, step.at + std::chrono::milliseconds(1)}) {
             const std::size_t now = pacer.dueAfter(at);
             if (now < due || now > recording.size()) std::abort();
             due = now;

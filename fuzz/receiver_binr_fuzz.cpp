@@ -15,14 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzControls controls;
     controls.setSortedList(BinrIdListsControls::kIncoming);
     static const char kHex[] = "0123456789ABCDEF";
-    for (int id = 0; id < 256; ++id) controls.addItem(BinrIdListsControls::kPicked, std::string{kHex[id >> 4], kHex[id & 15]});
+    for (int id = 0; id < 256; ++id)
+        controls.addItem(BinrIdListsControls::kPicked, std::string{kHex[id >> 4], kHex[id & 15]});
     BinrFrameReader reader;
     CaptureFiles captures(folder);
     BinrIdListsControls idsView(controls);
     BinrIdLists ids(idsView);
     ReceivedBytesLabel received(controls, "BINRGetCnt");
     BinrChunkHandler handler(received, controls, reader, captures, ids);
-    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) { handler.handleChunk({bytes, static_cast<std::size_t>(count)}); });
+    ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
+        handler.handleChunk({bytes, static_cast<std::size_t>(count)});
+    });
 
     std::string previous;
     for (int i = 0; i < controls.itemCount(BinrIdListsControls::kIncoming); ++i) {

@@ -20,6 +20,8 @@ packages=(
   sqlite3 postgresql
   # time zones for the tests that run the bench under several of them
   tzdata
+  # one layout and naming, kept by tools (scripts/lint.sh; the layout also by scripts/test.sh)
+  clang-format clang-tidy
   # the fuzz harnesses: clang with libFuzzer and its sanitizers
   clang libclang-rt-14-dev
   # fonts for the offscreen windows and a display for the screenshot

@@ -76,7 +76,8 @@ TEST_F(AssistedSessionTest, ReceiveTheSetThenRestartTransferAndMeasureTheFirstFi
     EXPECT_FALSE(controls().isEnabled("LatitudeMaskEdit"));
 
     control("COMConnectButton")->click();
-    ASSERT_TRUE(control("AssistedRebootButton")->isEnabled()) << (prompt.messages.empty() ? "" : prompt.messages.back());
+    ASSERT_TRUE(control("AssistedRebootButton")->isEnabled())
+        << (prompt.messages.empty() ? "" : prompt.messages.back());
     control("AssistedRebootButton")->click();
     clock.advance(std::chrono::seconds(65));
     control("AssistedTransferButton")->click();

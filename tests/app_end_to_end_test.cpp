@@ -45,7 +45,8 @@ protected:
         constexpr std::size_t kPiece = 4096;
         for (std::size_t sent = 0; sent < stream.size();) {
             const std::size_t piece = std::min(kPiece, stream.size() - sent);
-            caster.serve(QByteArray(reinterpret_cast<const char*>(stream.data() + sent), static_cast<qsizetype>(piece)));
+            caster.serve(
+                QByteArray(reinterpret_cast<const char*>(stream.data() + sent), static_cast<qsizetype>(piece)));
             sent += piece;
             if (!receive(counter, kReply.size() + sent)) return false;
         }
@@ -76,8 +77,8 @@ TEST_F(SessionTest, DiffSessionLightsTheCorrectedSatellitesAndRecordsTheStream) 
     EXPECT_EQ(lit(controls(), "GPSDIFF", 32), satellites(expected, {1, 9}));
     EXPECT_EQ(lit(controls(), "GLONASSDIFF", 24), satellites(expected, {31}));
     EXPECT_FALSE(satellites(expected, {31}).empty());
-    EXPECT_TRUE(fileBytes("rtcm1.dat") ==
-                kReply + QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
+    EXPECT_TRUE(fileBytes("rtcm1.dat") == kReply + QByteArray(reinterpret_cast<const char*>(stream.data()),
+                                                              static_cast<qsizetype>(stream.size())));
 }
 
 TEST_F(SessionTest, RtkSessionLightsMessagesSatellitesAndSignalsAndRecordsTheStream) {
@@ -90,8 +91,8 @@ TEST_F(SessionTest, RtkSessionLightsMessagesSatellitesAndSignalsAndRecordsTheStr
     connect(StreamMode::RTK);
     ASSERT_TRUE(serveAndReceive("RTKReceivedBytesCounterLabel", stream))
         << controls().text("RTKReceivedBytesCounterLabel");
-    EXPECT_TRUE(fileBytes("rtk1.dat") ==
-                kReply + QByteArray(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size())));
+    EXPECT_TRUE(fileBytes("rtk1.dat") == kReply + QByteArray(reinterpret_cast<const char*>(stream.data()),
+                                                             static_cast<qsizetype>(stream.size())));
 
     // A frame cut by a chunk boundary is lost, so what lights is what gpsdecode found, less
     // perhaps a few satellites of cut frames; the stream repeats every message many times.

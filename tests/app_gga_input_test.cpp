@@ -100,11 +100,14 @@ TEST(GgaInput, StoredValuesThatCannotBeSentAreNotUsed) {
     EXPECT_EQ(controls.text("GGAPeriodEdit"), "10");  // the window's default
     EXPECT_TRUE(controls.isChecked("GGACheckBox"));
     const std::vector<std::string> log = logLines(controls);
-    EXPECT_TRUE(contains(log, "Stored value GGALatitude \"nan\" is not used: GGA latitude is not a number of degrees "
-                              "from -90 to 90"));
-    EXPECT_TRUE(contains(log, "Stored value GGAHeight \"1e300\" is not used: GGA height is not a number of metres "
-                              "from -1000 to 100000"));
-    EXPECT_TRUE(contains(log, "Stored value GGAPeriod \"0?[2J\" is not used: GGA period \"0?[2J\" is not a number of "
-                              "seconds from 1 to 3600"));
+    EXPECT_TRUE(contains(log,
+                         "Stored value GGALatitude \"nan\" is not used: GGA latitude is not a number of degrees "
+                         "from -90 to 90"));
+    EXPECT_TRUE(contains(log,
+                         "Stored value GGAHeight \"1e300\" is not used: GGA height is not a number of metres "
+                         "from -1000 to 100000"));
+    EXPECT_TRUE(contains(log,
+                         "Stored value GGAPeriod \"0?[2J\" is not used: GGA period \"0?[2J\" is not a number of "
+                         "seconds from 1 to 3600"));
     EXPECT_TRUE(bench.prompt.messages.empty());
 }

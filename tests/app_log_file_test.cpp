@@ -62,7 +62,8 @@ TEST_F(LogFileTest, FileHoldsEveryLineTheWindowShowedAcrossTheClear) {
     ASSERT_EQ(written.size(), 701u);
     EXPECT_EQ(written.front(), "Log goes to bench-20261215-090507.log");
     EXPECT_EQ(std::vector<std::string>(written.begin() + 1, written.end()), logged);
-    for (const std::string& line : seen) EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
+    for (const std::string& line : seen)
+        EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
     EXPECT_GT(seen.size(), 600u);
 
     action("LogToFileItem")->trigger();
@@ -81,7 +82,8 @@ TEST_F(LogFileTest, SaveWritesTheLinesOnScreen) {
     for (const QString& line : before) expected.push_back(line.toStdString());
     EXPECT_EQ(fileLines(path), (std::vector<std::string>{"first", "Authorization: Basic", "second"}));
     EXPECT_EQ(fileLines(path), expected);
-    EXPECT_FALSE(windows->mainWindow.logFile().SaveLog(folder.filePath(QStringLiteral("no/such/dir/x.txt")).toStdString()));
+    EXPECT_FALSE(
+        windows->mainWindow.logFile().SaveLog(folder.filePath(QStringLiteral("no/such/dir/x.txt")).toStdString()));
 }
 
 }  // namespace

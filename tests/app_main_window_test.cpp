@@ -44,7 +44,8 @@ const char* const kPages[] = {"TabSheet1", "TabSheet2", "TabSheet3", "BINR"};
 std::vector<QString> indicatorNames() {
     std::vector<QString> names;
     for (int n = 1; n <= 32; ++n)
-        for (const char* prefix : {"GPS0x62N", "GPSDIFF", "GPSRTK"}) names.push_back(prefix + QString::number(n) + "Label");
+        for (const char* prefix : {"GPS0x62N", "GPSDIFF", "GPSRTK"})
+            names.push_back(prefix + QString::number(n) + "Label");
     for (int n = 1; n <= 24; ++n)
         for (const char* prefix : {"GLONASS0x62N", "GLONASSDIFF", "GLONASSRTK"})
             names.push_back(prefix + QString::number(n) + "Label");
@@ -73,9 +74,9 @@ TEST_F(MainWindowTest, StartsWithAssistedShownAndEverythingOff) {
         ASSERT_NE(child<QCheckBox>(box), nullptr) << box;
         EXPECT_FALSE(child<QCheckBox>(box)->isChecked()) << box;
     }
-    const std::pair<const char*, int> timers[] = {{"TCPReceiveTimer", 1000}, {"ReconnectTimer", 10000},
-                                                  {"AssistedDisconnectTimer", 10000}, {"TransferTimer", 1000},
-                                                  {"Check88Timer", 1}, {"Check6FTimer", 20000}};
+    const std::pair<const char*, int> timers[] = {
+        {"TCPReceiveTimer", 1000}, {"ReconnectTimer", 10000}, {"AssistedDisconnectTimer", 10000},
+        {"TransferTimer", 1000},   {"Check88Timer", 1},       {"Check6FTimer", 20000}};
     for (const auto& [name, interval] : timers) {
         auto* timer = form().findChild<QTimer*>(QLatin1String(name));
         ASSERT_NE(timer, nullptr) << name;
@@ -165,7 +166,8 @@ TEST_F(MainWindowTest, MasksGiveTheTextsTheBenchReads) {
     EXPECT_EQ(form().controls().text("LatitudeMaskEdit"), "05545123N");
     EXPECT_EQ(latitude->displayText(), QStringLiteral("055°45,123 N"));
 
-    for (const char* name : {"LoginEdit", "PasswordEdit", "MNTEdit"}) EXPECT_EQ(child<QLineEdit>(name)->maxLength(), 15);
+    for (const char* name : {"LoginEdit", "PasswordEdit", "MNTEdit"})
+        EXPECT_EQ(child<QLineEdit>(name)->maxLength(), 15);
     EXPECT_EQ(child<QLineEdit>("PasswordEdit")->echoMode(), QLineEdit::Password);
 }
 
@@ -220,7 +222,7 @@ TEST_F(MainWindowTest, AssistedIndicatorBoxesIgnoreTheOperatorButNotTheCode) {
         click(box);
         EXPECT_FALSE(box->isChecked());
         EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);  // no Tab reaches it, so no Space ticks it
-        EXPECT_TRUE(box->isEnabled());                // it reads like the other controls
+        EXPECT_TRUE(box->isEnabled());               // it reads like the other controls
         form().controls().setChecked(name, true);
         EXPECT_TRUE(box->isChecked());
         click(box);
@@ -278,7 +280,8 @@ TEST_F(MainWindowTest, WindowFitsIntoTheScreenAreaAndIsCentred) {
         EXPECT_EQ(form().minimumSize(), form().maximumSize());
         EXPECT_LE(form().width(), area.available.width());
         EXPECT_LT(form().height(), area.available.height());  // the title bar needs room too
-        EXPECT_TRUE(area.available.contains(form().geometry())) << form().geometry().x() << "," << form().geometry().y();
+        EXPECT_TRUE(area.available.contains(form().geometry()))
+            << form().geometry().x() << "," << form().geometry().y();
         // Centred: the space left and right is the same, give or take the frame.
         const int left = form().geometry().left() - area.available.left();
         const int right = area.available.right() - form().geometry().right();

@@ -95,15 +95,18 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
     controls.setText("LongitudeMaskEdit", "03700000E");
 
     windows.mainWindow.findChild<QToolButton*>(QStringLiteral("MNTPickButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).contains("\r\n\r\n"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 1 && caster.received(0).contains("\r\n\r\n"); }, 10000));
     EXPECT_TRUE(caster.received(0).startsWith("GET / HTTP/1.1\r\nHost: localhost:"));
-    caster.send("SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
-                "STR;RTK_A;Moscow;RTCM 3.2;1005,1077;2;GPS+GLO;NET;RUS;55.00;37.00;1;0;gen;none;B;N;9600;\r\n"
-                "STR;DGPS_B;North;RTCM 2.3;1,3;0;GPS;NET;RUS;56.00;37.00;0;0;gen;none;N;N;2400;\r\n"
-                "ENDSOURCETABLE\r\n");
+    caster.send(
+        "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+        "STR;RTK_A;Moscow;RTCM 3.2;1005,1077;2;GPS+GLO;NET;RUS;55.00;37.00;1;0;gen;none;B;N;9600;\r\n"
+        "STR;DGPS_B;North;RTCM 2.3;1,3;0;GPS;NET;RUS;56.00;37.00;0;0;gen;none;N;N;2400;\r\n"
+        "ENDSOURCETABLE\r\n");
     caster.closeLatest();
     SourcetableWindow* form = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (form = windows.mainWindow.findChild<SourcetableWindow*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (form = windows.mainWindow.findChild<SourcetableWindow*>()) != nullptr; }, 10000));
 
     auto* view = form->findChild<QTableView*>(QStringLiteral("SourcetableView"));
     ASSERT_EQ(view->model()->rowCount(), 2);

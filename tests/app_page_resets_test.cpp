@@ -18,13 +18,16 @@ namespace {
 enum class Event { Connect, FailedConnect, Disconnect, PortClose };
 
 // One observable state per page: indicators, lists, counters, bars and timers.
-const char* const kIndicators[] = {"GPS0x62N5Label", "GLONASS0x62N3Label", "GPSDIFF5Label", "GLONASSDIFF24Label",
+const char* const kIndicators[] = {"GPS0x62N5Label", "GLONASS0x62N3Label",  "GPSDIFF5Label",   "GLONASSDIFF24Label",
                                    "GPSRTK7Label",   "RTKMessage1005Label", "RTCM2Type19Label"};
 const char* const kChecks[] = {"GPS0x63CheckBox", "GLONASS0x63CheckBox", "GPS0x64CheckBox", "GPSL1CheckBox",
                                "GLONASSL2CheckBox"};
-const char* const kCounters[] = {"DIFFReceivedBytesCounterLabel", "DIFFSendedBytesCounterLabel",
-                                 "RTKReceivedBytesCounterLabel",  "RTKSendedBytesCounterLabel",
-                                 "BINRGetCnt",                    "BINRSendCnt"};
+const char* const kCounters[] = {"DIFFReceivedBytesCounterLabel",
+                                 "DIFFSendedBytesCounterLabel",
+                                 "RTKReceivedBytesCounterLabel",
+                                 "RTKSendedBytesCounterLabel",
+                                 "BINRGetCnt",
+                                 "BINRSendCnt"};
 const char* const kLists[] = {"BINRInList", "BINROutList"};
 const char* const kTimers[] = {"AssistedDisconnectTimer", "TransferTimer", "Check88Timer", "Check6FTimer"};
 
@@ -85,9 +88,9 @@ TEST_P(PageResetsTest, EachPageShowsWhatItsOwnerReset) {
     auto set = [&](std::initializer_list<const char*> names, const char* value) {
         for (const char* name : names) expected[name] = value;
     };
-    const auto allIndicators = {"GPS0x62N5Label", "GLONASS0x62N3Label", "GPSDIFF5Label", "GLONASSDIFF24Label",
-                                "GPSRTK7Label",   "RTKMessage1005Label", "RTCM2Type19Label", "GPS0x63CheckBox",
-                                "GLONASS0x63CheckBox", "GPS0x64CheckBox", "GPSL1CheckBox", "GLONASSL2CheckBox"};
+    const auto allIndicators = {"GPS0x62N5Label",      "GLONASS0x62N3Label",  "GPSDIFF5Label",    "GLONASSDIFF24Label",
+                                "GPSRTK7Label",        "RTKMessage1005Label", "RTCM2Type19Label", "GPS0x63CheckBox",
+                                "GLONASS0x63CheckBox", "GPS0x64CheckBox",     "GPSL1CheckBox",    "GLONASSL2CheckBox"};
 
     switch (event) {
         case Event::Connect:
@@ -130,10 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Events, PageResetsTest,
                          ::testing::Values(Event::Connect, Event::FailedConnect, Event::Disconnect, Event::PortClose),
                          [](const ::testing::TestParamInfo<Event>& info) {
                              switch (info.param) {
-                                 case Event::Connect: return "Connect";
-                                 case Event::FailedConnect: return "FailedConnect";
-                                 case Event::Disconnect: return "Disconnect";
-                                 case Event::PortClose: return "PortClose";
+                                 case Event::Connect:
+                                     return "Connect";
+                                 case Event::FailedConnect:
+                                     return "FailedConnect";
+                                 case Event::Disconnect:
+                                     return "Disconnect";
+                                 case Event::PortClose:
+                                     return "PortClose";
                              }
                              return "";
                          });

@@ -73,7 +73,8 @@ TEST_F(PlaybackTest, RtkRecordingsLightMessagesAndSatellites) {
         EXPECT_EQ(controls().text("RTKReceivedBytesCounterLabel"), std::to_string(std::filesystem::file_size(path)));
         std::set<int> expectedMessages;
         for (const QJsonObject& message : *reports)
-            if (const int type = message.value("type").toInt(); type >= 1001 && type <= 1012) expectedMessages.insert(type);
+            if (const int type = message.value("type").toInt(); type >= 1001 && type <= 1012)
+                expectedMessages.insert(type);
         std::set<int> litMessages;
         for (int m = 1001; m <= 1012; ++m)
             if (controls().isEnabled("RTKMessage" + std::to_string(m) + "Label")) litMessages.insert(m);
@@ -115,7 +116,7 @@ TEST_F(PlaybackTest, RecordingRateFollowsTheEpochsAndStopEndsIt) {
 
 TEST_F(PlaybackTest, UnreadableFileIsLogged) {
     EXPECT_FALSE(windows->mainWindow.PlayFile(folder.filePath(QStringLiteral("missing.dat")).toStdString(),
-                                            PlaybackPacer::Pace::AsFastAsPossible, 1));
+                                              PlaybackPacer::Pace::AsFastAsPossible, 1));
     EXPECT_FALSE(link().playingBack());
     EXPECT_TRUE(controls().isEnabled("ServerConnectButton"));
 }
@@ -168,4 +169,3 @@ TEST_F(PlaybackTest, ALargeRecordingIsScannedBetweenEventsAndPlaysAtItsEpochs) {
 }
 
 }  // namespace
-

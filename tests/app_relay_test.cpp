@@ -66,9 +66,7 @@ protected:
                                20000);
     }
 
-    static Bytes fileBytes(const char* name) {
-        return std::filesystem::exists(name) ? readFileBytes(name) : Bytes{};
-    }
+    static Bytes fileBytes(const char* name) { return std::filesystem::exists(name) ? readFileBytes(name) : Bytes{}; }
 
     PtyPair pty;
 };

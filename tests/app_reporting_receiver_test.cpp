@@ -31,7 +31,8 @@ protected:
         // The store takes a whole set, in the caster link's chunks.
         const Bytes set = text("ICY 200 OK\r\n") + assistanceSet();
         for (std::size_t at = 0; at < set.size(); at += 256)
-            windows->mainWindow.assistedChunks().handleChunk({set.data() + at, std::min<std::size_t>(256, set.size() - at)});
+            windows->mainWindow.assistedChunks().handleChunk(
+                {set.data() + at, std::min<std::size_t>(256, set.size() - at)});
         ASSERT_TRUE(openReceiverPort()) << (prompt.messages.empty() ? "" : prompt.messages.back());
         windows->mainWindow.fixMonitor().onFix([this](double seconds) { fixes.push_back(seconds); });
     }
@@ -78,8 +79,8 @@ TEST_F(ReportingReceiverTest, ARestartAfterAFixIsMeasuredFromTheReceiversNewRepo
 
 // The receiver lost GPS satellites 1, 2 and 5 of the transfer and asks for them once, 0.3 s after
 // each 0x6F request, between its reports.
-const QStringList kPromptAnswer{"--period-ms", "1000",        "--other-messages", "--lose-gps", "1,2,5", "--fix-after-ms",
-                                "2500",        "--reply-delay-ms", "300",         "--answer-once"};
+const QStringList kPromptAnswer{"--period-ms",    "1000", "--other-messages", "--lose-gps", "1,2,5",
+                                "--fix-after-ms", "2500", "--reply-delay-ms", "300",        "--answer-once"};
 const Lines kResent{"rx D7 2 : 0C 01", "rx 62 100 gps[0]", "rx 62 100 gps[1]", "rx 62 100 gps[4]"};
 
 TEST_F(ReportingReceiverTest, ARequestRightAfterTheFixIsAnsweredAndServed) {

@@ -35,7 +35,9 @@ struct Picker {
     QTableView* view = form.findChild<QTableView*>(QStringLiteral("SourcetableView"));
     QLineEdit* filter = form.findChild<QLineEdit*>(QStringLiteral("SourcetableFilterEdit"));
 
-    bool settle() { return QTest::qWaitFor([&] { return !form.busy(); }, 60000); }
+    bool settle() {
+        return QTest::qWaitFor([&] { return !form.busy(); }, 60000);
+    }
     QString cell(int row, int column) const { return view->model()->index(row, column).data().toString(); }
     int rows() const { return view->model()->rowCount(); }
 };

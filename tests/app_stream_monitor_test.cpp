@@ -51,7 +51,8 @@ protected:
     void receive(int mode, const std::vector<std::uint8_t>& data) {
         form().controls().setItemIndex("ProtocolsRadioGroup", mode);
         for (std::size_t at = 0; at < data.size(); at += 256)
-            form().casterLink().session.dispatchChunk(std::span(data).subspan(at, std::min<std::size_t>(256, data.size() - at)));
+            form().casterLink().session.dispatchChunk(
+                std::span(data).subspan(at, std::min<std::size_t>(256, data.size() - at)));
     }
 
     std::set<QString> tableNumbers(StreamMonitorWindow& window) {
@@ -110,7 +111,8 @@ TEST_F(StreamMonitorWindowTest, AnRtkStreamFillsTheTableAndTheSatellitesOfEachCo
         const QJsonArray data = r["data"].toArray();
         for (int bit = 73; bit < 73 + 64; ++bit) {
             const unsigned byte = data[bit / 8].toString().toUInt(nullptr, 16);
-            if ((byte >> (7 - bit % 8)) & 1u) expected.insert(QStringLiteral("E%1").arg(bit - 72, 2, 10, QLatin1Char('0')));
+            if ((byte >> (7 - bit % 8)) & 1u)
+                expected.insert(QStringLiteral("E%1").arg(bit - 72, 2, 10, QLatin1Char('0')));
         }
     }
     ASSERT_FALSE(expected.empty());
@@ -147,7 +149,8 @@ TEST_F(StreamMonitorWindowTest, TheStationShowsTheRecordedPosition) {
     const QString text = window->findChild<QLabel*>(QStringLiteral("StationLabel"))->text();
     EXPECT_TRUE(text.contains(QStringLiteral("ID %1").arg(station["station_id"].toInt()))) << text.toStdString();
     for (const char* axis : {"x", "y", "z"})
-        EXPECT_TRUE(text.contains(QStringLiteral("%1 %2 m").arg(QString::fromLatin1(axis).toUpper())
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 %2 m")
+                                      .arg(QString::fromLatin1(axis).toUpper())
                                       .arg(station[QLatin1String(axis)].toDouble(), 0, 'f', 4)))
             << axis << " in " << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Latitude "))) << text.toStdString();
@@ -186,8 +189,9 @@ TEST_P(EveryRecordedStream, NoColumnIsCut) {
 
 INSTANTIATE_TEST_SUITE_P(SharedData, EveryRecordedStream,
                          testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
-                                         "rtcm3_usno_resync_14badframes.rtcm3", "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                         "rtcm3_msm7_GMSD7_first190k.rtcm3", "rtcm3_msm4_GMSD7_transcoded.rtcm3",
+                                         "rtcm3_usno_resync_14badframes.rtcm3",
+                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3", "rtcm3_msm7_GMSD7_first190k.rtcm3",
+                                         "rtcm3_msm4_GMSD7_transcoded.rtcm3",
                                          "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
                                          "rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
 
@@ -203,7 +207,8 @@ TEST_F(StreamMonitorWindowTest, TheStrengthBarsAreTheModelsLatestEpoch) {
     for (const Constellation constellation : kConstellations)
         for (const auto& satellite : model.signalStrengths(constellation))
             for (const auto& signal : satellite.strengths)
-                expected[{QString::fromStdString(satellite.satellite), QString::fromStdString(signal.code)}] = signal.dbHz;
+                expected[{QString::fromStdString(satellite.satellite), QString::fromStdString(signal.code)}] =
+                    signal.dbHz;
     ASSERT_GT(expected.size(), 40u);
 
     auto* view = window->findChild<QChartView*>(QStringLiteral("SignalStrengthChart"));
@@ -227,7 +232,8 @@ TEST_F(StreamMonitorWindowTest, ThePlotsShowTheModelsHalfHour) {
     ASSERT_NE(window, nullptr);
     form().controls().setItemIndex("ProtocolsRadioGroup", 2);
     for (std::size_t at = 0; at < data.size(); at += 2048) {
-        form().casterLink().session.dispatchChunk(std::span(data).subspan(at, std::min<std::size_t>(2048, data.size() - at)));
+        form().casterLink().session.dispatchChunk(
+            std::span(data).subspan(at, std::min<std::size_t>(2048, data.size() - at)));
         clock.set(clock.utcNow() + std::chrono::milliseconds{400});
     }
     window->refresh();

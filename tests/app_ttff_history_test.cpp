@@ -63,7 +63,8 @@ protected:
 
     QStringList row(int r) const {
         QStringList cells;
-        for (int c = 0; c < table->columnCount(); ++c) cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
         return cells;
     }
 
@@ -177,7 +178,8 @@ TEST_F(TtffHistoryWindow, TheDatabaseFieldKeepsThePasswordOutOfSight) {
     ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
 
     connectTo(QStringLiteral("postgresql://lab@host:99999/ttff"));
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: неверный адрес базы"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: неверный адрес базы")))
+        << status->text().toStdString();
     EXPECT_EQ(seriesLog.target().engine, DatabaseTarget::Engine::SQLite);
 
     QTcpServer probe;
@@ -190,8 +192,9 @@ TEST_F(TtffHistoryWindow, TheDatabaseFieldKeepsThePasswordOutOfSight) {
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("TtffDatabasePasswordEdit"))->text(),
               QStringLiteral("Hidden-Word-7"));
     EXPECT_EQ(seriesLog.target().password, "Hidden-Word-7");
-    ASSERT_TRUE(waitFor([&] { return status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу")); }))
-        << status->text().toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу"));
+    })) << status->text().toStdString();
     EXPECT_FALSE(status->text().contains(QStringLiteral("Hidden-Word-7")));
     EXPECT_FALSE(status->text().contains(QLatin1Char('\n')));
     EXPECT_EQ(table->rowCount(), 0);
@@ -225,8 +228,10 @@ TEST_F(TtffHistoryWindow, AServerThatNeverAnswersLeavesTheWindowResponsive) {
     server.close();
     ASSERT_TRUE(waitFor([&] { return stored == 1; }));
     ASSERT_EQ(storeErrors.size(), 1);
-    EXPECT_TRUE(storeErrors[0].startsWith(QStringLiteral("История TTFF: не удалось открыть базу"))) << storeErrors[0].toStdString();
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу"))) << status->text().toStdString();
+    EXPECT_TRUE(storeErrors[0].startsWith(QStringLiteral("История TTFF: не удалось открыть базу")))
+        << storeErrors[0].toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу")))
+        << status->text().toStdString();
     EXPECT_EQ(table->rowCount(), 0);
 }
 

@@ -105,8 +105,9 @@ TEST_F(TtffWindowTest, SaveWritesTheCsvAndBothPlots) {
     QFile csv(base + QStringLiteral(".csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("cycle,start,assistance,ttff_s\n1,2026-03-01 09:30:00,full,4.000\n"
-                                               "2,2026-03-01 09:30:00,full,timeout\n")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("cycle,start,assistance,ttff_s\n1,2026-03-01 09:30:00,full,4.000\n"
+                                       "2,2026-03-01 09:30:00,full,timeout\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nmean_s,8.750,\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nverdict,fail\nreached_s,timeout\n")));
@@ -128,10 +129,13 @@ TEST_F(TtffWindowTest, AClosedPortStartsNoSeries) {
 // The labels a value axis draws, as its "%d" format prints them.
 QStringList axisLabels(const QValueAxis& axis) {
     QStringList labels;
-    const auto text = [&](qreal value) { return QString::asprintf(axis.labelFormat().toLatin1().constData(), static_cast<int>(value)); };
+    const auto text = [&](qreal value) {
+        return QString::asprintf(axis.labelFormat().toLatin1().constData(), static_cast<int>(value));
+    };
     if (axis.tickType() == QValueAxis::TicksDynamic) {
         EXPECT_GT(axis.tickInterval(), 0);
-        const qreal first = axis.tickAnchor() + std::ceil((axis.min() - axis.tickAnchor()) / axis.tickInterval()) * axis.tickInterval();
+        const qreal first =
+            axis.tickAnchor() + std::ceil((axis.min() - axis.tickAnchor()) / axis.tickInterval()) * axis.tickInterval();
         for (qreal value = first; value <= axis.max() + 1e-9; value += axis.tickInterval()) labels << text(value);
     } else {
         for (int i = 0; i < axis.tickCount(); ++i)
@@ -145,7 +149,8 @@ void expectDistinctLabels(QChartView& view, Qt::Orientation orientation, const c
     ASSERT_NE(axis, nullptr) << what;
     const QStringList labels = axisLabels(*axis);
     EXPECT_GE(labels.size(), 2) << what;
-    EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size()) << what << ": " << labels.join(' ').toStdString();
+    EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size())
+        << what << ": " << labels.join(' ').toStdString();
 }
 
 TEST_F(TtffWindowTest, CountAxesNeverRepeatALabel) {
@@ -169,7 +174,8 @@ TEST_F(TtffWindowTest, TheCycleTableShowsEveryColumn) {
     QHeaderView* header = table->horizontalHeader();
     for (int column = 0; column < table->columnCount(); ++column) {
         EXPECT_FALSE(header->isSectionHidden(column));
-        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column)) << column;
+        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
+            << column;
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
     }
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);

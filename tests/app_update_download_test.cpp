@@ -189,8 +189,10 @@ TEST(ReleaseDownload, ARedirectOnTheSameHostIsFollowed) {
     DownloadBench bench;
     HttpTestServer mirror;
     const QByteArray archive = randomBytes(10 * 1024);
-    bench.server.serve(kReleaseArchivePath, HttpTestServer::Reply{
-        302, {}, true, -1, 0, "http://127.0.0.1:" + QByteArray::number(mirror.port()) + "/release.zip"});
+    bench.server.serve(
+        kReleaseArchivePath,
+        HttpTestServer::Reply{
+            302, {}, true, -1, 0, "http://127.0.0.1:" + QByteArray::number(mirror.port()) + "/release.zip"});
     bench.keys.serveSigned(mirror, "/release.zip", HttpTestServer::Reply{200, archive, true, -1, 0, {}});
     bench.server.serve("/downloads/RIREV/OrvixSatProbe.zip.sig",
                        HttpTestServer::Reply{200, bench.keys.signature(archive), true, -1, 0, {}});
@@ -204,7 +206,8 @@ TEST(ReleaseDownload, ARedirectOnTheSameHostIsFollowed) {
 }
 
 TEST(ReleaseDownload, ArchiveIsNamedAfterTheVersionText) {
-    for (const auto& [version, name] : {std::pair{"3.9\r\n", "OrvixSatProbe3.9.zip"}, std::pair{"3.90\n", "OrvixSatProbe3.90.zip"}}) {
+    for (const auto& [version, name] :
+         {std::pair{"3.9\r\n", "OrvixSatProbe3.9.zip"}, std::pair{"3.90\n", "OrvixSatProbe3.90.zip"}}) {
         DownloadBench bench(version);
         bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
         ASSERT_TRUE(bench.fetchVersion());
@@ -241,12 +244,14 @@ TEST(ReleaseDownload, InstalledProgramKeepsItsFilesInTheUsersFolders) {
     DownloadBench bench;
     // A program folder the program may not write to: the version file and the archive go to
     // the user's data and download folders.
-    UpdateCheck check(bench.proxy, bench.prompt,
-                      UpdateFolders(bench.folder.filePath(QStringLiteral("usr/bin")), bench.folder.filePath(QStringLiteral("data")),
-                                    bench.folder.filePath(QStringLiteral("downloads"))));
+    UpdateCheck check(
+        bench.proxy, bench.prompt,
+        UpdateFolders(bench.folder.filePath(QStringLiteral("usr/bin")), bench.folder.filePath(QStringLiteral("data")),
+                      bench.folder.filePath(QStringLiteral("downloads"))));
     check.setReleaseKey(bench.keys.pair.publicKey);
     std::vector<QString> opened;
-    UpdateDownloadWindow form(bench.proxy, bench.prompt, check, [&](const QString& archive) { opened.push_back(archive); });
+    UpdateDownloadWindow form(bench.proxy, bench.prompt, check,
+                              [&](const QString& archive) { opened.push_back(archive); });
     bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     std::optional<bool> fetched;
     check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; });

@@ -26,7 +26,8 @@ struct OptionsBench : UpdateBench {
                         (folder.path() + QStringLiteral("/password.key")).toStdString()};
     ManualClock clock;
     std::vector<QString> opened;
-    UpdateDownloadWindow updateForm{proxy, prompt, check, [this](const QString& archive) { opened.push_back(archive); }};
+    UpdateDownloadWindow updateForm{proxy, prompt, check,
+                                    [this](const QString& archive) { opened.push_back(archive); }};
     std::unique_ptr<UpdateOptionsWindow> form;
 
     OptionsBench() { clock.setLocal({2026, 3, 1, 18, 0, 0}); }
@@ -179,7 +180,9 @@ namespace {
 // The fingerprint as anyone can recompute it: the first 8 bytes of the key's SHA-256, in hex.
 QString fingerprintOf(const QString& base64Key) {
     return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray::fromBase64(base64Key.toLatin1()), QCryptographicHash::Sha256).left(8).toHex());
+        QCryptographicHash::hash(QByteArray::fromBase64(base64Key.toLatin1()), QCryptographicHash::Sha256)
+            .left(8)
+            .toHex());
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ protected:
     }
     void start() {
         open(onlyPorts({"ttyUSB0"}),
-             UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("downloads"))),
+             UpdateFolders(folder.path(), folder.filePath(QStringLiteral("data")),
+                           folder.filePath(QStringLiteral("downloads"))),
              [this](const QString& archive) { opened.push_back(archive); });
         closer = std::make_unique<WindowCloser>(windows->updateDownloadWindow);
     }
@@ -109,8 +110,8 @@ TEST_F(UpdateAtStartTest, ADeclinedOfferLeavesNoVersionFileAfterActivation) {
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {false};
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.questions.empty() && !windows->mainWindow.updateCheck().busy(); },
-                                10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !prompt.questions.empty() && !windows->mainWindow.updateCheck().busy(); }, 10000));
     windows->mainWindow.offerStartupUpdate();
     EXPECT_FALSE(QFile::exists(versionFile()));
     EXPECT_EQ(closer->shown, 0);
@@ -148,7 +149,8 @@ TEST_F(UpdateAtStartTest, AForgedReleaseIsNotOpenedAndTheLogSaysWhy) {
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {true};
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages.empty() && !windows->updateDownloadWindow.isVisible(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !prompt.messages.empty() && !windows->updateDownloadWindow.isVisible(); }, 20000));
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))));

@@ -26,10 +26,12 @@ class WeekAndTime : public ::testing::TestWithParam<WeekCase> {};
 TEST_P(WeekAndTime, WeekThenTimeOfWeekLittleEndian) {
     const WeekCase& c = GetParam();
     const auto bytes = gpsWeekAndTime(dateTimeFromCalendar(c.time), c.deviation);
-    const std::array<std::uint8_t, 6> expected{
-        static_cast<std::uint8_t>(c.week), static_cast<std::uint8_t>(c.week >> 8),
-        static_cast<std::uint8_t>(c.timeOfWeek), static_cast<std::uint8_t>(c.timeOfWeek >> 8),
-        static_cast<std::uint8_t>(c.timeOfWeek >> 16), static_cast<std::uint8_t>(c.timeOfWeek >> 24)};
+    const std::array<std::uint8_t, 6> expected{static_cast<std::uint8_t>(c.week),
+                                               static_cast<std::uint8_t>(c.week >> 8),
+                                               static_cast<std::uint8_t>(c.timeOfWeek),
+                                               static_cast<std::uint8_t>(c.timeOfWeek >> 8),
+                                               static_cast<std::uint8_t>(c.timeOfWeek >> 16),
+                                               static_cast<std::uint8_t>(c.timeOfWeek >> 24)};
     EXPECT_EQ(bytes, expected);
 }
 
@@ -64,10 +66,11 @@ TEST_P(Position, EncodesTheThreeFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     AssistCodec, Position,
-    ::testing::Values(PositionCase{"NorthEast", "05545123N", "03730000E", "123", {0x47, 0x62, 0x01, 0x92, 0x3B, 0x00, 0x7B, 0x00}},
-                      PositionCase{"SouthWest", "05545123S", "03730000W", "-28", {0xB9, 0x9D, 0xFE, 0x6E, 0xC4, 0xFF, 0xE4, 0xFF}},
-                      // 70000 keeps its low 16 bits: 0x1170.
-                      PositionCase{"HeightLow16Bits", "00000000N", "00000000E", "70000", {0, 0, 0, 0, 0, 0, 0x70, 0x11}}),
+    ::testing::Values(
+        PositionCase{"NorthEast", "05545123N", "03730000E", "123", {0x47, 0x62, 0x01, 0x92, 0x3B, 0x00, 0x7B, 0x00}},
+        PositionCase{"SouthWest", "05545123S", "03730000W", "-28", {0xB9, 0x9D, 0xFE, 0x6E, 0xC4, 0xFF, 0xE4, 0xFF}},
+        // 70000 keeps its low 16 bits: 0x1170.
+        PositionCase{"HeightLow16Bits", "00000000N", "00000000E", "70000", {0, 0, 0, 0, 0, 0, 0x70, 0x11}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -87,14 +90,14 @@ TEST_P(BadPosition, NamesTheTextThatIsNoNumber) {
     EXPECT_EQ(encoded.badText, c.named);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AssistCodec, BadPosition,
-    ::testing::Values(BadCase{"UnfilledLatitude", "055 5123N", "03730000E", "1", "055 5123N"},
-                      BadCase{"UnfilledLongitude", "05545123N", "0373    E", "1", "0373    E"},
-                      BadCase{"EmptyHeight", "05545123N", "03730000E", "", ""},
-                      BadCase{"HeightWithText", "05545123N", "03730000E", "12m", "12m"},
-                      BadCase{"HeightTooLarge", "05545123N", "03730000E", "99999999999999999999", "99999999999999999999"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AssistCodec, BadPosition,
+                         ::testing::Values(BadCase{"UnfilledLatitude", "055 5123N", "03730000E", "1", "055 5123N"},
+                                           BadCase{"UnfilledLongitude", "05545123N", "0373    E", "1", "0373    E"},
+                                           BadCase{"EmptyHeight", "05545123N", "03730000E", "", ""},
+                                           BadCase{"HeightWithText", "05545123N", "03730000E", "12m", "12m"},
+                                           BadCase{"HeightTooLarge", "05545123N", "03730000E", "99999999999999999999",
+                                                   "99999999999999999999"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ShownCase {
     const char* name;

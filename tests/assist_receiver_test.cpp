@@ -122,9 +122,16 @@ protected:
     BinrFrameReader receiverReader;
     DateTime picked = 0;
     AssistedPageControls page{controls, {[this] { return picked; }, {}}};
-    FixMonitor fix{page, controls, clock, port, receiverReader,
-                   [this](int box, const ResendRequest& request) { transfer.ResendForPriority(box, request); }};
-    AssistedTransfer transfer{page, controls, prompt, clock, store, port,
+    FixMonitor fix{
+        page,           controls,
+        clock,          port,
+        receiverReader, [this](int box, const ResendRequest& request) { transfer.ResendForPriority(box, request); }};
+    AssistedTransfer transfer{page,
+                              controls,
+                              prompt,
+                              clock,
+                              store,
+                              port,
                               {[this] { fix.StopServing(); }, [this] { fix.StartWaitingForFix(); }}};
 };
 
@@ -262,7 +269,8 @@ TEST_F(ResendTest, TwoPriorityBoxesOnTheSameItemSendNothing) {
     ReachServing();
     SetPriority(2, kFormPriorities[0]);
     ASSERT_TRUE(RunRequestCycle());
-    EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Неправильно задан порядок отправки"), 6);
+    EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Неправильно задан порядок отправки"),
+              6);
     EXPECT_FALSE(simulator.waitForLines(simulator.lines().size() + 1, 1000));
     EXPECT_EQ(AfterTransfer(), (Lines{"rx D7 2 : 0C 01"}));
 }

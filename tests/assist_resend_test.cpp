@@ -83,43 +83,60 @@ ResendRequest glonass(std::uint16_t messages, std::uint32_t satellites = 0) { re
 INSTANTIATE_TEST_SUITE_P(
     Items, ResendTableTest,
     ::testing::Values(
-        ResendCase{"PositionWantedAndStored", 5, gps(0x01),
-                   [](AssistStore& s) { return plainFrame(0x6A, store(s.slot_6A, body(20))); }, {}},
-        ResendCase{"PositionStoredButNotWanted", 5, gps(0x02 | 0x3C),
+        ResendCase{"PositionWantedAndStored",
+                   5,
+                   gps(0x01),
+                   [](AssistStore& s) { return plainFrame(0x6A, store(s.slot_6A, body(20))); },
+                   {}},
+        ResendCase{"PositionStoredButNotWanted",
+                   5,
+                   gps(0x02 | 0x3C),
                    [](AssistStore& s) {
                        store(s.slot_6A, body(20));
                        return Bytes{};
                    },
                    {}},
         ResendCase{"TimeWantedButNeverStored", 6, gps(0x02), [](AssistStore&) { return Bytes{}; }, {missing("0x6B")}},
-        ResendCase{"CommonMessageWantedByBothSystemsGoesTwice", 3, {0x04, 0x04, 0, 0},
+        ResendCase{"CommonMessageWantedByBothSystemsGoesTwice",
+                   3,
+                   {0x04, 0x04, 0, 0},
                    [](AssistStore& s) {
                        const Bytes frame = plainFrame(0x64, store(s.slot_64, body(15)));
                        return frame + frame;
                    },
                    {}},
-        ResendCase{"SystemParametersOfGlonassMissing", 4, glonass(0x08),
+        ResendCase{"SystemParametersOfGlonassMissing",
+                   4,
+                   glonass(0x08),
                    [](AssistStore& s) {
                        store(s.slot_65_gps, body(20, {1}));
                        return Bytes{};
                    },
                    {missing("0x65 gln")}},
-        ResendCase{"SystemMessageOfGpsStoredOfGlonassMissing", 2, {0x10, 0x10, 0, 0},
+        ResendCase{"SystemMessageOfGpsStoredOfGlonassMissing",
+                   2,
+                   {0x10, 0x10, 0, 0},
                    [](AssistStore& s) { return plainFrame(0x63, store(s.slot_63_gps, body(900, {1}))); },
                    {missing("0x63 gln")}},
-        ResendCase{"SatellitesOneAndFiveOfGpsWithOnlyTheFirstStored", 1, gps(0x20, 0b10001),
+        ResendCase{"SatellitesOneAndFiveOfGpsWithOnlyTheFirstStored",
+                   1,
+                   gps(0x20, 0b10001),
                    [](AssistStore& s) {
                        store(s.slots_62_gps[1], body(100, {1, 2}));  // not asked for
                        return plainFrame(0x62, store(s.slots_62_gps[0], body(100, {1, 1})));
                    },
                    {missing("0x62 gps[4]")}},
-        ResendCase{"SatelliteMessageWantedWithoutSatellites", 1, gps(0x20, 0),
+        ResendCase{"SatelliteMessageWantedWithoutSatellites",
+                   1,
+                   gps(0x20, 0),
                    [](AssistStore& s) {
                        store(s.slots_62_gps[0], body(100, {1, 1}));
                        return Bytes{};
                    },
                    {}},
-        ResendCase{"GlonassSatellitesBeyondTheIndicatorsAreNotResent", 1, glonass(0x20, (1u << 23) | (1u << 25)),
+        ResendCase{"GlonassSatellitesBeyondTheIndicatorsAreNotResent",
+                   1,
+                   glonass(0x20, (1u << 23) | (1u << 25)),
                    [](AssistStore& s) {
                        store(s.slots_62_gln[25], body(50, {2, 26}));
                        return plainFrame(0x62, store(s.slots_62_gln[23], body(50, {2, 24})));

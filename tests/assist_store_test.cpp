@@ -94,7 +94,8 @@ TEST_F(AssistStoreTest, ArrivalLinesNameEachSlot) {
                                  "**********BinrASSIST 62 gps[7] Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 62 gln[24] Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 6A Recieved.. state: 0 .. received bytes: 0"}));
-    EXPECT_EQ(controls.checkedNames(), (std::set<std::string>{"GPS0x63CheckBox", "GLONASS0x63CheckBox", "GPS0x64CheckBox"}));
+    EXPECT_EQ(controls.checkedNames(),
+              (std::set<std::string>{"GPS0x63CheckBox", "GLONASS0x63CheckBox", "GPS0x64CheckBox"}));
     EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPS0x62N7Label", "GLONASS0x62N24Label"}));
 }
 
@@ -116,12 +117,18 @@ std::uint16_t stateAndLength(const AssistStore& store, const LengthCase& c, std:
         return slot.length;
     };
     switch (c.id) {
-        case 0x6B: return pick(store.slot_6B);
-        case 0x6A: return pick(store.slot_6A);
-        case 0x64: return pick(store.slot_64);
-        case 0x65: return c.head[0] == 1 ? pick(store.slot_65_gps) : pick(store.slot_65_gln);
-        case 0x63: return c.head[0] == 1 ? pick(store.slot_63_gps) : pick(store.slot_63_gln);
-        default: return c.head[0] == 1 ? pick(store.slots_62_gps[c.head[1] - 1]) : pick(store.slots_62_gln[c.head[1] - 1]);
+        case 0x6B:
+            return pick(store.slot_6B);
+        case 0x6A:
+            return pick(store.slot_6A);
+        case 0x64:
+            return pick(store.slot_64);
+        case 0x65:
+            return c.head[0] == 1 ? pick(store.slot_65_gps) : pick(store.slot_65_gln);
+        case 0x63:
+            return c.head[0] == 1 ? pick(store.slot_63_gps) : pick(store.slot_63_gln);
+        default:
+            return c.head[0] == 1 ? pick(store.slots_62_gps[c.head[1] - 1]) : pick(store.slots_62_gln[c.head[1] - 1]);
     }
 }
 
@@ -155,22 +162,22 @@ TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     AssistStore, SlotLengths,
-    ::testing::Values(LengthCase{"GpsAlmanac", 0x63, {1}, 900, "Assisted 63 length 901 ERROR", "GPS0x63CheckBox"},
-                      LengthCase{"GlonassAlmanac", 0x63, {2}, 650, "Assisted 63 length 651 ERROR", "GLONASS0x63CheckBox"},
-                      LengthCase{"Time", 0x6B, {}, 15, "Assisted 6B length ERROR", ""},
-                      LengthCase{"Position", 0x6A, {}, 20, "Assisted 6A length ERROR", ""},
-                      LengthCase{"Message64", 0x64, {}, 15, "Assisted 64 length ERROR", "GPS0x64CheckBox"},
-                      LengthCase{"GpsMessage65", 0x65, {1}, 20, "Assisted 65 length ERROR", ""},
-                      LengthCase{"GlonassMessage65", 0x65, {2}, 20, "Assisted 65 length ERROR", ""},
-                      LengthCase{"GpsSatellite32", 0x62, {1, 32}, 100, "Assisted 62 gps[32] length 101 ERROR",
-                                 "GPS0x62N32Label"},
-                      LengthCase{"GlonassSatellite1", 0x62, {2, 1}, 50, "Assisted 62 gln[1] length 51 ERROR",
-                                 "GLONASS0x62N1Label"}),
+    ::testing::Values(
+        LengthCase{"GpsAlmanac", 0x63, {1}, 900, "Assisted 63 length 901 ERROR", "GPS0x63CheckBox"},
+        LengthCase{"GlonassAlmanac", 0x63, {2}, 650, "Assisted 63 length 651 ERROR", "GLONASS0x63CheckBox"},
+        LengthCase{"Time", 0x6B, {}, 15, "Assisted 6B length ERROR", ""},
+        LengthCase{"Position", 0x6A, {}, 20, "Assisted 6A length ERROR", ""},
+        LengthCase{"Message64", 0x64, {}, 15, "Assisted 64 length ERROR", "GPS0x64CheckBox"},
+        LengthCase{"GpsMessage65", 0x65, {1}, 20, "Assisted 65 length ERROR", ""},
+        LengthCase{"GlonassMessage65", 0x65, {2}, 20, "Assisted 65 length ERROR", ""},
+        LengthCase{"GpsSatellite32", 0x62, {1, 32}, 100, "Assisted 62 gps[32] length 101 ERROR", "GPS0x62N32Label"},
+        LengthCase{"GlonassSatellite1", 0x62, {2, 1}, 50, "Assisted 62 gln[1] length 51 ERROR", "GLONASS0x62N1Label"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssistStoreTest, SatelliteNumbersChooseTheirSlots) {
     Connect();
-    Feed(plainFrame(0x62, body(100, {1, 32})) + plainFrame(0x62, body(50, {2, 1})) + plainFrame(0x62, body(50, {2, 27})));
+    Feed(plainFrame(0x62, body(100, {1, 32})) + plainFrame(0x62, body(50, {2, 1})) +
+         plainFrame(0x62, body(50, {2, 27})));
     EXPECT_EQ(store.slots_62_gps[31].state, SlotStored);
     EXPECT_EQ(store.slots_62_gps[31].bytes[1], 32);
     EXPECT_EQ(store.slots_62_gln[0].state, SlotStored);

@@ -28,8 +28,17 @@ struct StatisticsCase {
 // st.stdev(d), st.quantiles(d, n=100, method='inclusive')[67], ...[94], min(d), max(d))" on the
 // fixes of each case.
 const StatisticsCase kStatistics[] = {
-    {"EightFixes", {12.4, 8.1, 15.7, 9.9, 11.2, 30.5, 7.3, 10.0}, 8, 0,
-     13.1375, 10.6, 7.484257287323649, 12.111999999999998, 25.32, 7.3, 30.5},
+    {"EightFixes",
+     {12.4, 8.1, 15.7, 9.9, 11.2, 30.5, 7.3, 10.0},
+     8,
+     0,
+     13.1375,
+     10.6,
+     7.484257287323649,
+     12.111999999999998,
+     25.32,
+     7.3,
+     30.5},
     {"ThreeFixesTwoTimeouts", {5.0, kTimeout, 7.5, 6.25, kTimeout}, 3, 2, 6.25, 6.25, 1.25, 6.7, 7.375, 5.0, 7.5},
     {"TwoFixesOneTimeout", {kTimeout, 16.0, 14.0}, 2, 1, 15.0, 15.0, 1.4142135623730951, 15.36, 15.9, 14.0, 16.0},
 };
@@ -109,9 +118,7 @@ TEST_P(VerdictTable, JudgesThePercentileOfAllCycles) {
 INSTANTIATE_TEST_SUITE_P(Criteria, VerdictTable, ::testing::ValuesIn(kVerdicts),
                          [](const auto& info) { return info.param.name; });
 
-TEST(TtffStatisticsTest, NoCyclesNoVerdict) {
-    EXPECT_FALSE(TtffStatistics::Judge({}, TtffCriterion{}).decided);
-}
+TEST(TtffStatisticsTest, NoCyclesNoVerdict) { EXPECT_FALSE(TtffStatistics::Judge({}, TtffCriterion{}).decided); }
 
 TEST(TtffStatisticsTest, PercentileNeverMixesAFixWithAnInfiniteNeighbour) {
     const double inf = std::numeric_limits<double>::infinity();

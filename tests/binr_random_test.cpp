@@ -17,9 +17,12 @@ using Bytes = std::vector<std::uint8_t>;
 std::uint8_t randomByte(std::mt19937& random) {
     // Framing bytes much more often than in uniform bytes.
     switch (random() % 8) {
-        case 0: return 0x10;
-        case 1: return 0x03;
-        default: return static_cast<std::uint8_t>(random());
+        case 0:
+            return 0x10;
+        case 1:
+            return 0x03;
+        default:
+            return static_cast<std::uint8_t>(random());
     }
 }
 
@@ -38,8 +41,8 @@ TEST(BinrRoundTrip, RandomBodiesThroughWriterAndReader) {
         while (id == 0x00 || id == 0x03 || id == 0x10 || id == 0x52 || id == 0x93);
         Bytes body(random() % 300);
         for (auto& b : body) b = randomByte(random);
-        const int length = BinrFrameWriter::WriteFrame(id, body.data(), static_cast<std::uint16_t>(body.size()), frame,
-                                                       sizeof frame);
+        const int length =
+            BinrFrameWriter::WriteFrame(id, body.data(), static_cast<std::uint16_t>(body.size()), frame, sizeof frame);
         ASSERT_GT(length, 0);
         stream.insert(stream.end(), frame, frame + length);
         sent.push_back({id, body});

@@ -46,15 +46,19 @@ Bytes sequence(std::size_t length, std::uint8_t first) {
 struct StreamCase {
     const char* name;
     Bytes stream;
-    int lastResult;        // result of the last byte
-    int nonzeroResults;    // how many pushes gave a nonzero result
-    std::uint32_t count;   // reader's count afterwards
-    Bytes body;            // body held afterwards
+    int lastResult;       // result of the last byte
+    int nonzeroResults;   // how many pushes gave a nonzero result
+    std::uint32_t count;  // reader's count afterwards
+    Bytes body;           // body held afterwards
 };
 
 TEST(BinrFrameReader, StreamsGiveTheirResultsAndBodies) {
     const StreamCase cases[] = {
-        {"doubled DLE in the body", {0x10, 0x62, 0x01, 0x05, 0x10, 0x10, 0x07, 0x10, 0x03}, 0x62, 1, 5,
+        {"doubled DLE in the body",
+         {0x10, 0x62, 0x01, 0x05, 0x10, 0x10, 0x07, 0x10, 0x03},
+         0x62,
+         1,
+         5,
          {0x01, 0x05, 0x10, 0x07}},
         {"DLE DLE DLE ETX outside a frame", {0x10, 0x10, 0x10, 0x03}, 0, 0, 0, {}},
         {"DLE ETX outside a frame", {0x10, 0x03}, 0, 0, 0, {}},
@@ -62,7 +66,12 @@ TEST(BinrFrameReader, StreamsGiveTheirResultsAndBodies) {
         {"lone DLE inside a frame is dropped", {0x10, 0x41, 0xAA, 0x10, 0xBB, 0x10, 0x03}, 0x41, 1, 3, {0xAA, 0xBB}},
         {"ETX inside a frame is data", {0x10, 0x62, 0x03, 0x05, 0x10, 0x03}, 0x62, 1, 3, {0x03, 0x05}},
         {"empty body", {0x10, 0x27, 0x10, 0x03}, 0x27, 1, 1, {}},
-        {"bytes between frames are ignored", {0xAA, 0x03, 0xBB, 0x10, 0x62, 0x01, 0x10, 0x03, 0x55, 0x03}, 0, 1, 2, {0x01}},
+        {"bytes between frames are ignored",
+         {0xAA, 0x03, 0xBB, 0x10, 0x62, 0x01, 0x10, 0x03, 0x55, 0x03},
+         0,
+         1,
+         2,
+         {0x01}},
         {"DLE DLE pair outside hides the next byte", {0x10, 0x10, 0x62, 0x01, 0x10, 0x03}, 0, 0, 0, {}},
         {"body of one DLE", {0x10, 0x62, 0x10, 0x10, 0x10, 0x03}, 0x62, 1, 2, {0x10}},
         {"id 0xFF gives 255", {0x10, 0xFF, 0x01, 0x10, 0x03}, 255, 1, 2, {0x01}},
@@ -87,13 +96,13 @@ TEST(BinrFrameReader, StateFlagsFollowTheBytes) {
         bool in_frame, dle_pending;
     };
     const Step steps[] = {
-        {0x10, false, true},  // Idle-DLE
-        {0x10, false, false}, // pair ignored
-        {0x10, false, true},  {0x03, false, false},  // ignored
-        {0x10, false, true},  {0x62, true, false},   // start
-        {0x03, true, false},  {0x10, true, true},    // In-frame-DLE
-        {0x10, true, false},  {0x10, true, true},  {0x07, true, false},  // lone DLE dropped
-        {0x10, true, true},   {0x03, false, false},  // end
+        {0x10, false, true},                                              // Idle-DLE
+        {0x10, false, false},                                             // pair ignored
+        {0x10, false, true},  {0x03, false, false},                       // ignored
+        {0x10, false, true},  {0x62, true, false},                        // start
+        {0x03, true, false},  {0x10, true, true},                         // In-frame-DLE
+        {0x10, true, false},  {0x10, true, true},   {0x07, true, false},  // lone DLE dropped
+        {0x10, true, true},   {0x03, false, false},                       // end
     };
     for (const Step& s : steps) {
         reader.PushByte(s.byte);
@@ -315,9 +324,9 @@ TEST(BinrFrameReader, Msg93HeaderAndEntries) {
     const Msg93 before = reader.msg93;
 
     const Bytes dropped[] = {
-        sequence(15, 0x60),                       // shorter than the header
-        sequence(18, 0x60),                       // 2 bytes after the header
-        msg93Body(25, 0x60),                      // more entries than the record holds
+        sequence(15, 0x60),   // shorter than the header
+        sequence(18, 0x60),   // 2 bytes after the header
+        msg93Body(25, 0x60),  // more entries than the record holds
         msg93Body(200, 0x60),
     };
     for (const Bytes& body : dropped) {

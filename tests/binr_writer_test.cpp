@@ -42,7 +42,11 @@ TEST(BinrFrameWriter, PlainFrames) {
     bigFrame.insert(bigFrame.end(), {0x10, 0x03});
     const FrameCase cases[] = {
         {"doubled DLE", 0x62, {0x01, 0x05, 0x10, 0x07}, 256, 9, {0x10, 0x62, 0x01, 0x05, 0x10, 0x10, 0x07, 0x10, 0x03}},
-        {"restart command", 0x01, {0x00, 0x01, 0x21, 0x01, 0x00, 0x00}, 256, 10,
+        {"restart command",
+         0x01,
+         {0x00, 0x01, 0x21, 0x01, 0x00, 0x00},
+         256,
+         10,
          {0x10, 0x01, 0x00, 0x01, 0x21, 0x01, 0x00, 0x00, 0x10, 0x03}},
         {"empty body", 0x6B, {}, 256, 4, {0x10, 0x6B, 0x10, 0x03}},
         {"empty body, capacity 4", 0x6B, {}, 4, 4, {0x10, 0x6B, 0x10, 0x03}},
@@ -50,8 +54,16 @@ TEST(BinrFrameWriter, PlainFrames) {
         {"253 plain bytes do not fit", 0x62, filled(253, 0x55), 256, -1, {}},
         {"126 DLE bytes fill 256", 0x62, filled(126, 0x10), 256, 256, {}},
         {"127 DLE bytes do not fit", 0x62, filled(127, 0x10), 256, -1, {}},
-        {"last DLE's second copy does not fit", 0x62, [] { Bytes b(251, 0x55); b.push_back(0x10); return b; }(), 256,
-         -1, {}},
+        {"last DLE's second copy does not fit",
+         0x62,
+         [] {
+             Bytes b(251, 0x55);
+             b.push_back(0x10);
+             return b;
+         }(),
+         256,
+         -1,
+         {}},
         {"capacity below 4", 0x62, {}, 3, -1, {}},
         {"capacity 0", 0x62, {0x01}, 0, -1, {}},
     };
@@ -69,7 +81,11 @@ TEST(BinrFrameWriter, PlainFrames) {
 
 TEST(BinrFrameWriter, CheckedFrames) {
     const FrameCase cases[] = {
-        {"check word E662", 0x01, {0x10, 0x20}, 512, 12,
+        {"check word E662",
+         0x01,
+         {0x10, 0x20},
+         512,
+         12,
          {0x10, 0xEE, 0x01, 0x10, 0x10, 0x20, 0x10, 0xFF, 0x62, 0xE6, 0x10, 0x03}},
         {"empty body", 0x01, {}, 9, 9, {}},
         {"256 plain bytes: 265-byte frame", 0x01, filled(256, 0x55), 512, 265, {}},
@@ -119,8 +135,16 @@ TEST(BinrFrameWriter, CheckWordIsNeverDoubled) {
                 found = true;
                 std::uint8_t out[32];
                 ASSERT_EQ(BinrFrameWriter::WriteCheckedFrame(0x07, body.data(), 2, out, sizeof out), 11);
-                const Bytes expected{0x10, 0xEE, 0x07, body[0], body[1], 0x10, 0xFF,
-                                     static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8), 0x10,
+                const Bytes expected{0x10,
+                                     0xEE,
+                                     0x07,
+                                     body[0],
+                                     body[1],
+                                     0x10,
+                                     0xFF,
+                                     static_cast<std::uint8_t>(crc & 0xFF),
+                                     static_cast<std::uint8_t>(crc >> 8),
+                                     0x10,
                                      0x03};
                 EXPECT_EQ(Bytes(out, out + 11), expected);
             }

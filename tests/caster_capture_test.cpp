@@ -19,7 +19,9 @@ namespace {
 
 class CaptureFolder : public ::testing::Test {
 protected:
-    std::filesystem::path file(const std::string& name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
+    std::filesystem::path file(const std::string& name) const {
+        return std::filesystem::path(dir.path().toStdString()) / name;
+    }
     void create(const std::string& name, const std::string& content = "old") const {
         std::ofstream(file(name), std::ios::binary) << content;
     }
@@ -28,7 +30,8 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
     bool append(CaptureFile& stream, const std::string& bytes) {
-        return captures.AppendCapture(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        return captures.AppendCapture(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      static_cast<int>(bytes.size()));
     }
     // Feeds the stream to the reader and captures every frame it completes, as the BINR chunk
     // handler does for the ids the operator picked.
@@ -145,7 +148,8 @@ TEST_F(CaptureFolder, WriteThatFailsIsReportedOncePerConnection) {
         EXPECT_FALSE(append(captures.diff, chunk));
         EXPECT_FALSE(append(captures.diff, chunk));
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"Can't write rtcm1.dat: " + tooLarge, "Can't write rtcm2.dat: " + tooLarge}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Can't write rtcm1.dat: " + tooLarge, "Can't write rtcm2.dat: " + tooLarge}));
 
     // The BINR frames report the same way, into their own file.
     newConnection();
@@ -209,12 +213,11 @@ TEST_F(CaptureFolder, FilesAreCreatedOwnerOnly) {
 TEST_F(CaptureFolder, BinrFramesAreRebuiltWithTheirDleDoubled) {
     create("binr1.dat");
     // Bytes between frames, a frame whose body holds DLE, a frame without body.
-    const std::vector<std::uint8_t> stream = {0xAA, 0x03, 0x10, 0x62, 0x01, 0x10, 0x10, 0x02, 0x10, 0x03,
-                                              0x55, 0x10, 0x6B, 0x10, 0x03};
+    const std::vector<std::uint8_t> stream = {0xAA, 0x03, 0x10, 0x62, 0x01, 0x10, 0x10, 0x02,
+                                              0x10, 0x03, 0x55, 0x10, 0x6B, 0x10, 0x03};
     EXPECT_EQ(captureFrames(stream), 2);
     EXPECT_EQ(captures.binr.name, "binr2.dat");
-    EXPECT_EQ(contentOf("binr2.dat"),
-              std::string("\x10\x62\x01\x10\x10\x02\x10\x03\x10\x6B\x10\x03", 12));
+    EXPECT_EQ(contentOf("binr2.dat"), std::string("\x10\x62\x01\x10\x10\x02\x10\x03\x10\x6B\x10\x03", 12));
     EXPECT_EQ(contentOf("binr1.dat"), "old");
 }
 

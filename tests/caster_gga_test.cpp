@@ -16,8 +16,8 @@
 
 namespace {
 
-#define REQUIRE_GPSDECODE(var, text)                                                     \
-    const auto var = gpsdecodeGga(text);                                                 \
+#define REQUIRE_GPSDECODE(var, text)     \
+    const auto var = gpsdecodeGga(text); \
     if (!var) GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed"
 
 }  // namespace
@@ -29,8 +29,12 @@ TEST(GgaSentence, GpsdReadsTimePositionHeightAndFixQuality) {
         GpsdecodeGga expected;
     };
     const Case cases[] = {
-        {{55.7522, 37.6156, 150.5}, ManualClock::at(2026, 12, 15, 12, 34, 56, 780), {"123456.78", "55.75", "37.62", "150.50", "1"}},
-        {{-33.8688, -151.2093, -20.5}, ManualClock::at(2026, 1, 1, 0, 0, 0, 0), {"000000.00", "-33.87", "-151.21", "-20.50", "1"}},
+        {{55.7522, 37.6156, 150.5},
+         ManualClock::at(2026, 12, 15, 12, 34, 56, 780),
+         {"123456.78", "55.75", "37.62", "150.50", "1"}},
+        {{-33.8688, -151.2093, -20.5},
+         ManualClock::at(2026, 1, 1, 0, 0, 0, 0),
+         {"000000.00", "-33.87", "-151.21", "-20.50", "1"}},
         {{0.004, -0.25, 0}, ManualClock::at(2026, 6, 30, 23, 59, 59, 990), {"235959.99", "0.00", "-0.25", "0.00", "1"}},
     };
     std::string all;
@@ -55,7 +59,8 @@ TEST(GgaSentence, GpsdReadsTimePositionHeightAndFixQuality) {
 
 TEST(GgaSentence, CoordinatesInDegreesAndMinutesRoundWithoutA60thMinute) {
     // 48°07.038' N, 11°31' E, and a latitude that rounds up into the next whole degree.
-    const std::string munich = buildGgaSentence({48.1173, 11.0 + 31.0 / 60.0, 545.4}, ManualClock::at(2026, 3, 1, 1, 2, 3));
+    const std::string munich =
+        buildGgaSentence({48.1173, 11.0 + 31.0 / 60.0, 545.4}, ManualClock::at(2026, 3, 1, 1, 2, 3));
     EXPECT_NE(munich.find(",010203.00,4807.03800,N,01131.00000,E,1,"), std::string::npos) << munich;
     EXPECT_NE(munich.find(",545.400,M,"), std::string::npos) << munich;
     const std::string edge = buildGgaSentence({59.9999999999, -179.9999999999, 0}, ManualClock::at(2026, 3, 1));
@@ -84,10 +89,10 @@ TEST(PositionText, MaskedCoordinatesAndDecimals) {
         {"037370  з", Axis::Longitude, -(37 + 37.0 / 60)},  // blanks are positions left empty
         {"18000000E", Axis::Longitude, 180.0},
         {"  5 0000s", Axis::Latitude, -5.0},
-        {"05545123E", Axis::Latitude, std::nullopt},        // letter of the other axis
-        {"09100000N", Axis::Latitude, std::nullopt},        // beyond the pole
-        {"05560000N", Axis::Latitude, std::nullopt},        // 60 minutes
-        {"        N", Axis::Latitude, std::nullopt},        // nothing entered
+        {"05545123E", Axis::Latitude, std::nullopt},  // letter of the other axis
+        {"09100000N", Axis::Latitude, std::nullopt},  // beyond the pole
+        {"05560000N", Axis::Latitude, std::nullopt},  // 60 minutes
+        {"        N", Axis::Latitude, std::nullopt},  // nothing entered
         {"055451", Axis::Latitude, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -166,7 +171,8 @@ TEST(NtripOptions, GgaInputIsCheckedAndNamed) {
 
     // The reference position's height has the same bounds.
     reference.setText("HeightEdit", "200000");
-    EXPECT_EQ(readNtripOptions(ntripOptionsText(reference), options), "the reference height for GGA is not a number of metres from -1000 to 100000");
+    EXPECT_EQ(readNtripOptions(ntripOptionsText(reference), options),
+              "the reference height for GGA is not a number of metres from -1000 to 100000");
     reference.setText("HeightEdit", "1e3");
     EXPECT_EQ(readNtripOptions(ntripOptionsText(reference), options), "the reference position for GGA is not entered");
 
@@ -181,8 +187,8 @@ TEST(GgaSentence, OnlyReportablePositionsMakeASentence) {
     const double nan = std::nan("");
     const double inf = HUGE_VAL;
     const GgaPosition refused[] = {
-        {nan, 37, 100},   {55, nan, 100},    {55, 37, nan},    {inf, 37, 100},     {55, -inf, 100},
-        {55, 37, 1e300},  {90.0001, 37, 0},  {55, -180.01, 0}, {55, 37, -1000.01}, {55, 37, 100000.01},
+        {nan, 37, 100},  {55, nan, 100},   {55, 37, nan},    {inf, 37, 100},     {55, -inf, 100},
+        {55, 37, 1e300}, {90.0001, 37, 0}, {55, -180.01, 0}, {55, 37, -1000.01}, {55, 37, 100000.01},
     };
     for (const GgaPosition& position : refused)
         EXPECT_EQ(buildGgaSentence(position, ManualClock::at(2026, 3, 1)), "")
@@ -227,7 +233,9 @@ TEST(GgaReports, CasterServesOnlyAfterTheRoversPositionAndGetsItEveryPeriod) {
     bench.controls.setText("GGAHeightEdit", "58");
     bench.connect();
     const std::string request = LinkBench::expectedRequest(caster.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); },
+        10000));
     EXPECT_EQ(caster.received(0).toStdString(), request);  // nothing before the caster's answer
 
     caster.send("ICY 200 OK\r\n");

@@ -24,8 +24,14 @@ std::string textOf(const QByteArray& bytes) { return bytes.toStdString(); }
 // Lines that the request adds to the log: credential values left out, the empty line at its
 // end and the one left by the text's closing line break.
 std::vector<std::string> requestLogLines(quint16 port) {
-    return {"GET /MNT HTTP/1.1", "Host: 127.0.0.1:" + std::to_string(port), "Ntrip-Version: Ntrip/1.0",
-            "User-Agent: Ntrip ExampleClient/2.0", "Authorization: Basic ", "Connection: close", "", ""};
+    return {"GET /MNT HTTP/1.1",
+            "Host: 127.0.0.1:" + std::to_string(port),
+            "Ntrip-Version: Ntrip/1.0",
+            "User-Agent: Ntrip ExampleClient/2.0",
+            "Authorization: Basic ",
+            "Connection: close",
+            "",
+            ""};
 }
 
 class CasterLinkWithCaster : public ::testing::Test {
@@ -39,10 +45,12 @@ protected:
     }
     void waitForRequest(int connection) {
         const std::string expected = LinkBench::expectedRequest(caster.port());
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return caster.connectionCount() > connection &&
-                   caster.received(connection).size() >= static_cast<qsizetype>(expected.size());
-        }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return caster.connectionCount() > connection &&
+                       caster.received(connection).size() >= static_cast<qsizetype>(expected.size());
+            },
+            10000));
     }
 
     ScriptedCaster caster;
@@ -206,7 +214,9 @@ TEST_F(CasterLinkWithCaster, RefusalEndsTheReceptionWithoutRetry) {
         {"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic\r\n\r\n", "HTTP/1.0 401 Unauthorized"},
         {"HTTP/1.1 404 Not Found\r\n\r\n", "HTTP/1.1 404 Not Found"},
         {"ERROR - Bad Password\r\n", "ERROR - Bad Password"},
-        {"ICY 401\x01" " no\n", "ICY 401? no"},
+        {"ICY 401\x01"
+         " no\n",
+         "ICY 401? no"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -231,7 +241,10 @@ TEST_F(CasterLinkWithCaster, AcceptedRepliesAreDispatchedWholeEvenWhenTheirLineI
         SCOPED_TRACE(reply);
         bench.chunks.clear();
         connectAndWaitForRequest(caster.connectionCount());
-        const std::string all = std::string(reply) + std::string("\xD3\x00\x13" "data", 7);
+        const std::string all = std::string(reply) + std::string(
+                                                         "\xD3\x00\x13"
+                                                         "data",
+                                                         7);
         caster.send(QByteArray(all.data(), 5));
         bench.pumpFor(100);
         EXPECT_TRUE(bench.chunks.empty()) << "an unfinished reply line is held";
@@ -363,9 +376,12 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
         bench.aimAt(caster.port());
         bench.proxy = {true, "127.0.0.1", std::to_string(caster.port()), "proxy", "secret"};
         const std::string control = c.control;
-        if (control == "proxy port") bench.proxy.port = c.value;
-        else if (control == "proxy address") bench.proxy.address = c.value;
-        else if (control == "proxy password") bench.proxy.password = c.value;
+        if (control == "proxy port")
+            bench.proxy.port = c.value;
+        else if (control == "proxy address")
+            bench.proxy.address = c.value;
+        else if (control == "proxy password")
+            bench.proxy.password = c.value;
         else {
             bench.proxy.use = false;
             bench.controls.setText(control, c.value);
@@ -396,7 +412,8 @@ TEST(CasterLink, SilentProxyEndsTheConnectWithinItsWait) {
 
     EXPECT_EQ(bench.controls.logLines(),
               (std::vector<std::string>{"Proxy gave no answer to the tunnel request", "Can't connect to server"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silentProxy.connectionCount() == 1 && !silentProxy.received(0).isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return silentProxy.connectionCount() == 1 && !silentProxy.received(0).isEmpty(); }));
     QTest::qWait(100);
     EXPECT_EQ(textOf(silentProxy.received(0)),
               "CONNECT 127.0.0.1:2101 HTTP/1.1\r\nHost: 127.0.0.1:2101\r\n"
@@ -533,12 +550,8 @@ TEST(CasterDispatch, DiffIndicatorsAgeAfterFortySecondsWhateverTheMode) {
         bool fresh;
     };
     const Case cases[] = {
-        {{2026, 12, 15, 12, 0, 0}, true},
-        {{2026, 12, 15, 12, 0, 40}, true},
-        {{2026, 12, 15, 12, 0, 40, 999}, true},
-        {{2026, 12, 15, 12, 0, 41}, false},
-        {{2026, 12, 15, 12, 1, 0}, false},
-        {{2026, 12, 15, 13, 0, 0}, false},
+        {{2026, 12, 15, 12, 0, 0}, true},   {{2026, 12, 15, 12, 0, 40}, true}, {{2026, 12, 15, 12, 0, 40, 999}, true},
+        {{2026, 12, 15, 12, 0, 41}, false}, {{2026, 12, 15, 12, 1, 0}, false}, {{2026, 12, 15, 13, 0, 0}, false},
     };
     for (const Case& c : cases) {
         for (const char* name : {"GPSDIFF5Label", "GLONASSDIFF24Label", "GPSDIFF6Label", "GLONASSDIFF1Label"})

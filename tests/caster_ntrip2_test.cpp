@@ -107,7 +107,9 @@ TEST(CasterByName, LocalhostIsResolvedAndNamedInTheRequest) {
     const std::string expected = "GET /MNT HTTP/1.1\r\nHost: localhost:" + std::to_string(caster.port()) +
                                  "\r\nNtrip-Version: Ntrip/1.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\n"
                                  "Authorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(expected.size()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(expected.size()); },
+        10000));
     EXPECT_EQ(caster.received(0).toStdString(), expected);
     EXPECT_EQ(std::string(bench.session.params().host), "localhost:" + std::to_string(caster.port()));
     EXPECT_TRUE(bench.logHas("Connected"));
@@ -138,7 +140,9 @@ protected:
         const std::string request = "GET /MNT HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +
                                     "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\n"
                                     "Authorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); },
+            10000));
         ASSERT_EQ(caster.received(0).toStdString(), request);
     }
 
@@ -158,8 +162,10 @@ TEST_F(Ntrip2Caster, ChunkedStreamReachesHandlerAndCaptureFileAsTheBareRtcm) {
     const std::string stream(bytes.begin(), bytes.end());
     // Chunks of odd sizes, so their boundaries fall inside RTCM frames, sent in pieces that cut
     // the head and the size lines.
-    const std::string wire = "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\n"
-                             "Transfer-Encoding: chunked\r\n\r\n" + chunked(stream, {97, 300, 13, 1024, 5});
+    const std::string wire =
+        "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n" +
+        chunked(stream, {97, 300, 13, 1024, 5});
     std::mt19937 random(16);
     for (std::size_t at = 0; at < wire.size();) {
         const std::size_t piece = std::min<std::size_t>(1 + random() % 700, wire.size() - at);
@@ -190,9 +196,8 @@ TEST_F(Ntrip2Caster, SourcetableInsteadOfTheStreamEndsTheReception) {
 
 TEST_F(Ntrip2Caster, CorruptCodingIsReportedAndNothingFalseIsDispatched) {
     caster.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nRTCM\r\nnot a size\r\n4\r\nmore\r\n");
-    ASSERT_TRUE(bench.pumpUntil([&] {
-        return bench.logHas("Caster's chunked stream is corrupt; the rest of this connection is dropped");
-    }));
+    ASSERT_TRUE(bench.pumpUntil(
+        [&] { return bench.logHas("Caster's chunked stream is corrupt; the rest of this connection is dropped"); }));
     bench.pumpFor(50);
     EXPECT_EQ(handled, "RTCM");
 }

@@ -48,13 +48,13 @@ TEST(PeerText, ControlBytesShowAsQuestionMarksAndLinesAreMarked) {
 TEST(PeerText, SourcetableLinesCannotPassForTheBenchsOwn) {
     LinkBench bench;
     const std::string chunk =
-        "SOURCETABLE 200 OK\r\nConnected\r\nDisconected\r\n\x1b[1A\x1b[2KReconnected\a\r\nCan't connect to server\rX\r\n"
+        "SOURCETABLE 200 OK\r\nConnected\r\nDisconected\r\n\x1b[1A\x1b[2KReconnected\a\r\nCan't connect to "
+        "server\rX\r\n"
         "STR;MNT;\r\n";
     bench.dispatch(chunk);
     const std::vector<std::string> expected = {
-        "Caster: SOURCETABLE 200 OK",       "Caster: Connected", "Caster: Disconected",
-        "Caster: ?[1A?[2KReconnected?",     "Caster: Can't connect to server?X",
-        "Caster: STR;MNT;",
+        "Caster: SOURCETABLE 200 OK",        "Caster: Connected", "Caster: Disconected", "Caster: ?[1A?[2KReconnected?",
+        "Caster: Can't connect to server?X", "Caster: STR;MNT;",
     };
     EXPECT_EQ(bench.controls.logLines(), expected);
     EXPECT_TRUE(bench.chunks.empty());
@@ -82,7 +82,8 @@ TEST(PeerText, RefusalAndProxyStatusShowNoControlBytes) {
             bench.controls.setText("PortEdit", "2101");
         }
         bench.session.connectToCaster();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.connectionCount() == 1 && peer.received(0).contains("\r\n\r\n"); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return peer.connectionCount() == 1 && peer.received(0).contains("\r\n\r\n"); }, 10000))
             << c.peer;
         peer.send(c.reply);
         if (std::string(c.peer) == "caster") {
@@ -92,6 +93,7 @@ TEST(PeerText, RefusalAndProxyStatusShowNoControlBytes) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.session.connecting(); }, 10000)) << c.peer;
         }
         EXPECT_TRUE(bench.logHas(c.line)) << c.peer;
-        for (const std::string& line : bench.controls.logLines()) EXPECT_TRUE(printable(line)) << c.peer << ": " << line;
+        for (const std::string& line : bench.controls.logLines())
+            EXPECT_TRUE(printable(line)) << c.peer << ": " << line;
     }
 }

@@ -115,7 +115,9 @@ TEST_F(ThroughTinyproxy, TheCasterGetsTheDirectRequestThroughTheTunnel) {
     EXPECT_EQ(bench.controls.logLines().front(), "CONNECT 127.0.0.1:" + std::to_string(caster.port()) + " HTTP/1.1");
     EXPECT_TRUE(bench.logHas("Proxy-Authorization: Basic "));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); },
+        10000));
     EXPECT_EQ(caster.received(0).toStdString(), request);
 
     caster.send("ICY 200 OK\r\nthrough the proxy");
@@ -125,7 +127,9 @@ TEST_F(ThroughTinyproxy, TheCasterGetsTheDirectRequestThroughTheTunnel) {
     // The watchdog goes through the proxy again.
     bench.reconnect();
     EXPECT_EQ(bench.controls.logLines().back(), "Reconnected") << tinyproxy.output();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 2 && caster.received(1).size() >= qsizetype(request.size()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 2 && caster.received(1).size() >= qsizetype(request.size()); },
+        10000));
     EXPECT_EQ(caster.received(1).toStdString(), request);
 }
 

@@ -135,7 +135,8 @@ TEST(ProxyTunnel, ConnectRequestCarriesTheProxyCredentials) {
     };
     const Case cases[] = {
         {"proxy", "secret",
-         "CONNECT 10.0.0.1:2101 HTTP/1.1\r\nHost: 10.0.0.1:2101\r\nProxy-Authorization: Basic cHJveHk6c2VjcmV0\r\n\r\n"},
+         "CONNECT 10.0.0.1:2101 HTTP/1.1\r\nHost: 10.0.0.1:2101\r\nProxy-Authorization: Basic "
+         "cHJveHk6c2VjcmV0\r\n\r\n"},
         {"", "", "CONNECT 10.0.0.1:2101 HTTP/1.1\r\nHost: 10.0.0.1:2101\r\nProxy-Authorization: Basic Og==\r\n\r\n"},
     };
     for (const Case& c : cases) {
@@ -154,9 +155,9 @@ TEST(ProxyTunnel, ConnectRequestCarriesTheProxyCredentials) {
 TEST(ProxyTunnel, OnlyA2xxStatusOpensTheTunnel) {
     for (const char* line : {"HTTP/1.0 200 Connection established", "HTTP/1.1 200 OK", "HTTP/1.1 204"})
         EXPECT_TRUE(tunnelOpened(line)) << line;
-    for (const char* line : {"HTTP/1.0 407 Proxy Authentication Required", "HTTP/1.1 403 Access violation",
-                             "HTTP/1.0 401 Unauthorized", "HTTP/1.1 301 Moved", "ICY 200 OK", "HTTP/1.1 2000 x",
-                             "HTTP/1.1 2x0 OK", ""})
+    for (const char* line :
+         {"HTTP/1.0 407 Proxy Authentication Required", "HTTP/1.1 403 Access violation", "HTTP/1.0 401 Unauthorized",
+          "HTTP/1.1 301 Moved", "ICY 200 OK", "HTTP/1.1 2000 x", "HTTP/1.1 2x0 OK", ""})
         EXPECT_FALSE(tunnelOpened(line)) << line;
 }
 

@@ -74,15 +74,18 @@ protected:
     void connect(int connection) {
         link.session.connectToCaster();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !link.session.connecting(); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() > connection &&
-                                                 caster.received(connection).endsWith("\r\n\r\n"); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return caster.connectionCount() > connection && caster.received(connection).endsWith("\r\n\r\n"); },
+            10000));
     }
 
     bool pumpUntil(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            link.session.pumpReceivedData();
-            return done();
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                link.session.pumpReceivedData();
+                return done();
+            },
+            10000);
     }
 
     ScriptedCaster caster;

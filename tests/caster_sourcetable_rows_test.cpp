@@ -40,9 +40,19 @@ std::string number(std::optional<double> value, int decimals) {
 
 // The cells as the picker showed them when it kept one item per cell.
 std::vector<std::string> expectedCells(const SourcetableStream& s) {
-    return {s.mountpoint, s.identifier, s.format, s.formatDetails, number(s.carrier, 0), s.navSystems, s.country,
-            number(s.latitude, 2), number(s.longitude, 2), s.nmea ? "1" : "0", s.authentication,
-            number(s.bitrate, 0), number(distanceKm(s, kReference.first, kReference.second), 1)};
+    return {s.mountpoint,
+            s.identifier,
+            s.format,
+            s.formatDetails,
+            number(s.carrier, 0),
+            s.navSystems,
+            s.country,
+            number(s.latitude, 2),
+            number(s.longitude, 2),
+            s.nmea ? "1" : "0",
+            s.authentication,
+            number(s.bitrate, 0),
+            number(distanceKm(s, kReference.first, kReference.second), 1)};
 }
 
 std::vector<std::string> cells(const SourcetableRows& rows, std::size_t row) {
@@ -55,8 +65,7 @@ std::vector<std::string> cells(const SourcetableRows& rows, std::size_t row) {
 
 SourcetableRows readAll(std::size_t step) {
     SourcetableRows rows(kTable, kReference);
-    while (!rows.read(step)) {
-    }
+    while (!rows.read(step)) {}
     return rows;
 }
 
@@ -112,16 +121,13 @@ TEST(SourcetableRows, ColumnsOrderByTextBytesOrByValueWithTheMissingFirst) {
 TEST(SourcetableRows, SearchFindsTextInAnyCellInEitherCase) {
     const SourcetableRows rows = readAll(100);
     const std::pair<const char*, std::vector<std::uint32_t>> cases[] = {
-        {"rtcm 3", {0}},           // "RTCM 3.2", not "RTCM3"
-        {"RTCM", {0, 1, 4}},
-        {"DGPS_B", {1}},
-        {"111.2", {1}},            // the distance as shown
-        {"56.00", {1}},            // a coordinate as shown, written "56,00" by the caster
-        {"-9.50", {2}},            // east of 180 shows west
-        {"10000", {1}},
-        {"moscowrtcm", {}},        // no match across two cells
-        {"after", {}},             // nothing behind the end
-        {"misc", {}},              // a field the picker does not show
+        {"rtcm 3", {0}},                                          // "RTCM 3.2", not "RTCM3"
+        {"RTCM", {0, 1, 4}}, {"DGPS_B", {1}},    {"111.2", {1}},  // the distance as shown
+        {"56.00", {1}},                           // a coordinate as shown, written "56,00" by the caster
+        {"-9.50", {2}},                           // east of 180 shows west
+        {"10000", {1}},      {"moscowrtcm", {}},  // no match across two cells
+        {"after", {}},                            // nothing behind the end
+        {"misc", {}},                             // a field the picker does not show
     };
     for (const auto& [needle, expected] : cases) {
         std::vector<std::uint32_t> found;
@@ -136,7 +142,9 @@ TEST(SliceSort, SameOrderAsAPlainSortForAnySizeAndBudget) {
     for (const std::size_t size : {0u, 1u, 2u, 511u, 512u, 513u, 1500u, 20000u}) {
         std::vector<int> keys(size);
         for (int& key : keys) key = static_cast<int>(random() % 50);  // many equal keys
-        const auto less = [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a < b); };
+        const auto less = [&](std::uint32_t a, std::uint32_t b) {
+            return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
+        };
         std::vector<std::uint32_t> expected(size);
         std::iota(expected.begin(), expected.end(), 0u);
         std::sort(expected.begin(), expected.end(), less);
@@ -165,7 +173,6 @@ TEST(SliceSort, ANewStartDropsTheSortUnderWay) {
     sort.start(first, less);
     sort.step(3000);
     sort.start({9, 3, 7}, less);
-    while (!sort.step(10)) {
-    }
+    while (!sort.step(10)) {}
     EXPECT_EQ(sort.take(), (std::vector<std::uint32_t>{3, 7, 9}));
 }

@@ -87,9 +87,17 @@ TEST(Sourcetable, VariantsAndFaultsCastersSend) {
     };
     const Case cases[] = {
         {"LF line ends, no head, no end", "STR;A;Ident;RTCM 3.2\nSTR;B\n", {"A", "B"}, false, 0},
-        {"CR LF after a SOURCETABLE head", "SOURCETABLE 200 OK\r\nServer: x\r\n\r\nSTR;A\r\nENDSOURCETABLE\r\n", {"A"}, true, 0},
-        {"HTTP head of an NTRIP 2 caster", "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;A;x\r\n"
-                                           "ENDSOURCETABLE\r\nSTR;after-the-end\r\n", {"A"}, true, 0},
+        {"CR LF after a SOURCETABLE head",
+         "SOURCETABLE 200 OK\r\nServer: x\r\n\r\nSTR;A\r\nENDSOURCETABLE\r\n",
+         {"A"},
+         true,
+         0},
+        {"HTTP head of an NTRIP 2 caster",
+         "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;A;x\r\n"
+         "ENDSOURCETABLE\r\nSTR;after-the-end\r\n",
+         {"A"},
+         true,
+         0},
         {"head that never ends", "SOURCETABLE 200 OK\r\nServer: x\r\nSTR;A\r\n", {}, false, 0},
         {"no mountpoint and an unknown kind", "STR;;x\r\nXYZ;1;2\r\nSTR;C\r\n\r\n  \r\nENDSOURCETABLE", {"C"}, true, 2},
         {"empty text", "", {}, false, 0},
@@ -104,8 +112,9 @@ TEST(Sourcetable, VariantsAndFaultsCastersSend) {
 }
 
 TEST(Sourcetable, FieldsLeftOffOrUnreadableReadAsAbsent) {
-    const Sourcetable table = readSourcetable("STR;A;id;RTCM 3.3;1077;x;GPS;;UKR;north;30,5\n"
-                                             "STR;B;;;;;;;;48.1;350.5;1;0;;;N;N;9600;extra;more\n");
+    const Sourcetable table = readSourcetable(
+        "STR;A;id;RTCM 3.3;1077;x;GPS;;UKR;north;30,5\n"
+        "STR;B;;;;;;;;48.1;350.5;1;0;;;N;N;9600;extra;more\n");
     ASSERT_EQ(table.streams.size(), 2u);
     const SourcetableStream& a = table.streams[0];
     EXPECT_EQ(a.carrier, 0);  // "x" is no number
@@ -157,11 +166,14 @@ TEST(SourcetableFetch, AsksForTheRootWithTheCredentialsAndReadsAnNtrip2Table) {
     const std::string expected = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +
                                  "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\n"
                                  "Authorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(expected.size()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(expected.size()); },
+        10000));
     EXPECT_EQ(caster.received(0).toStdString(), expected);
     // The table in chunks whose boundaries cut an entry; the caster keeps the connection open.
-    caster.send("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nTransfer-Encoding: chunked\r\n\r\n"
-                "7\r\nSTR;VRS\r\n1D\r\n;id;RTCM 3.2\r\nSTR;DGPS;x;RTCM\r\n16\r\n 2.3\r\nENDSOURCETABLE\r\n\r\n0\r\n\r\n");
+    caster.send(
+        "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "7\r\nSTR;VRS\r\n1D\r\n;id;RTCM 3.2\r\nSTR;DGPS;x;RTCM\r\n16\r\n 2.3\r\nENDSOURCETABLE\r\n\r\n0\r\n\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
     ASSERT_TRUE(table.has_value());
     EXPECT_TRUE(table->complete);

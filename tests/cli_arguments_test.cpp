@@ -45,7 +45,9 @@ std::vector<BadArguments> badArgumentLists() {
         {"--every not finite", {"monitor", "--file", file, "--every", "inf"}, "--every"},
         {"--every with --json", {"monitor", "--file", file, "--every", "5", "--json"}, "--json"},
         {"--bytes-per-second fraction", {"monitor", "--file", file, "--bytes-per-second", "1.5"}, "--bytes-per-second"},
-        {"--bytes-per-second too large", {"monitor", "--file", file, "--bytes-per-second", "99999999999"}, "--bytes-per-second"},
+        {"--bytes-per-second too large",
+         {"monitor", "--file", file, "--bytes-per-second", "99999999999"},
+         "--bytes-per-second"},
         {"missing config", {"monitor", "--file", file, "--config", "/nonexistent/satprobe.ini"}, "config"},
         {"config given twice", {"monitor", "--config", "a.ini", "--config", "b.ini"}, "more than once"},
         {"control characters", {"monitor", QStringLiteral("--fi\nle")}, "Unknown option"},
@@ -82,7 +84,8 @@ TEST(SatprobeArguments, HelpOfEachCommandListsItsOptions) {
     for (const CommandSpec& command : satprobeCommands()) {
         SCOPED_TRACE(command.name);
         // Help wins over whatever else is wrong with the line.
-        const SatprobeRun run = runSatprobe({QString::fromStdString(command.name), "--help", "--config", "/nonexistent"});
+        const SatprobeRun run =
+            runSatprobe({QString::fromStdString(command.name), "--help", "--config", "/nonexistent"});
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Done));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("Usage: satprobe " + command.name, 0), 0u) << run.out;

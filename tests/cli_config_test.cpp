@@ -37,7 +37,9 @@ int tableCount(const std::string& out) {
     return count;
 }
 
-bool allJson(const std::string& out) { return !out.empty() && out.front() == '{' && out.find("\n==") == std::string::npos; }
+bool allJson(const std::string& out) {
+    return !out.empty() && out.front() == '{' && out.find("\n==") == std::string::npos;
+}
 
 TEST_F(ConfigFile, ValuesFromTheFileAreUsed) {
     const std::string stream = file("rtcm3_bndm_legacy.rtcm3");
@@ -66,8 +68,8 @@ TEST_F(ConfigFile, TheCommandLineWinsOverTheFileAndTheSectionOverTheTop) {
 
 TEST_F(ConfigFile, AFlagFromTheFileMayBeSwitchedOff) {
     const std::string stream = file("rtcm3_bndm_legacy.rtcm3");
-    const SatprobeRun off = runSatprobe({"monitor", "--file", QString::fromStdString(stream), "--config",
-                                         write("json=true\n[monitor]\njson=no\n")});
+    const SatprobeRun off = runSatprobe(
+        {"monitor", "--file", QString::fromStdString(stream), "--config", write("json=true\n[monitor]\njson=no\n")});
     ASSERT_EQ(off.exitCode, 0) << off.err;
     EXPECT_FALSE(allJson(off.out));
     EXPECT_EQ(tableCount(off.out), 1);

@@ -20,10 +20,14 @@
 
 namespace {
 
-const char* const kStreams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
-                                "rtcm3_usno_resync_14badframes.rtcm3", "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                "rtcm3_msm7_GMSD7_first190k.rtcm3", "rtcm3_msm4_GMSD7_transcoded.rtcm3",
-                                "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2", "rtcm2_naujoks_types1-3-14-16-31.rtcm2"};
+const char* const kStreams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3",
+                                "rtcm3_bndm_legacy.rtcm3",
+                                "rtcm3_usno_resync_14badframes.rtcm3",
+                                "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
+                                "rtcm3_msm7_GMSD7_first190k.rtcm3",
+                                "rtcm3_msm4_GMSD7_transcoded.rtcm3",
+                                "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
+                                "rtcm2_naujoks_types1-3-14-16-31.rtcm2"};
 
 void writeText(const QString& path, const std::string& text) {
     std::ofstream out(path.toStdString(), std::ios::binary);
@@ -62,7 +66,8 @@ TEST_P(EveryStream, JsonLinesAreTheMessagesGpsdecodeFinds) {
     const SatprobeRun run = runSatprobe({"monitor", "--file", QString::fromStdString(path.string()), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     QTemporaryDir dir;
-    const QString ours = dir.filePath(QStringLiteral("ours.json")), theirs = dir.filePath(QStringLiteral("gpsdecode.json"));
+    const QString ours = dir.filePath(QStringLiteral("ours.json")),
+                  theirs = dir.filePath(QStringLiteral("gpsdecode.json"));
     writeText(ours, run.out);
     writeText(theirs, gpsdecodeLines(path));
     QProcess compare;
@@ -83,7 +88,8 @@ TEST_P(EveryStream, TablesCountWhatGpsdecodeFindsAndShowItsStation) {
     std::map<std::string, long> counted;
     for (const QJsonObject& report : *reports) {
         const int type = report["type"].toInt();
-        ++counted[report["class"].toString() == QStringLiteral("RTCM2") ? "2/" + std::to_string(type) : std::to_string(type)];
+        ++counted[report["class"].toString() == QStringLiteral("RTCM2") ? "2/" + std::to_string(type)
+                                                                        : std::to_string(type)];
     }
     std::map<std::string, long> shown;
     for (const std::string& row : section(run.out, "Messages", "Satellites")) {
@@ -134,15 +140,13 @@ std::vector<std::string> titles(const std::string& out) {
     return found;
 }
 
-double streamSeconds(const std::string& title) {
-    return std::stod(title.substr(std::string("Stream time ").size()));
-}
+double streamSeconds(const std::string& title) { return std::stod(title.substr(std::string("Stream time ").size())); }
 
 TEST(MonitorEvery, TablesComeAtEachMultipleOfThePeriodAndAtTheEnd) {
     REQUIRE_SHARED_DATA(path, "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3");
     for (const int every : {7, 30}) {
-        const SatprobeRun run =
-            runSatprobe({"monitor", "--file", QString::fromStdString(path.string()), "--every", QString::number(every)});
+        const SatprobeRun run = runSatprobe(
+            {"monitor", "--file", QString::fromStdString(path.string()), "--every", QString::number(every)});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> found = titles(run.out);
         ASSERT_GE(found.size(), 2u) << run.out;

@@ -11,10 +11,10 @@
 #include <vector>
 
 using rtcm2test::Encoder;
-using rtcm2test::Header;
-using rtcm2test::Satellite;
 using rtcm2test::glonassDataWords;
 using rtcm2test::gpsDataWords;
+using rtcm2test::Header;
+using rtcm2test::Satellite;
 
 namespace {
 
@@ -200,8 +200,8 @@ TEST(DgpsDecoder, CountZeroCompletesAtHeaderWord2AndEmptiesTheGpsList) {
     DgpsDecoder d = freshDecoder();
     const Fed fed = feed(d, bytes);
     EXPECT_EQ(fed.messages, (std::vector<int>{1, 1}));
-    EXPECT_EQ(fed.results.back(), 1);                  // the 10th byte of the second message
-    EXPECT_EQ(fed.results[bytes.size() - 6], -2);     // its header word 1
+    EXPECT_EQ(fed.results.back(), 1);              // the 10th byte of the second message
+    EXPECT_EQ(fed.results[bytes.size() - 6], -2);  // its header word 1
     EXPECT_EQ(d.dataWordCount, 0);
     EXPECT_EQ(d.gpsCount, 0);
 

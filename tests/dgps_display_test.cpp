@@ -19,9 +19,9 @@
 #include <vector>
 
 using rtcm2test::Encoder;
-using rtcm2test::Satellite;
 using rtcm2test::glonassDataWords;
 using rtcm2test::gpsDataWords;
+using rtcm2test::Satellite;
 
 namespace {
 
@@ -112,8 +112,8 @@ TEST_F(DiffDisplayTest, IdsOutsideTheGridsAreSkippedSilently) {
     e.message({9, 1, 0, 0, 0}, gpsDataWords(withIds({0, 5, 31})));
     e.message({31, 1, 0, 1, 0}, glonassDataWords(withIds({0, 24, 25, 31, 1})));
     chunk(e.bytes());
-    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPSDIFF5Label", "GPSDIFF31Label",
-                                                              "GLONASSDIFF24Label", "GLONASSDIFF1Label"}));
+    EXPECT_EQ(controls.enabledNames(),
+              (std::set<std::string>{"GPSDIFF5Label", "GPSDIFF31Label", "GLONASSDIFF24Label", "GLONASSDIFF1Label"}));
     EXPECT_EQ(controls.logLines(),
               (std::vector<std::string>{"rtcm 2.0: type=1_9 ; sat=5", "rtcm 2.0: type=1_9 ; sat=31",
                                         "rtcm 2.0: type=31_34 ; sat=24", "rtcm 2.0: type=31_34 ; sat=1"}));

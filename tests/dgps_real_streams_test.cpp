@@ -21,9 +21,9 @@ namespace {
 struct Satellite {
     int ident = 0;
     int udre = 0;
-    int iod = 0;       // GPS
-    int change = 0;    // GLONASS
-    int tod = 0;       // GLONASS
+    int iod = 0;     // GPS
+    int change = 0;  // GLONASS
+    int tod = 0;     // GLONASS
     double prc = 0;
     double rrc = 0;
 };
@@ -40,8 +40,8 @@ struct Message {
 
 std::string describe(const Message& m) {
     std::ostringstream out;
-    out << "type " << m.type << " station " << m.station << " zcount " << m.zcount << " seq " << m.seqnum
-        << " length " << m.length << " sats";
+    out << "type " << m.type << " station " << m.station << " zcount " << m.zcount << " seq " << m.seqnum << " length "
+        << m.length << " sats";
     for (const Satellite& s : m.satellites) out << ' ' << s.ident;
     return out.str();
 }
@@ -200,8 +200,7 @@ TEST_P(DgpsRealStream, ChunkedReadingSeesTheLastListOfEachKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captures, DgpsRealStream,
-    ::testing::Values(Stream{"bend", "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"},
-                      Stream{"naujoks", "rtcm2_naujoks_types1-3-14-16-31.rtcm2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Captures, DgpsRealStream,
+                         ::testing::Values(Stream{"bend", "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"},
+                                           Stream{"naujoks", "rtcm2_naujoks_types1-3-14-16-31.rtcm2"}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -63,8 +63,9 @@ TEST_F(PostgresHistory, TwoBenchesWritingAtOnceLoseNothing) {
     EXPECT_EQ(server.query(QStringLiteral("SELECT version FROM ttff_schema")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(server.query(QStringLiteral("SELECT label, COUNT(*) FROM ttff_series GROUP BY label ORDER BY label")),
               (QStringList{QStringLiteral("bench-0|20"), QStringLiteral("bench-1|20")}));
-    EXPECT_EQ(server.query(QStringLiteral("SELECT outcome, COUNT(*) FROM ttff_cycle GROUP BY outcome ORDER BY outcome")),
-              (QStringList{QStringLiteral("fix|80"), QStringLiteral("timeout|40")}));
+    EXPECT_EQ(
+        server.query(QStringLiteral("SELECT outcome, COUNT(*) FROM ttff_cycle GROUP BY outcome ORDER BY outcome")),
+        (QStringList{QStringLiteral("fix|80"), QStringLiteral("timeout|40")}));
     // Every series whole: three cycles each, none without its series.
     EXPECT_EQ(server.query(QStringLiteral("SELECT COUNT(*) FROM (SELECT series_id FROM ttff_cycle GROUP BY series_id"
                                           " HAVING COUNT(*) = 3) AS whole")),
@@ -96,9 +97,10 @@ TEST_F(PostgresHistory, TheSchemaIsTheSameAsSQLites) {
     for (const char* table : {"ttff_schema", "ttff_series", "ttff_cycle"}) {
         SCOPED_TRACE(table);
         QProcess process;
-        process.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
-                      {QStringLiteral("-batch"), QStringLiteral("-noheader"), file,
-                       QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(QLatin1String(table))});
+        process.start(
+            QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+            {QStringLiteral("-batch"), QStringLiteral("-noheader"), file,
+             QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(QLatin1String(table))});
         ASSERT_TRUE(process.waitForFinished(30000));
         const QStringList inSqlite =
             QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -29,8 +29,10 @@ protected:
     void SetUp() override {
         clock.setLocal({2026, 5, 4, 8, 0, 0});
         log.onStored([this](const TtffSeriesRecord& record, const std::optional<HistoryError>& error) {
-            if (error) heard.errors.push_back(*error);
-            else heard.stored.push_back(record);
+            if (error)
+                heard.errors.push_back(*error);
+            else
+                heard.stored.push_back(record);
         });
     }
 
@@ -168,7 +170,8 @@ TEST_F(SeriesLogTest, SeriesQueuedWhenTheLogGoesAreStored) {
     constexpr int kSeries = 6;
     SeriesRun closingSeries(clock);  // outlives the log that watches it
     {
-        TtffSeriesLog closing(closingSeries.campaign, clock, [] { return std::string("/dev/ttyUSB3"); }, file().toStdString());
+        TtffSeriesLog closing(
+            closingSeries.campaign, clock, [] { return std::string("/dev/ttyUSB3"); }, file().toStdString());
         for (int i = 0; i < kSeries; ++i) {
             closing.worker().labels([](const HistoryResult<std::vector<std::string>>&) {});
             closing.setLabel("closing " + std::to_string(i));

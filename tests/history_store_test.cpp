@@ -60,10 +60,11 @@ TEST_F(SqliteHistory, ASeriesIsStoredWholeInAPrivateFile) {
     EXPECT_EQ(modeOf(std::filesystem::path(file).parent_path()), 0700);
     EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("1")});
     // Median of the fixes (4 + 13.5) / 2; 95 % of three cycles falls on the timeout: fail.
-    EXPECT_EQ(sqlite3(file,
-                      "SELECT label, port, started, planned_cycles, pause_s, wait_limit_s, assisted, cycles, fixes,"
-                      " timeouts, median_s, verdict, reached_s IS NULL FROM ttff_series"),
-              QStringList{QStringLiteral("fw 1.2 «A»|/dev/ttyUSB0|2026-03-01 09:30:00.000|3|0|60|1|3|2|1|8.75|fail|1")});
+    EXPECT_EQ(
+        sqlite3(file,
+                "SELECT label, port, started, planned_cycles, pause_s, wait_limit_s, assisted, cycles, fixes,"
+                " timeouts, median_s, verdict, reached_s IS NULL FROM ttff_series"),
+        QStringList{QStringLiteral("fw 1.2 «A»|/dev/ttyUSB0|2026-03-01 09:30:00.000|3|0|60|1|3|2|1|8.75|fail|1")});
     // The second cycle began when the first fixed, the third after the 61 s of the timeout.
     EXPECT_EQ(sqlite3(file, "SELECT number, started, outcome, ttff_s FROM ttff_cycle ORDER BY number"),
               (QStringList{QStringLiteral("1|2026-03-01 09:30:00.000|fix|4.0"),

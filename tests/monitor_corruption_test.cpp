@@ -24,14 +24,16 @@ TypeCounts countsOfFrames(const std::vector<RecordedFrame>& frames) {
 // No preamble among the frame's bytes after its own: then a failed check can only be followed
 // by the next real frame.
 bool preambleOnlyAtStart(const std::vector<std::uint8_t>& data, const RecordedFrame& f) {
-    return std::find(data.begin() + static_cast<long>(f.offset + 1), data.begin() + static_cast<long>(f.offset + f.size),
+    return std::find(data.begin() + static_cast<long>(f.offset + 1),
+                     data.begin() + static_cast<long>(f.offset + f.size),
                      0xD3) == data.begin() + static_cast<long>(f.offset + f.size);
 }
 
 struct Damage {
     const char* what;
     // Damages frame f of the stream (in place or by building a new stream); returns the stream.
-    std::vector<std::uint8_t> (*apply)(const std::vector<std::uint8_t>& data, const RecordedFrame& f, std::mt19937& random);
+    std::vector<std::uint8_t> (*apply)(const std::vector<std::uint8_t>& data, const RecordedFrame& f,
+                                       std::mt19937& random);
 };
 
 const Damage kDamages[] = {

@@ -70,7 +70,8 @@ TEST_P(RecordedSeries, BytesMessagesAndLatencyPerSecondFollowTheFrames) {
         messages[frame.type][second] += 1;
         const StreamModel::MessageRow* row = rowOf(monitor.model(), frame.type);
         ASSERT_NE(row, nullptr);
-        if (row->observation) latency[frame.type][second] = monitor.model().health(clock.utcNow()).latency->count() / 1000.0;
+        if (row->observation)
+            latency[frame.type][second] = monitor.model().health(clock.utcNow()).latency->count() / 1000.0;
         clock.set(clock.utcNow() + milliseconds{70});
     }
     const std::int64_t last = secondOf(clock.utcNow());
@@ -145,12 +146,10 @@ TEST(HalfHour, ALatestValueSeriesKeepsTheLastValueOfEachSecondAndNoEmptySeconds)
     series.record(t + milliseconds{900}, 2.5);
     series.record(t + seconds{3}, 0.5);
     const std::int64_t s = secondOf(t);
-    EXPECT_EQ(series.points(t + seconds{4}),
-              (std::vector<SecondSeries::Point>{{s, 2.5}, {s + 3, 0.5}}));
+    EXPECT_EQ(series.points(t + seconds{4}), (std::vector<SecondSeries::Point>{{s, 2.5}, {s + 3, 0.5}}));
     // A value from before the half hour that its slot now holds is not taken.
     series.record(t + seconds{3} - seconds{SecondSeries::kSeconds}, 9.0);
-    EXPECT_EQ(series.points(t + seconds{4}),
-              (std::vector<SecondSeries::Point>{{s, 2.5}, {s + 3, 0.5}}));
+    EXPECT_EQ(series.points(t + seconds{4}), (std::vector<SecondSeries::Point>{{s, 2.5}, {s + 3, 0.5}}));
 }
 
 // The 1004s of a stream stop for 10 s (the gap watch waits three intervals of at least a second)

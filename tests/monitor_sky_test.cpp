@@ -66,7 +66,8 @@ std::optional<std::map<long, RtklibEpoch>> rtklibSky(const std::vector<std::uint
     const QString rnx2rtkp = QStandardPaths::findExecutable(QStringLiteral("rnx2rtkp"));
     if (convbin.isEmpty() || rnx2rtkp.isEmpty()) return std::nullopt;
     const QString input = folder.filePath(QStringLiteral("stream.rtcm3"));
-    const QString obs = folder.filePath(QStringLiteral("stream.obs")), nav = folder.filePath(QStringLiteral("stream.nav"));
+    const QString obs = folder.filePath(QStringLiteral("stream.obs")),
+                  nav = folder.filePath(QStringLiteral("stream.nav"));
     const QString pos = folder.filePath(QStringLiteral("stream.pos"));
     std::ofstream(input.toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
@@ -85,7 +86,8 @@ std::optional<std::map<long, RtklibEpoch>> rtklibSky(const std::vector<std::uint
         std::istringstream fields(line);
         int week = 0;
         double tow = 0, lat = 0, lon = 0, height = 0;
-        if (fields >> week >> tow >> lat >> lon >> height) epochs[std::lround(tow)].position = ecefFrom(lat, lon, height);
+        if (fields >> week >> tow >> lat >> lon >> height)
+            epochs[std::lround(tow)].position = ecefFrom(lat, lon, height);
     }
     std::istringstream status(readText(pos + QStringLiteral(".stat")));
     for (std::string line; std::getline(status, line);) {
@@ -102,7 +104,8 @@ std::optional<std::map<long, RtklibEpoch>> rtklibSky(const std::vector<std::uint
 // The GPS-time epoch stamp (ms of the week) of a GPS, Galileo or QZSS observation frame.
 std::optional<long> gpsScaleStamp(const std::vector<std::uint8_t>& data, const RecordedFrame& frame) {
     const int family = frame.type / 10 * 10;
-    const bool msm = (family == 1070 || family == 1090 || family == 1110) && frame.type % 10 >= 1 && frame.type % 10 <= 7;
+    const bool msm =
+        (family == 1070 || family == 1090 || family == 1110) && frame.type % 10 >= 1 && frame.type % 10 <= 7;
     if (!msm && (frame.type < 1001 || frame.type > 1004)) return std::nullopt;
     // The 30-bit stamp follows the 12-bit type and the 12-bit station.
     std::uint64_t bits = 0;
@@ -174,8 +177,10 @@ TEST_P(SkyAgainstRtklib, AzimuthAndElevationAgreeWithinATenthOfADegree) {
             const auto ours = sky.find(name);
             // RTKLIB reads the whole file's ephemerides first; the monitor has those that came.
             if (ours == sky.end()) {
-                static const std::map<char, Constellation> systems{{'G', Constellation::GPS}, {'R', Constellation::GLONASS},
-                                                                   {'E', Constellation::Galileo}, {'J', Constellation::QZSS},
+                static const std::map<char, Constellation> systems{{'G', Constellation::GPS},
+                                                                   {'R', Constellation::GLONASS},
+                                                                   {'E', Constellation::Galileo},
+                                                                   {'J', Constellation::QZSS},
                                                                    {'C', Constellation::BeiDou}};
                 EXPECT_EQ(monitor.model().ephemerides(systems.at(name[0])).find(name), std::string::npos)
                     << "an ephemeris that came gives no orbit";
@@ -211,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SkyCase{"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "2012/10/12", false, 500, "R"},
                     SkyCase{"rtcm3_msm7_GMSD7_first190k.rtcm3", "2012/10/14", true, 150, "G"},
                     SkyCase{"rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3", "2016/04/13", false, 150, "GRE"}),
-    [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.systems) + std::to_string(info.index); });
+    [](const testing::TestParamInfo<SkyCase>& info) {
+        return std::string(info.param.systems) + std::to_string(info.index);
+    });
 
 // The orbit and look-angle rules on cases known without a peer: a satellite straight above a
 // station on the equator is at 90 degrees; a circular orbit's radius is its semi-major axis and
@@ -258,8 +265,10 @@ TEST(Orbits, AnOrbitWithoutSemiMajorAxisPlacesNothing) {
     monitor.feed(data.data(), data.size());
     EXPECT_FALSE(monitor.model().ephemerides(Constellation::GPS).empty());
     const auto sky = monitor.model().sky(ecefFrom(30.556, 131.016, 50), clock.utcNow());
-    EXPECT_TRUE(std::none_of(sky.begin(), sky.end(), [](const auto& s) { return s.constellation == Constellation::GPS; }));
-    EXPECT_TRUE(std::any_of(sky.begin(), sky.end(), [](const auto& s) { return s.constellation == Constellation::GLONASS; }));
+    EXPECT_TRUE(
+        std::none_of(sky.begin(), sky.end(), [](const auto& s) { return s.constellation == Constellation::GPS; }));
+    EXPECT_TRUE(
+        std::any_of(sky.begin(), sky.end(), [](const auto& s) { return s.constellation == Constellation::GLONASS; }));
 }
 
 }  // namespace

@@ -24,22 +24,27 @@ using namespace monitortest;
 using rtktest::RecordedFrame;
 using rtktest::splitFrames;
 
-const char* const kAllStreams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
-                                   "rtcm3_usno_resync_14badframes.rtcm3", "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                   "rtcm3_msm7_GMSD7_first190k.rtcm3", "rtcm3_msm4_GMSD7_transcoded.rtcm3",
-                                   "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2", "rtcm2_naujoks_types1-3-14-16-31.rtcm2"};
+const char* const kAllStreams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3",
+                                   "rtcm3_bndm_legacy.rtcm3",
+                                   "rtcm3_usno_resync_14badframes.rtcm3",
+                                   "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
+                                   "rtcm3_msm7_GMSD7_first190k.rtcm3",
+                                   "rtcm3_msm4_GMSD7_transcoded.rtcm3",
+                                   "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
+                                   "rtcm2_naujoks_types1-3-14-16-31.rtcm2"};
 
-const char* const kRtcm3Streams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
-                                     "rtcm3_usno_resync_14badframes.rtcm3", "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                     "rtcm3_msm7_GMSD7_first190k.rtcm3", "rtcm3_msm4_GMSD7_transcoded.rtcm3"};
+const char* const kRtcm3Streams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3",
+                                     "rtcm3_bndm_legacy.rtcm3",
+                                     "rtcm3_usno_resync_14badframes.rtcm3",
+                                     "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
+                                     "rtcm3_msm7_GMSD7_first190k.rtcm3",
+                                     "rtcm3_msm4_GMSD7_transcoded.rtcm3"};
 
 // The RTCM 2 messages a word reader finds in a whole stream, in order.
 std::vector<Rtcm2Header> rtcm2Headers(const std::vector<std::uint8_t>& data) {
     struct Recorder : Rtcm2WordReader::Sink {
         std::vector<Rtcm2Header> headers;
-        void rtcm2Message(const Rtcm2WordReader::Message& m) override {
-            headers.push_back(m.header());
-        }
+        void rtcm2Message(const Rtcm2WordReader::Message& m) override { headers.push_back(m.header()); }
         void rtcm2ParityFailure(int) override {}
     } recorder;
     Rtcm2WordReader reader(recorder);
@@ -66,7 +71,8 @@ TypeCounts expectedCounts(const std::vector<QJsonObject>& reports, const std::ve
     }
     for (std::size_t i = 0; i < lead; ++i) {
         EXPECT_EQ(found[i].stationId, found[lead].stationId);
-        EXPECT_EQ((found[i].sequence + static_cast<int>(lead - i)) % 8, found[lead].sequence) << "leading message " << i;
+        EXPECT_EQ((found[i].sequence + static_cast<int>(lead - i)) % 8, found[lead].sequence)
+            << "leading message " << i;
         ++counts[{2, found[i].type}];
     }
     EXPECT_LE(lead, 3u);
@@ -153,8 +159,8 @@ struct EpochPart {
 
 std::optional<EpochPart> msmPart(const QJsonObject& report) {
     const int type = report["type"].toInt();
-    static const std::map<int, Gnss> families{{1070, kGps},   {1080, kGlonass}, {1090, kGalileo},
-                                              {1100, kSbas},  {1110, kQzss},    {1120, kBeiDou}};
+    static const std::map<int, Gnss> families{{1070, kGps},  {1080, kGlonass}, {1090, kGalileo},
+                                              {1100, kSbas}, {1110, kQzss},    {1120, kBeiDou}};
     const auto family = families.find(type / 10 * 10);
     if (family == families.end() || type % 10 < 1 || type % 10 > 7) return std::nullopt;
     const Bits bits = messageBytes(report);
@@ -213,10 +219,9 @@ std::vector<StreamModel::SatelliteSignals> expectedSatellites(const std::vector<
     return out;
 }
 
-
 Constellation constellationOf(Gnss gnss) {
     static constexpr Constellation kMap[] = {Constellation::GPS,    Constellation::GLONASS, Constellation::Galileo,
-                                             Constellation::BeiDou, Constellation::QZSS,   Constellation::SBAS};
+                                             Constellation::BeiDou, Constellation::QZSS,    Constellation::SBAS};
     return kMap[gnss];
 }
 
@@ -322,10 +327,8 @@ TEST(StationPosition, ConversionIsRightAtThePolesAndOnTheEquator) {
         Geodetic geodetic;
     };
     const Case cases[] = {
-        {{6378137.0, 0, 0}, {0, 0, 0}},
-        {{0, 6378137.0 + 100, 0}, {0, 90, 100}},
-        {{0, 0, 6356752.314245}, {90, 0, 0}},
-        {{0, 0, -6356752.314245 - 50}, {-90, 0, 50}},
+        {{6378137.0, 0, 0}, {0, 0, 0}},       {{0, 6378137.0 + 100, 0}, {0, 90, 100}},
+        {{0, 0, 6356752.314245}, {90, 0, 0}}, {{0, 0, -6356752.314245 - 50}, {-90, 0, 50}},
         {{-6378137.0, 0, 0}, {0, 180, 0}},
     };
     for (const Case& c : cases) {

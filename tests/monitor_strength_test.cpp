@@ -39,7 +39,8 @@ Strengths strengthsOf(const StreamModel& model, Constellation constellation) {
         for (const StreamModel::SignalStrength& signal : satellite.strengths) {
             // The band is the carrier's digit in the code ("1C", "L2"); an unnamed signal has none.
             const char digit = signal.code[0] == 'L' ? signal.code[1] : signal.code[0];
-            EXPECT_EQ(signal.band, signal.code[0] == '?' ? 0 : digit - '0') << satellite.satellite << " " << signal.code;
+            EXPECT_EQ(signal.band, signal.code[0] == '?' ? 0 : digit - '0')
+                << satellite.satellite << " " << signal.code;
             out[{satellite.satellite, signal.code}] = signal.dbHz;
         }
     return out;
@@ -107,9 +108,9 @@ struct MsmFrame {
 };
 
 std::optional<Constellation> msmConstellation(int type) {
-    static const std::map<int, Constellation> families{{1070, Constellation::GPS},    {1080, Constellation::GLONASS},
+    static const std::map<int, Constellation> families{{1070, Constellation::GPS},     {1080, Constellation::GLONASS},
                                                        {1090, Constellation::Galileo}, {1100, Constellation::SBAS},
-                                                       {1110, Constellation::QZSS},   {1120, Constellation::BeiDou}};
+                                                       {1110, Constellation::QZSS},    {1120, Constellation::BeiDou}};
     const auto family = families.find(type / 10 * 10);
     if (family == families.end() || type % 10 < 1 || type % 10 > 7) return std::nullopt;
     return family->second;
@@ -178,9 +179,10 @@ std::optional<std::string> convbinRinex(const std::vector<std::uint8_t>& stream,
     std::ofstream(input.toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
     QProcess process;
-    process.start(program, {QStringLiteral("-r"), QStringLiteral("rtcm3"), QStringLiteral("-tr"), QStringLiteral("2012/10/14"),
-                            QStringLiteral("0:0:0"), QStringLiteral("-v"), QStringLiteral("3.03"), QStringLiteral("-f"),
-                            QStringLiteral("5"), QStringLiteral("-os"), QStringLiteral("-o"), output, input});
+    process.start(program,
+                  {QStringLiteral("-r"), QStringLiteral("rtcm3"), QStringLiteral("-tr"), QStringLiteral("2012/10/14"),
+                   QStringLiteral("0:0:0"), QStringLiteral("-v"), QStringLiteral("3.03"), QStringLiteral("-f"),
+                   QStringLiteral("5"), QStringLiteral("-os"), QStringLiteral("-o"), output, input});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return std::nullopt;
     std::ifstream file(output.toStdString());
     return std::string(std::istreambuf_iterator<char>(file), {});

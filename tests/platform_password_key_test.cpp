@@ -44,7 +44,8 @@ const BrokenKey kBrokenKeys[] = {
     {"one_byte_long", [](const fs::path& key) { writeBytes(key, crypto_secretbox_KEYBYTES + 1); }},
     {"readable_by_others", [](const fs::path& key) { writeBytes(key, crypto_secretbox_KEYBYTES, 0644); }},
     {"readable_by_the_group", [](const fs::path& key) { writeBytes(key, crypto_secretbox_KEYBYTES, 0640); }},
-    {"symbolic_link", [](const fs::path& key) {
+    {"symbolic_link",
+     [](const fs::path& key) {
          writeBytes(key.parent_path() / "elsewhere", crypto_secretbox_KEYBYTES);
          fs::create_symlink(key.parent_path() / "elsewhere", key);
      }},
@@ -124,7 +125,8 @@ TEST(PasswordProtector, MalformedProtectedValuesOpenToNothing) {
     QTemporaryDir dir;
     PasswordProtector protector(fs::path(dir.path().toStdString()) / "password.key");
     ASSERT_TRUE(protector.protect("make the key"));
-    for (const char* tail : {"", "=", "!!!!", "AAAA", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
+    for (const char* tail :
+         {"", "=", "!!!!", "AAAA", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
         SCOPED_TRACE(tail);
         EXPECT_FALSE(protector.unprotect(std::string(PasswordProtector::kPrefix) + tail));
     }

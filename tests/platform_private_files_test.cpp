@@ -52,7 +52,8 @@ TEST(PrivateFiles, SettingsKeyFolderAndLogsAreOwnerOnlyWhateverTheUmask) {
 
         // The update options alone make the file too.
         const std::filesystem::path other = pathIn(dir, "other");
-        ASSERT_TRUE(storeIn(other).WriteUpdateOptions({1, 2, std::nullopt, QStringLiteral("https://updates.example"), std::nullopt}));
+        ASSERT_TRUE(storeIn(other).WriteUpdateOptions(
+            {1, 2, std::nullopt, QStringLiteral("https://updates.example"), std::nullopt}));
         EXPECT_EQ(modeOf(other), 0700) << "umask " << mask;
         EXPECT_EQ(modeOf(other / "settings.ini"), 0600) << "umask " << mask;
 
@@ -76,11 +77,8 @@ TEST(PrivateFiles, ExistingSettingsLoseOthersRightsButKeepStricterOwnerRights) {
         int fileAfter;
     };
     const Case cases[] = {
-        {0755, 0644, 0700, 0600},
-        {0775, 0664, 0700, 0600},
-        {0700, 0640, 0700, 0600},
-        {0700, 0400, 0700, 0400},
-        {0500, 0600, 0500, 0600},
+        {0755, 0644, 0700, 0600}, {0775, 0664, 0700, 0600}, {0700, 0640, 0700, 0600},
+        {0700, 0400, 0700, 0400}, {0500, 0600, 0500, 0600},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -90,7 +88,8 @@ TEST(PrivateFiles, ExistingSettingsLoseOthersRightsButKeepStricterOwnerRights) {
         std::filesystem::permissions(folder / "settings.ini", static_cast<std::filesystem::perms>(c.fileBefore));
         std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(c.folderBefore));
         RecordingControls controls;
-        storeIn(folder).SaveCasterSettings(CasterSettingsControls(controls));  // may fail where the owner took away writing
+        storeIn(folder).SaveCasterSettings(
+            CasterSettingsControls(controls));  // may fail where the owner took away writing
         EXPECT_EQ(modeOf(folder), c.folderAfter) << std::oct << c.folderBefore << " " << c.fileBefore;
         EXPECT_EQ(modeOf(folder / "settings.ini"), c.fileAfter) << std::oct << c.folderBefore << " " << c.fileBefore;
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // lets the folder be removed

@@ -38,11 +38,8 @@ TEST(OperatorLog, LineBreaksMakeLines) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"one", {"one"}},
-        {"a\r\nb\r\nc", {"a", "b", "c"}},
-        {"a\r\n", {"a", ""}},
-        {"", {""}},
-        {"x\ny\n", {"x", "y", ""}},
+        {"one", {"one"}}, {"a\r\nb\r\nc", {"a", "b", "c"}}, {"a\r\n", {"a", ""}},
+        {"", {""}},       {"x\ny\n", {"x", "y", ""}},
     };
     for (const Case& c : cases) {
         OperatorLog log;

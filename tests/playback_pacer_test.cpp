@@ -69,7 +69,7 @@ TEST(EpochStamp, ConstellationsLineUpOnTheGpsDay) {
     struct Row {
         int type;
         std::uint32_t time;
-    } rows[] = {{1004, gpsWeekMs},       {1077, gpsWeekMs},        {1097, gpsWeekMs},
+    } rows[] = {{1004, gpsWeekMs},         {1077, gpsWeekMs},         {1097, gpsWeekMs},
                 {1127, gpsWeekMs - 14000}, {1012, 13 * 3600 * 1000u}, {1087, 13 * 3600 * 1000u}};
     for (const Row& row : rows) {
         const std::vector<std::uint8_t> f = frame(row.type, row.time);
@@ -86,7 +86,7 @@ TEST(PlaybackPacer, EpochsSetTheRateAcrossTheWeekRollover) {
     std::vector<std::uint8_t> recording;
     append(recording, frame(1004, lastSecond - 1000));
     append(recording, frame(1012, 10'780'000));  // the same epoch in GLONASS time: no step
-    append(recording, frame(1005, 0));  // no epoch: due with the epoch before it
+    append(recording, frame(1005, 0));           // no epoch: due with the epoch before it
     const std::size_t second = recording.size();
     append(recording, frame(1004, lastSecond));
     const std::size_t third = recording.size();
@@ -151,7 +151,8 @@ TEST(EpochScan, SlicesFindTheSameEpochsAsOnePass) {
     EpochScan whole(recording);
     ASSERT_TRUE(whole.advance(recording.size()));
     ASSERT_EQ(whole.steps().size(), 40u);
-    for (const std::size_t slice : {std::size_t{1}, std::size_t{5}, std::size_t{333}, std::size_t{1029}, recording.size() - 1}) {
+    for (const std::size_t slice :
+         {std::size_t{1}, std::size_t{5}, std::size_t{333}, std::size_t{1029}, recording.size() - 1}) {
         EpochScan sliced(recording);
         std::size_t calls = 0;
         while (!sliced.advance(slice)) ASSERT_LT(++calls, recording.size()) << slice;

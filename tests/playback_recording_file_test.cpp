@@ -12,8 +12,7 @@
 namespace {
 
 std::vector<std::uint8_t> readAll(RecordingReader& reader, std::size_t slice) {
-    while (!reader.advance(slice)) {
-    }
+    while (!reader.advance(slice)) {}
     return reader.ok() ? reader.take() : std::vector<std::uint8_t>{};
 }
 
@@ -22,7 +21,8 @@ TEST(RecordingReader, ReadsTheWholeFileInAnySlice) {
     const std::filesystem::path path = folder.filePath(QStringLiteral("rec.rtcm3")).toStdString();
     std::vector<std::uint8_t> bytes(100'003);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{7}}) {
         SCOPED_TRACE(slice);
         RecordingReader reader(path);

@@ -88,7 +88,8 @@ TEST(SerialPortList, DevicePaths) {
 }
 
 TEST(SerialPortList, OperatorPathsFromTheEnvironment) {
-    EXPECT_EQ(splitPortList("/dev/pts/3:/tmp/ttyV0::/dev/pts/3:"), (std::vector<std::string>{"/dev/pts/3", "/tmp/ttyV0"}));
+    EXPECT_EQ(splitPortList("/dev/pts/3:/tmp/ttyV0::/dev/pts/3:"),
+              (std::vector<std::string>{"/dev/pts/3", "/tmp/ttyV0"}));
     EXPECT_TRUE(splitPortList("").empty());
 
     setenv(kExtraSerialPortsVariable, "/tmp/simulator-a:/tmp/simulator-b", 1);
@@ -103,8 +104,9 @@ TEST(ReceiverPortList, EnumerateFillsTheListInOrderAndSelectsTheFirst) {
     RecordingControls controls;
     RecordingPrompt prompt;
     ReceiverPortControls view(controls);
-    ReceiverPort port(view, controls, prompt,
-                      [] { return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"}; });
+    ReceiverPort port(view, controls, prompt, [] {
+        return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"};
+    });
     port.EnumeratePorts();
     ASSERT_EQ(controls.itemCount("COMList"), 3);
     EXPECT_EQ(controls.itemText("COMList", 0), "ttyUSB1");
@@ -492,7 +494,8 @@ TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
         ASSERT_TRUE(port.IsPortOpen());
 
         int readsEnded = 0;
-        if (c.activity == Activity::PendingRead) port.ReadPortAsync([&](bool, const std::uint8_t*, int) { ++readsEnded; });
+        if (c.activity == Activity::PendingRead)
+            port.ReadPortAsync([&](bool, const std::uint8_t*, int) { ++readsEnded; });
         pty.CloseMaster();
         if (c.activity == Activity::Write) {
             const Bytes frame{0x10, 0x27, 0x01, 0x10, 0x03};

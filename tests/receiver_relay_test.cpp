@@ -68,9 +68,12 @@ struct ModeRoute {
 };
 
 const ModeRoute kRoutes[] = {
-    {StreamMode::DIFF, RelayedStream::Diff, &CaptureFiles::diff, "DIFFTransferButton", "DIFFSendedBytesCounterLabel", "DIFFSendProgress"},
-    {StreamMode::RTK, RelayedStream::Rtk, &CaptureFiles::rtk, "RTKTransferButton", "RTKSendedBytesCounterLabel", "RTKSendProgress"},
-    {StreamMode::BINR, RelayedStream::Binr, &CaptureFiles::binr, "BINRTransferButton", "BINRSendCnt", "BINRSendProgress"},
+    {StreamMode::DIFF, RelayedStream::Diff, &CaptureFiles::diff, "DIFFTransferButton", "DIFFSendedBytesCounterLabel",
+     "DIFFSendProgress"},
+    {StreamMode::RTK, RelayedStream::Rtk, &CaptureFiles::rtk, "RTKTransferButton", "RTKSendedBytesCounterLabel",
+     "RTKSendProgress"},
+    {StreamMode::BINR, RelayedStream::Binr, &CaptureFiles::binr, "BINRTransferButton", "BINRSendCnt",
+     "BINRSendProgress"},
 };
 
 class RelayTest : public ::testing::Test {
@@ -129,7 +132,8 @@ const NewBytesCase kNewBytesCases[] = {
     {600, {256, 256, 88}, {0, 10, 20, 30, 100}},
     {512, {256, 256}, {0, 10, 20, 30, 100}},  // the last read finds nothing, the bar still steps
     {0, {}, {0, 10, 100}},
-    {2900, {256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 84},
+    {2900,
+     {256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 84},
      {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100, 100, 100}},
 };
 

@@ -14,7 +14,8 @@ std::uint32_t registerOf(unsigned d29Star, unsigned d30Star, std::uint32_t data)
     Rtcm2Encoder encoder(d29Star, d30Star);
     encoder.word(data);
     std::uint32_t reg = (d29Star << 31) | (d30Star << 30);
-    for (int i = 0; i < 30; ++i) reg |= static_cast<std::uint32_t>(encoder.bits[static_cast<std::size_t>(i)]) << (29 - i);
+    for (int i = 0; i < 30; ++i)
+        reg |= static_cast<std::uint32_t>(encoder.bits[static_cast<std::size_t>(i)]) << (29 - i);
     return reg;
 }
 

@@ -52,8 +52,8 @@ struct HeaderCase {
 
 TEST(Rtcm2Words, HeaderFieldsAndDataWordsAtEveryBitPosition) {
     const HeaderCase cases[] = {
-        {1, 0, 0, 0, 0, 0},          {63, 1023, 8191, 7, 7, 31},    {9, 205, 4960, 3, 0, 5},
-        {31, 512, 1, 6, 5, 15},      {3, 1, 5999, 1, 1, 4},         {18, 0x2AA, 0x1555, 5, 2, 17},
+        {1, 0, 0, 0, 0, 0},     {63, 1023, 8191, 7, 7, 31}, {9, 205, 4960, 3, 0, 5},
+        {31, 512, 1, 6, 5, 15}, {3, 1, 5999, 1, 1, 4},      {18, 0x2AA, 0x1555, 5, 2, 17},
     };
     std::mt19937 random(5);
     for (int shift = 0; shift < 6; ++shift)

@@ -111,7 +111,9 @@ Bytes randomStream(std::mt19937& random, std::size_t size) {
     std::uniform_int_distribution<int> pick(0, 9), byte(0, 255), length(0, 40);
     while (stream.size() < size) {
         switch (pick(random)) {
-            case 0: stream.push_back(0xD3); break;
+            case 0:
+                stream.push_back(0xD3);
+                break;
             case 1:
                 stream.insert(stream.end(), {0xD3, static_cast<std::uint8_t>(byte(random) & 3),
                                              static_cast<std::uint8_t>(length(random))});
@@ -124,7 +126,9 @@ Bytes randomStream(std::mt19937& random, std::size_t size) {
                 stream.insert(stream.end(), frame.begin(), frame.end());
                 break;
             }
-            default: stream.push_back(static_cast<std::uint8_t>(byte(random))); break;
+            default:
+                stream.push_back(static_cast<std::uint8_t>(byte(random)));
+                break;
         }
     }
     return stream;
@@ -183,7 +187,8 @@ TEST(Rtcm3Framer, CraftedFalseStartsFrameLikeTheReference) {
     // The real frame is found behind the false starts, not skipped with them.
     for (const Bytes* stream : {&hidden, &nested}) {
         const Outcome outcome = framed(*stream, {256});
-        EXPECT_EQ(std::count_if(outcome.events.begin(), outcome.events.end(), [](const Event& e) { return e.checked; }), 1);
+        EXPECT_EQ(std::count_if(outcome.events.begin(), outcome.events.end(), [](const Event& e) { return e.checked; }),
+                  1);
     }
 }
 
@@ -198,7 +203,8 @@ TEST(Rtcm3Framer, RecordedStreamsFrameLikeTheReference) {
     // The resynchronisation case: rescanning after each failed check finds 200 frames.
     REQUIRE_SHARED_DATA(resync, "rtcm3_usno_resync_14badframes.rtcm3");
     const Outcome outcome = framed(readFileBytes(resync), {256});
-    EXPECT_EQ(std::count_if(outcome.events.begin(), outcome.events.end(), [](const Event& e) { return e.checked; }), 200);
+    EXPECT_EQ(std::count_if(outcome.events.begin(), outcome.events.end(), [](const Event& e) { return e.checked; }),
+              200);
 }
 
 TEST(Rtcm3Framer, ResetStartsTheStreamAgain) {
@@ -211,7 +217,8 @@ TEST(Rtcm3Framer, ResetStartsTheStreamAgain) {
     recorder.stream = &second;
     EXPECT_FALSE(framer.openCandidate());
     recorder.events.clear();
-    for (std::size_t at = 0; at < second.size(); at += 100) framer.feed(second.data() + at, std::min<std::size_t>(100, second.size() - at));
+    for (std::size_t at = 0; at < second.size(); at += 100)
+        framer.feed(second.data() + at, std::min<std::size_t>(100, second.size() - at));
     const Outcome expected = referenceFraming(second);
     EXPECT_EQ(recorder.events, expected.events);
     EXPECT_EQ(framer.openCandidate(), expected.open);

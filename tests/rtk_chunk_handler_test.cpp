@@ -99,10 +99,18 @@ TEST(RtkChunkHandler, ArbitraryBytesNeverReachBeyondTheBuffers) {
         for (auto& b : bytes) {
             const unsigned r = random();
             switch (round % 4) {
-            case 0: b = static_cast<std::uint8_t>(r); break;
-            case 1: b = (r & 3) == 0 ? 0xD3 : static_cast<std::uint8_t>(r >> 8); break;
-            case 2: b = static_cast<std::uint8_t>(0x40 | (r & 0x3F)); break;
-            default: b = (r & 1) ? 0xD3 : 0xFF; break;
+                case 0:
+                    b = static_cast<std::uint8_t>(r);
+                    break;
+                case 1:
+                    b = (r & 3) == 0 ? 0xD3 : static_cast<std::uint8_t>(r >> 8);
+                    break;
+                case 2:
+                    b = static_cast<std::uint8_t>(0x40 | (r & 0x3F));
+                    break;
+                default:
+                    b = (r & 1) ? 0xD3 : 0xFF;
+                    break;
             }
         }
         bench.chunk(bytes);

@@ -30,8 +30,8 @@ std::string decodeLine(int type, int frameLen) {
 
 std::string summaryLine(int type, int frameLen, double z, int station, int seq) {
     char line[128];
-    std::snprintf(line, sizeof line, "RTCM2: type = %2d len = %3d zcnt = %7.1f staid = %3d seqno = %1d", type,
-                  frameLen, z, station, seq);
+    std::snprintf(line, sizeof line, "RTCM2: type = %2d len = %3d zcnt = %7.1f staid = %3d seqno = %1d", type, frameLen,
+                  z, station, seq);
     return line;
 }
 
@@ -148,21 +148,20 @@ TEST(RtkRtcm2, Types22And23And24SetTheStation) {
         bench.chunk(bytes);
         const Names expected = type == 22 ? Names{} : Names{"RTCM2Type" + std::to_string(type) + "Label"};
         EXPECT_EQ(bench.controls.enabledNames(), expected);
-        EXPECT_EQ(bench.log(), (Lines{decodeLine(type, 12), summaryLine(type, 12, 60.0, 9, 0), decodeLine(19, 27),
-                                      hexLine(bytes)}));
+        EXPECT_EQ(bench.log(),
+                  (Lines{decodeLine(type, 12), summaryLine(type, 12, 60.0, 9, 0), decodeLine(19, 27), hexLine(bytes)}));
     }
 }
 
 TEST(RtkRtcm2, AMessageFromTheSameStationPassesAndOtherTypesAreOnlyLogged) {
     RtkTestBench bench;
-    const auto bytes = stream(
-        {{24, 9, 100, 0, {1, 2, 3, 4, 5}}, {1, 9, 100, 1, {1, 2, 3, 4, 5}}, {18, 9, 100, 2, type18Words(2)}});
+    const auto bytes =
+        stream({{24, 9, 100, 0, {1, 2, 3, 4, 5}}, {1, 9, 100, 1, {1, 2, 3, 4, 5}}, {18, 9, 100, 2, type18Words(2)}});
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), (Names{"RTCM2Type24Label", "RTCM2Type18Label"}));
-    EXPECT_EQ(bench.log(),
-              (Lines{decodeLine(24, 21), summaryLine(24, 21, 60.0, 9, 0), decodeLine(1, 21),
-                     summaryLine(1, 21, 60.0, 9, 1), decodeLine(18, 27), summaryLine(18, 27, 60.0, 9, 2),
-                     hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{decodeLine(24, 21), summaryLine(24, 21, 60.0, 9, 0), decodeLine(1, 21),
+                                  summaryLine(1, 21, 60.0, 9, 1), decodeLine(18, 27), summaryLine(18, 27, 60.0, 9, 2),
+                                  hexLine(bytes)}));
 }
 
 TEST(RtkRtcm2, TheZCountLimit) {

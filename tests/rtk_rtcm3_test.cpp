@@ -67,7 +67,8 @@ TEST(RtkCrc24q, KnownValues) {
     std::vector<std::uint8_t> bytes(1029);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
     for (const int n : {1, 3, 22, 255, 1029})
-        EXPECT_EQ(crc24q(bytes.data(), static_cast<std::size_t>(n)), bitwiseCrc24q(bytes.data(), static_cast<std::size_t>(n)));
+        EXPECT_EQ(crc24q(bytes.data(), static_cast<std::size_t>(n)),
+                  bitwiseCrc24q(bytes.data(), static_cast<std::size_t>(n)));
 }
 
 TEST(RtkCrc24q, TheCrcOfARecordedFrame) {

@@ -57,43 +57,43 @@ Rtcm3Expectation expectRtcm3(const QJsonObject& report) {
         }
     };
     switch (type) {
-    case 1001:
-    case 1002:
-    case 1003:
-    case 1004:
-        if (bits < 88) break;
-        e.enabled.insert(label);
-        e.checked.insert("GPSL1CheckBox");
-        if (type >= 1003) e.checked.insert("GPSL2CheckBox");
-        if (type == 1002) satellites(88, 74, false);
-        if (type == 1004) satellites(88, 125, false);
-        break;
-    case 1009:
-    case 1010:
-    case 1011:
-    case 1012:
-        if (bits < 85) break;
-        e.enabled.insert(label);
-        e.checked.insert("GLONASSL1CheckBox");
-        if (type >= 1011) e.checked.insert("GLONASSL2CheckBox");
-        if (type == 1010) satellites(85, 79, true);
-        if (type == 1012) satellites(85, 130, true);
-        break;
-    case 1005:
-        if (length == 19) e.enabled.insert(label);
-        break;
-    case 1006:
-        if (length >= 21) e.enabled.insert(label);
-        break;
-    case 1007:
-        if (length >= report["desc"].toString().size() + 5) e.enabled.insert(label);
-        break;
-    case 1008:
-        if (length >= report["desc"].toString().size() + report["serial"].toString().size() + 6)
+        case 1001:
+        case 1002:
+        case 1003:
+        case 1004:
+            if (bits < 88) break;
             e.enabled.insert(label);
-        break;
-    default:
-        break;
+            e.checked.insert("GPSL1CheckBox");
+            if (type >= 1003) e.checked.insert("GPSL2CheckBox");
+            if (type == 1002) satellites(88, 74, false);
+            if (type == 1004) satellites(88, 125, false);
+            break;
+        case 1009:
+        case 1010:
+        case 1011:
+        case 1012:
+            if (bits < 85) break;
+            e.enabled.insert(label);
+            e.checked.insert("GLONASSL1CheckBox");
+            if (type >= 1011) e.checked.insert("GLONASSL2CheckBox");
+            if (type == 1010) satellites(85, 79, true);
+            if (type == 1012) satellites(85, 130, true);
+            break;
+        case 1005:
+            if (length == 19) e.enabled.insert(label);
+            break;
+        case 1006:
+            if (length >= 21) e.enabled.insert(label);
+            break;
+        case 1007:
+            if (length >= report["desc"].toString().size() + 5) e.enabled.insert(label);
+            break;
+        case 1008:
+            if (length >= report["desc"].toString().size() + report["serial"].toString().size() + 6)
+                e.enabled.insert(label);
+            break;
+        default:
+            break;
     }
     return e;
 }
@@ -161,8 +161,9 @@ TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
         if (bytes.size() > 256) {
             // As the caster link delivers it: 256 bytes at a time. Never decoded.
             for (std::size_t at = 0; at < bytes.size(); at += 256)
-                bench.chunk(std::vector<std::uint8_t>(
-                    bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size()))));
+                bench.chunk(
+                    std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at),
+                                              bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size()))));
             for (const std::string& n : bench.controls.enabledNames()) EXPECT_FALSE(isRtcm3Indicator(n)) << n;
             EXPECT_TRUE(bench.controls.checkedNames().empty());
             for (const std::string& line : bench.log()) EXPECT_FALSE(startsWith(line, "decode_rtcm3")) << line;
@@ -211,8 +212,7 @@ TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
 INSTANTIATE_TEST_SUITE_P(SharedData, RecordedRtcm3,
                          testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
                                          "rtcm3_usno_resync_14badframes.rtcm3",
-                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                         "rtcm3_msm7_GMSD7_first190k.rtcm3"));
+                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3", "rtcm3_msm7_GMSD7_first190k.rtcm3"));
 
 TEST(RecordedRtcm3Mix, TheLegacyStreamsLightTheirMessagesSatellitesAndSignals) {
     REQUIRE_SHARED_DATA(path, "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3");
@@ -226,7 +226,8 @@ TEST(RecordedRtcm3Mix, TheLegacyStreamsLightTheirMessagesSatellitesAndSignals) {
         EXPECT_EQ(enabled.count(label), 1u) << label;
     EXPECT_EQ(bench.controls.checkedNames(),
               (Names{"GPSL1CheckBox", "GPSL2CheckBox", "GLONASSL1CheckBox", "GLONASSL2CheckBox"}));
-    const auto gps = std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GPSRTK"); });
+    const auto gps =
+        std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GPSRTK"); });
     const auto glonass =
         std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GLONASSRTK"); });
     EXPECT_GT(gps, 4);
@@ -268,7 +269,7 @@ TEST(RecordedRtcm3Mix, AStationMessageOfOneStationFiltersTheObservationsOfAnothe
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1006Label"});
     EXPECT_TRUE(bench.controls.checkedNames().empty());
     EXPECT_EQ(bench.log().size(), 5u);  // two lines per frame and the hex dump
-    bench.chunk(observations);  // the next chunk: accepted
+    bench.chunk(observations);          // the next chunk: accepted
     EXPECT_EQ(bench.controls.enabledNames().count("RTKMessage1004Label"), 1u);
     EXPECT_EQ(bench.controls.checkedNames(), (Names{"GPSL1CheckBox", "GPSL2CheckBox"}));
 }

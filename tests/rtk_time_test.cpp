@@ -113,8 +113,8 @@ TEST(RtkLeapSeconds, GpsToUtc) {
     expectTime(gpsToUtc(at(2026, 12, 15, 0, 0, 18)), unixSeconds(2026, 12, 15));
     expectTime(gpsToUtc(at(1990, 6, 1, 0, 0, 6)), unixSeconds(1990, 6, 1));
     expectTime(gpsToUtc(at(1981, 6, 1)), unixSeconds(1981, 6, 1));  // before the first entry: unchanged
-    for (const GnssTime utc : {at(1985, 7, 1), at(1999, 3, 3, 3, 3, 3), at(2006, 1, 1), at(2012, 7, 1),
-                             at(2017, 1, 1), at(2016, 12, 31, 23, 59, 59)}) {
+    for (const GnssTime utc : {at(1985, 7, 1), at(1999, 3, 3, 3, 3, 3), at(2006, 1, 1), at(2012, 7, 1), at(2017, 1, 1),
+                               at(2016, 12, 31, 23, 59, 59)}) {
         const GnssTime back = gpsToUtc(utcToGps(utc));
         EXPECT_EQ(back.time, utc.time);
     }
@@ -162,7 +162,7 @@ TEST_F(AlignFixture, AlignWeekStartsFromThePcClockInGpsTime) {
 
 TEST_F(AlignFixture, AlignHourNearestHour) {
     decoder.epoch_time = timeFromGps(2086, 259200 + 3590);  // 00:59:50 of the hour
-    alignHour(decoder, 10);                                  // 00:00:10 of the next hour
+    alignHour(decoder, 10);                                 // 00:00:10 of the next hour
     int week = 0;
     EXPECT_DOUBLE_EQ(timeToGps(decoder.epoch_time, &week), 259200 + 3600 + 10);
     decoder.epoch_time = timeFromGps(2086, 259200 + 3600 + 5);

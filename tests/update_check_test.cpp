@@ -49,7 +49,8 @@ TEST(UpdateCheck, FetchAsksForTheVersionTextAndFollowsRedirects) {
     bench.server.serve(kVersionTextPath, elsewhere);
     bench.serveSigned("/moved", HttpTestServer::Reply{200, "4.0\n", true, -1, 0, {}});
     // Its signature moved along with it.
-    bench.server.serve(QByteArray(kVersionTextPath) + ".sig", HttpTestServer::Reply{301, {}, true, -1, 0, "/moved.sig"});
+    bench.server.serve(QByteArray(kVersionTextPath) + ".sig",
+                       HttpTestServer::Reply{301, {}, true, -1, 0, "/moved.sig"});
     fetched.reset();
     ASSERT_TRUE(bench.check.FetchVersionFile(bench.server.base(), [&](bool ok) { fetched = ok; }));
     ASSERT_TRUE(bench.waitForCheck());
@@ -95,8 +96,8 @@ TEST(UpdateCheck, FailedFetchLeavesNoVersionFile) {
         earlier.write("3.9\r\n");
         earlier.close();
         bench.server.serve(kVersionTextPath, HttpTestServer::Reply{c.status, "3.9\r\n", true, -1, 0, {}});
-        const QString base = c.reachable ? bench.server.base()
-                                         : QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort());
+        const QString base =
+            c.reachable ? bench.server.base() : QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort());
         std::optional<bool> fetched;
         ASSERT_TRUE(bench.check.FetchVersionFile(base, [&](bool ok) { fetched = ok; }));
         ASSERT_TRUE(bench.waitForCheck()) << c.name;
@@ -116,9 +117,15 @@ TEST(UpdateCheck, StartupDecisionOnTheStoredOptions) {
         bool checks;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, false}, {std::nullopt, past, false}, {std::nullopt, future, false},
-        {0, std::nullopt, false},            {0, past, false},            {0, future, false},
-        {1, std::nullopt, false},            {1, past, true},             {1, future, false},
+        {std::nullopt, std::nullopt, false},
+        {std::nullopt, past, false},
+        {std::nullopt, future, false},
+        {0, std::nullopt, false},
+        {0, past, false},
+        {0, future, false},
+        {1, std::nullopt, false},
+        {1, past, true},
+        {1, future, false},
         {1, now, true},
     };
     for (const Case& c : cases) {
@@ -147,7 +154,8 @@ TEST(UpdateCheck, StartupCheckNeedsAServerAddress) {
     UpdateOptions options;
     options.upOptions = 1;
     options.upDate = at(2026, 3, 1);
-    for (const std::optional<QString>& server : {std::optional<QString>(), std::optional<QString>(QStringLiteral("  "))}) {
+    for (const std::optional<QString>& server :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("  "))}) {
         int answered = 0;
         options.upServer = server;
         bench.check.StartupUpdateCheck(options, at(2026, 3, 7), [&] { ++answered; });
@@ -208,7 +216,13 @@ TEST(UpdateCheck, ManualCheckSaysWhatItFound) {
         {"same version", 200, "3.8\r\n", true, {"Запущена более новая или эквивалентная версия"}, false, false},
         {"older version", 200, "3.10\r\n", true, {"Запущена более новая или эквивалентная версия"}, false, false},
         {"not a number", 200, "<!DOCTYPE html>\r\n", true, {"Ответ сервера обновлений не распознан"}, false, false},
-        {"server error", 500, "3.9\r\n", true, {"Сервер для обновлений временно недоступен!Попробуйте позже"}, false, false},
+        {"server error",
+         500,
+         "3.9\r\n",
+         true,
+         {"Сервер для обновлений временно недоступен!Попробуйте позже"},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         UpdateBench bench;
@@ -232,8 +246,8 @@ TEST(UpdateCheck, ManualCheckWithoutServerOrWithTheServerDown) {
     EXPECT_FALSE(bench.check.busy());
 
     bench.prompt.messages.clear();
-    bench.check.ManualUpdateCheck(QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort()), bench.keys.publicText(),
-                                  [&] { ++accepted; });
+    bench.check.ManualUpdateCheck(QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort()),
+                                  bench.keys.publicText(), [&] { ++accepted; });
     ASSERT_TRUE(bench.waitForCheck());
     EXPECT_EQ(bench.prompt.messages,
               std::vector<std::string>{"Сервер для обновлений временно недоступен!Попробуйте позже"});
@@ -308,10 +322,12 @@ TEST(UpdateCheck, AVersionTextWithoutTheKeysSignatureOffersNothing) {
         const char* reason;
     };
     const Case cases[] = {
-        {"forged text", [&](const UpdateBench& b) { return b.keys.signature("9.9\r\n"); }, "signature does not match key"},
+        {"forged text", [&](const UpdateBench& b) { return b.keys.signature("9.9\r\n"); },
+         "signature does not match key"},
         {"signature missing", [](const UpdateBench&) { return std::nullopt; }, "signature missing"},
         {"another key", [&](const UpdateBench&) { return other.signature(text); }, "signature does not match key"},
-        {"one byte short", [&](const UpdateBench& b) { return b.keys.signature(text).chopped(1); }, "signature malformed"},
+        {"one byte short", [&](const UpdateBench& b) { return b.keys.signature(text).chopped(1); },
+         "signature malformed"},
         {"one byte more", [&](const UpdateBench& b) { return b.keys.signature(text) + 'x'; }, "signature malformed"},
     };
     for (const bool manual : {false, true}) {
@@ -320,7 +336,8 @@ TEST(UpdateCheck, AVersionTextWithoutTheKeysSignatureOffersNothing) {
             UpdateBench bench;
             bench.server.serve(kVersionTextPath, HttpTestServer::Reply{200, text, true, -1, 0, {}});
             if (const std::optional<QByteArray> sig = c.signature(bench))
-                bench.server.serve(QByteArray(kVersionTextPath) + ".sig", HttpTestServer::Reply{200, *sig, true, -1, 0, {}});
+                bench.server.serve(QByteArray(kVersionTextPath) + ".sig",
+                                   HttpTestServer::Reply{200, *sig, true, -1, 0, {}});
             bench.prompt.answers = {true};
             if (manual)
                 bench.check.ManualUpdateCheck(bench.server.base(), bench.keys.publicText(), [] {});
@@ -368,8 +385,8 @@ TEST(UpdateCheck, TheBuiltInKeyUnlessTheSettingNamesAnother) {
 TEST(UpdateCheck, RedirectsFollowedOnlyWhereNoOneOnTheWayCanRewriteThem) {
     struct Case {
         const char* name;
-        int hops;                  // redirects on this server before the version text
-        const char* finalTarget;   // then a redirect to this address on a second server, when set
+        int hops;                 // redirects on this server before the version text
+        const char* finalTarget;  // then a redirect to this address on a second server, when set
         bool fetched;
         const char* reason;
     };

@@ -68,9 +68,9 @@ TEST(HttpDownload, BodyBoundedByItsLimit) {
         HttpDownload download(proxy);
         const QString target = folder.filePath(QStringLiteral("file.bin"));
         std::optional<Outcome> outcome;
-        ASSERT_TRUE(download.start({QUrl(server.base() + "/file"), target, {}, {}, kLimit, c.mode}, {},
-                                   [&](Outcome o) { outcome = o; }))
-            << c.name;
+        ASSERT_TRUE(download.start({QUrl(server.base() + "/file"), target, {}, {}, kLimit, c.mode}, {}, [&](Outcome o) {
+            outcome = o;
+        })) << c.name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000)) << c.name;
         EXPECT_EQ(*outcome, c.outcome) << c.name;
         const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);

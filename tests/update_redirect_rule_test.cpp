@@ -28,7 +28,8 @@ TEST(RedirectRule, FollowsOnlyRedirectsThatCannotBeRewrittenOnTheWay) {
     for (const Case& c : cases) {
         const std::optional<std::string> refusal = redirectRefusal(c.from, c.to, c.count);
         const std::string name = std::string(c.from.scheme) + "://" + std::string(c.from.host) + " -> " +
-                                 std::string(c.to.scheme) + "://" + std::string(c.to.host) + " #" + std::to_string(c.count);
+                                 std::string(c.to.scheme) + "://" + std::string(c.to.host) + " #" +
+                                 std::to_string(c.count);
         EXPECT_EQ(refusal.value_or(""), c.refusal) << name;
     }
 }

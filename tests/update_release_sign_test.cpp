@@ -71,9 +71,10 @@ TEST(ReleaseSignTool, VerifyAcceptsWhatSignMadeAndRefusesAChangedByte) {
     const QByteArray signature = fileBytes(archive + ".sig");
     ASSERT_EQ(signature.size(), 64);
     // What the bench checks the download with accepts it.
-    EXPECT_EQ(checkSignature({reinterpret_cast<const std::uint8_t*>(zip.constData()), static_cast<std::size_t>(zip.size())},
-                             {reinterpret_cast<const std::uint8_t*>(signature.constData()), 64}, *key),
-              SignatureCheck::Valid);
+    EXPECT_EQ(
+        checkSignature({reinterpret_cast<const std::uint8_t*>(zip.constData()), static_cast<std::size_t>(zip.size())},
+                       {reinterpret_cast<const std::uint8_t*>(signature.constData()), 64}, *key),
+        SignatureCheck::Valid);
 
     const ToolRun good = releaseSign({"verify", pub, archive, version});
     EXPECT_EQ(good.status, 0) << good.output.toStdString();
@@ -85,7 +86,10 @@ TEST(ReleaseSignTool, VerifyAcceptsWhatSignMadeAndRefusesAChangedByte) {
     EXPECT_EQ(changed.status, 1) << changed.output.toStdString();
     EXPECT_TRUE(changed.output.contains(QStringLiteral("signature does not match"))) << changed.output.toStdString();
     // Another key's public half, and a missing signature.
-    ASSERT_EQ(releaseSign({"keygen", folder.filePath(QStringLiteral("other.key")), folder.filePath(QStringLiteral("other.pub"))}).status, 0);
+    ASSERT_EQ(releaseSign({"keygen", folder.filePath(QStringLiteral("other.key")),
+                           folder.filePath(QStringLiteral("other.pub"))})
+                  .status,
+              0);
     EXPECT_EQ(releaseSign({"verify", folder.filePath(QStringLiteral("other.pub")), version}).status, 1);
     QFile::remove(version + ".sig");
     const ToolRun missing = releaseSign({"verify", pub, version});

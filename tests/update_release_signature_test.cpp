@@ -37,9 +37,11 @@ TEST(ReleaseSignature, KnownAnswersOfRfc8032) {
     };
     const Case cases[] = {
         {"d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
-         "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b"},
+         "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bb"
+         "e24655141438e7a100b"},
         {"3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c", "72",
-         "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00"},
+         "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302"
+         "aeeb00d291612bb0c00"},
     };
     for (const Case& c : cases) {
         const ReleaseKey key = keyFromHex(c.publicKey);
@@ -61,14 +63,16 @@ TEST(ReleaseSignature, EveryChangedBitIsRefused) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> changed = file;
             changed[byte] ^= static_cast<std::uint8_t>(1 << bit);
-            EXPECT_EQ(checkSignature(changed, signature, pair.publicKey), SignatureCheck::Mismatch) << byte << ":" << bit;
+            EXPECT_EQ(checkSignature(changed, signature, pair.publicKey), SignatureCheck::Mismatch)
+                << byte << ":" << bit;
         }
     }
     // One byte more or less.
     std::vector<std::uint8_t> longer = file;
     longer.push_back(0);
     EXPECT_EQ(checkSignature(longer, signature, pair.publicKey), SignatureCheck::Mismatch);
-    EXPECT_EQ(checkSignature(std::span(file).first(file.size() - 1), signature, pair.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(std::span(file).first(file.size() - 1), signature, pair.publicKey),
+              SignatureCheck::Mismatch);
 }
 
 TEST(ReleaseSignature, SignaturesOfTheWrongSizeOrKeyAreRefused) {
@@ -76,7 +80,8 @@ TEST(ReleaseSignature, SignaturesOfTheWrongSizeOrKeyAreRefused) {
     const ReleaseKeyPair other = *generateReleaseKeyPair();
     const std::vector<std::uint8_t> file = {'P', 'K', 3, 4};
     const std::vector<std::uint8_t> signature = toVector(*signFile(file, pair.secretKey));
-    EXPECT_EQ(checkSignature(file, toVector(*signFile(file, other.secretKey)), pair.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(file, toVector(*signFile(file, other.secretKey)), pair.publicKey),
+              SignatureCheck::Mismatch);
     EXPECT_EQ(checkSignature(file, signature, other.publicKey), SignatureCheck::Mismatch);
     for (const std::size_t size : {std::size_t{0}, std::size_t{63}, std::size_t{65}, std::size_t{128}}) {
         std::vector<std::uint8_t> resized = signature;
@@ -100,8 +105,14 @@ TEST(ReleaseSignature, KeysInTheirTextForm) {
     EXPECT_EQ(secret.publicKey(), pair.publicKey);
 
     const std::vector<std::string> notKeys = {
-        "", "   ", "not a key", text.substr(0, 43), text + "A", QByteArray(31, 'x').toBase64().toStdString(),
-        QByteArray(33, 'x').toBase64().toStdString(), text.substr(0, 20) + " " + text.substr(20),
+        "",
+        "   ",
+        "not a key",
+        text.substr(0, 43),
+        text + "A",
+        QByteArray(31, 'x').toBase64().toStdString(),
+        QByteArray(33, 'x').toBase64().toStdString(),
+        text.substr(0, 20) + " " + text.substr(20),
     };
     for (const std::string& t : notKeys) EXPECT_FALSE(parseReleaseKey(t)) << t;
     EXPECT_FALSE(ReleaseSecretKey::Parse(text));

@@ -23,8 +23,8 @@ TEST(VersionText, OfferedVersionAgainstTheRunningOne) {
         {"3.81", OfferedVersion::NotNewer},         // no line end: 3.8
         {"3.9\r\n3.0\r\n", OfferedVersion::Newer},  // only the first line counts
         {"4.0\n", OfferedVersion::Newer},
-        {"12\n", OfferedVersion::NotNewer},         // no point: ",12", which is 0.12
-        {" 3.9 \n", OfferedVersion::Newer},         // blanks around the number
+        {"12\n", OfferedVersion::NotNewer},  // no point: ",12", which is 0.12
+        {" 3.9 \n", OfferedVersion::Newer},  // blanks around the number
         {"", OfferedVersion::NotRecognised},
         {"\n", OfferedVersion::NotRecognised},
         {"<html><body>Not here</body></html>\n", OfferedVersion::NotRecognised},
@@ -70,8 +70,8 @@ TEST(VersionText, ArchiveNamesTakeTheVersionFromTheFirstFourCharacters) {
         {"3.9\r\n", "OrvixSatProbe3.9.zip"},
         {"3.9\n", "OrvixSatProbe3.9.zip"},
         {"3.8.1\n", "OrvixSatProbe3.8..zip"},
-        {"4\n5.6", "OrvixSatProbe4.zip"},  // reading stops after the line end
-        {"../x\n", "OrvixSatProbe...zip"},   // nothing but digits and points reaches the name
+        {"4\n5.6", "OrvixSatProbe4.zip"},   // reading stops after the line end
+        {"../x\n", "OrvixSatProbe...zip"},  // nothing but digits and points reaches the name
         {"", "OrvixSatProbe.zip"},
     };
     for (const Case& c : cases) EXPECT_EQ(archiveFileName(c.content), c.expected) << c.content;

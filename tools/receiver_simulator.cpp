@@ -35,7 +35,7 @@ struct Options {
     bool otherMessages = false;
     bool silent = false;
     bool answerOnce = false;
-    int loseGlonass = 0;  // GLONASS satellite whose first 0x62 is lost
+    int loseGlonass = 0;      // GLONASS satellite whose first 0x62 is lost
     std::bitset<32> loseGps;  // GPS satellites (bit n - 1) whose first 0x62 is lost
 };
 
@@ -170,7 +170,8 @@ private:
         const int length = static_cast<int>(reader_.bodyLength());
         const std::uint8_t* body = reader_.buffer.data() + 1;
         std::string line = "rx " + Hex(id) + " " + std::to_string(length);
-        const bool split = id == binr::kSatelliteAssistId || id == binr::kSystemAssistId || id == binr::kSystemParametersId;
+        const bool split =
+            id == binr::kSatelliteAssistId || id == binr::kSystemAssistId || id == binr::kSystemParametersId;
         if (split && length >= 1)
             line += body[0] == binr::kSystemGps       ? " gps"
                     : body[0] == binr::kSystemGlonass ? " gln"
@@ -205,11 +206,21 @@ private:
     void Count(std::uint8_t id, const std::uint8_t* body, int length) {
         const bool gps = body[0] == binr::kSystemGps;
         switch (id) {
-            case binr::kReferencePositionId: have_.messages[0] = true; break;
-            case binr::kReferenceTimeId: have_.messages[1] = true; break;
-            case binr::kCommonAssistId: have_.messages[2] = true; break;
-            case binr::kSystemParametersId: have_.messages[gps ? 3 : 4] = true; break;
-            case binr::kSystemAssistId: have_.messages[gps ? 5 : 6] = true; break;
+            case binr::kReferencePositionId:
+                have_.messages[0] = true;
+                break;
+            case binr::kReferenceTimeId:
+                have_.messages[1] = true;
+                break;
+            case binr::kCommonAssistId:
+                have_.messages[2] = true;
+                break;
+            case binr::kSystemParametersId:
+                have_.messages[gps ? 3 : 4] = true;
+                break;
+            case binr::kSystemAssistId:
+                have_.messages[gps ? 5 : 6] = true;
+                break;
             case binr::kSatelliteAssistId: {
                 if (length < 2) break;
                 const int n = body[1];
@@ -230,7 +241,8 @@ private:
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         if (!complete_ && have_.complete()) {
             complete_ = true;
@@ -239,17 +251,18 @@ private:
     }
 
     Bytes Status() const {
-        const bool timeUp = options_.fixAfterMs > 0 &&
-                            SteadyClock::now() - restart_ >= std::chrono::milliseconds(options_.fixAfterMs);
-        const bool settled = complete_ && SteadyClock::now() - completeAt_ >= std::chrono::milliseconds(options_.fixDelayMs);
+        const bool timeUp =
+            options_.fixAfterMs > 0 && SteadyClock::now() - restart_ >= std::chrono::milliseconds(options_.fixAfterMs);
+        const bool settled =
+            complete_ && SteadyClock::now() - completeAt_ >= std::chrono::milliseconds(options_.fixDelayMs);
         return binr::navigationSolutionFrame((settled || timeUp) ? binr::kSolutionBit : 0x00);
     }
 
     Bytes RequestAnswer() const {
         Bytes answer;
         for (const bool gps : {true, false}) {
-            answer = answer + binr::assistRequestFrame(gps ? binr::kSystemGps : binr::kSystemGlonass, have_.lacking(gps),
-                                                       have_.lackingSatellites(gps));
+            answer = answer + binr::assistRequestFrame(gps ? binr::kSystemGps : binr::kSystemGlonass,
+                                                       have_.lacking(gps), have_.lackingSatellites(gps));
         }
         return answer;
     }

@@ -101,8 +101,7 @@ int verify(const std::string& publicPath, const std::vector<std::string>& files)
         const std::optional<std::vector<std::uint8_t>> bytes = readFile(path);
         if (!bytes) return fail("cannot read " + path);
         const std::optional<std::vector<std::uint8_t>> signature = readFile(path + kSignatureSuffix);
-        const SignatureCheck check =
-            signature ? checkSignature(*bytes, *signature, *key) : SignatureCheck::Missing;
+        const SignatureCheck check = signature ? checkSignature(*bytes, *signature, *key) : SignatureCheck::Missing;
         if (check == SignatureCheck::Valid) {
             std::cout << path << ": good signature by key " << releaseKeyFingerprint(*key) << '\n';
         } else {

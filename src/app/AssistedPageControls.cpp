@@ -40,7 +40,8 @@ void AssistedPageControls::showCommonAssist(bool arrived) { controls_.setChecked
 void AssistedPageControls::clearAssistIndicators() {
     dimIndicators(controls_, "GPS0x62N", 1, kGpsIndicators);
     dimIndicators(controls_, "GLONASS0x62N", 1, kGlonassIndicators);
-    for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"}) controls_.setChecked(box, false);
+    for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"})
+        controls_.setChecked(box, false);
 }
 
 void AssistedPageControls::startEndOfSetTimer() { controls_.startTimer(kEndOfSetTimer); }
@@ -72,7 +73,8 @@ std::string AssistedPageControls::latitudeText() const { return controls_.text(k
 std::string AssistedPageControls::longitudeText() const { return controls_.text(kLongitude); }
 std::string AssistedPageControls::heightText() const { return controls_.text(kHeight); }
 
-void AssistedPageControls::showPosition(std::string_view latitude, std::string_view longitude, std::string_view height) {
+void AssistedPageControls::showPosition(std::string_view latitude, std::string_view longitude,
+                                        std::string_view height) {
     controls_.setText(kLatitude, latitude);
     controls_.setText(kLongitude, longitude);
     controls_.setText(kHeight, height);

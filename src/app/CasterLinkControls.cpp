@@ -6,11 +6,19 @@
 
 namespace {
 
-constexpr std::string_view kConnectInputs[] = {"IPMaskEdit",       "PortEdit",           "LoginEdit",
-                                               "PasswordEdit",     "MNTEdit",            "MNTPickButton",
-                                               ntrip_controls::kNtrip2, ntrip_controls::kSendGga, ntrip_controls::kGgaPeriod,
-                                               ntrip_controls::kGgaFromReference, ntrip_controls::kGgaLatitude,
-                                               ntrip_controls::kGgaLongitude, ntrip_controls::kGgaHeight};
+constexpr std::string_view kConnectInputs[] = {"IPMaskEdit",
+                                               "PortEdit",
+                                               "LoginEdit",
+                                               "PasswordEdit",
+                                               "MNTEdit",
+                                               "MNTPickButton",
+                                               ntrip_controls::kNtrip2,
+                                               ntrip_controls::kSendGga,
+                                               ntrip_controls::kGgaPeriod,
+                                               ntrip_controls::kGgaFromReference,
+                                               ntrip_controls::kGgaLatitude,
+                                               ntrip_controls::kGgaLongitude,
+                                               ntrip_controls::kGgaHeight};
 
 constexpr const char* kPumpTimer = "TCPReceiveTimer";
 constexpr const char* kWatchdogTimer = "ReconnectTimer";

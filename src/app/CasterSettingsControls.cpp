@@ -4,18 +4,30 @@
 
 const char* CasterSettingsControls::controlOf(CasterSetting setting) {
     switch (setting) {
-        case CasterSetting::Ip: return "IPMaskEdit";
-        case CasterSetting::Port: return "PortEdit";
-        case CasterSetting::Login: return "LoginEdit";
-        case CasterSetting::Password: return "PasswordEdit";
-        case CasterSetting::Mountpoint: return "MNTEdit";
-        case CasterSetting::GgaPeriod: return "GGAPeriodEdit";
-        case CasterSetting::GgaLatitude: return "GGALatitudeEdit";
-        case CasterSetting::GgaLongitude: return "GGALongitudeEdit";
-        case CasterSetting::GgaHeight: return "GGAHeightEdit";
-        case CasterSetting::Ntrip2: return "Ntrip2CheckBox";
-        case CasterSetting::SendGga: return "GGACheckBox";
-        case CasterSetting::GgaReference: break;
+        case CasterSetting::Ip:
+            return "IPMaskEdit";
+        case CasterSetting::Port:
+            return "PortEdit";
+        case CasterSetting::Login:
+            return "LoginEdit";
+        case CasterSetting::Password:
+            return "PasswordEdit";
+        case CasterSetting::Mountpoint:
+            return "MNTEdit";
+        case CasterSetting::GgaPeriod:
+            return "GGAPeriodEdit";
+        case CasterSetting::GgaLatitude:
+            return "GGALatitudeEdit";
+        case CasterSetting::GgaLongitude:
+            return "GGALongitudeEdit";
+        case CasterSetting::GgaHeight:
+            return "GGAHeightEdit";
+        case CasterSetting::Ntrip2:
+            return "Ntrip2CheckBox";
+        case CasterSetting::SendGga:
+            return "GGACheckBox";
+        case CasterSetting::GgaReference:
+            break;
     }
     return "GGAReferenceCheckBox";
 }
@@ -23,11 +35,16 @@ const char* CasterSettingsControls::controlOf(CasterSetting setting) {
 SettingsStore::OptionCheck CasterSettingsControls::optionCheck() {
     return [](CasterSetting field, std::string_view text) -> std::string {
         switch (field) {
-            case CasterSetting::GgaPeriod: return ggaTextProblem(GgaField::Period, text);
-            case CasterSetting::GgaLatitude: return ggaTextProblem(GgaField::Latitude, text);
-            case CasterSetting::GgaLongitude: return ggaTextProblem(GgaField::Longitude, text);
-            case CasterSetting::GgaHeight: return ggaTextProblem(GgaField::Height, text);
-            default: return {};
+            case CasterSetting::GgaPeriod:
+                return ggaTextProblem(GgaField::Period, text);
+            case CasterSetting::GgaLatitude:
+                return ggaTextProblem(GgaField::Latitude, text);
+            case CasterSetting::GgaLongitude:
+                return ggaTextProblem(GgaField::Longitude, text);
+            case CasterSetting::GgaHeight:
+                return ggaTextProblem(GgaField::Height, text);
+            default:
+                return {};
         }
     };
 }

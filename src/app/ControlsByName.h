@@ -12,7 +12,6 @@
 
 class ControlsByName : public OperatorLogView {
 public:
-
     virtual void setEnabled(std::string_view name, bool enabled) = 0;
     virtual bool isEnabled(std::string_view name) const = 0;
 

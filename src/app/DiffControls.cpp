@@ -7,7 +7,9 @@ namespace {
 constexpr const char* kCounter = "DIFFReceivedBytesCounterLabel";
 }
 
-void DiffControls::setGpsLit(int satellite, bool lit) { controls_.setEnabled(indicatorName("GPSDIFF", satellite), lit); }
+void DiffControls::setGpsLit(int satellite, bool lit) {
+    controls_.setEnabled(indicatorName("GPSDIFF", satellite), lit);
+}
 
 void DiffControls::setGlonassLit(int satellite, bool lit) {
     controls_.setEnabled(indicatorName("GLONASSDIFF", satellite), lit);

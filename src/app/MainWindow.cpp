@@ -36,7 +36,7 @@
 #include <string>
 
 MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
-                     UpdateFolders updateFolders, QWidget* parent)
+                       UpdateFolders updateFolders, QWidget* parent)
     : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
     buildMainWindowControls(*this);
     controls_ = std::make_unique<QtControls>(this);
@@ -63,7 +63,8 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     dispatcher.addArrivalAction([this] { ageDiffIndicators(*diffView_, diffTimes_, clock_.localNow()); });
     rtkPage_ = std::make_unique<RtkPageControls>(*controls_);
     rtkReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "RTKReceivedBytesCounterLabel");
-    rtkHandler_ = std::make_unique<RtkChunkHandler>(*rtkPage_, *rtkReceived_, *controls_, clock_, captures_, rtkDecoder_);
+    rtkHandler_ =
+        std::make_unique<RtkChunkHandler>(*rtkPage_, *rtkReceived_, *controls_, clock_, captures_, rtkDecoder_);
     streamMonitor_ = std::make_unique<StreamMonitor>(clock_);
     dispatcher.addChunkObserver([this](StreamMode mode, std::span<const std::uint8_t> chunk) {
         if (mode == StreamMode::DIFF || mode == StreamMode::RTK) streamMonitor_->feed(chunk.data(), chunk.size());
@@ -97,7 +98,8 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     const CasterSettingsLoad stored =
         store_.LoadCasterSettings(fields, *controls_, CasterSettingsControls::optionCheck());
     if (stored.readable)
-        updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(), [this] { offerStartupUpdate(); });
+        updateCheck_->StartupUpdateCheck(store_.ReadUpdateOptions(), clock_.localNow(),
+                                         [this] { offerStartupUpdate(); });
     else
         prompt_.message("Ошибка");
     if (stored.passwordLost) prompt_.message("Сохраненный пароль недоступен: введите его снова");
@@ -112,27 +114,26 @@ MainWindow::~MainWindow() = default;
 void MainWindow::wireAssistedPage() {
     auto* datePicker = findChild<QDateEdit*>(QStringLiteral("DatePicker"));
     auto* timePicker = findChild<QTimeEdit*>(QStringLiteral("TimePicker"));
-    AssistedPageControls::Pickers pickers{[datePicker, timePicker] {
-                                              const QDate d = datePicker->date();
-                                              const QTime t = timePicker->time();
-                                              return dateTimeFromCalendar({d.year(), d.month(), d.day(), t.hour(),
-                                                                           t.minute(), t.second(), t.msec()});
-                                          },
-                                          [datePicker, timePicker](DateTime value) {
-                                              const CalendarTime c = calendarFromDateTime(value);
-                                              datePicker->setDate(QDate(c.year, c.month, c.day));
-                                              timePicker->setTime(QTime(c.hour, c.minute, c.second));
-                                          }};
+    AssistedPageControls::Pickers pickers{
+        [datePicker, timePicker] {
+            const QDate d = datePicker->date();
+            const QTime t = timePicker->time();
+            return dateTimeFromCalendar({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+        },
+        [datePicker, timePicker](DateTime value) {
+            const CalendarTime c = calendarFromDateTime(value);
+            datePicker->setDate(QDate(c.year, c.month, c.day));
+            timePicker->setTime(QTime(c.hour, c.minute, c.second));
+        }};
     assistedPage_ = std::make_unique<AssistedPageControls>(*controls_, std::move(pickers));
 
     assistedChunks_ = std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, assistStore_, casterReader_,
                                                              [this] { casterLink_->session.endReception(); });
     casterLink_->session.addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
 
-    fixMonitor_ = std::make_unique<FixMonitor>(*assistedPage_, *controls_, clock_, *receiverPort_, receiverReader_,
-                                               [this](int box, const ResendRequest& request) {
-                                                   assistedTransfer_->ResendForPriority(box, request);
-                                               });
+    fixMonitor_ = std::make_unique<FixMonitor>(
+        *assistedPage_, *controls_, clock_, *receiverPort_, receiverReader_,
+        [this](int box, const ResendRequest& request) { assistedTransfer_->ResendForPriority(box, request); });
     assistedTransfer_ = std::make_unique<AssistedTransfer>(
         *assistedPage_, *controls_, prompt_, clock_, assistStore_, *receiverPort_,
         AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_->StopServing(); },
@@ -151,8 +152,7 @@ void MainWindow::wireTtffCampaign(const QString& dataFolder) {
                                           fixMonitor_->restartReceiver();
                                       },
                                       [this] { assistedTransfer_->sendAssistance(); },
-                                      [this] { fixMonitor_->StartWaitingForFix(); },
-                                      [this] { fixMonitor_->Stop(); }});
+                                      [this] { fixMonitor_->StartWaitingForFix(); }, [this] { fixMonitor_->Stop(); }});
     fixMonitor_->onFix([this](double seconds) { ttffCampaign_->OnFix(seconds); });
     ttffCampaign_->onChange([this] {
         const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
@@ -181,8 +181,7 @@ void MainWindow::wireRelayAndBinrPage() {
     binrIdsView_ = std::make_unique<BinrIdListsControls>(*controls_);
     binrIds_ = std::make_unique<BinrIdLists>(*binrIdsView_);
     binrReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "BINRGetCnt");
-    binrHandler_ =
-        std::make_unique<BinrChunkHandler>(*binrReceived_, *controls_, casterReader_, captures_, *binrIds_);
+    binrHandler_ = std::make_unique<BinrChunkHandler>(*binrReceived_, *controls_, casterReader_, captures_, *binrIds_);
     casterLink_->session.addConnectReset([this] { binrIds_->Clear(); });
     casterLink_->session.addConnectedReset([this] { relay_->ResetAfterConnect(); });
     receiverPort_->addCloseAction([this] { relay_->Stop(); });
@@ -241,8 +240,7 @@ void MainWindow::wireHandlers() {
     AssistedTransfer& transfer = *assistedTransfer_;
     wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.sendAssistance(); });
     // The check boxes cascade among themselves as operator clicks would.
-    wire("UseServerCoordinatesCheckBox", &QCheckBox::clicked,
-         [&transfer] { transfer.applyServerPositionChoice(); });
+    wire("UseServerCoordinatesCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerPositionChoice(); });
     wire("UseLocalTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyLocalTimeChoice(); });
     wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerTimeChoice(); });
     FixMonitor& fix = *fixMonitor_;
@@ -273,24 +271,25 @@ void MainWindow::showSelectedModePage() {
 
 void MainWindow::pickMountpoint() {
     controls_->setEnabled("MNTPickButton", false);
-    casterLink_->sourcetable.fetch(casterLinkView_->requestFields(), [this](std::optional<std::string> table,
-                                                                            const std::string& problem) {
-        controls_->setEnabled("MNTPickButton", !controls_->isEnabled("ServerDisconnectButton"));
-        if (!table) {
-            controls_->appendLog("Sourcetable: " + problem);
-            return;
-        }
-        auto* form = new SourcetableWindow(std::move(*table), referencePosition(referencePositionText(*controls_)), this);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        connect(form, &QDialog::accepted, this, [this, form] {
-            const std::optional<SourcetableStream> stream = form->chosen();
-            if (!stream || controls_->isEnabled("ServerDisconnectButton")) return;
-            controls_->setText("MNTEdit", stream->mountpoint);
-            if (const auto mode = suggestedMode(stream->format))
-                controls_->setItemIndex("ProtocolsRadioGroup", static_cast<int>(*mode));
+    casterLink_->sourcetable.fetch(
+        casterLinkView_->requestFields(), [this](std::optional<std::string> table, const std::string& problem) {
+            controls_->setEnabled("MNTPickButton", !controls_->isEnabled("ServerDisconnectButton"));
+            if (!table) {
+                controls_->appendLog("Sourcetable: " + problem);
+                return;
+            }
+            auto* form =
+                new SourcetableWindow(std::move(*table), referencePosition(referencePositionText(*controls_)), this);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            connect(form, &QDialog::accepted, this, [this, form] {
+                const std::optional<SourcetableStream> stream = form->chosen();
+                if (!stream || controls_->isEnabled("ServerDisconnectButton")) return;
+                controls_->setText("MNTEdit", stream->mountpoint);
+                if (const auto mode = suggestedMode(stream->format))
+                    controls_->setItemIndex("ProtocolsRadioGroup", static_cast<int>(*mode));
+            });
+            form->open();
         });
-        form->open();
-    });
 }
 
 void MainWindow::askAndPlayFile() {
@@ -325,7 +324,7 @@ struct MainWindow::PendingPlayback {
 };
 
 bool MainWindow::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                         std::optional<int> bytesPerSecond) {
+                          std::optional<int> bytesPerSecond) {
     auto pending = std::make_shared<PendingPlayback>(recording);
     if (!pending->reader.ok()) {
         controls_->appendLog("Can't read " + recording.string());
@@ -337,11 +336,12 @@ bool MainWindow::PlayFile(const std::filesystem::path& recording, PlaybackPacer:
 }
 
 void MainWindow::PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                                     std::optional<int> bytesPerSecond, bool receiving,
-                                     std::shared_ptr<PendingPlayback> pending) {
+                                      std::optional<int> bytesPerSecond, bool receiving,
+                                      std::shared_ptr<PendingPlayback> pending) {
     if (pendingPlayback_ != pending) return;  // a later playback took its place
     const auto comeBack = [=, this] {
-        QTimer::singleShot(0, this, [=, this] { PreparePlaybackSlice(recording, pace, bytesPerSecond, receiving, pending); });
+        QTimer::singleShot(0, this,
+                           [=, this] { PreparePlaybackSlice(recording, pace, bytesPerSecond, receiving, pending); });
     };
     if (!pending->scan) {
         if (!pending->reader.advance(kPlaybackReadSlice)) return comeBack();
@@ -368,9 +368,8 @@ void MainWindow::PreparePlaybackSlice(const std::filesystem::path& recording, Pl
     }
     PlaybackPacer pacer(size, pace, rate, scan->steps());
     auto playback = std::make_shared<Playback>(scan->takeRecording(), std::move(pacer), clock_);
-    casterLink_->session.startPlayback(recording, [playback](std::uint8_t* into, int capacity) {
-        return playback->next(into, capacity);
-    });
+    casterLink_->session.startPlayback(
+        recording, [playback](std::uint8_t* into, int capacity) { return playback->next(into, capacity); });
 }
 
 void MainWindow::showProxyWindow() {
@@ -399,8 +398,8 @@ void MainWindow::showStreamMonitor() {
                     reference ? QStringLiteral("Assisted page") : QStringLiteral("NTRIP options")};
             }
             if (const auto reference = referencePosition(referencePositionText(*controls_)))
-                return StreamMonitorWindow::EnteredPosition{{reference->latitude, reference->longitude, reference->height},
-                                                            QStringLiteral("Assisted page")};
+                return StreamMonitorWindow::EnteredPosition{
+                    {reference->latitude, reference->longitude, reference->height}, QStringLiteral("Assisted page")};
             return std::nullopt;
         };
         streamMonitorWindow_ = new StreamMonitorWindow(*streamMonitor_, clock_, store_, entered, this);
@@ -434,7 +433,8 @@ void MainWindow::offerStartupUpdate() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(prompt_, [this] { offerStartupUpdate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        runGuarded(prompt_, [this] { offerStartupUpdate(); });
 }
 
 void MainWindow::saveCasterSettings() {

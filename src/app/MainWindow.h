@@ -54,7 +54,7 @@ public:
     // `ports` lists the receiver's serial ports; the system's when empty. `updateFolders` is
     // where the update check and download keep their files.
     MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports = {},
-              UpdateFolders updateFolders = UpdateFolders::ForThisProgram(), QWidget* parent = nullptr);
+               UpdateFolders updateFolders = UpdateFolders::ForThisProgram(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The windows created after this one that the menu shows.
@@ -97,8 +97,7 @@ public:
     // per turn of the event loop, and the playback starts once they are (at once for a recording
     // of one slice). Without `bytesPerSecond` the operator is asked for a rate when the recording
     // has no epochs. A later PlayFile, or a reception started meanwhile, drops a pending one.
-    bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                  std::optional<int> bytesPerSecond);
+    bool PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace, std::optional<int> bytesPerSecond);
     // "..." beside the mountpoint: asks the caster for its sourcetable and offers its streams.
     void pickMountpoint();
 
@@ -118,7 +117,8 @@ private:
     struct PendingPlayback;
     // Reads or scans one more slice of a pending playback's recording, then starts it or comes back.
     void PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                              std::optional<int> bytesPerSecond, bool receiving, std::shared_ptr<PendingPlayback> pending);
+                              std::optional<int> bytesPerSecond, bool receiving,
+                              std::shared_ptr<PendingPlayback> pending);
 
     Clock& clock_;
     Prompt& prompt_;

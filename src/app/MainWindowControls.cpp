@@ -188,9 +188,9 @@ QWidget* casterGroup() {
     pick->setToolTip(QStringLiteral("Таблица источников кастера"));
     mountpoint->addWidget(pick);
     form->addLayout(mountpoint, 4, 1);
-    auto* modes = new RadioGroup(QString(), {QStringLiteral("Assisted"), QStringLiteral("DIFF"), QStringLiteral("RTK"),
-                                             QStringLiteral("BINR")},
-                                 2);
+    auto* modes = new RadioGroup(
+        QString(), {QStringLiteral("Assisted"), QStringLiteral("DIFF"), QStringLiteral("RTK"), QStringLiteral("BINR")},
+        2);
     modes->setObjectName(QStringLiteral("ProtocolsRadioGroup"));
     form->addWidget(modes, 5, 0, 1, 2);
     auto* timeRow = new QHBoxLayout;
@@ -226,10 +226,11 @@ QWidget* receiverGroup() {
     form->addWidget(caption(QStringLiteral("Порт:")), 0, 0);
     form->addWidget(named(new QComboBox, "COMList"), 0, 1);
     form->addWidget(caption(QStringLiteral("Скорость:")), 1, 0);
-    form->addWidget(pickList("COMBaudRate",
-                             {"4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200", "128000", "230400"},
-                             QStringLiteral("115200")),
-                    1, 1);
+    form->addWidget(
+        pickList("COMBaudRate",
+                 {"4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200", "128000", "230400"},
+                 QStringLiteral("115200")),
+        1, 1);
     form->addWidget(caption(QStringLiteral("Четность:")), 2, 0);
     form->addWidget(pickList("COMParity", {"None", "Odd"}, QStringLiteral("None")), 2, 1);
     form->addWidget(checkBox("BINRPackCheck", QStringLiteral("Обрамлять в BINR")), 3, 0, 1, 2);
@@ -282,8 +283,8 @@ QWidget* assistedPage() {
     coordinates->addWidget(named(new MaskEdit(kCoordinateMask), "LongitudeMaskEdit"), 1, 1);
     coordinates->addWidget(caption(QStringLiteral("Высота:")), 2, 0);
     coordinates->addWidget(lineEdit("HeightEdit"), 2, 1);
-    coordinates->addWidget(checkBox("UseServerCoordinatesCheckBox", QStringLiteral("Использовать данные сервера")), 3, 0,
-                           1, 2);
+    coordinates->addWidget(checkBox("UseServerCoordinatesCheckBox", QStringLiteral("Использовать данные сервера")), 3,
+                           0, 1, 2);
 
     auto* time = new QGridLayout;
     time->addWidget(caption(QStringLiteral("Время:")), 0, 0);
@@ -347,8 +348,8 @@ QWidget* rtkPage() {
     rtcm2->addWidget(indicatorGrid(QStringLiteral("RTCM2Type"), {3, 18, 19, 23, 24}, 5));
 
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(relayRow("RTKTransferButton", "RTKSendProgress", "RTKSendedBytesCounterLabel",
-                               "RTKReceivedBytesCounterLabel"));
+    layout->addLayout(
+        relayRow("RTKTransferButton", "RTKSendProgress", "RTKSendedBytesCounterLabel", "RTKReceivedBytesCounterLabel"));
     layout->addWidget(group(QStringLiteral("RTCM3"), rtcm3));
     layout->addWidget(group(QStringLiteral("RTCM2 messages"), rtcm2));
     layout->addStretch();

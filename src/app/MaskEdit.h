@@ -9,9 +9,9 @@
 #include <QLineEdit>
 
 struct TranslatedMask {
-    QString qtMask;        // for QLineEdit::setInputMask
+    QString qtMask;  // for QLineEdit::setInputMask
     bool keepLiterals = true;
-    QList<bool> isInput;   // per position of the mask: an input position (true) or a literal
+    QList<bool> isInput;  // per position of the mask: an input position (true) or a literal
 };
 
 TranslatedMask translateMask(const QString& mask);

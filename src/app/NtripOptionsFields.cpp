@@ -19,7 +19,6 @@ NtripOptionsText ntripOptionsText(const ControlsByName& controls) {
 }
 
 CasterRequestFields casterRequestFields(const ControlsByName& controls) {
-    return {controls.text("LoginEdit"), controls.text("PasswordEdit"), controls.text("MNTEdit"),
-            controls.text("IPMaskEdit"), controls.text("PortEdit"), ntripOptionsText(controls)};
+    return {controls.text("LoginEdit"),  controls.text("PasswordEdit"), controls.text("MNTEdit"),
+            controls.text("IPMaskEdit"), controls.text("PortEdit"),     ntripOptionsText(controls)};
 }
-

@@ -28,4 +28,3 @@ NtripOptionsText ntripOptionsText(const ControlsByName& controls);
 CasterRequestFields casterRequestFields(const ControlsByName& controls);
 // The Assisted page's reference position (LatitudeMaskEdit, LongitudeMaskEdit, HeightEdit).
 ReferencePositionText referencePositionText(const ControlsByName& controls);
-

@@ -147,8 +147,10 @@ void QtControls::setItemIndex(std::string_view name, int index) {
 }
 
 void QtControls::addItem(std::string_view list, std::string_view text) {
-    if (auto* widget = find<QListWidget>(list)) widget->addItem(toQString(text));
-    else if (auto* combo = find<QComboBox>(list)) combo->addItem(toQString(text));
+    if (auto* widget = find<QListWidget>(list))
+        widget->addItem(toQString(text));
+    else if (auto* combo = find<QComboBox>(list))
+        combo->addItem(toQString(text));
 }
 
 int QtControls::findItem(std::string_view list, std::string_view text) const {
@@ -171,8 +173,10 @@ void QtControls::removeItem(std::string_view list, int index) {
 }
 
 void QtControls::clearItems(std::string_view list) {
-    if (auto* widget = find<QListWidget>(list)) widget->clear();
-    else if (auto* combo = find<QComboBox>(list)) combo->clear();
+    if (auto* widget = find<QListWidget>(list))
+        widget->clear();
+    else if (auto* combo = find<QComboBox>(list))
+        combo->clear();
 }
 
 int QtControls::itemCount(std::string_view list) const {

@@ -17,9 +17,12 @@ const StreamControls& controlsOf(RelayedStream stream) {
     static constexpr StreamControls kRtk{"RTKTransferButton", "RTKSendedBytesCounterLabel", "RTKSendProgress"};
     static constexpr StreamControls kBinr{"BINRTransferButton", "BINRSendCnt", "BINRSendProgress"};
     switch (stream) {
-        case RelayedStream::Diff: return kDiff;
-        case RelayedStream::Rtk: return kRtk;
-        case RelayedStream::Binr: break;
+        case RelayedStream::Diff:
+            return kDiff;
+        case RelayedStream::Rtk:
+            return kRtk;
+        case RelayedStream::Binr:
+            break;
     }
     return kBinr;
 }

@@ -27,13 +27,20 @@ SignalStrengthChart::SignalStrengthChart(QWidget* parent) : QChartView(new QChar
 
 QColor SignalStrengthChart::bandColour(int band) {
     switch (band) {
-    case 1: return QColor(0x1f, 0x77, 0xb4);  // L1, E1, B1C, G1
-    case 2: return QColor(0xd6, 0x27, 0x28);  // L2, B1I, G2
-    case 5: return QColor(0x2c, 0xa0, 0x2c);  // L5, E5a, B2a
-    case 6: return QColor(0x94, 0x67, 0xbd);  // E6, B3, L6
-    case 7: return QColor(0xff, 0x7f, 0x0e);  // E5b, B2b
-    case 8: return QColor(0x8c, 0x56, 0x4b);  // E5 AltBOC
-    default: return QColor(0x7f, 0x7f, 0x7f);
+        case 1:
+            return QColor(0x1f, 0x77, 0xb4);  // L1, E1, B1C, G1
+        case 2:
+            return QColor(0xd6, 0x27, 0x28);  // L2, B1I, G2
+        case 5:
+            return QColor(0x2c, 0xa0, 0x2c);  // L5, E5a, B2a
+        case 6:
+            return QColor(0x94, 0x67, 0xbd);  // E6, B3, L6
+        case 7:
+            return QColor(0xff, 0x7f, 0x0e);  // E5b, B2b
+        case 8:
+            return QColor(0x8c, 0x56, 0x4b);  // E5 AltBOC
+        default:
+            return QColor(0x7f, 0x7f, 0x7f);
     }
 }
 

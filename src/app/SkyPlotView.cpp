@@ -12,12 +12,18 @@ SkyPlotView::SkyPlotView(QWidget* parent) : QWidget(parent) {
 
 QColor SkyPlotView::constellationColour(Constellation constellation) {
     switch (constellation) {
-    case Constellation::GPS: return QColor(0x1f, 0x77, 0xb4);
-    case Constellation::GLONASS: return QColor(0xd6, 0x27, 0x28);
-    case Constellation::Galileo: return QColor(0x2c, 0xa0, 0x2c);
-    case Constellation::BeiDou: return QColor(0xff, 0x7f, 0x0e);
-    case Constellation::QZSS: return QColor(0x94, 0x67, 0xbd);
-    case Constellation::SBAS: return QColor(0x7f, 0x7f, 0x7f);
+        case Constellation::GPS:
+            return QColor(0x1f, 0x77, 0xb4);
+        case Constellation::GLONASS:
+            return QColor(0xd6, 0x27, 0x28);
+        case Constellation::Galileo:
+            return QColor(0x2c, 0xa0, 0x2c);
+        case Constellation::BeiDou:
+            return QColor(0xff, 0x7f, 0x0e);
+        case Constellation::QZSS:
+            return QColor(0x94, 0x67, 0xbd);
+        case Constellation::SBAS:
+            return QColor(0x7f, 0x7f, 0x7f);
     }
     return Qt::black;
 }
@@ -55,9 +61,10 @@ void SkyPlotView::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 4; ++i) {
         // A line's height outside the horizon.
         const double a = i * M_PI / 2;
-        const QPointF p(centre.x() + (radius + lineHeight) * std::sin(a), centre.y() - (radius + lineHeight) * std::cos(a));
-        painter.drawText(QRectF(p.x() - lineHeight, p.y() - lineHeight / 2.0, 2.0 * lineHeight, lineHeight), Qt::AlignCenter,
-                         QString::fromLatin1(kCompass[i]));
+        const QPointF p(centre.x() + (radius + lineHeight) * std::sin(a),
+                        centre.y() - (radius + lineHeight) * std::cos(a));
+        painter.drawText(QRectF(p.x() - lineHeight, p.y() - lineHeight / 2.0, 2.0 * lineHeight, lineHeight),
+                         Qt::AlignCenter, QString::fromLatin1(kCompass[i]));
     }
 
     const double dot = std::max(4.0, lineHeight / 2.5);

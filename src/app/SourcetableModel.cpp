@@ -13,8 +13,8 @@ constexpr std::size_t kSortStep = 16384;
 constexpr std::size_t kFilterStep = 2048;
 
 const QStringList& headers() {
-    static const QStringList names = {"MNT",    "Идентификатор", "Формат",  "Детали формата", "Несущие",
-                                      "Системы", "Страна",        "Широта",  "Долгота",        "NMEA",
+    static const QStringList names = {"MNT",     "Идентификатор", "Формат",        "Детали формата", "Несущие",
+                                      "Системы", "Страна",        "Широта",        "Долгота",        "NMEA",
                                       "Доступ",  "Битрейт",       "Расстояние, км"};
     return names;
 }
@@ -44,8 +44,8 @@ int SourcetableModel::columnCount(const QModelIndex& parent) const { return pare
 QVariant SourcetableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
     SourcetableRows::NumberText scratch;
-    const std::string_view text =
-        rows_.cell(shown_[static_cast<std::size_t>(index.row())], static_cast<SourcetableColumn>(index.column()), scratch);
+    const std::string_view text = rows_.cell(shown_[static_cast<std::size_t>(index.row())],
+                                             static_cast<SourcetableColumn>(index.column()), scratch);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -93,30 +93,31 @@ void SourcetableModel::work() {
     const auto deadline = std::chrono::steady_clock::now() + kSlice;
     while (stage_ != Stage::Done && std::chrono::steady_clock::now() < deadline) {
         switch (stage_) {
-        case Stage::Reading:
-            if (rows_.read(kReadStep)) startSort();
-            break;
-        case Stage::Sorting:
-            if (sorter_.step(kSortStep)) {
-                sorted_ = sorter_.take();
-                startFilter();
+            case Stage::Reading:
+                if (rows_.read(kReadStep)) startSort();
+                break;
+            case Stage::Sorting:
+                if (sorter_.step(kSortStep)) {
+                    sorted_ = sorter_.take();
+                    startFilter();
+                }
+                break;
+            case Stage::Filtering: {
+                const std::size_t end = std::min(sorted_.size(), filtered_ + kFilterStep);
+                for (; filtered_ < end; ++filtered_)
+                    if (needle_.empty() || rows_.contains(sorted_[filtered_], needle_))
+                        matching_.push_back(sorted_[filtered_]);
+                if (filtered_ < sorted_.size()) break;
+                beginResetModel();
+                shown_.swap(matching_);
+                matching_.clear();
+                matching_.shrink_to_fit();
+                stage_ = Stage::Done;
+                endResetModel();
+                break;
             }
-            break;
-        case Stage::Filtering: {
-            const std::size_t end = std::min(sorted_.size(), filtered_ + kFilterStep);
-            for (; filtered_ < end; ++filtered_)
-                if (needle_.empty() || rows_.contains(sorted_[filtered_], needle_))
-                    matching_.push_back(sorted_[filtered_]);
-            if (filtered_ < sorted_.size()) break;
-            beginResetModel();
-            shown_.swap(matching_);
-            matching_.clear();
-            matching_.shrink_to_fit();
-            stage_ = Stage::Done;
-            endResetModel();
-            break;
-        }
-        case Stage::Done: break;
+            case Stage::Done:
+                break;
         }
     }
     if (stage_ != Stage::Done) slice_.start();

@@ -166,7 +166,8 @@ void StreamMonitorWindow::refreshSatellites() {
                                                             .arg(QString::fromLatin1(constellationName(constellation)))
                                                             .arg(satellites.size())});
         for (const StreamModel::SatelliteSignals& satellite : satellites)
-            new QTreeWidgetItem(group, {QString::fromStdString(satellite.satellite), QString::fromStdString(satellite.codes)});
+            new QTreeWidgetItem(group,
+                                {QString::fromStdString(satellite.satellite), QString::fromStdString(satellite.codes)});
         if (!ephemerides.empty()) {
             // A few satellites a line, so the list is never cut.
             const QStringList names = QString::fromStdString(ephemerides).split(QLatin1Char(' '));
@@ -200,7 +201,8 @@ void StreamMonitorWindow::refreshSky() {
     QString source;
     if (station.position) {
         position = station.position;
-        source = station.positionMessage == 3 ? QStringLiteral("RTCM 2 type 3") : QString::number(station.positionMessage);
+        source =
+            station.positionMessage == 3 ? QStringLiteral("RTCM 2 type 3") : QString::number(station.positionMessage);
     } else if (const auto entered = enteredPosition_ ? enteredPosition_() : std::nullopt) {
         position = ecefFromGeodetic(entered->position);
         source = entered->source;

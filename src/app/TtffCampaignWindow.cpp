@@ -47,8 +47,8 @@ QChartView* chartView(const char* name, QChart* chart) {
 
 }  // namespace
 
-TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen,
-                                       TtffSeriesLog& seriesLog, QWidget* parent)
+TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<bool()> portOpen, TtffSeriesLog& seriesLog,
+                                       QWidget* parent)
     : QWidget(parent, Qt::Window), campaign_(campaign), portOpen_(std::move(portOpen)) {
     setObjectName(QStringLiteral("TtffCampaignWindow"));
     setWindowTitle(QStringLiteral("Серия TTFF"));
@@ -108,10 +108,10 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     cycleTable_->horizontalHeader()->setStretchLastSection(false);
     statistics_ = named(new QTableWidget(10, 2), "StatisticsTable");
     statistics_->setHorizontalHeaderLabels({QStringLiteral("с помощью"), QStringLiteral("без помощи")});
-    statistics_->setVerticalHeaderLabels({QStringLiteral("циклов"), QStringLiteral("фиксов"), QStringLiteral("тайм-аутов"),
-                                          QStringLiteral("среднее"), QStringLiteral("медиана"),
-                                          QStringLiteral("СКО (n−1)"), QStringLiteral("68 %"), QStringLiteral("95 %"),
-                                          QStringLiteral("мин"), QStringLiteral("макс")});
+    statistics_->setVerticalHeaderLabels(
+        {QStringLiteral("циклов"), QStringLiteral("фиксов"), QStringLiteral("тайм-аутов"), QStringLiteral("среднее"),
+         QStringLiteral("медиана"), QStringLiteral("СКО (n−1)"), QStringLiteral("68 %"), QStringLiteral("95 %"),
+         QStringLiteral("мин"), QStringLiteral("макс")});
     statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     histogram_ = new QBarSet(QStringLiteral("циклов"));
@@ -210,7 +210,8 @@ void TtffCampaignWindow::refresh() {
     if (!running) tick_->stop();
     start_->setEnabled(!running);
     stop_->setEnabled(running && !campaign_.stopping());
-    for (QWidget* setting : std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_, limit_, label_})
+    for (QWidget* setting :
+         std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_, limit_, label_})
         setting->setEnabled(!running);
 
     const auto& cycles = campaign_.cycles();
@@ -234,7 +235,8 @@ void TtffCampaignWindow::refresh() {
                                      .arg(c.minute, 2, 10, QChar('0'))
                                      .arg(c.second, 2, 10, QChar('0')),
                                  cycle.assisted ? QStringLiteral("полная") : QStringLiteral("нет"), ttff};
-        for (int column = 0; column < 4; ++column) cycleTable_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        for (int column = 0; column < 4; ++column)
+            cycleTable_->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     // Every column whole, however narrow the window's layout would make the table.
     cycleTable_->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
@@ -242,10 +244,11 @@ void TtffCampaignWindow::refresh() {
 
     for (int column = 0; column < 2; ++column) {
         const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0));
-        const QString cells[] = {QString::number(s.cycles), QString::number(s.fixes), QString::number(s.timeouts),
-                                 secondsText(s.mean), secondsText(s.median), secondsText(s.standardDeviation),
-                                 secondsText(s.percentile68), secondsText(s.percentile95), secondsText(s.minimum),
-                                 secondsText(s.maximum)};
+        const QString cells[] = {QString::number(s.cycles),   QString::number(s.fixes),
+                                 QString::number(s.timeouts), secondsText(s.mean),
+                                 secondsText(s.median),       secondsText(s.standardDeviation),
+                                 secondsText(s.percentile68), secondsText(s.percentile95),
+                                 secondsText(s.minimum),      secondsText(s.maximum)};
         for (int row = 0; row < 10; ++row) statistics_->setItem(row, column, new QTableWidgetItem(cells[row]));
     }
 
@@ -303,8 +306,8 @@ bool TtffCampaignWindow::save(const QString& base) {
 }
 
 void TtffCampaignWindow::saveWithDialog() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить серию TTFF"), QStringLiteral("ttff.csv"),
-                                                QStringLiteral("CSV (*.csv)"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить серию TTFF"),
+                                                QStringLiteral("ttff.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
     if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path.chop(4);
     status_->setText(save(path) ? QStringLiteral("Сохранено: %1.csv").arg(path)

@@ -65,8 +65,8 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
 
     table_ = named(new QTableWidget(0, 7), "TtffHistoryTable");
     table_->setHorizontalHeaderLabels({QStringLiteral("Начало"), QStringLiteral("Метка"), QStringLiteral("Порт"),
-                                       QStringLiteral("Циклов"), QStringLiteral("Медиана, с"), QStringLiteral("95 %, с"),
-                                       QStringLiteral("Вердикт")});
+                                       QStringLiteral("Циклов"), QStringLiteral("Медиана, с"),
+                                       QStringLiteral("95 %, с"), QStringLiteral("Вердикт")});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -102,12 +102,14 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     connect(labels_, &QComboBox::currentIndexChanged, this, &TtffHistoryPage::reloadTable);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TtffHistoryPage::compareChosen);
     // The page may go before the log that tells it of stored series.
-    log_.onStored([page = QPointer<TtffHistoryPage>(this)](const TtffSeriesRecord&,
-                                                           const std::optional<HistoryError>& error) {
-        if (!page) return;
-        if (error) page->showError(*error);
-        else page->reload();
-    });
+    log_.onStored(
+        [page = QPointer<TtffHistoryPage>(this)](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
+            if (!page) return;
+            if (error)
+                page->showError(*error);
+            else
+                page->reload();
+        });
 }
 
 void TtffHistoryPage::connectDatabase() {
@@ -129,9 +131,10 @@ void TtffHistoryPage::connectDatabase() {
 }
 
 void TtffHistoryPage::reload() {
-    log_.worker().labels([page = QPointer<TtffHistoryPage>(this)](const HistoryResult<std::vector<std::string>>& labels) {
-        if (page) page->showLabels(labels);
-    });
+    log_.worker().labels(
+        [page = QPointer<TtffHistoryPage>(this)](const HistoryResult<std::vector<std::string>>& labels) {
+            if (page) page->showLabels(labels);
+        });
 }
 
 void TtffHistoryPage::showLabels(const HistoryResult<std::vector<std::string>>& labels) {
@@ -146,7 +149,8 @@ void TtffHistoryPage::showLabels(const HistoryResult<std::vector<std::string>>& 
         const QSignalBlocker quiet(labels_);
         labels_->clear();
         labels_->addItem(QStringLiteral("все"));
-        for (const std::string& label : labels.value) labels_->addItem(QString::fromStdString(label), QString::fromStdString(label));
+        for (const std::string& label : labels.value)
+            labels_->addItem(QString::fromStdString(label), QString::fromStdString(label));
         labels_->setCurrentIndex(std::max(0, labels_->findData(chosen)));
     }
     reloadTable();
@@ -156,11 +160,13 @@ void TtffHistoryPage::reloadTable() {
     const QVariant chosen = labels_->currentData();
     const int read = ++tableRead_;
     log_.worker().list(chosen.isValid() ? std::optional(chosen.toString().toStdString()) : std::nullopt,
-                       [page = QPointer<TtffHistoryPage>(this), read, shown = log_.target().shown()](
-                           const HistoryResult<std::vector<TtffSeriesRecord>>& series) {
+                       [page = QPointer<TtffHistoryPage>(this), read,
+                        shown = log_.target().shown()](const HistoryResult<std::vector<TtffSeriesRecord>>& series) {
                            if (!page || read != page->tableRead_) return;
-                           if (series.error) page->showError(*series.error);
-                           else page->showSeries(series.value, shown);
+                           if (series.error)
+                               page->showError(*series.error);
+                           else
+                               page->showSeries(series.value, shown);
                        });
 }
 
@@ -203,8 +209,10 @@ void TtffHistoryPage::compareChosen() {
     log_.worker().load(std::move(ids), [page = QPointer<TtffHistoryPage>(this),
                                         read](const HistoryResult<std::vector<TtffSeriesRecord>>& loaded) {
         if (!page || read != page->compareRead_) return;
-        if (loaded.error) page->showError(*loaded.error);
-        else page->showCompared(loaded.value);
+        if (loaded.error)
+            page->showError(*loaded.error);
+        else
+            page->showCompared(loaded.value);
     });
 }
 
@@ -217,7 +225,8 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     int highest = 0;
     for (const auto& record : chosen) {
         const TtffHistogram histogram = TtffHistogram::Of(record.outcomes(), binSeconds);
-        auto* set = new QBarSet(QStringLiteral("%1 (%2)").arg(QString::fromStdString(record.label), startText(record.start)));
+        auto* set =
+            new QBarSet(QStringLiteral("%1 (%2)").arg(QString::fromStdString(record.label), startText(record.start)));
         for (int count : histogram.counts) set->append(count);
         highest = std::max(highest, *std::max_element(histogram.counts.begin(), histogram.counts.end()));
         compared_->append(set);
@@ -230,6 +239,4 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     wholeNumberTicks(*counts_, 0, highest);
 }
 
-void TtffHistoryPage::showError(const HistoryError& error) {
-    status_->setText(QString::fromStdString(error.line()));
-}
+void TtffHistoryPage::showError(const HistoryError& error) { status_->setText(QString::fromStdString(error.line())); }

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 UpdateDownloadWindow::UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check,
-                         ReleaseDownload::ArchiveOpener opener, QWidget* parent)
+                                           ReleaseDownload::ArchiveOpener opener, QWidget* parent)
     : QDialog(parent), download_(http, prompt, check, std::move(opener)) {
     setObjectName(QStringLiteral("UpdateForm"));
     setWindowTitle(QStringLiteral("Update Window"));
@@ -48,11 +48,11 @@ void UpdateDownloadWindow::showEvent(QShowEvent* event) {
 
 void UpdateDownloadWindow::startDownload() {
     if (download_.busy()) return;
-    const bool started = download_.Start([this](qint64 received, std::optional<qint64> total) {
-        showProgress(received, total);
-    }, [this](bool ok) {
-        if (ok) FinishButton->setEnabled(true);
-    });
+    const bool started =
+        download_.Start([this](qint64 received, std::optional<qint64> total) { showProgress(received, total); },
+                        [this](bool ok) {
+                            if (ok) FinishButton->setEnabled(true);
+                        });
     if (started) showProgress(0, std::nullopt);
 }
 

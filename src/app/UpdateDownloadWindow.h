@@ -13,8 +13,8 @@ class QPushButton;
 class UpdateDownloadWindow : public QDialog {
     Q_OBJECT
 public:
-    UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check, ReleaseDownload::ArchiveOpener opener,
-                QWidget* parent = nullptr);
+    UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check,
+                         ReleaseDownload::ArchiveOpener opener, QWidget* parent = nullptr);
 
     ReleaseDownload& download() { return download_; }
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 UpdateOptionsWindow::UpdateOptionsWindow(const SettingsStore& store, Clock& clock, UpdateCheck& check,
-                                       UpdateDownloadWindow& updateDownloadWindow, QWidget* parent)
+                                         UpdateDownloadWindow& updateDownloadWindow, QWidget* parent)
     : QDialog(parent), store_(store), clock_(clock), check_(check), updateDownloadWindow_(updateDownloadWindow) {
     setObjectName(QStringLiteral("UpdateOptionsForm"));
     setWindowTitle(QStringLiteral("Настройки обновления"));
@@ -83,7 +83,8 @@ void UpdateOptionsWindow::showKeyFingerprint() {
     const std::optional<ReleaseKey> key = releaseKeyFromSetting(typed.toStdString());
     QString shown = QStringLiteral("Ключ не распознан: сохранен не будет");
     if (key && typed.isEmpty())
-        shown = QStringLiteral("Встроенный ключ, отпечаток %1").arg(QString::fromStdString(releaseKeyFingerprint(*key)));
+        shown =
+            QStringLiteral("Встроенный ключ, отпечаток %1").arg(QString::fromStdString(releaseKeyFingerprint(*key)));
     else if (key)
         shown = QStringLiteral("Отпечаток ключа: %1").arg(QString::fromStdString(releaseKeyFingerprint(*key)));
     ReleaseKeyFingerprintLabel->setText(shown);

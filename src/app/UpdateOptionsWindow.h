@@ -18,8 +18,8 @@ class UpdateDownloadWindow;
 class UpdateOptionsWindow : public QDialog {
     Q_OBJECT
 public:
-    UpdateOptionsWindow(const SettingsStore& store, Clock& clock, UpdateCheck& check, UpdateDownloadWindow& updateDownloadWindow,
-                       QWidget* parent = nullptr);
+    UpdateOptionsWindow(const SettingsStore& store, Clock& clock, UpdateCheck& check,
+                        UpdateDownloadWindow& updateDownloadWindow, QWidget* parent = nullptr);
 
     void loadOptions();
     void applyAutoUpdateChoice();

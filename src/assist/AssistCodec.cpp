@@ -65,8 +65,8 @@ std::array<std::uint8_t, 6> gpsWeekAndTime(DateTime t, std::uint8_t deviationSec
     const CalendarTime dateOnly{c.year, c.month, c.day};
     const long long days = std::llround(dateTimeFromCalendar(dateOnly) - dateTimeFromCalendar(epoch));
     const std::uint16_t week = static_cast<std::uint16_t>(days / 7);
-    const std::uint64_t seconds = static_cast<std::uint64_t>(days % 7) * 86400 + c.hour * 3600 + c.minute * 60 +
-                                  c.second + deviationSeconds;
+    const std::uint64_t seconds =
+        static_cast<std::uint64_t>(days % 7) * 86400 + c.hour * 3600 + c.minute * 60 + c.second + deviationSeconds;
     const std::uint32_t timeOfWeek = static_cast<std::uint32_t>(seconds * 1000 + c.millisecond);
     std::array<std::uint8_t, 6> out{};
     putLittleEndian(out.data(), week, 2);

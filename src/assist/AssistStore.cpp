@@ -20,8 +20,8 @@ struct ChosenSlot {
     std::uint16_t* length = nullptr;
     std::uint8_t* state = nullptr;
     std::size_t largest = 0;
-    std::string tag;          // follows HH in the arrival line
-    std::string errorName;    // " gps[5]" for 0x62 slots, empty otherwise
+    std::string tag;        // follows HH in the arrival line
+    std::string errorName;  // " gps[5]" for 0x62 slots, empty otherwise
     Indicator indicator = Indicator::None;
     std::uint8_t system = 0;  // of a satellite or system indicator
     int satellite = 0;        // of a satellite indicator, from 1
@@ -64,9 +64,12 @@ bool chooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& c
             chosen.indicator = Indicator::Common;
             return true;
         case binr::kSystemParametersId:
-            if (system == kGps) chosen = choose(store.slot_65_gps, 20, " gps Recieved.. state:  ");
-            else if (system == kGlonass) chosen = choose(store.slot_65_gln, 20, " gln Recieved.. state: ");
-            else return false;
+            if (system == kGps)
+                chosen = choose(store.slot_65_gps, 20, " gps Recieved.. state:  ");
+            else if (system == kGlonass)
+                chosen = choose(store.slot_65_gln, 20, " gln Recieved.. state: ");
+            else
+                return false;
             return true;
         case binr::kSystemAssistId:
             if (system == kGps) {
@@ -107,10 +110,17 @@ bool chooseSlot(AssistStore& store, const BinrFrameReader& reader, ChosenSlot& c
 
 void showIndicator(const ChosenSlot& slot, AssistedPageView& page, bool on) {
     switch (slot.indicator) {
-        case Indicator::Satellite: page.showSatelliteAssist(slot.system, slot.satellite, on); break;
-        case Indicator::System: page.showSystemAssist(slot.system, on); break;
-        case Indicator::Common: page.showCommonAssist(on); break;
-        case Indicator::None: break;
+        case Indicator::Satellite:
+            page.showSatelliteAssist(slot.system, slot.satellite, on);
+            break;
+        case Indicator::System:
+            page.showSystemAssist(slot.system, on);
+            break;
+        case Indicator::Common:
+            page.showCommonAssist(on);
+            break;
+        case Indicator::None:
+            break;
     }
 }
 
@@ -131,7 +141,7 @@ int parseAssistByte(AssistStore& store, std::uint8_t byte, BinrFrameReader& read
 
     const std::string hh = hexByte(id);
     log.appendLog("**********BinrASSIST " + hh + slot.tag + std::to_string(*slot.state) +
-                       " .. received bytes: " + std::to_string(*slot.length));
+                  " .. received bytes: " + std::to_string(*slot.length));
 
     if (*slot.state == SlotStored) {
         showIndicator(slot, page, true);

@@ -16,8 +16,8 @@
 class AssistedChunkHandler : public StreamPage {
 public:
     // `endReception` closes the caster connection for good (the caster link's end of reception).
-    AssistedChunkHandler(AssistedPageView& page, OperatorLogView& log, AssistStore& store, BinrFrameReader& casterReader,
-                         std::function<void()> endReception);
+    AssistedChunkHandler(AssistedPageView& page, OperatorLogView& log, AssistStore& store,
+                         BinrFrameReader& casterReader, std::function<void()> endReception);
 
     // Logs the chunk as a hex dump and feeds it to the store; starts the end-of-set timer when
     // the set repeats.

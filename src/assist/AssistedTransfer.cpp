@@ -41,9 +41,9 @@ StoredBody bodyOf(const AssistSlot<Capacity>& slot) {
 struct ResendEntry {
     std::string_view item;  // as the send-order box shows it, also the start of the "Don't have" text
     std::uint8_t id;
-    std::uint16_t wanted;   // its bit in the request's message mask
-    bool perSystem;         // the "Don't have" text names the system
-    bool perSatellite;      // one slot per satellite of the request's satellite mask
+    std::uint16_t wanted;  // its bit in the request's message mask
+    bool perSystem;        // the "Don't have" text names the system
+    bool perSatellite;     // one slot per satellite of the request's satellite mask
     bool pauseAfter;
     StoredBody (*slot)(const AssistStore& store, bool gps, int satellite);
 };
@@ -56,9 +56,13 @@ constexpr ResendEntry kResendTable[] = {
     {"0x64", binr::kCommonAssistId, binr::kWantsCommonAssist, false, false, false,
      [](const AssistStore& store, bool, int) { return bodyOf(store.slot_64); }},
     {"0x65", binr::kSystemParametersId, binr::kWantsSystemParameters, true, false, false,
-     [](const AssistStore& store, bool gps, int) { return gps ? bodyOf(store.slot_65_gps) : bodyOf(store.slot_65_gln); }},
+     [](const AssistStore& store, bool gps, int) {
+         return gps ? bodyOf(store.slot_65_gps) : bodyOf(store.slot_65_gln);
+     }},
     {"0x63", binr::kSystemAssistId, binr::kWantsSystemAssist, true, false, true,
-     [](const AssistStore& store, bool gps, int) { return gps ? bodyOf(store.slot_63_gps) : bodyOf(store.slot_63_gln); }},
+     [](const AssistStore& store, bool gps, int) {
+         return gps ? bodyOf(store.slot_63_gps) : bodyOf(store.slot_63_gln);
+     }},
     {"0x62", binr::kSatelliteAssistId, binr::kWantsSatelliteAssist, true, true, false,
      [](const AssistStore& store, bool gps, int satellite) {
          return gps ? bodyOf(store.slots_62_gps[satellite]) : bodyOf(store.slots_62_gln[satellite]);
@@ -152,7 +156,8 @@ bool AssistedTransfer::SendReferencePosition() {
     }
     const std::string latitude = page_.latitudeText();
     const std::string longitude = page_.longitudeText();
-    if ((!contains(latitude, 'N') && !contains(latitude, 'S')) || (!contains(longitude, 'E') && !contains(longitude, 'W'))) {
+    if ((!contains(latitude, 'N') && !contains(latitude, 'S')) ||
+        (!contains(longitude, 'E') && !contains(longitude, 'W'))) {
         log_.appendLog(kBadCoordinates);
         Send(binr::kReferencePositionId, slot);
         return true;
@@ -224,7 +229,8 @@ void AssistedTransfer::ResendForPriority(int box, const ResendRequest& request) 
     if (request.gln_messages != 0) ResendSystem(item, request.gln_messages, request.gln_satellites, false);
 }
 
-void AssistedTransfer::ResendSystem(const std::string& item, std::uint16_t messages, std::uint32_t satellites, bool gps) {
+void AssistedTransfer::ResendSystem(const std::string& item, std::uint16_t messages, std::uint32_t satellites,
+                                    bool gps) {
     const auto entry = std::find_if(std::begin(kResendTable), std::end(kResendTable),
                                     [&item](const ResendEntry& e) { return e.item == item; });
     if (entry == std::end(kResendTable) || !(messages & entry->wanted)) return;

@@ -14,9 +14,9 @@
 #include <vector>
 
 struct TtffCycle {
-    int number = 0;  // from 1
-    DateTime start = 0;            // local time of day, as shown and saved
-    Clock::Steady startSteady{};   // the same moment on the steady clock, for the wait limit
+    int number = 0;               // from 1
+    DateTime start = 0;           // local time of day, as shown and saved
+    Clock::Steady startSteady{};  // the same moment on the steady clock, for the wait limit
     bool assisted = false;
     TtffOutcome ttff;  // nothing while it runs and when it timed out
 };

@@ -32,7 +32,9 @@ std::string ttffReport(const TtffCampaign& campaign) {
     csv += "\nstatistic,assisted,unassisted\n";
     const TtffStatistics assisted = TtffStatistics::Of(campaign.outcomes(true));
     const TtffStatistics unassisted = TtffStatistics::Of(campaign.outcomes(false));
-    auto count = [&](const char* name, int a, int u) { csv += std::string(name) + "," + std::to_string(a) + "," + std::to_string(u) + "\n"; };
+    auto count = [&](const char* name, int a, int u) {
+        csv += std::string(name) + "," + std::to_string(a) + "," + std::to_string(u) + "\n";
+    };
     auto value = [&](const char* name, std::optional<double> TtffStatistics::*field) {
         csv += std::string(name) + "," + seconds(assisted.*field) + "," + seconds(unassisted.*field) + "\n";
     };
@@ -53,6 +55,7 @@ std::string ttffReport(const TtffCampaign& campaign) {
     std::snprintf(head, sizeof head, "\ncriterion,%g %% within %g s\n", criterion.percentile, criterion.limitSeconds);
     csv += head;
     csv += std::string("verdict,") + (!verdict.decided ? "" : verdict.pass ? "pass" : "fail") + "\n";
-    csv += "reached_s," + (verdict.decided && !verdict.reached ? std::string("timeout") : seconds(verdict.reached)) + "\n";
+    csv +=
+        "reached_s," + (verdict.decided && !verdict.reached ? std::string("timeout") : seconds(verdict.reached)) + "\n";
     return csv;
 }

@@ -18,8 +18,8 @@ struct BinrFrameWriter {
     static std::int16_t EscapeBody(const std::uint8_t* body, std::uint16_t length, std::uint8_t* out,
                                    std::uint16_t capacity);
     // The plain frame; its length, or -1. The capacity must be at least 4.
-    static std::int16_t WriteFrame(std::uint8_t id, const std::uint8_t* body, std::uint16_t length,
-                                   std::uint8_t* out, std::uint16_t capacity);
+    static std::int16_t WriteFrame(std::uint8_t id, const std::uint8_t* body, std::uint16_t length, std::uint8_t* out,
+                                   std::uint16_t capacity);
     // The checked frame; its length, or -1. The capacity must be at least 9.
     static std::int16_t WriteCheckedFrame(std::uint8_t id, const std::uint8_t* body, std::uint16_t length,
                                           std::uint8_t* out, std::uint16_t capacity);

@@ -17,15 +17,15 @@ inline constexpr std::uint8_t kTransferEndId = 0x27;
 inline constexpr std::uint8_t kOutputRequestId = 0xD7;  // asks the receiver to report a message
 
 // Assistance messages, from the caster to the bench and from the bench to the receiver.
-inline constexpr std::uint8_t kSatelliteAssistId = 0x62;  // one per satellite and system
-inline constexpr std::uint8_t kSystemAssistId = 0x63;     // one per system
-inline constexpr std::uint8_t kCommonAssistId = 0x64;     // one, no system byte
-inline constexpr std::uint8_t kSystemParametersId = 0x65; // one per system
+inline constexpr std::uint8_t kSatelliteAssistId = 0x62;   // one per satellite and system
+inline constexpr std::uint8_t kSystemAssistId = 0x63;      // one per system
+inline constexpr std::uint8_t kCommonAssistId = 0x64;      // one, no system byte
+inline constexpr std::uint8_t kSystemParametersId = 0x65;  // one per system
 inline constexpr std::uint8_t kReferencePositionId = 0x6A;
 inline constexpr std::uint8_t kReferenceTimeId = 0x6B;
 
 // Reports of the receiver.
-inline constexpr std::uint8_t kAssistRequestId = 0x6F;        // what assistance it still wants
+inline constexpr std::uint8_t kAssistRequestId = 0x6F;  // what assistance it still wants
 inline constexpr std::uint8_t kNavigationSolutionId = 0x88;
 
 // Body byte 0 of the per-system messages (0x62, 0x63, 0x65) and of 0x6F.

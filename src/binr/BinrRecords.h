@@ -71,9 +71,9 @@ struct Msg41 {
 
 // 0x6F, the receiver's request for assistance data.
 struct Msg6F {
-    std::uint8_t system = 0;            // 1 GPS, 2 GLONASS
-    std::uint16_t message_mask = 0;     // which assistance messages are wanted
-    std::uint32_t satellite_mask = 0;   // bit i: satellite i + 1
+    std::uint8_t system = 0;           // 1 GPS, 2 GLONASS
+    std::uint16_t message_mask = 0;    // which assistance messages are wanted
+    std::uint32_t satellite_mask = 0;  // bit i: satellite i + 1
 };
 
 // 0x93: a 16-byte header followed by 5-byte entries (a number byte and a 4-byte value).

@@ -52,7 +52,7 @@ bool CaptureFiles::CaptureBinrFrame(std::uint8_t id, const BinrFrameReader& read
     searchName(binr);
     const auto bodyLength = static_cast<std::uint16_t>(reader.count > 0 ? reader.count - 1 : 0);
     const std::int16_t length = BinrFrameWriter::WriteFrame(id, reader.buffer.data() + 1, bodyLength, frame.data(),
-                                                             static_cast<std::uint16_t>(frame.size()));
+                                                            static_cast<std::uint16_t>(frame.size()));
     if (length < 0) return false;
     return append(binr, frame.data(), static_cast<std::size_t>(length));
 }

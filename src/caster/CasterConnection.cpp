@@ -11,17 +11,18 @@ void openCasterConnection(CasterSocket& socket, const CasterRoute& route, std::s
                     if (!connected) return done(false);
                     if (!route.throughProxy) return done(socket.send(request.data(), request.size()));
                     if (!socket.send(route.tunnelRequest.data(), route.tunnelRequestLength)) return done(false);
-                    socket.readReplyHead(proxyAnswer, [&socket, &log, request, done](const std::optional<std::string>& status) {
-                        if (!status) {
-                            log.appendLog("Proxy gave no answer to the tunnel request");
-                            return done(false);
-                        }
-                        if (!tunnelOpened(*status)) {
-                            log.appendLog("Proxy refused the tunnel: " + printableText(*status));
-                            return done(false);
-                        }
-                        done(socket.send(request.data(), request.size()));
-                    });
+                    socket.readReplyHead(proxyAnswer,
+                                         [&socket, &log, request, done](const std::optional<std::string>& status) {
+                                             if (!status) {
+                                                 log.appendLog("Proxy gave no answer to the tunnel request");
+                                                 return done(false);
+                                             }
+                                             if (!tunnelOpened(*status)) {
+                                                 log.appendLog("Proxy refused the tunnel: " + printableText(*status));
+                                                 return done(false);
+                                             }
+                                             done(socket.send(request.data(), request.size()));
+                                         });
                 });
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 struct CasterParams {
-    char host[32]{};        // dotted address ":" port, e.g. 192.168.1.10:2101
+    char host[32]{};  // dotted address ":" port, e.g. 192.168.1.10:2101
     char login[16]{};
     char password[16]{};
     char mountpoint[16]{};  // without a leading slash

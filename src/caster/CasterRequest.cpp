@@ -2,8 +2,7 @@
 
 #include "caster/RequestWriter.h"
 
-std::uint16_t buildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
-                                 NtripVersion version) {
+std::uint16_t buildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params, NtripVersion version) {
     RequestWriter out(buffer, capacity);
     out.put("GET /");
     out.put(params.mountpoint);

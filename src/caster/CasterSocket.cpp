@@ -73,8 +73,7 @@ bool CasterSocket::send(const char* bytes, std::size_t count) {
     return socket_->write(bytes, static_cast<qint64>(count)) == static_cast<qint64>(count);
 }
 
-void CasterSocket::readReplyHead(std::chrono::milliseconds wait,
-                                 std::function<void(std::optional<std::string>)> done) {
+void CasterSocket::readReplyHead(std::chrono::milliseconds wait, std::function<void(std::optional<std::string>)> done) {
     head_.clear();
     headLine_.reset();
     pending_ = [this, done = std::move(done)](bool ok) { done(ok ? headLine_ : std::nullopt); };

@@ -42,9 +42,12 @@ ChunkedDecoder::State ChunkedDecoder::feed(const std::uint8_t* bytes, std::size_
             case Step::Extension:
                 // ";name=value" extensions and blanks up to CR LF are skipped.
                 ++at;
-                if (c == '\r') step_ = Step::SizeEnd;
-                else if (c == '\n') step_ = remaining_ == 0 ? Step::Trailer : Step::Data;
-                else if (++trailerLineLength_ > kMaxLineLength) fail();
+                if (c == '\r')
+                    step_ = Step::SizeEnd;
+                else if (c == '\n')
+                    step_ = remaining_ == 0 ? Step::Trailer : Step::Data;
+                else if (++trailerLineLength_ > kMaxLineLength)
+                    fail();
                 if (step_ == Step::Trailer) trailerLineLength_ = 0;
                 break;
             case Step::SizeEnd:
@@ -63,9 +66,12 @@ ChunkedDecoder::State ChunkedDecoder::feed(const std::uint8_t* bytes, std::size_
             }
             case Step::DataCr:
                 ++at;
-                if (c == '\n') step_ = Step::Size, sizeDigits_ = 0;
-                else if (c == '\r') step_ = Step::DataLf;
-                else fail();
+                if (c == '\n')
+                    step_ = Step::Size, sizeDigits_ = 0;
+                else if (c == '\r')
+                    step_ = Step::DataLf;
+                else
+                    fail();
                 break;
             case Step::DataLf:
                 ++at;

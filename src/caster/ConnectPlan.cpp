@@ -54,9 +54,8 @@ std::string planConnect(const CasterRequestFields& fields, const ProxySettings& 
         if (std::string problem = checkUser(proxy.user, "proxy user name"); !problem.empty()) return problem;
         route.address = proxyAddress.text;
         route.port = static_cast<std::uint16_t>(std::stoul(proxyPort.text));
-        route.tunnelRequestLength =
-            buildProxyConnectRequest(route.tunnelRequest.data(), route.tunnelRequest.size(), host, proxy.user,
-                                     proxy.password);
+        route.tunnelRequestLength = buildProxyConnectRequest(route.tunnelRequest.data(), route.tunnelRequest.size(),
+                                                             host, proxy.user, proxy.password);
         if (route.tunnelRequestLength == 0) return "proxy user name and password do not fit in the proxy request";
     } else {
         route.address = address.text;

@@ -6,10 +6,10 @@
 #include <string_view>
 
 struct HttpReplyHead {
-    bool complete = false;    // the empty line that ends the head has arrived
-    std::size_t length = 0;   // bytes of the head with its empty line, when complete
-    bool chunked = false;     // "Transfer-Encoding: chunked"
-    bool sourcetable = false; // "Content-Type: gnss/sourcetable"
+    bool complete = false;     // the empty line that ends the head has arrived
+    std::size_t length = 0;    // bytes of the head with its empty line, when complete
+    bool chunked = false;      // "Transfer-Encoding: chunked"
+    bool sourcetable = false;  // "Content-Type: gnss/sourcetable"
 };
 
 // Looks at the bytes received so far from the start of the reply; lines may end in CR LF or LF,

@@ -123,8 +123,8 @@ void NtripSession::sendGga() {
     const std::string sentence = buildGgaSentence(options_.gga->position, lastGga_);
     if (sentence.empty() || !tcpClient_.send(sentence.data(), sentence.size()) || ggaLogged_) return;
     ggaLogged_ = true;
-    log_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) + " s: " +
-                        sentence.substr(0, sentence.size() - 2));
+    log_.appendLog("GGA sent every " + std::to_string(options_.gga->period.count()) +
+                   " s: " + sentence.substr(0, sentence.size() - 2));
 }
 
 void NtripSession::startPlayback(const std::filesystem::path& recording, PlaybackNext next) {
@@ -218,8 +218,7 @@ bool NtripSession::takeReceived(const std::uint8_t* bytes, int count) {
             return false;
         }
         if (head.sourcetable) {
-            log_.appendLog("Caster has no mountpoint " + std::string(params_.mountpoint) +
-                                ": it sent its sourcetable");
+            log_.appendLog("Caster has no mountpoint " + std::string(params_.mountpoint) + ": it sent its sourcetable");
             disconnectFromCaster();
             return false;
         }

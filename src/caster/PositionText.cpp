@@ -32,10 +32,10 @@ int hemisphere(std::string_view letter, Axis axis) {
         int sign;
     };
     static constexpr Letter kLetters[] = {
-        {"N", Axis::Latitude, 1},   {"n", Axis::Latitude, 1},   {"S", Axis::Latitude, -1},  {"s", Axis::Latitude, -1},
-        {"С", Axis::Latitude, 1},   {"с", Axis::Latitude, 1},   {"Ю", Axis::Latitude, -1},  {"ю", Axis::Latitude, -1},
-        {"E", Axis::Longitude, 1},  {"e", Axis::Longitude, 1},  {"W", Axis::Longitude, -1}, {"w", Axis::Longitude, -1},
-        {"В", Axis::Longitude, 1},  {"в", Axis::Longitude, 1},  {"З", Axis::Longitude, -1}, {"з", Axis::Longitude, -1},
+        {"N", Axis::Latitude, 1},  {"n", Axis::Latitude, 1},  {"S", Axis::Latitude, -1},  {"s", Axis::Latitude, -1},
+        {"С", Axis::Latitude, 1},  {"с", Axis::Latitude, 1},  {"Ю", Axis::Latitude, -1},  {"ю", Axis::Latitude, -1},
+        {"E", Axis::Longitude, 1}, {"e", Axis::Longitude, 1}, {"W", Axis::Longitude, -1}, {"w", Axis::Longitude, -1},
+        {"В", Axis::Longitude, 1}, {"в", Axis::Longitude, 1}, {"З", Axis::Longitude, -1}, {"з", Axis::Longitude, -1},
     };
     for (const Letter& l : kLetters)
         if (l.text == letter && l.axis == axis) return l.sign;

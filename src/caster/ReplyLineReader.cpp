@@ -10,7 +10,8 @@ std::uint8_t feedReplyByte(ReplyLineReader& reader, std::uint8_t byte, OperatorL
         reader.position = 0;
         static constexpr char kAccepted[] = "ICY 200 OK";
         constexpr std::size_t kAcceptedLength = sizeof kAccepted - 1;
-        const bool accepted = length >= kAcceptedLength && std::memcmp(reader.line.data(), kAccepted, kAcceptedLength) == 0;
+        const bool accepted =
+            length >= kAcceptedLength && std::memcmp(reader.line.data(), kAccepted, kAcceptedLength) == 0;
         return accepted ? ReplyAccepted : ReplyRejected;
     }
     if (reader.position >= reader.line.size()) {

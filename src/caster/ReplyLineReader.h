@@ -13,7 +13,7 @@ inline constexpr std::uint8_t ReplyRejected = 2;  // any value other than 0 and 
 
 struct ReplyLineReader {
     std::array<std::uint8_t, 1000> line{};
-    std::uint16_t position = 0;                    // bytes collected, 0..1000
+    std::uint16_t position = 0;                     // bytes collected, 0..1000
     std::uint8_t ReplyHeaderState = ReplyAwaiting;  // kept by the assisted stream
 };
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 enum class ReplyVerdict {
-    Incomplete,   // the first line has not ended yet
+    Incomplete,  // the first line has not ended yet
     Accepted,
     Sourcetable,
     Refused,

@@ -100,7 +100,8 @@ std::optional<double> distanceKm(const SourcetableStream& stream, double latitud
 std::optional<StreamMode> suggestedMode(std::string_view format) {
     std::string upper;
     for (const char c : format)
-        if (c != ' ' && c != '_' && c != '-') upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        if (c != ' ' && c != '_' && c != '-')
+            upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     if (upper.starts_with("RTCM2")) return StreamMode::DIFF;
     if (upper.starts_with("RTCM3")) return StreamMode::RTK;
     return std::nullopt;

@@ -24,7 +24,7 @@ struct SourcetableStream {
     std::string country;
     std::optional<double> latitude;   // degrees, north positive
     std::optional<double> longitude;  // degrees, east positive
-    bool nmea = false;          // the caster wants the rover's position (GGA)
+    bool nmea = false;                // the caster wants the rover's position (GGA)
     bool networkSolution = false;
     std::string generator;
     std::string compression;

@@ -40,7 +40,8 @@ std::string_view written(SourcetableRows::NumberText& scratch, double value, int
 SourcetableRows::SourcetableRows(std::string text, std::optional<std::pair<double, double>> reference)
     : text_(std::move(text)), reference_(reference) {
     // Offsets are kept in 32 bits: far beyond what any caster sends (the link takes 4 MiB).
-    if (text_.size() > std::numeric_limits<std::uint32_t>::max()) text_.resize(std::numeric_limits<std::uint32_t>::max());
+    if (text_.size() > std::numeric_limits<std::uint32_t>::max())
+        text_.resize(std::numeric_limits<std::uint32_t>::max());
     rest_ = skipSourcetableHead(text_);
     // One record a line at most, so the records never move while the table is read.
     records_.reserve(static_cast<std::size_t>(std::count(rest_.begin(), rest_.end(), '\n')) + 1);
@@ -82,26 +83,41 @@ bool SourcetableRows::read(std::size_t lines) {
 
 std::optional<std::size_t> SourcetableRows::textField(SourcetableColumn column) const {
     switch (column) {
-    case SourcetableColumn::Mountpoint: return 0;
-    case SourcetableColumn::Identifier: return 1;
-    case SourcetableColumn::Format: return 2;
-    case SourcetableColumn::FormatDetails: return 3;
-    case SourcetableColumn::NavSystems: return 4;
-    case SourcetableColumn::Country: return 5;
-    case SourcetableColumn::Authentication: return 6;
-    default: return std::nullopt;
+        case SourcetableColumn::Mountpoint:
+            return 0;
+        case SourcetableColumn::Identifier:
+            return 1;
+        case SourcetableColumn::Format:
+            return 2;
+        case SourcetableColumn::FormatDetails:
+            return 3;
+        case SourcetableColumn::NavSystems:
+            return 4;
+        case SourcetableColumn::Country:
+            return 5;
+        case SourcetableColumn::Authentication:
+            return 6;
+        default:
+            return std::nullopt;
     }
 }
 
 double SourcetableRows::number(const Record& record, SourcetableColumn column) const {
     switch (column) {
-    case SourcetableColumn::Carrier: return record.carrier;
-    case SourcetableColumn::Latitude: return record.latitude;
-    case SourcetableColumn::Longitude: return record.longitude;
-    case SourcetableColumn::Nmea: return record.nmea ? 1 : 0;
-    case SourcetableColumn::Bitrate: return record.bitrate;
-    case SourcetableColumn::Distance: return record.distance;
-    default: return kMissing;
+        case SourcetableColumn::Carrier:
+            return record.carrier;
+        case SourcetableColumn::Latitude:
+            return record.latitude;
+        case SourcetableColumn::Longitude:
+            return record.longitude;
+        case SourcetableColumn::Nmea:
+            return record.nmea ? 1 : 0;
+        case SourcetableColumn::Bitrate:
+            return record.bitrate;
+        case SourcetableColumn::Distance:
+            return record.distance;
+        default:
+            return kMissing;
     }
 }
 
@@ -109,10 +125,13 @@ std::string_view SourcetableRows::cell(std::size_t row, SourcetableColumn column
     const Record& record = records_[row];
     if (const std::optional<std::size_t> field = textField(column)) return view(record.text[*field]);
     switch (column) {
-    case SourcetableColumn::Latitude:
-    case SourcetableColumn::Longitude: return written(scratch, number(record, column), 2);
-    case SourcetableColumn::Distance: return written(scratch, record.distance, 1);
-    default: return written(scratch, number(record, column), 0);
+        case SourcetableColumn::Latitude:
+        case SourcetableColumn::Longitude:
+            return written(scratch, number(record, column), 2);
+        case SourcetableColumn::Distance:
+            return written(scratch, record.distance, 1);
+        default:
+            return written(scratch, number(record, column), 0);
     }
 }
 

@@ -72,7 +72,7 @@ private:
     struct Record {
         Span line;
         std::array<Span, kTextFields> text;
-        double latitude;   // NaN when the entry gives none
+        double latitude;  // NaN when the entry gives none
         double longitude;
         double distance;
         std::int32_t bitrate;

@@ -31,7 +31,8 @@ bool validIpv6(std::string_view address) {
 }
 
 std::optional<int> portNumber(std::string_view text) {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     int port = 0;
     std::from_chars(text.data(), text.data() + text.size(), port);
@@ -40,9 +41,8 @@ std::optional<int> portNumber(std::string_view text) {
 }
 
 bool validMountpoint(std::string_view mount) {
-    return !mount.empty() && std::all_of(mount.begin(), mount.end(), [](char c) {
-        return isLetterOrDigit(c) || c == '.' || c == '_' || c == '-';
-    });
+    return !mount.empty() && std::all_of(mount.begin(), mount.end(),
+                                         [](char c) { return isLetterOrDigit(c) || c == '.' || c == '_' || c == '-'; });
 }
 
 CasterSpecParse refused(std::string reason) { return {std::nullopt, std::move(reason)}; }
@@ -82,8 +82,7 @@ CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string
     const std::string_view address = rest.substr(0, slash);
     const std::string_view mount = rest.substr(slash + 1);
     if (mount.empty()) return refused("CASTER has no mountpoint after '/'");
-    if (!validMountpoint(mount))
-        return refused("CASTER mountpoint may hold only letters, digits, '.', '_' and '-'");
+    if (!validMountpoint(mount)) return refused("CASTER mountpoint may hold only letters, digits, '.', '_' and '-'");
     spec.mountpoint = std::string(mount);
 
     std::string_view portText;

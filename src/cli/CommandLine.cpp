@@ -14,7 +14,8 @@ Invocation failure(std::string line) {
     Invocation invocation;
     invocation.kind = Invocation::Kind::Error;
     // One line, whatever the arguments held.
-    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; }, '?');
     invocation.text = std::move(line);
     return invocation;
 }

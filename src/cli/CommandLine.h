@@ -15,8 +15,8 @@
 struct Invocation {
     enum class Kind { Run, Help, Error };
     Kind kind = Kind::Error;
-    std::string text;                       // the help text, or the error line without its newline
-    const CommandSpec* command = nullptr;   // for a run
+    std::string text;                      // the help text, or the error line without its newline
+    const CommandSpec* command = nullptr;  // for a run
     OptionValues options;
     std::vector<std::string> positional;
 };

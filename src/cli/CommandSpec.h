@@ -6,8 +6,8 @@
 #include <vector>
 
 struct OptionSpec {
-    std::string name;         // the long option, without its dashes; also the key in a config file
-    std::string valueName;    // empty for a flag
+    std::string name;       // the long option, without its dashes; also the key in a config file
+    std::string valueName;  // empty for a flag
     std::string description;
 
     bool isFlag() const { return valueName.empty(); }
@@ -15,8 +15,8 @@ struct OptionSpec {
 
 struct CommandSpec {
     std::string name;
-    std::string synopsis;     // "monitor --file FILE [--json] [--every S]"
-    std::string summary;      // one line for the program's help
+    std::string synopsis;  // "monitor --file FILE [--json] [--every S]"
+    std::string summary;   // one line for the program's help
     std::vector<OptionSpec> options;
 
     const OptionSpec* option(const std::string& optionName) const;

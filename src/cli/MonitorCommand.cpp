@@ -34,7 +34,8 @@ ExitCode refuse(const MonitorRun& run, const std::string& reason) {
 std::optional<double> number(const std::string& text) {
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -43,14 +44,16 @@ std::string secondsText(milliseconds time) { return fixed(static_cast<double>(ti
 }  // namespace
 
 ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>& positional, const MonitorRun& run) {
-    if (!positional.empty()) return refuse(run, "takes no arguments besides its options; the stream comes from --file FILE");
+    if (!positional.empty())
+        return refuse(run, "takes no arguments besides its options; the stream comes from --file FILE");
     const auto file = options.value("file");
     if (!file || file->empty()) return refuse(run, "--file FILE is required");
     const bool json = options.flag("json");
     std::optional<milliseconds> every;
     if (const auto text = options.value("every")) {
         const auto seconds = number(*text);
-        if (!seconds || *seconds < 0.1 || *seconds > 1e7) return refuse(run, "--every must be a number of seconds from 0.1");
+        if (!seconds || *seconds < 0.1 || *seconds > 1e7)
+            return refuse(run, "--every must be a number of seconds from 0.1");
         every = milliseconds{std::llround(*seconds * 1000.0)};
     }
     if (json && every) return refuse(run, "--every prints the tables, which --json leaves out: give one of them");
@@ -58,7 +61,8 @@ ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>&
     if (const auto text = options.value("bytes-per-second")) {
         const auto rate = number(*text);
         if (!rate || *rate != std::floor(*rate) || *rate < 1 || *rate > kMostBytesPerSecond)
-            return refuse(run, "--bytes-per-second must be a whole number from 1 to " + std::to_string(kMostBytesPerSecond));
+            return refuse(run,
+                          "--bytes-per-second must be a whole number from 1 to " + std::to_string(kMostBytesPerSecond));
         bytesPerSecond = static_cast<int>(*rate);
     }
 
@@ -91,8 +95,8 @@ ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>&
         const std::size_t percent = size == 0 ? 100 : fed * 100 / size;
         if (percent >= shownPercent + progressStep || (percent == 100 && shownPercent != 100)) {
             shownPercent = percent - percent % progressStep;
-            run.progress.show("Reading " + *file + ": " + std::to_string(percent) + "%, " + secondsText(clock.elapsed()) +
-                              " s of stream");
+            run.progress.show("Reading " + *file + ": " + std::to_string(percent) + "%, " +
+                              secondsText(clock.elapsed()) + " s of stream");
         }
         if (every && clock.elapsed() >= nextReport) {
             run.progress.finish();

@@ -14,9 +14,9 @@
 #include <vector>
 
 struct MonitorRun {
-    std::ostream& out;        // results
-    std::ostream& errors;     // the one line of an error
-    ProgressLine& progress;   // on stderr
+    std::ostream& out;                            // results
+    std::ostream& errors;                         // the one line of an error
+    ProgressLine& progress;                       // on stderr
     std::chrono::system_clock::time_point start;  // the stream clock's first instant
 };
 

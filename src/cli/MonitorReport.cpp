@@ -18,7 +18,8 @@ void writeMessageTable(std::ostream& out, const StreamModel& model, StreamModel:
     table.push_back(titles);
     for (const StreamModel::MessageRow& row : model.rows()) {
         std::array<std::string, kColumns> cells;
-        for (std::size_t c = 0; c < kColumns; ++c) cells[c] = messageCell(model, row, static_cast<MessageColumn>(c), now);
+        for (std::size_t c = 0; c < kColumns; ++c)
+            cells[c] = messageCell(model, row, static_cast<MessageColumn>(c), now);
         table.push_back(std::move(cells));
     }
     std::array<std::size_t, kColumns> widths{};

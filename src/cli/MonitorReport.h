@@ -9,8 +9,8 @@
 #include <string>
 
 struct MonitorReportHeading {
-    std::string title;          // the first line, e.g. "Stream time 10.0 s"
-    bool showLatency = true;    // a recording read at its own pace has no meaningful latency
+    std::string title;        // the first line, e.g. "Stream time 10.0 s"
+    bool showLatency = true;  // a recording read at its own pace has no meaningful latency
 };
 
 void writeMonitorReport(std::ostream& out, const StreamModel& model, StreamModel::TimePoint now,

@@ -19,9 +19,14 @@ namespace {
 ExitCode run(const QStringList& arguments) {
     const Invocation invocation = readCommandLine(arguments, satprobeCommands());
     switch (invocation.kind) {
-    case Invocation::Kind::Help: std::cout << invocation.text << std::flush; return ExitCode::Done;
-    case Invocation::Kind::Error: std::cerr << invocation.text << '\n' << std::flush; return ExitCode::Error;
-    case Invocation::Kind::Run: break;
+        case Invocation::Kind::Help:
+            std::cout << invocation.text << std::flush;
+            return ExitCode::Done;
+        case Invocation::Kind::Error:
+            std::cerr << invocation.text << '\n' << std::flush;
+            return ExitCode::Error;
+        case Invocation::Kind::Run:
+            break;
     }
     ProgressLine progress(std::cerr, isatty(STDERR_FILENO) == 1);
     // A whole second, so that what is counted per second does not depend on when the run began.

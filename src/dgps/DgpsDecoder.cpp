@@ -38,7 +38,9 @@ void takeRemainingBits(DgpsDecoder& d, std::uint8_t byte, int used) {
 
 // Entries counted by the data word count, at most the 12 a list holds. Only counted entries
 // are filled; each reads words of the message only.
-int satelliteCount(const DgpsDecoder& d) { return std::min(rtcm2CorrectionCount(d.dataWordCount), DgpsDecoder::kListSize); }
+int satelliteCount(const DgpsDecoder& d) {
+    return std::min(rtcm2CorrectionCount(d.dataWordCount), DgpsDecoder::kListSize);
+}
 
 // The corrections run on across the data words, after the two header words.
 BitReader dataBits(const DgpsDecoder& d) { return BitReader(d.words.data() + 6, 3u * d.dataWordCount); }
@@ -86,11 +88,16 @@ int decodeMessage(DgpsDecoder& d) {
     d.dataWordCount = static_cast<std::uint8_t>(header.dataWords);
     d.stationHealth = static_cast<std::uint8_t>(header.health);
     switch (d.messageType) {
-    case 1:
-    case 9: decodeGps(d); break;
-    case 31:
-    case 34: decodeGlonass(d); break;
-    default: break;
+        case 1:
+        case 9:
+            decodeGps(d);
+            break;
+        case 31:
+        case 34:
+            decodeGlonass(d);
+            break;
+        default:
+            break;
     }
     return d.messageType;
 }

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 struct DgpsGpsEntry {
-    std::uint8_t scaleFactor = 0;       // 1 bit
-    std::uint8_t udre = 0;              // 2 bits
-    std::uint8_t satelliteId = 0;       // 5 bits; the standard codes PRN 32 as 0
+    std::uint8_t scaleFactor = 0;  // 1 bit
+    std::uint8_t udre = 0;         // 2 bits
+    std::uint8_t satelliteId = 0;  // 5 bits; the standard codes PRN 32 as 0
     std::int16_t pseudorangeCorrection = 0;
     std::int8_t rangeRateCorrection = 0;
     std::uint8_t issueOfData = 0;
@@ -59,10 +59,10 @@ struct DgpsDecoder {
 
 // Results of FeedDgpsByte besides the message types 1..63.
 enum : int {
-    kDgpsByteTaken = 0,       // word not complete, searching, or a carriage return
-    kDgpsRejected = -1,       // not a 6-of-8 byte (state unchanged), or a parity failure (while
-                              // searching: a look-alike preamble, and no good one later in the byte)
-    kDgpsWordAccepted = -2,   // a word was accepted, its message is not complete yet
+    kDgpsByteTaken = 0,      // word not complete, searching, or a carriage return
+    kDgpsRejected = -1,      // not a 6-of-8 byte (state unchanged), or a parity failure (while
+                             // searching: a look-alike preamble, and no good one later in the byte)
+    kDgpsWordAccepted = -2,  // a word was accepted, its message is not complete yet
 };
 
 void initDgpsDecoder(DgpsDecoder& decoder);

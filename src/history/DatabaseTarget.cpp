@@ -34,9 +34,7 @@ bool decode(std::string_view text, std::string& out) {
     return true;
 }
 
-bool isNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
-}
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.'; }
 
 bool allNameChars(std::string_view text) {
     for (char c : text)
@@ -87,7 +85,8 @@ std::variant<DatabaseTarget, HistoryError> DatabaseTarget::FromUrl(std::string_v
         host = host.substr(1, close - 1);
         if (host.empty()) return badUrl("неверный узел");
         for (char c : host)
-            if (std::isxdigit(static_cast<unsigned char>(c)) == 0 && c != ':' && c != '.') return badUrl("неверный узел");
+            if (std::isxdigit(static_cast<unsigned char>(c)) == 0 && c != ':' && c != '.')
+                return badUrl("неверный узел");
     } else {
         const std::size_t portColon = host.find(':');
         hasPort = portColon != std::string_view::npos;

@@ -14,7 +14,7 @@
 struct DatabaseTarget {
     enum class Engine { SQLite, PostgreSQL };
     Engine engine = Engine::SQLite;
-    std::string file;  // SQLite: the database file
+    std::string file;                            // SQLite: the database file
     std::string user, password, host, database;  // PostgreSQL
     int port = 5432;
 

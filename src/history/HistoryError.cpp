@@ -3,10 +3,18 @@
 std::string HistoryError::line() const {
     const char* what = "";
     switch (kind) {
-        case Kind::BadUrl: what = "История TTFF: неверный адрес базы"; break;
-        case Kind::CannotOpen: what = "История TTFF: не удалось открыть базу"; break;
-        case Kind::CannotWrite: what = "История TTFF: не удалось сохранить серию"; break;
-        case Kind::CannotRead: what = "История TTFF: не удалось прочитать серии"; break;
+        case Kind::BadUrl:
+            what = "История TTFF: неверный адрес базы";
+            break;
+        case Kind::CannotOpen:
+            what = "История TTFF: не удалось открыть базу";
+            break;
+        case Kind::CannotWrite:
+            what = "История TTFF: не удалось сохранить серию";
+            break;
+        case Kind::CannotRead:
+            what = "История TTFF: не удалось прочитать серии";
+            break;
     }
     return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
 }

@@ -6,10 +6,10 @@
 
 struct HistoryError {
     enum class Kind {
-        BadUrl,      // the connection URL does not parse
-        CannotOpen,  // the database cannot be reached, opened or its schema made
-        CannotWrite, // a series could not be stored; nothing of it was kept
-        CannotRead,  // the stored series could not be read
+        BadUrl,       // the connection URL does not parse
+        CannotOpen,   // the database cannot be reached, opened or its schema made
+        CannotWrite,  // a series could not be stored; nothing of it was kept
+        CannotRead,   // the stored series could not be read
     };
     Kind kind = Kind::CannotOpen;
     std::string detail;  // the reason, one line

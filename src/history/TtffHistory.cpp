@@ -146,8 +146,8 @@ std::optional<HistoryError> TtffHistory::open() {
         PrivateFile::KeepPrivate(file);
     }
     if (!QSqlDatabase::contains(connection_)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                                                    connection_);
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connection_);
         if (sqlite) {
             db.setDatabaseName(QString::fromStdString(target_.file));
             // A second bench writing to the same file waits its turn instead of failing.
@@ -220,14 +220,33 @@ std::optional<HistoryError> TtffHistory::store(TtffSeriesRecord& record) {
         q,
         "INSERT INTO ttff_series (id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted,"
         " criterion_percentile, criterion_limit_s, cycles, fixes, timeouts, mean_s, median_s, stdev_s, p68_s, p95_s,"
-        " min_s, max_s, verdict, reached_s) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {sid, QString::fromStdString(record.label), QString::fromStdString(record.port), stamp(record.start),
-         stamp(record.end), record.settings.cycles, record.settings.pauseSeconds, record.settings.waitLimitSeconds,
-         record.settings.assisted ? 1 : 0, record.settings.criterion.percentile, record.settings.criterion.limitSeconds,
-         s.cycles, s.fixes, s.timeouts, optionalValue(s.mean), optionalValue(s.median),
-         optionalValue(s.standardDeviation), optionalValue(s.percentile68), optionalValue(s.percentile95),
-         optionalValue(s.minimum), optionalValue(s.maximum),
-         QString::fromLatin1(!v.decided ? "" : v.pass ? "pass" : "fail"), optionalValue(v.reached)});
+        " min_s, max_s, verdict, reached_s) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)",
+        {sid,
+         QString::fromStdString(record.label),
+         QString::fromStdString(record.port),
+         stamp(record.start),
+         stamp(record.end),
+         record.settings.cycles,
+         record.settings.pauseSeconds,
+         record.settings.waitLimitSeconds,
+         record.settings.assisted ? 1 : 0,
+         record.settings.criterion.percentile,
+         record.settings.criterion.limitSeconds,
+         s.cycles,
+         s.fixes,
+         s.timeouts,
+         optionalValue(s.mean),
+         optionalValue(s.median),
+         optionalValue(s.standardDeviation),
+         optionalValue(s.percentile68),
+         optionalValue(s.percentile95),
+         optionalValue(s.minimum),
+         optionalValue(s.maximum),
+         QString::fromLatin1(!v.decided ? ""
+                             : v.pass   ? "pass"
+                                        : "fail"),
+         optionalValue(v.reached)});
     if (!series) return rollBack();
     for (const TtffSeriesCycle& cycle : record.cycles) {
         if (!run(q,
@@ -293,7 +312,7 @@ HistoryResult<TtffSeriesRecord> TtffHistory::load(const std::string& id) {
         return result;
     }
     while (q.next())
-        result.value.cycles.push_back(
-            {q.value(0).toInt(), fromStamp(q.value(1).toString()), q.value(2).toInt() != 0, optionalDouble(q.value(3))});
+        result.value.cycles.push_back({q.value(0).toInt(), fromStamp(q.value(1).toString()), q.value(2).toInt() != 0,
+                                       optionalDouble(q.value(3))});
     return result;
 }

@@ -54,8 +54,10 @@ TtffHistoryWorker::~TtffHistoryWorker() {
     }
     const std::string line = "История TTFF: запись в " + target_.shown() + " не закончилась за " +
                              std::to_string(shutdownBound_.count()) + " мс; ещё в очереди: " + std::to_string(waiting);
-    if (log_) log_(line);
-    else qWarning("%s", line.c_str());
+    if (log_)
+        log_(line);
+    else
+        qWarning("%s", line.c_str());
     (void)thread_.release();
 }
 
@@ -82,7 +84,8 @@ void TtffHistoryWorker::serve(const std::shared_ptr<State>& state) {
         }
         std::function<void()> answer = job.work(history);
         const std::lock_guard lock(state->mutex);
-        if (answer && state->replies) QMetaObject::invokeMethod(state->replies, std::move(answer), Qt::QueuedConnection);
+        if (answer && state->replies)
+            QMetaObject::invokeMethod(state->replies, std::move(answer), Qt::QueuedConnection);
     }
     history.reset();  // its connection is closed on the thread that opened it
 }
@@ -96,10 +99,12 @@ void TtffHistoryWorker::setTarget(DatabaseTarget target) {
 }
 
 void TtffHistoryWorker::store(TtffSeriesRecord record, Stored done) {
-    enqueue(Kind::Write, [record = std::move(record), done = std::move(done)](std::unique_ptr<TtffHistory>& history) mutable {
-        const std::optional<HistoryError> error = history->store(record);
-        return std::function<void()>([record = std::move(record), error, done = std::move(done)] { done(record, error); });
-    });
+    enqueue(Kind::Write,
+            [record = std::move(record), done = std::move(done)](std::unique_ptr<TtffHistory>& history) mutable {
+                const std::optional<HistoryError> error = history->store(record);
+                return std::function<void()>(
+                    [record = std::move(record), error, done = std::move(done)] { done(record, error); });
+            });
 }
 
 void TtffHistoryWorker::labels(Answer<std::vector<std::string>> done) {

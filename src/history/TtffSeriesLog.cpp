@@ -31,7 +31,8 @@ void TtffSeriesLog::SeriesChanged() {
     const bool ended = wasRunning_ && !running;
     wasRunning_ = running;
     if (!ended || campaign_.finishedCycles() == 0) return;
-    TtffSeriesRecord record = TtffSeriesRecord::Of(campaign_, label_, port_ ? port_() : std::string(), clock_.localNow());
+    TtffSeriesRecord record =
+        TtffSeriesRecord::Of(campaign_, label_, port_ ? port_() : std::string(), clock_.localNow());
     worker_.store(std::move(record), [this](const TtffSeriesRecord& stored, const std::optional<HistoryError>& error) {
         for (const auto& listener : listeners_) listener(stored, error);
     });

@@ -1,7 +1,6 @@
 #include "history/TtffSeriesRecord.h"
 
-TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, std::string label, std::string port,
-                                      DateTime end) {
+TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, std::string label, std::string port, DateTime end) {
     TtffSeriesRecord record;
     record.label = std::move(label);
     record.port = std::move(port);

@@ -21,8 +21,8 @@ struct KeplerEphemeris {
 };
 
 struct GlonassEphemeris {
-    int satellite = 0;               // slot 1..24
-    double tb = 0;                   // reference time, seconds of the day in Moscow time (UTC + 3 h)
+    int satellite = 0;                     // slot 1..24
+    double tb = 0;                         // reference time, seconds of the day in Moscow time (UTC + 3 h)
     std::array<double, 3> position{};      // PZ-90, m
     std::array<double, 3> velocity{};      // m/s
     std::array<double, 3> acceleration{};  // luni-solar, m/s^2

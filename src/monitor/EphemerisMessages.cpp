@@ -52,51 +52,52 @@ std::optional<KeplerEphemeris> readKeplerEphemeris(BitReader& bits, int type) {
     Reader r{bits};
     KeplerEphemeris k;
     switch (type) {
-    case 1019:  // GPS
-        k.constellation = Constellation::GPS;
-        k.satellite = static_cast<int>(bits.unsignedBits(6));
-        bits.skip(10 + 4 + 2);  // week, URA, L2 codes
-        k.iDot = r.angle(14, -43);
-        bits.skip(8 + 16 + 8 + 16 + 22 + 10);  // IODE, toc, af2, af1, af0, IODC
-        k.crs = r.s(16, -5);
-        k.deltaN = r.angle(16, -43);
-        readAnomalyToSqrtA(r, k, 16, -29);
-        readToeToOmegaDot(r, k, 16, 16.0, 16, -29, 16, -5);
-        break;
-    case 1044:  // QZSS
-        k.constellation = Constellation::QZSS;
-        k.satellite = static_cast<int>(bits.unsignedBits(4));
-        bits.skip(16 + 8 + 16 + 22 + 8);  // toc, af2, af1, af0, IODE
-        k.crs = r.s(16, -5);
-        k.deltaN = r.angle(16, -43);
-        readAnomalyToSqrtA(r, k, 16, -29);
-        readToeToOmegaDot(r, k, 16, 16.0, 16, -29, 16, -5);
-        k.iDot = r.angle(14, -43);
-        break;
-    case 1045:  // Galileo F/NAV
-    case 1046:  // Galileo I/NAV: the same orbit fields
-        k.constellation = Constellation::Galileo;
-        k.satellite = static_cast<int>(bits.unsignedBits(6));
-        bits.skip(12 + 10 + 8);  // week, IODnav, SISA
-        k.iDot = r.angle(14, -43);
-        bits.skip(14 + 6 + 21 + 31);  // toc, af2, af1, af0
-        k.crs = r.s(16, -5);
-        k.deltaN = r.angle(16, -43);
-        readAnomalyToSqrtA(r, k, 16, -29);
-        readToeToOmegaDot(r, k, 14, 60.0, 16, -29, 16, -5);
-        break;
-    case 1042:  // BeiDou
-        k.constellation = Constellation::BeiDou;
-        k.satellite = static_cast<int>(bits.unsignedBits(6));
-        bits.skip(13 + 4);  // week, URAI
-        k.iDot = r.angle(14, -43);
-        bits.skip(5 + 17 + 11 + 22 + 24 + 5);  // AODE, toc, a2, a1, a0, AODC
-        k.crs = r.s(18, -6);
-        k.deltaN = r.angle(16, -43);
-        readAnomalyToSqrtA(r, k, 18, -31);
-        readToeToOmegaDot(r, k, 17, 8.0, 18, -31, 18, -6);
-        break;
-    default: return std::nullopt;
+        case 1019:  // GPS
+            k.constellation = Constellation::GPS;
+            k.satellite = static_cast<int>(bits.unsignedBits(6));
+            bits.skip(10 + 4 + 2);  // week, URA, L2 codes
+            k.iDot = r.angle(14, -43);
+            bits.skip(8 + 16 + 8 + 16 + 22 + 10);  // IODE, toc, af2, af1, af0, IODC
+            k.crs = r.s(16, -5);
+            k.deltaN = r.angle(16, -43);
+            readAnomalyToSqrtA(r, k, 16, -29);
+            readToeToOmegaDot(r, k, 16, 16.0, 16, -29, 16, -5);
+            break;
+        case 1044:  // QZSS
+            k.constellation = Constellation::QZSS;
+            k.satellite = static_cast<int>(bits.unsignedBits(4));
+            bits.skip(16 + 8 + 16 + 22 + 8);  // toc, af2, af1, af0, IODE
+            k.crs = r.s(16, -5);
+            k.deltaN = r.angle(16, -43);
+            readAnomalyToSqrtA(r, k, 16, -29);
+            readToeToOmegaDot(r, k, 16, 16.0, 16, -29, 16, -5);
+            k.iDot = r.angle(14, -43);
+            break;
+        case 1045:  // Galileo F/NAV
+        case 1046:  // Galileo I/NAV: the same orbit fields
+            k.constellation = Constellation::Galileo;
+            k.satellite = static_cast<int>(bits.unsignedBits(6));
+            bits.skip(12 + 10 + 8);  // week, IODnav, SISA
+            k.iDot = r.angle(14, -43);
+            bits.skip(14 + 6 + 21 + 31);  // toc, af2, af1, af0
+            k.crs = r.s(16, -5);
+            k.deltaN = r.angle(16, -43);
+            readAnomalyToSqrtA(r, k, 16, -29);
+            readToeToOmegaDot(r, k, 14, 60.0, 16, -29, 16, -5);
+            break;
+        case 1042:  // BeiDou
+            k.constellation = Constellation::BeiDou;
+            k.satellite = static_cast<int>(bits.unsignedBits(6));
+            bits.skip(13 + 4);  // week, URAI
+            k.iDot = r.angle(14, -43);
+            bits.skip(5 + 17 + 11 + 22 + 24 + 5);  // AODE, toc, a2, a1, a0, AODC
+            k.crs = r.s(18, -6);
+            k.deltaN = r.angle(16, -43);
+            readAnomalyToSqrtA(r, k, 18, -31);
+            readToeToOmegaDot(r, k, 17, 8.0, 18, -31, 18, -6);
+            break;
+        default:
+            return std::nullopt;
     }
     if (bits.overrun() || k.satellite < 1) return std::nullopt;
     k.message = type;

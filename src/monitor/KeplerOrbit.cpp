@@ -40,8 +40,8 @@ Ecef keplerPosition(const KeplerEphemeris& k, double time) {
         eccentricAnomaly = next;
         if (done) break;
     }
-    const double trueAnomaly = std::atan2(std::sqrt(1.0 - k.e * k.e) * std::sin(eccentricAnomaly),
-                                          std::cos(eccentricAnomaly) - k.e);
+    const double trueAnomaly =
+        std::atan2(std::sqrt(1.0 - k.e * k.e) * std::sin(eccentricAnomaly), std::cos(eccentricAnomaly) - k.e);
     const double phi = trueAnomaly + k.omega;
     const double sin2 = std::sin(2 * phi), cos2 = std::cos(2 * phi);
     const double u = phi + k.cus * sin2 + k.cuc * cos2;

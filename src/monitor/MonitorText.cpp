@@ -22,13 +22,20 @@ std::string fixed(double value, int decimals) {
 std::string messageCell(const StreamModel& model, const StreamModel::MessageRow& row, MessageColumn column,
                         StreamModel::TimePoint now) {
     switch (column) {
-    case MessageColumn::Number: return row.protocol == 3 ? std::to_string(row.type) : "2/" + std::to_string(row.type);
-    case MessageColumn::Name: return row.name;
-    case MessageColumn::Count: return std::to_string(row.count);
-    case MessageColumn::Rate: return fixed(model.rateHz(row, now), 1);
-    case MessageColumn::SinceLast: return fixed(model.secondsSinceLast(row, now), 1);
-    case MessageColumn::Length: return std::to_string(row.lastLength);
-    case MessageColumn::Failures: return std::to_string(row.failures);
+        case MessageColumn::Number:
+            return row.protocol == 3 ? std::to_string(row.type) : "2/" + std::to_string(row.type);
+        case MessageColumn::Name:
+            return row.name;
+        case MessageColumn::Count:
+            return std::to_string(row.count);
+        case MessageColumn::Rate:
+            return fixed(model.rateHz(row, now), 1);
+        case MessageColumn::SinceLast:
+            return fixed(model.secondsSinceLast(row, now), 1);
+        case MessageColumn::Length:
+            return std::to_string(row.lastLength);
+        case MessageColumn::Failures:
+            return std::to_string(row.failures);
     }
     return {};
 }
@@ -55,7 +62,8 @@ std::vector<std::string> stationLines(const StreamModel::Station& s) {
 }
 
 std::vector<std::string> healthLines(const StreamModel::Health& h) {
-    return {fixed(h.bytesPerSecond, 0) + " bytes/s, " + std::to_string(h.bytes) + " bytes",
-            h.latency ? "Latency " + fixed(static_cast<double>(h.latency->count()) / 1000.0, 1) + " s" : "Latency -",
-            "CRC failures " + std::to_string(h.checkFailures) + ", parity failures " + std::to_string(h.parityFailures)};
+    return {
+        fixed(h.bytesPerSecond, 0) + " bytes/s, " + std::to_string(h.bytes) + " bytes",
+        h.latency ? "Latency " + fixed(static_cast<double>(h.latency->count()) / 1000.0, 1) + " s" : "Latency -",
+        "CRC failures " + std::to_string(h.checkFailures) + ", parity failures " + std::to_string(h.parityFailures)};
 }

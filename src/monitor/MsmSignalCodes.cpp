@@ -6,31 +6,40 @@ namespace {
 
 using SignalTable = std::array<const char*, 33>;  // index = signal identifier, 0 unused
 
-constexpr SignalTable kGps{nullptr, nullptr, "1C", "1P", "1W", nullptr, nullptr, nullptr, "2C", "2P", "2W",
-                           nullptr, nullptr, nullptr, nullptr, "2S", "2L", "2X", nullptr, nullptr, nullptr,
-                           nullptr, "5I", "5Q", "5X", nullptr, nullptr, nullptr, nullptr, nullptr, "1S", "1L", "1X"};
+constexpr SignalTable kGps{nullptr, nullptr, "1C",    "1P",    "1W",    nullptr, nullptr, nullptr, "2C",
+                           "2P",    "2W",    nullptr, nullptr, nullptr, nullptr, "2S",    "2L",    "2X",
+                           nullptr, nullptr, nullptr, nullptr, "5I",    "5Q",    "5X",    nullptr, nullptr,
+                           nullptr, nullptr, nullptr, "1S",    "1L",    "1X"};
 constexpr SignalTable kGlonass{nullptr, nullptr, "1C", "1P", nullptr, nullptr, nullptr, nullptr, "2C", "2P"};
-constexpr SignalTable kGalileo{nullptr, nullptr, "1C", "1A", "1B", "1X", "1Z", nullptr, "6C", "6A", "6B",
-                               "6X",    "6Z",    nullptr, "7I", "7Q", "7X", nullptr, "8I", "8Q", "8X",
-                               nullptr, "5I",    "5Q",    "5X"};
-constexpr SignalTable kBeiDou{nullptr, nullptr, "2I", "2Q", "2X", nullptr, nullptr, nullptr, "6I", "6Q", "6X",
-                              nullptr, nullptr, nullptr, "7I", "7Q", "7X", nullptr, nullptr, nullptr, nullptr,
-                              nullptr, "5D",    "5P",    "5X", "7D", nullptr, nullptr, nullptr, nullptr, "1D", "1P", "1X"};
-constexpr SignalTable kQzss{nullptr, nullptr, "1C", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "6S", "6L",
-                            "6X",    nullptr, nullptr, nullptr, "2S", "2L", "2X", nullptr, nullptr, nullptr,
-                            nullptr, "5I",    "5Q",    "5X", nullptr, nullptr, nullptr, nullptr, nullptr, "1S", "1L", "1X"};
-constexpr SignalTable kSbas{nullptr, nullptr, "1C", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, "5I", "5Q", "5X"};
+constexpr SignalTable kGalileo{nullptr, nullptr, "1C", "1A",    "1B",    "1X", "1Z", nullptr, "6C",
+                               "6A",    "6B",    "6X", "6Z",    nullptr, "7I", "7Q", "7X",    nullptr,
+                               "8I",    "8Q",    "8X", nullptr, "5I",    "5Q", "5X"};
+constexpr SignalTable kBeiDou{nullptr, nullptr, "2I",    "2Q",    "2X",    nullptr, nullptr, nullptr, "6I",
+                              "6Q",    "6X",    nullptr, nullptr, nullptr, "7I",    "7Q",    "7X",    nullptr,
+                              nullptr, nullptr, nullptr, nullptr, "5D",    "5P",    "5X",    "7D",    nullptr,
+                              nullptr, nullptr, nullptr, "1D",    "1P",    "1X"};
+constexpr SignalTable kQzss{nullptr, nullptr, "1C",    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            "6S",    "6L",    "6X",    nullptr, nullptr, nullptr, "2S",    "2L",    "2X",
+                            nullptr, nullptr, nullptr, nullptr, "5I",    "5Q",    "5X",    nullptr, nullptr,
+                            nullptr, nullptr, nullptr, "1S",    "1L",    "1X"};
+constexpr SignalTable kSbas{nullptr, nullptr, "1C",    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, "5I",    "5Q",    "5X"};
 
 const SignalTable& signalTable(Constellation constellation) {
     switch (constellation) {
-    case Constellation::GPS: return kGps;
-    case Constellation::GLONASS: return kGlonass;
-    case Constellation::Galileo: return kGalileo;
-    case Constellation::BeiDou: return kBeiDou;
-    case Constellation::QZSS: return kQzss;
-    case Constellation::SBAS: return kSbas;
+        case Constellation::GPS:
+            return kGps;
+        case Constellation::GLONASS:
+            return kGlonass;
+        case Constellation::Galileo:
+            return kGalileo;
+        case Constellation::BeiDou:
+            return kBeiDou;
+        case Constellation::QZSS:
+            return kQzss;
+        case Constellation::SBAS:
+            return kSbas;
     }
     return kGps;
 }
@@ -39,12 +48,18 @@ const SignalTable& signalTable(Constellation constellation) {
 
 const char* constellationName(Constellation constellation) {
     switch (constellation) {
-    case Constellation::GPS: return "GPS";
-    case Constellation::GLONASS: return "GLONASS";
-    case Constellation::Galileo: return "Galileo";
-    case Constellation::BeiDou: return "BeiDou";
-    case Constellation::QZSS: return "QZSS";
-    case Constellation::SBAS: return "SBAS";
+        case Constellation::GPS:
+            return "GPS";
+        case Constellation::GLONASS:
+            return "GLONASS";
+        case Constellation::Galileo:
+            return "Galileo";
+        case Constellation::BeiDou:
+            return "BeiDou";
+        case Constellation::QZSS:
+            return "QZSS";
+        case Constellation::SBAS:
+            return "SBAS";
     }
     return "";
 }

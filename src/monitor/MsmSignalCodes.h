@@ -7,9 +7,9 @@
 
 enum class Constellation { GPS, GLONASS, Galileo, BeiDou, QZSS, SBAS };
 
-inline constexpr std::array<Constellation, 6> kConstellations{Constellation::GPS,    Constellation::GLONASS,
-                                                               Constellation::Galileo, Constellation::BeiDou,
-                                                               Constellation::QZSS,   Constellation::SBAS};
+inline constexpr std::array<Constellation, 6> kConstellations{Constellation::GPS,     Constellation::GLONASS,
+                                                              Constellation::Galileo, Constellation::BeiDou,
+                                                              Constellation::QZSS,    Constellation::SBAS};
 
 const char* constellationName(Constellation constellation);
 

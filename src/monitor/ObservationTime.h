@@ -11,10 +11,13 @@
 inline constexpr std::chrono::seconds kGpsMinusBeiDou{14};
 
 // Latency of an epoch stamped in GPS milliseconds of the week (GPS, Galileo, QZSS, SBAS).
-std::chrono::milliseconds latencyOfGpsWeekTime(std::uint32_t millisecondOfWeek, std::chrono::system_clock::time_point utcNow);
+std::chrono::milliseconds latencyOfGpsWeekTime(std::uint32_t millisecondOfWeek,
+                                               std::chrono::system_clock::time_point utcNow);
 // Latency of an epoch stamped in BeiDou milliseconds of the week.
-std::chrono::milliseconds latencyOfBeiDouWeekTime(std::uint32_t millisecondOfWeek, std::chrono::system_clock::time_point utcNow);
+std::chrono::milliseconds latencyOfBeiDouWeekTime(std::uint32_t millisecondOfWeek,
+                                                  std::chrono::system_clock::time_point utcNow);
 // Latency of an epoch stamped in GLONASS milliseconds of the day.
-std::chrono::milliseconds latencyOfGlonassDayTime(std::uint32_t millisecondOfDay, std::chrono::system_clock::time_point utcNow);
+std::chrono::milliseconds latencyOfGlonassDayTime(std::uint32_t millisecondOfDay,
+                                                  std::chrono::system_clock::time_point utcNow);
 // Latency of an RTCM 2 epoch stamped with its modified Z-count (0.6 s units of the GPS hour).
 std::chrono::milliseconds latencyOfZCount(int zCount, std::chrono::system_clock::time_point utcNow);

@@ -59,22 +59,27 @@ void readRtcm2Message(const Rtcm2WordReader::Message& message, StreamModel& mode
     const std::int64_t stamp = static_cast<std::int64_t>(header.zCount) * 600;
     const DataBits data = dataBits(message);
     switch (type) {
-    case 1:
-    case 9:
-        model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(header.zCount, now));
-        model.beginEpoch(Constellation::GPS, stamp);
-        readCorrections(data, Constellation::GPS, model);
-        break;
-    case 31:
-    case 34:
-        model.beginEpoch(Constellation::GLONASS, stamp);
-        readCorrections(data, Constellation::GLONASS, model);
-        break;
-    case 18:
-    case 19:
-    case 20:
-    case 21: model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(header.zCount, now)); break;
-    case 3: readStationPosition(data, header, model); break;
-    default: break;
+        case 1:
+        case 9:
+            model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(header.zCount, now));
+            model.beginEpoch(Constellation::GPS, stamp);
+            readCorrections(data, Constellation::GPS, model);
+            break;
+        case 31:
+        case 34:
+            model.beginEpoch(Constellation::GLONASS, stamp);
+            readCorrections(data, Constellation::GLONASS, model);
+            break;
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            model.observationEpoch(row, stamp, kHourMs, latencyOfZCount(header.zCount, now));
+            break;
+        case 3:
+            readStationPosition(data, header, model);
+            break;
+        default:
+            break;
     }
 }

@@ -22,9 +22,9 @@ struct MsmFamily {
     Constellation constellation;
 };
 
-constexpr MsmFamily kMsmFamilies[] = {{1071, Constellation::GPS},    {1081, Constellation::GLONASS},
+constexpr MsmFamily kMsmFamilies[] = {{1071, Constellation::GPS},     {1081, Constellation::GLONASS},
                                       {1091, Constellation::Galileo}, {1101, Constellation::SBAS},
-                                      {1111, Constellation::QZSS},   {1121, Constellation::BeiDou}};
+                                      {1111, Constellation::QZSS},    {1121, Constellation::BeiDou}};
 
 // The epoch stamp of an observation message: GLONASS carries the day of week and the time of
 // day, the others the time of week. Returns the stamp within its period and the latency.
@@ -48,14 +48,17 @@ Stamp stampOf(Constellation constellation, std::uint32_t field, StreamModel::Tim
 struct MsmStrengthLayout {
     int satelliteBits;
     int cellBitsBefore;
-    int width;      // 0: no strengths
-    double scale;   // dB-Hz per unit
+    int width;     // 0: no strengths
+    double scale;  // dB-Hz per unit
 };
 
-constexpr MsmStrengthLayout kMsmStrengthLayouts[] = {
-    {10, 0, 0, 0}, {10, 0, 0, 0}, {18, 0, 0, 0},                  // MSM1-3
-    {18, 15 + 22 + 4 + 1, 6, 1.0}, {36, 15 + 22 + 4 + 1, 6, 1.0},  // MSM4, MSM5
-    {18, 20 + 24 + 10 + 1, 10, 1.0 / 16}, {36, 20 + 24 + 10 + 1, 10, 1.0 / 16}};  // MSM6, MSM7
+constexpr MsmStrengthLayout kMsmStrengthLayouts[] = {{10, 0, 0, 0},
+                                                     {10, 0, 0, 0},
+                                                     {18, 0, 0, 0},  // MSM1-3
+                                                     {18, 15 + 22 + 4 + 1, 6, 1.0},
+                                                     {36, 15 + 22 + 4 + 1, 6, 1.0},  // MSM4, MSM5
+                                                     {18, 20 + 24 + 10 + 1, 10, 1.0 / 16},
+                                                     {36, 20 + 24 + 10 + 1, 10, 1.0 / 16}};  // MSM6, MSM7
 
 void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation constellation, int msm, StreamModel& model,
              StreamModel::TimePoint now) {
@@ -115,7 +118,8 @@ void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation conste
 }
 
 // 1001-1004 (GPS) and 1009-1012 (GLONASS).
-void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamModel& model, StreamModel::TimePoint now) {
+void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamModel& model,
+                StreamModel::TimePoint now) {
     const bool glonass = isGlonassLegacyObservation(type);
     const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
     if (bits.overrun()) return;
@@ -212,12 +216,22 @@ void readEphemeris(BitReader& bits, int type, StreamModel& model) {
     Constellation constellation = Constellation::GPS;
     int width = 6;
     switch (type) {
-    case 1020: constellation = Constellation::GLONASS; break;
-    case 1042: constellation = Constellation::BeiDou; break;
-    case 1044: constellation = Constellation::QZSS; width = 4; break;
-    case 1045:
-    case 1046: constellation = Constellation::Galileo; break;
-    default: break;
+        case 1020:
+            constellation = Constellation::GLONASS;
+            break;
+        case 1042:
+            constellation = Constellation::BeiDou;
+            break;
+        case 1044:
+            constellation = Constellation::QZSS;
+            width = 4;
+            break;
+        case 1045:
+        case 1046:
+            constellation = Constellation::Galileo;
+            break;
+        default:
+            break;
     }
     BitReader orbit = bits;
     const int satellite = static_cast<int>(bits.unsignedBits(width));
@@ -247,17 +261,24 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
         return;
     }
     switch (type) {
-    case 1005:
-    case 1006: readStationPosition(bits, type, model); break;
-    case 1007:
-    case 1008:
-    case 1033: readDescriptors(bits, type, model); break;
-    case 1019:
-    case 1020:
-    case 1042:
-    case 1044:
-    case 1045:
-    case 1046: readEphemeris(bits, type, model); break;
-    default: break;
+        case 1005:
+        case 1006:
+            readStationPosition(bits, type, model);
+            break;
+        case 1007:
+        case 1008:
+        case 1033:
+            readDescriptors(bits, type, model);
+            break;
+        case 1019:
+        case 1020:
+        case 1042:
+        case 1044:
+        case 1045:
+        case 1046:
+            readEphemeris(bits, type, model);
+            break;
+        default:
+            break;
     }
 }

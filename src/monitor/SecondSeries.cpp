@@ -9,7 +9,8 @@ std::int64_t secondOf(SecondSeries::TimePoint t) {
 }
 
 std::size_t slotOf(std::int64_t second) {
-    return static_cast<std::size_t>(((second % SecondSeries::kSeconds) + SecondSeries::kSeconds) % SecondSeries::kSeconds);
+    return static_cast<std::size_t>(((second % SecondSeries::kSeconds) + SecondSeries::kSeconds) %
+                                    SecondSeries::kSeconds);
 }
 
 }  // namespace

@@ -179,9 +179,11 @@ void StreamModel::setOrbit(const GlonassEphemeris& ephemeris) {
 double StreamModel::gpsSecondsOfWeek(TimePoint now) const {
     constexpr double kWeek = 604800.0;
     for (const Constellation c : {Constellation::GPS, Constellation::Galileo, Constellation::QZSS, Constellation::SBAS})
-        if (epochs_[constellationIndex(c)].started) return static_cast<double>(epochs_[constellationIndex(c)].stamp) / 1000.0;
+        if (epochs_[constellationIndex(c)].started)
+            return static_cast<double>(epochs_[constellationIndex(c)].stamp) / 1000.0;
     if (const Epoch& beidou = epochs_[constellationIndex(Constellation::BeiDou)]; beidou.started)
-        return std::fmod(static_cast<double>(beidou.stamp) / 1000.0 + static_cast<double>(kGpsMinusBeiDou.count()), kWeek);
+        return std::fmod(static_cast<double>(beidou.stamp) / 1000.0 + static_cast<double>(kGpsMinusBeiDou.count()),
+                         kWeek);
     // GPS time began on Sunday 6 January 1980, 315964800 s after the Unix epoch.
     const double gps = static_cast<double>(duration_cast<milliseconds>(now.time_since_epoch()).count()) / 1000.0 -
                        315964800.0 + static_cast<double>(gpsMinusUtc(now).count());
@@ -306,8 +308,8 @@ std::vector<StreamModel::SatelliteStrengths> StreamModel::signalStrengths(Conste
         }
         for (int band = 0; band < 2; ++band)
             if (epoch.legacyStrengthMask[index] & (1u << band))
-                entry.strengths.push_back({band == 0 ? "L1" : "L2", band + 1,
-                                         epoch.legacyStrength[index][static_cast<std::size_t>(band)]});
+                entry.strengths.push_back(
+                    {band == 0 ? "L1" : "L2", band + 1, epoch.legacyStrength[index][static_cast<std::size_t>(band)]});
         out.push_back(std::move(entry));
     }
     return out;

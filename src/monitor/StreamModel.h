@@ -73,7 +73,7 @@ public:
     };
 
     struct SatelliteStrengths {
-        std::string satellite;  // "G05"
+        std::string satellite;                  // "G05"
         std::vector<SignalStrength> strengths;  // in signal identifier order, L1 before L2
         bool operator==(const SatelliteStrengths&) const = default;
     };
@@ -83,8 +83,8 @@ public:
     struct SkySatellite {
         std::string satellite;  // "G05"
         Constellation constellation = Constellation::GPS;
-        double azimuth = 0;    // degrees from north through east
-        double elevation = 0;  // degrees above the horizon (negative: below)
+        double azimuth = 0;     // degrees from north through east
+        double elevation = 0;   // degrees above the horizon (negative: below)
         bool observed = false;  // in its constellation's latest epoch
     };
 
@@ -105,8 +105,8 @@ public:
         std::uint64_t bytes = 0;
         double bytesPerSecond = 0;
         std::optional<std::chrono::milliseconds> latency;  // of the newest observation epoch
-        std::uint64_t checkFailures = 0;   // RTCM 3 frames whose CRC failed
-        std::uint64_t parityFailures = 0;  // RTCM 2 messages broken by a parity failure
+        std::uint64_t checkFailures = 0;                   // RTCM 3 frames whose CRC failed
+        std::uint64_t parityFailures = 0;                  // RTCM 2 messages broken by a parity failure
     };
 
     // An absence the gap watch logged: from the message's last arrival until it came back
@@ -130,7 +130,8 @@ public:
     // An observation message of `row` stamped `stamp` milliseconds into a period of
     // `periodMs` (week or day), with the epoch's latency: tracks the message's interval and
     // the stream's newest epoch.
-    void observationEpoch(MessageRow& row, std::int64_t stamp, std::int64_t periodMs, std::chrono::milliseconds latency);
+    void observationEpoch(MessageRow& row, std::int64_t stamp, std::int64_t periodMs,
+                          std::chrono::milliseconds latency);
     // Satellites of a constellation's epoch: a new stamp replaces the previous epoch's set,
     // the same stamp adds to it (several messages of one epoch).
     void beginEpoch(Constellation constellation, std::int64_t stamp);

@@ -35,8 +35,9 @@ DateTime utcDateTime(std::chrono::system_clock::time_point utc) {
     const year_month_day date{day};
     const hh_mm_ss<milliseconds> time{ms - day};
     return dateTimeFromCalendar({static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                                 static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-                                 static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                                 static_cast<int>(static_cast<unsigned>(date.day())),
+                                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                                 static_cast<int>(time.seconds().count()),
                                  static_cast<int>(time.subseconds().count())});
 }
 

@@ -33,8 +33,8 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 }  // namespace
 
 DateTime dateTimeFromCalendar(const CalendarTime& c) {
-    const long long days = daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) +
-                           kEpochOffsetDays;
+    const long long days =
+        daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) + kEpochOffsetDays;
     const double ms = ((c.hour * 60.0 + c.minute) * 60.0 + c.second) * 1000.0 + c.millisecond;
     return static_cast<double>(days) + ms / kMillisecondsPerDay;
 }

@@ -71,9 +71,12 @@ std::optional<std::string> PasswordProtector::readKey(std::string* problem) cons
     if (fd < 0) return fail(errnoText(errno));
     struct stat opened {};
     std::optional<std::string> why;
-    if (::fstat(fd, &opened) != 0) why = errnoText(errno);
-    else if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) why = "replaced while being read";
-    else why = unfit(opened);
+    if (::fstat(fd, &opened) != 0)
+        why = errnoText(errno);
+    else if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)
+        why = "replaced while being read";
+    else
+        why = unfit(opened);
     std::string key(crypto_secretbox_KEYBYTES, '\0');
     if (!why) {
         std::size_t got = 0;
@@ -155,9 +158,8 @@ std::optional<std::string> PasswordProtector::unprotect(const std::string& store
     if (!key) return std::nullopt;
     std::string secret(box->size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(secret.data()),
-                                   box->data() + crypto_secretbox_NONCEBYTES,
-                                   box->size() - crypto_secretbox_NONCEBYTES, box->data(),
-                                   reinterpret_cast<const unsigned char*>(key->data())) != 0)
+                                   box->data() + crypto_secretbox_NONCEBYTES, box->size() - crypto_secretbox_NONCEBYTES,
+                                   box->data(), reinterpret_cast<const unsigned char*>(key->data())) != 0)
         return std::nullopt;
     return secret;
 }

@@ -4,7 +4,8 @@
 
 std::string printableText(std::string_view text) {
     std::string shown(text);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
     return shown;
 }
 

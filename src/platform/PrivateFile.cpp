@@ -12,9 +12,12 @@ namespace {
 int openFlags(PrivateFile::Mode mode) {
     const int always = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
-        case PrivateFile::Mode::CreateNew: return always | O_CREAT | O_EXCL | O_APPEND;
-        case PrivateFile::Mode::Append: return always | O_CREAT | O_APPEND;
-        case PrivateFile::Mode::Replace: return always | O_CREAT | O_TRUNC;
+        case PrivateFile::Mode::CreateNew:
+            return always | O_CREAT | O_EXCL | O_APPEND;
+        case PrivateFile::Mode::Append:
+            return always | O_CREAT | O_APPEND;
+        case PrivateFile::Mode::Replace:
+            return always | O_CREAT | O_TRUNC;
     }
     return always;
 }

@@ -217,8 +217,8 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(CasterSettingsView& fields,
             if (const std::string problem = check && !text.empty() ? check(field, text) : std::string();
                 !problem.empty()) {
                 // The file is the user's, but what it holds is shown as any outside text is.
-                log.appendLog(printableText("Stored value " + std::string(value) + " \"" + text +
-                                                 "\" is not used: " + problem));
+                log.appendLog(
+                    printableText("Stored value " + std::string(value) + " \"" + text + "\" is not used: " + problem));
                 continue;
             }
             fields.setText(field, text);
@@ -262,7 +262,8 @@ UpdateOptions SettingsStore::readUpdateOptions() const {
     UpdateOptions options;
     const auto key = openForReading(iniFile_);
     if (!key) return options;
-    if (key->contains(QStringLiteral("UpOptions"))) options.upOptions = asNumber(key->value(QStringLiteral("UpOptions")));
+    if (key->contains(QStringLiteral("UpOptions")))
+        options.upOptions = asNumber(key->value(QStringLiteral("UpOptions")));
     if (key->contains(QStringLiteral("UpTerms"))) options.upTerms = asNumber(key->value(QStringLiteral("UpTerms")));
     if (key->contains(QStringLiteral("UpDate"))) {
         // Eight raw bytes of a double: days since 1899-12-30, the time of day as fraction.

@@ -22,12 +22,12 @@
 #include <string_view>
 
 struct UpdateOptions {
-    std::optional<int> upOptions;   // "UpOptions": automatic checks on (not 0) or off
-    std::optional<int> upTerms;     // "UpTerms": how often, item index 0..3
-    std::optional<DateTime> upDate; // "UpDate": when the next automatic check is due
-    std::optional<QString> upServer; // "UpServer": the update server's base address
-    std::optional<QString> upKey;    // "UpKey": the public key update files are signed with, in
-                                     // base64; empty for the bench's built-in key
+    std::optional<int> upOptions;     // "UpOptions": automatic checks on (not 0) or off
+    std::optional<int> upTerms;       // "UpTerms": how often, item index 0..3
+    std::optional<DateTime> upDate;   // "UpDate": when the next automatic check is due
+    std::optional<QString> upServer;  // "UpServer": the update server's base address
+    std::optional<QString> upKey;     // "UpKey": the public key update files are signed with, in
+                                      // base64; empty for the bench's built-in key
 };
 
 // What loading the caster fields found.

@@ -15,9 +15,8 @@ std::size_t PlaybackPacer::dueAfter(std::chrono::milliseconds elapsed) const {
         const auto due = std::max<std::int64_t>(0, elapsed.count()) * bytesPerSecond_ / 1000;
         return static_cast<std::size_t>(std::min<std::int64_t>(due, static_cast<std::int64_t>(size_)));
     }
-    const auto next = std::upper_bound(steps_.begin(), steps_.end(), elapsed,
-                                       [](std::chrono::milliseconds time, const EpochScan::Step& step) {
-                                           return time < step.at;
-                                       });
+    const auto next =
+        std::upper_bound(steps_.begin(), steps_.end(), elapsed,
+                         [](std::chrono::milliseconds time, const EpochScan::Step& step) { return time < step.at; });
     return next == steps_.end() ? size_ : next->offset;
 }

@@ -23,10 +23,14 @@ constexpr RelayRoute kBinrRoute{&CaptureFiles::binr, RelayedStream::Binr};
 
 const RelayRoute* routeOf(StreamMode mode) {
     switch (mode) {
-        case StreamMode::DIFF: return &kDiffRoute;
-        case StreamMode::RTK: return &kRtkRoute;
-        case StreamMode::BINR: return &kBinrRoute;
-        default: return nullptr;
+        case StreamMode::DIFF:
+            return &kDiffRoute;
+        case StreamMode::RTK:
+            return &kRtkRoute;
+        case StreamMode::BINR:
+            return &kBinrRoute;
+        default:
+            return nullptr;
     }
 }
 
@@ -40,8 +44,7 @@ std::uint32_t counterValue(const std::string& caption) {
 
 }  // namespace
 
-CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures,
-                                 PortWriter write)
+CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures, PortWriter write)
     : view_(view), log_(log), captures_(captures), write_(std::move(write)) {
     for (const RelayedStream stream : kRelayedStreams) view_.setProgressMaximum(stream, kProgressMaximum);
 }

@@ -36,7 +36,8 @@ int millisecondsUntil(Clock::time_point deadline) {
 }
 
 Clock::time_point totalDeadline(Clock::time_point start, int bytes) {
-    return start + Milliseconds(ReceiverPort::kByteTimeoutMs + ReceiverPort::kByteTimeoutMs * static_cast<long long>(bytes));
+    return start +
+           Milliseconds(ReceiverPort::kByteTimeoutMs + ReceiverPort::kByteTimeoutMs * static_cast<long long>(bytes));
 }
 
 // The baud rate text as a decimal integer; 0 when it is not one.
@@ -155,9 +156,7 @@ void ReceiverPort::LosePort(std::string reason) {
 
 ReceiverPort::~ReceiverPort() = default;
 
-void ReceiverPort::EnumeratePorts() {
-    view_.listPorts(listPorts_());
-}
+void ReceiverPort::EnumeratePorts() { view_.listPorts(listPorts_()); }
 
 void ReceiverPort::FailOpen(const char* message) {
     if (device_->isOpen()) device_->close();
@@ -185,13 +184,12 @@ void ReceiverPort::OpenPort() {
     }
 
     const qint32 baudRate = baudRateFromText(view_.baudRateText());
-    const QSerialPort::Parity parity = view_.parityText() == "None" ? QSerialPort::NoParity
-                                                                     : QSerialPort::OddParity;
+    const QSerialPort::Parity parity = view_.parityText() == "None" ? QSerialPort::NoParity : QSerialPort::OddParity;
     // The line is raw binary: besides the settings below, XON/XOFF is off (a tty's cooked defaults
     // would swallow 0x11 and 0x13 bytes of the frames).
-    const bool lineSet = baudRate > 0 && device_->setBaudRate(baudRate) &&
-                         device_->setDataBits(QSerialPort::Data8) && device_->setParity(parity) &&
-                         parityHeld(*device_, parity) && device_->setStopBits(QSerialPort::OneStop) &&
+    const bool lineSet = baudRate > 0 && device_->setBaudRate(baudRate) && device_->setDataBits(QSerialPort::Data8) &&
+                         device_->setParity(parity) && parityHeld(*device_, parity) &&
+                         device_->setStopBits(QSerialPort::OneStop) &&
                          device_->setFlowControl(QSerialPort::NoFlowControl) &&
                          modemLineSet(*device_, device_->setDataTerminalReady(true)) &&
                          modemLineSet(*device_, device_->setRequestToSend(false));
@@ -346,7 +344,8 @@ void ReceiverPort::ReadPortAsync(ReadDone done) {
 
 void ReceiverPort::TakeAvailable() {
     if (device_->bytesAvailable() > 0 && readCount_ < kReadSize) {
-        const qint64 got = device_->read(reinterpret_cast<char*>(readBuffer_.data()) + readCount_, kReadSize - readCount_);
+        const qint64 got =
+            device_->read(reinterpret_cast<char*>(readBuffer_.data()) + readCount_, kReadSize - readCount_);
         if (got < 0) {
             device_->clearError();
             readOk_ = false;

@@ -40,8 +40,8 @@ public:
     // A whole frame built by SendPacket: the largest assistance body (a 900-byte 0x63) framed
     // with every byte a DLE takes 1804 bytes.
     static constexpr int kPacketCapacity = 2048;
-    static constexpr int kReadSize = 256;        // bytes asked for by ReadPort
-    static constexpr int kByteTimeoutMs = 100;   // gap between bytes, per-byte and fixed write/read allowance
+    static constexpr int kReadSize = 256;       // bytes asked for by ReadPort
+    static constexpr int kByteTimeoutMs = 100;  // gap between bytes, per-byte and fixed write/read allowance
     // Unread receiver output kept at most; a few reads of 256 bytes. Past it the oldest bytes go.
     static constexpr int kReadBufferSize = 4096;
     // Bytes waiting for the device at most: several seconds of a relayed stream or a whole
@@ -138,8 +138,8 @@ private:
     std::unique_ptr<QSerialPort> device_;
     std::array<std::uint8_t, kPacketCapacity> packet_{};
     std::int16_t packetLength_ = 0;
-    bool lossPending_ = false;   // a loss is waiting for the event loop to close the port
-    bool syncReading_ = false;   // ReadBytes is taking the bytes itself
+    bool lossPending_ = false;  // a loss is waiting for the event loop to close the port
+    bool syncReading_ = false;  // ReadBytes is taking the bytes itself
 
     // The asynchronous read: the gap timer ends it 100 ms after the last byte (at once when it
     // is full or failed), the total timer after 100 + 100 x 256 ms.

@@ -18,5 +18,6 @@ std::vector<std::string> systemSerialPorts();
 std::vector<std::string> splitPortList(std::string_view list);
 
 // The path a port name is opened by: on Windows "\\.\" + name (so COM10 and above work too);
-// a name that already is such a path is kept as it is; elsewhere the name itself when it is already a path, else "/dev/" + name.
+// a name that already is such a path is kept as it is; elsewhere the name itself when it is already a path, else
+// "/dev/" + name.
 std::string devicePath(std::string_view portName);

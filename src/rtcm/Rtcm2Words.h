@@ -40,19 +40,19 @@ constexpr std::uint32_t rtcm2WordFromBytes(const std::uint8_t* bytes) {
 
 // The fields of the two header words.
 struct Rtcm2Header {
-    int type = 0;        // 6 bits
-    int stationId = 0;   // 10 bits
-    int zCount = 0;      // 13 bits, the modified Z-count in units of 0.6 s of the GPS hour
-    int sequence = 0;    // 3 bits
-    int dataWords = 0;   // 5 bits: the words that follow the header
-    int health = 0;      // 3 bits
+    int type = 0;       // 6 bits
+    int stationId = 0;  // 10 bits
+    int zCount = 0;     // 13 bits, the modified Z-count in units of 0.6 s of the GPS hour
+    int sequence = 0;   // 3 bits
+    int dataWords = 0;  // 5 bits: the words that follow the header
+    int health = 0;     // 3 bits
 };
 
 // From the data bits of the first (preamble, type, station) and second header word.
 constexpr Rtcm2Header rtcm2Header(std::uint32_t first, std::uint32_t second) {
-    return Rtcm2Header{static_cast<int>((first >> 10) & 0x3F), static_cast<int>(first & 0x3FF),
+    return Rtcm2Header{static_cast<int>((first >> 10) & 0x3F),    static_cast<int>(first & 0x3FF),
                        static_cast<int>((second >> 11) & 0x1FFF), static_cast<int>((second >> 8) & 0x7),
-                       static_cast<int>((second >> 3) & 0x1F), static_cast<int>(second & 0x7)};
+                       static_cast<int>((second >> 3) & 0x1F),    static_cast<int>(second & 0x7)};
 }
 
 // From the header words stored as six bytes.

@@ -59,7 +59,8 @@ std::size_t Rtcm3Framer::scan(const std::uint8_t* bytes, std::size_t count, std:
         const std::size_t size = frameSize(bytes + at);
         if (count - at < size) return at;
         const std::uint8_t* frame = bytes + at;
-        if (checkOf(bytes, offset, offset + at, offset + at + size - kRtcm3CheckBytes) == rtcm3CarriedCheck(frame, size)) {
+        if (checkOf(bytes, offset, offset + at, offset + at + size - kRtcm3CheckBytes) ==
+            rtcm3CarriedCheck(frame, size)) {
             sink_.rtcm3Frame(frame, size, offset + at);
             at += size;
         } else {
@@ -87,7 +88,8 @@ void Rtcm3Framer::feed(const std::uint8_t* bytes, std::size_t count) {
         const std::size_t heldCount = heldTo_ - heldFrom_;
         const std::uint8_t* candidate = held_.data() + heldFrom_;
         std::size_t take = std::min(count, kMaxFrame);
-        if (heldCount >= kRtcm3HeaderBytes && rtcm3ReservedBitsClear(candidate)) take = std::min(count, frameSize(candidate) - heldCount);
+        if (heldCount >= kRtcm3HeaderBytes && rtcm3ReservedBitsClear(candidate))
+            take = std::min(count, frameSize(candidate) - heldCount);
         if (heldTo_ + take > held_.size()) {
             std::memmove(held_.data(), candidate, heldCount);
             heldFrom_ = 0;

@@ -15,10 +15,14 @@ inline constexpr int kLegacySatelliteNumberBits = 6;
 
 constexpr bool isGpsLegacyObservation(int type) { return type >= 1001 && type <= 1004; }
 constexpr bool isGlonassLegacyObservation(int type) { return type >= 1009 && type <= 1012; }
-constexpr bool isLegacyObservation(int type) { return isGpsLegacyObservation(type) || isGlonassLegacyObservation(type); }
+constexpr bool isLegacyObservation(int type) {
+    return isGpsLegacyObservation(type) || isGlonassLegacyObservation(type);
+}
 
 // 0..3 for L1, L1 extended, L1/L2, L1/L2 extended, of a legacy observation type.
-constexpr int legacyObservationVariant(int type) { return isGlonassLegacyObservation(type) ? type - 1009 : type - 1001; }
+constexpr int legacyObservationVariant(int type) {
+    return isGlonassLegacyObservation(type) ? type - 1009 : type - 1001;
+}
 // The extended variants carry the carrier-to-noise densities.
 constexpr bool isExtendedLegacyObservation(int type) { return legacyObservationVariant(type) % 2 == 1; }
 // Whether the blocks carry L2 besides L1.

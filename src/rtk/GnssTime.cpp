@@ -89,8 +89,8 @@ GnssTime timeNowUtc(const Clock& clock) {
     const double second = static_cast<double>(time_of_day.seconds().count()) +
                           static_cast<double>(time_of_day.subseconds().count()) * 0.001;
     return timeFromCalendar(static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                              static_cast<unsigned>(date.day()), time_of_day.hours().count(),
-                              time_of_day.minutes().count(), second);
+                            static_cast<unsigned>(date.day()), time_of_day.hours().count(),
+                            time_of_day.minutes().count(), second);
 }
 
 GnssTime utcToGps(GnssTime t) { return timeShift(t, static_cast<double>(gpsMinusUtc(instant(t)).count())); }

@@ -141,18 +141,23 @@ int decodeRtcm2(RtkDecoder& decoder) {
 
     int result = kRtkNone;
     switch (type) {
-    case 3: result = decodeType3(decoder); break;
-    case 18:
-    case 19: result = decodeType1819(decoder, type); break;
-    case 23:
-        showType(decoder, 23);
-        result = kRtkStation;
-        break;
-    case 24:
-        showType(decoder, 24);
-        result = kRtkStation;
-        break;
-    default: break;
+        case 3:
+            result = decodeType3(decoder);
+            break;
+        case 18:
+        case 19:
+            result = decodeType1819(decoder, type);
+            break;
+        case 23:
+            showType(decoder, 23);
+            result = kRtkStation;
+            break;
+        case 24:
+            showType(decoder, 24);
+            result = kRtkStation;
+            break;
+        default:
+            break;
     }
 
     char zcount[32];

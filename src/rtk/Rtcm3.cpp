@@ -32,26 +32,26 @@ void check(RtkDecoder& decoder, RtkSignal signal) {
 void showMessage(RtkDecoder& decoder, int type) {
     if (RtkDisplay* display = displayOf(decoder)) display->enable_rtcm3_message(type);
     switch (type) {
-    case 1001:
-    case 1002:
-        check(decoder, RtkSignal::GpsL1);
-        break;
-    case 1003:
-    case 1004:
-        check(decoder, RtkSignal::GpsL1);
-        check(decoder, RtkSignal::GpsL2);
-        break;
-    case 1009:
-    case 1010:
-        check(decoder, RtkSignal::GlonassL1);
-        break;
-    case 1011:
-    case 1012:
-        check(decoder, RtkSignal::GlonassL1);
-        check(decoder, RtkSignal::GlonassL2);
-        break;
-    default:
-        break;
+        case 1001:
+        case 1002:
+            check(decoder, RtkSignal::GpsL1);
+            break;
+        case 1003:
+        case 1004:
+            check(decoder, RtkSignal::GpsL1);
+            check(decoder, RtkSignal::GpsL2);
+            break;
+        case 1009:
+        case 1010:
+            check(decoder, RtkSignal::GlonassL1);
+            break;
+        case 1011:
+        case 1012:
+            check(decoder, RtkSignal::GlonassL1);
+            check(decoder, RtkSignal::GlonassL2);
+            break;
+        default:
+            break;
     }
 }
 
@@ -113,25 +113,25 @@ int decodeStation(RtkDecoder& decoder, int type) {
     const int bits = messageBits(decoder);
     bool accepted = false;
     switch (type) {
-    case 1005:
-        accepted = bits == 176;
-        break;
-    case 1006:
-        accepted = bits >= 192;
-        break;
-    case 1007: {
-        const int n = static_cast<int>(u(decoder, 48, 8));
-        accepted = bits >= 8 * n + 64;
-        break;
-    }
-    case 1008: {
-        const int n = static_cast<int>(u(decoder, 48, 8));
-        const int m = static_cast<int>(u(decoder, 64 + 8 * n, 8));
-        accepted = bits >= 8 * (n + m) + 72;
-        break;
-    }
-    default:
-        break;
+        case 1005:
+            accepted = bits == 176;
+            break;
+        case 1006:
+            accepted = bits >= 192;
+            break;
+        case 1007: {
+            const int n = static_cast<int>(u(decoder, 48, 8));
+            accepted = bits >= 8 * n + 64;
+            break;
+        }
+        case 1008: {
+            const int n = static_cast<int>(u(decoder, 48, 8));
+            const int m = static_cast<int>(u(decoder, 64 + 8 * n, 8));
+            accepted = bits >= 8 * (n + m) + 72;
+            break;
+        }
+        default:
+            break;
     }
     if (!accepted) return kRtkRejected;
     decoder.station_id = static_cast<int>(u(decoder, kAfterType, 12));
@@ -179,19 +179,38 @@ int decodeRtcm3(RtkDecoder& decoder) {
 
     int result = kRtkNone;
     switch (type) {
-    case 1001: result = decodeObsWithoutSatellites(decoder, type, false); break;
-    case 1002: result = decodeObsWithSatellites(decoder, type, false); break;
-    case 1003: result = decodeObsWithoutSatellites(decoder, type, false); break;
-    case 1004: result = decodeObsWithSatellites(decoder, type, false); break;
-    case 1005:
-    case 1006:
-    case 1007:
-    case 1008: result = decodeStation(decoder, type); break;
-    case 1009: result = decodeObsWithoutSatellites(decoder, type, true); break;
-    case 1010: result = decodeObsWithSatellites(decoder, type, true); break;
-    case 1011: result = decodeObsWithoutSatellites(decoder, type, true); break;
-    case 1012: result = decodeObsWithSatellites(decoder, type, true); break;
-    default: break;
+        case 1001:
+            result = decodeObsWithoutSatellites(decoder, type, false);
+            break;
+        case 1002:
+            result = decodeObsWithSatellites(decoder, type, false);
+            break;
+        case 1003:
+            result = decodeObsWithoutSatellites(decoder, type, false);
+            break;
+        case 1004:
+            result = decodeObsWithSatellites(decoder, type, false);
+            break;
+        case 1005:
+        case 1006:
+        case 1007:
+        case 1008:
+            result = decodeStation(decoder, type);
+            break;
+        case 1009:
+            result = decodeObsWithoutSatellites(decoder, type, true);
+            break;
+        case 1010:
+            result = decodeObsWithSatellites(decoder, type, true);
+            break;
+        case 1011:
+            result = decodeObsWithoutSatellites(decoder, type, true);
+            break;
+        case 1012:
+            result = decodeObsWithSatellites(decoder, type, true);
+            break;
+        default:
+            break;
     }
 
     std::snprintf(decoder.summary_text, sizeof decoder.summary_text, "RTCM3: type = %d len = %3d", type,

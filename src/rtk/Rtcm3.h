@@ -7,10 +7,10 @@
 #include <cstdint>
 
 // Results of the reader and the decoders. Nobody uses them; they say what happened.
-inline constexpr int kRtkNone = 0;          // no complete frame, or a message without a handler
-inline constexpr int kRtkRejected = -1;     // failed CRC, header, length, station or range check
-inline constexpr int kRtkObservation = 1;   // an observation message was accepted
-inline constexpr int kRtkStation = 5;       // a station message was accepted
+inline constexpr int kRtkNone = 0;         // no complete frame, or a message without a handler
+inline constexpr int kRtkRejected = -1;    // failed CRC, header, length, station or range check
+inline constexpr int kRtkObservation = 1;  // an observation message was accepted
+inline constexpr int kRtkStation = 5;      // a station message was accepted
 
 // Feeds one byte; at the end of a frame checks its CRC and decodes it.
 int rtcm3FeedByte(RtkDecoder& decoder, std::uint8_t byte);

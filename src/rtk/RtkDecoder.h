@@ -22,10 +22,10 @@ struct SatObservation {
 };
 
 struct RtkDecoder {
-    int station_id = 0;  // station the messages are accepted from; 0 = not yet known
-    int seq_no = 0;      // sequence number of the last RTCM 2 header
-    GnssTime epoch_time;  // current epoch (GPS time), the reference of the next alignment
-    int obs_count = 0;    // observation slots in use, 0..64
+    int station_id = 0;                            // station the messages are accepted from; 0 = not yet known
+    int seq_no = 0;                                // sequence number of the last RTCM 2 header
+    GnssTime epoch_time;                           // current epoch (GPS time), the reference of the next alignment
+    int obs_count = 0;                             // observation slots in use, 0..64
     std::array<SatObservation, kRtkMaxObs> obs{};  // the observation table
     char summary_text[kRtkSummaryTextSize] = {};
     int epoch_complete = 0;  // the last observation message of an epoch has been seen

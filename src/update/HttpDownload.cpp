@@ -101,7 +101,8 @@ std::optional<QUrl> HttpDownload::redirectTarget() const {
 bool HttpDownload::followRedirect(const QUrl& target) {
     const std::string fromScheme = current_.scheme().toStdString(), fromHost = current_.host().toStdString();
     const std::string toScheme = target.scheme().toStdString(), toHost = target.host().toStdString();
-    const std::optional<std::string> refusal = ::redirectRefusal({fromScheme, fromHost}, {toScheme, toHost}, ++redirects_);
+    const std::optional<std::string> refusal =
+        ::redirectRefusal({fromScheme, fromHost}, {toScheme, toHost}, ++redirects_);
     if (refusal) {
         // Addresses as sent on the wire: control bytes stay escaped, user names and passwords out.
         const auto shown = [](const QUrl& url) {

@@ -1,11 +1,10 @@
 // One HTTP GET whose body goes into a file, on Qt Network so the window keeps running while it
 // lasts. Redirects are followed only as RedirectRule allows, and the request goes through the
-// proxy last applied to the bench's HTTP client. The body is written to a temporary file beside the target as it arrives,
-// through a bounded read buffer, and its size is bounded: a server that sends without end takes
-// neither memory nor disk beyond the limit. It succeeds only with a 2xx status, every announced
-// byte received (or, when only the body's start is wanted, that start) and the file fully
-// written; the file then replaces any earlier one of its name. Otherwise nothing of the body is
-// left on disk. One transfer at a time.
+// proxy last applied to the bench's HTTP client. The body is written to a temporary file beside the target as it
+// arrives, through a bounded read buffer, and its size is bounded: a server that sends without end takes neither memory
+// nor disk beyond the limit. It succeeds only with a 2xx status, every announced byte received (or, when only the
+// body's start is wanted, that start) and the file fully written; the file then replaces any earlier one of its name.
+// Otherwise nothing of the body is left on disk. One transfer at a time.
 #pragma once
 
 #include "platform/HttpProxy.h"

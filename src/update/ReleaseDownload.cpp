@@ -29,19 +29,31 @@ bool ReleaseDownload::Start(HttpDownload::Progress progress, std::function<void(
     archive_ = check_.folders().archiveFolder() + QLatin1Char('/') +
                QString::fromStdString(
                    archiveFileName(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
-    const HttpDownload::Request request{updateServerUrl(check_.server(), kReleaseArchivePath), archive_, {},
-                                        "MY AGENT", kArchiveLimit, HttpDownload::Request::Beyond::Refuse};
+    const HttpDownload::Request request{updateServerUrl(check_.server(), kReleaseArchivePath),
+                                        archive_,
+                                        {},
+                                        "MY AGENT",
+                                        kArchiveLimit,
+                                        HttpDownload::Request::Beyond::Refuse};
     return transfer_.start(request, check_.releaseKey(), std::move(progress),
                            [this, finished = std::move(finished)](SignedDownload::Outcome outcome) {
-        const bool ok = outcome == SignedDownload::Outcome::Done;
-        finished(ok);
-        switch (outcome) {
-        case SignedDownload::Outcome::Done: prompt_.message("Новая версия получена успешно"); break;
-        case SignedDownload::Outcome::Failed: prompt_.message("Невозможно получить новую версию"); break;
-        case SignedDownload::Outcome::TooLarge: prompt_.message(kTooLargeMessage); break;
-        case SignedDownload::Outcome::SignatureRefused: prompt_.message(SignedDownload::kRefusedMessage); break;
-        }
-        check_.DeleteVersionFile();
-        if (ok) opener_(archive_);
-    });
+                               const bool ok = outcome == SignedDownload::Outcome::Done;
+                               finished(ok);
+                               switch (outcome) {
+                                   case SignedDownload::Outcome::Done:
+                                       prompt_.message("Новая версия получена успешно");
+                                       break;
+                                   case SignedDownload::Outcome::Failed:
+                                       prompt_.message("Невозможно получить новую версию");
+                                       break;
+                                   case SignedDownload::Outcome::TooLarge:
+                                       prompt_.message(kTooLargeMessage);
+                                       break;
+                                   case SignedDownload::Outcome::SignatureRefused:
+                                       prompt_.message(SignedDownload::kRefusedMessage);
+                                       break;
+                               }
+                               check_.DeleteVersionFile();
+                               if (ok) opener_(archive_);
+                           });
 }

@@ -24,10 +24,14 @@ SignatureCheck checkSignature(std::span<const std::uint8_t> file, std::span<cons
 
 std::string signatureProblem(SignatureCheck check, const ReleaseKey& key) {
     switch (check) {
-    case SignatureCheck::Valid: return {};
-    case SignatureCheck::Missing: return "signature missing";
-    case SignatureCheck::Malformed: return "signature malformed (a signature is 64 bytes)";
-    case SignatureCheck::Mismatch: return "signature does not match key " + releaseKeyFingerprint(key);
+        case SignatureCheck::Valid:
+            return {};
+        case SignatureCheck::Missing:
+            return "signature missing";
+        case SignatureCheck::Malformed:
+            return "signature malformed (a signature is 64 bytes)";
+        case SignatureCheck::Mismatch:
+            return "signature does not match key " + releaseKeyFingerprint(key);
     }
     return {};
 }

@@ -39,9 +39,13 @@ bool SignedDownload::start(const HttpDownload::Request& request, const ReleaseKe
     aborted_ = false;
     return transfer_.start(request, std::move(progress), [this](HttpDownload::Outcome outcome) {
         switch (outcome) {
-        case HttpDownload::Outcome::Done: return fetchSignature();
-        case HttpDownload::Outcome::Failed: logRedirectRefusal(); return finish(Outcome::Failed);
-        case HttpDownload::Outcome::TooLarge: return finish(Outcome::TooLarge);
+            case HttpDownload::Outcome::Done:
+                return fetchSignature();
+            case HttpDownload::Outcome::Failed:
+                logRedirectRefusal();
+                return finish(Outcome::Failed);
+            case HttpDownload::Outcome::TooLarge:
+                return finish(Outcome::TooLarge);
         }
     });
 }

@@ -19,9 +19,9 @@ UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders f
 bool UpdateCheck::FetchVersionFile(const QString& base, std::function<void(bool ok)> done) {
     if (busy()) return false;
     server_ = base.trimmed();
-    const HttpDownload::Request request{updateServerUrl(server_, kVersionTextPath), folders_.versionFile(),
-                                        "text/html, */*", {}, kVersionTextKept,
-                                        HttpDownload::Request::Beyond::KeepStart};
+    const HttpDownload::Request request{
+        updateServerUrl(server_, kVersionTextPath), folders_.versionFile(), "text/html, */*", {}, kVersionTextKept,
+        HttpDownload::Request::Beyond::KeepStart};
     signatureRefused_ = false;
     return fetch_.start(request, key_, {}, [this, done = std::move(done)](SignedDownload::Outcome outcome) {
         const bool ok = outcome == SignedDownload::Outcome::Done;
@@ -39,9 +39,7 @@ OfferedVersion UpdateCheck::OfferedVersionIsNewer() const {
     return compareOfferedVersion(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
-bool UpdateCheck::AskToDownload() {
-    return prompt_.question("Доступна новая версия! Скачать?", "New version enabled");
-}
+bool UpdateCheck::AskToDownload() { return prompt_.question("Доступна новая версия! Скачать?", "New version enabled"); }
 
 void UpdateCheck::StartupUpdateCheck(const UpdateOptions& options, DateTime now, std::function<void()> answered) {
     startupAnswer_ = UpdateOfferAnswer::NotAsked;
@@ -80,12 +78,17 @@ void UpdateCheck::ManualUpdateCheck(const QString& base, const QString& keySetti
             return;
         }
         switch (OfferedVersionIsNewer()) {
-        case OfferedVersion::NoFile: return;
-        case OfferedVersion::NotRecognised: prompt_.message("Ответ сервера обновлений не распознан"); return;
-        case OfferedVersion::NotNewer: prompt_.message("Запущена более новая или эквивалентная версия"); return;
-        case OfferedVersion::Newer:
-            if (AskToDownload()) accepted();
-            return;
+            case OfferedVersion::NoFile:
+                return;
+            case OfferedVersion::NotRecognised:
+                prompt_.message("Ответ сервера обновлений не распознан");
+                return;
+            case OfferedVersion::NotNewer:
+                prompt_.message("Запущена более новая или эквивалентная версия");
+                return;
+            case OfferedVersion::Newer:
+                if (AskToDownload()) accepted();
+                return;
         }
     });
 }

@@ -13,10 +13,10 @@ UpdateFolders::UpdateFolders(QString programFolder, QString dataFolder, QString 
 UpdateFolders UpdateFolders::ForThisProgram() {
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty()) downloads = QDir::homePath();
-    return UpdateFolders(QCoreApplication::applicationDirPath(),
-                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                             QStringLiteral("/OrvixSatProbe"),
-                         downloads);
+    return UpdateFolders(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/OrvixSatProbe"),
+        downloads);
 }
 
 bool UpdateFolders::programFolderWritable() const {

@@ -11,8 +11,8 @@
 inline constexpr double kRunningVersion = 3.8;
 
 enum class OfferedVersion {
-    NoFile,         // the version file could not be read
-    Newer,          // at least 0.001 above the running version
+    NoFile,  // the version file could not be read
+    Newer,   // at least 0.001 above the running version
     NotNewer,
     NotRecognised,  // the first line does not read as a number
 };

@@ -32,8 +32,8 @@ inline std::optional<std::vector<GpsdecodeGga>> gpsdecodeGga(const std::string& 
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, {QStringLiteral("-n"), QStringLiteral("-D"), QStringLiteral("9")});
     if (!process.waitForFinished(30000)) return std::nullopt;
-    static const QRegularExpression gga(QStringLiteral(
-        R"(GGA: hhmmss=(\S+) lat=(\S+) lon=(\S+) altMSL=(\S+) mode=\S+ status=(\S+))"));
+    static const QRegularExpression gga(
+        QStringLiteral(R"(GGA: hhmmss=(\S+) lat=(\S+) lon=(\S+) altMSL=(\S+) mode=\S+ status=(\S+))"));
     std::vector<GpsdecodeGga> sentences;
     for (const QString& line : QString::fromUtf8(process.readAll()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = gga.match(line);

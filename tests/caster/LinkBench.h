@@ -94,8 +94,8 @@ struct LinkBench {
     static std::string expectedRequest(quint16 port, const std::string& mountpoint = "MNT",
                                        const std::string& base64 = "dXNlcjpwYXNz") {
         return "GET /" + mountpoint + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-               "\r\nNtrip-Version: Ntrip/1.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\nAuthorization: Basic " +
-               base64 + "\r\nConnection: close\r\n\r\n";
+               "\r\nNtrip-Version: Ntrip/1.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\nAuthorization: Basic " + base64 +
+               "\r\nConnection: close\r\n\r\n";
     }
 
     std::string received() const {
@@ -110,7 +110,9 @@ struct LinkBench {
     }
 
     // Asks for the sourcetable with the caster fields as they stand.
-    void fetchSourcetable(SourcetableFetch::Done done) { link.sourcetable.fetch(view.requestFields(), std::move(done)); }
+    void fetchSourcetable(SourcetableFetch::Done done) {
+        link.sourcetable.fetch(view.requestFields(), std::move(done));
+    }
 
     // The operator's connect and the watchdog's reconnect, with the event loop run until the
     // attempt has its outcome.
@@ -120,7 +122,8 @@ struct LinkBench {
     }
     void reconnect() {
         session.reconnectAfterSilence();
-        if (!QTest::qWaitFor([&] { return !session.connecting(); }, 20000)) ADD_FAILURE() << "the reconnect never ended";
+        if (!QTest::qWaitFor([&] { return !session.connecting(); }, 20000))
+            ADD_FAILURE() << "the reconnect never ended";
     }
 
     // Runs the receive pump, letting the event loop run between ticks, until `done` holds or

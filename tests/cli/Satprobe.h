@@ -14,8 +14,8 @@ struct SatprobeRun {
     std::string err;
 };
 
-inline SatprobeRun runSatprobe(const QStringList& arguments, const QProcessEnvironment& environment =
-                                                                  QProcessEnvironment::systemEnvironment()) {
+inline SatprobeRun runSatprobe(const QStringList& arguments,
+                               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(SATPROBE_PROGRAM), arguments);

@@ -23,11 +23,11 @@ struct Satellite {
 };
 
 struct Header {
-    unsigned type = 1;         // 6 bits
-    unsigned station = 0;      // 10 bits
-    unsigned zcount = 0;       // 13 bits
-    unsigned sequence = 0;     // 3 bits
-    unsigned health = 0;       // 3 bits
+    unsigned type = 1;      // 6 bits
+    unsigned station = 0;   // 10 bits
+    unsigned zcount = 0;    // 13 bits
+    unsigned sequence = 0;  // 3 bits
+    unsigned health = 0;    // 3 bits
 };
 
 // A bit string built most significant bit first, for the data fields of a message.
@@ -87,8 +87,8 @@ inline std::vector<std::uint32_t> glonassDataWords(const std::vector<Satellite>&
 // The encoder with the DGPS tests' header record.
 class Encoder : public Rtcm2Encoder {
 public:
-    using Rtcm2Encoder::Rtcm2Encoder;
     using Rtcm2Encoder::message;
+    using Rtcm2Encoder::Rtcm2Encoder;
     std::size_t message(const Header& h, const std::vector<std::uint32_t>& dataWords) {
         return message(h.type, h.station, h.zcount, h.sequence, dataWords, h.health);
     }

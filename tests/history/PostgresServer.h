@@ -38,13 +38,14 @@ public:
             if (!probe.listen(QHostAddress::LocalHost)) continue;
             port_ = probe.serverPort();
             probe.close();
-            const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 "
-                                                   "-c fsync=off")
+            const QString options = QStringLiteral(
+                                        "-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 "
+                                        "-c fsync=off")
                                         .arg(port_)
                                         .arg(folder_.path());
-            if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-l"), log(),
-                                               QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("-t"),
-                                               QStringLiteral("120"), QStringLiteral("start")})) {
+            if (run(QStringLiteral("pg_ctl"),
+                    {QStringLiteral("-D"), data(), QStringLiteral("-l"), log(), QStringLiteral("-o"), options,
+                     QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("start")})) {
                 started_ = true;
                 problem_.clear();
                 return;
@@ -55,8 +56,8 @@ public:
 
     ~PostgresServer() {
         if (started_)
-            run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"), QStringLiteral("immediate"),
-                                           QStringLiteral("-w"), QStringLiteral("stop")});
+            run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"),
+                                           QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
     }
 
     PostgresServer(const PostgresServer&) = delete;
@@ -76,8 +77,8 @@ public:
         psql.start(binaries_ + QStringLiteral("psql"),
                    {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_),
                     QStringLiteral("-U"), QStringLiteral("bench"), QStringLiteral("-d"), QStringLiteral("postgres"),
-                    QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                    sql});
+                    QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-c"), sql});
         if (!psql.waitForFinished(60000) || psql.exitCode() != 0)
             return {QStringLiteral("psql failed: ") + QString::fromUtf8(psql.readAllStandardError())};
         return QString::fromUtf8(psql.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -109,18 +110,18 @@ private:
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(folder_.path());
         if (asNobody_) {
-            process.start(QStringLiteral("runuser"),
-                          QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), binaries_ + tool} +
-                              arguments);
+            process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"),
+                                                                 QStringLiteral("--"), binaries_ + tool} +
+                                                         arguments);
         } else {
             process.start(binaries_ + tool, arguments);
         }
-        const bool done = process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit &&
-                          process.exitCode() == 0;
+        const bool done =
+            process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (!done)
-            problem_ = (tool + QStringLiteral(": ") + QString::fromUtf8(process.readAll()) + QStringLiteral("\n") +
-                        logText())
-                           .toStdString();
+            problem_ =
+                (tool + QStringLiteral(": ") + QString::fromUtf8(process.readAll()) + QStringLiteral("\n") + logText())
+                    .toStdString();
         return done;
     }
 

@@ -28,7 +28,8 @@ inline std::filesystem::path freshFolder() {
 }
 
 struct RtkTestBench {
-    RtkTestBench() : folder(freshFolder()), captures(folder), handler(page, received, controls, clock, captures, decoder) {}
+    RtkTestBench()
+        : folder(freshFolder()), captures(folder), handler(page, received, controls, clock, captures, decoder) {}
     ~RtkTestBench() {
         std::error_code error;
         std::filesystem::remove_all(folder, error);

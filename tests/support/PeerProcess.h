@@ -33,14 +33,14 @@ public:
     // Waits until the peer accepts connections on a loopback port.
     bool waitUntilListening(quint16 port) {
         return QTest::qWaitFor(
-            [&] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port);
-                const bool up = probe.waitForConnected(200);
-                probe.abort();
-                return up || process_.state() == QProcess::NotRunning;
-            },
-            10000) &&
+                   [&] {
+                       QTcpSocket probe;
+                       probe.connectToHost(QHostAddress::LocalHost, port);
+                       const bool up = probe.waitForConnected(200);
+                       probe.abort();
+                       return up || process_.state() == QProcess::NotRunning;
+                   },
+                   10000) &&
                process_.state() == QProcess::Running;
     }
 

@@ -70,4 +70,3 @@ private:
     int slave_ = -1;
     std::string path_;
 };
-

@@ -20,8 +20,9 @@ public:
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 const std::size_t index = connections_.size();
                 connections_.push_back({socket, {}});
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [this, index] { connections_[index].received += connections_[index].socket->readAll(); });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, index] {
+                    connections_[index].received += connections_[index].socket->readAll();
+                });
             }
         });
     }

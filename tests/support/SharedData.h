@@ -13,6 +13,6 @@ std::filesystem::path sharedDataFile(const std::string& name);
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
 
 // Use at the top of a test: the test fails with a clear message when the file is missing.
-#define REQUIRE_SHARED_DATA(var, name)                                                           \
-    const std::filesystem::path var = sharedDataFile(name);                                      \
+#define REQUIRE_SHARED_DATA(var, name)                      \
+    const std::filesystem::path var = sharedDataFile(name); \
     ASSERT_FALSE(var.empty()) << "recorded stream " << (name) << " is missing from tests/data"

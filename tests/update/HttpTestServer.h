@@ -19,12 +19,12 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
-        bool announceLength = true;   // send "Content-Length" (the full body's length)
-        qsizetype cutAfter = -1;      // close the connection after this many body bytes
-        int delayMs = 0;              // wait this long before replying
-        QByteArray location;          // a "Location" header, for redirects
-        qint64 announced = -1;        // a "Content-Length" of this instead of the body's length
-        bool endless = false;         // the body again and again, as fast as it is taken, never closing
+        bool announceLength = true;  // send "Content-Length" (the full body's length)
+        qsizetype cutAfter = -1;     // close the connection after this many body bytes
+        int delayMs = 0;             // wait this long before replying
+        QByteArray location;         // a "Location" header, for redirects
+        qint64 announced = -1;       // a "Content-Length" of this instead of the body's length
+        bool endless = false;        // the body again and again, as fast as it is taken, never closing
     };
 
     HttpTestServer() {

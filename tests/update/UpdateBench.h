@@ -23,9 +23,9 @@ struct TestReleaseKeys {
 
     QString publicText() const { return QString::fromStdString(releaseKeyText(pair.publicKey)); }
     QByteArray signature(const QByteArray& bytes) const {
-        const auto made = *signFile({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                     static_cast<std::size_t>(bytes.size())},
-                                    pair.secretKey);
+        const auto made = *signFile(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
+            pair.secretKey);
         return QByteArray(reinterpret_cast<const char*>(made.data()), static_cast<qsizetype>(made.size()));
     }
     // Serves `reply` at `path` and, at "<path>.sig", the signature over its body (or over
@@ -65,7 +65,9 @@ struct UpdateBench {
         keys.serveSigned(server, kVersionTextPath, reply);
     }
     // Serves `reply` at `path` with its signature.
-    void serveSigned(const QByteArray& path, const HttpTestServer::Reply& reply) { keys.serveSigned(server, path, reply); }
+    void serveSigned(const QByteArray& path, const HttpTestServer::Reply& reply) {
+        keys.serveSigned(server, path, reply);
+    }
 
     // Options that make the start-up check due at `now` or later, on this server with the test's key.
     UpdateOptions dueOptions(DateTime due) const {
