@@ -39,8 +39,9 @@ TEST(BitReader, EveryWidthAtEveryStartMatchesABitwiseReading) {
                 BitReader signedReader(bytes.data(), bytes.size());
                 signedReader.skip(static_cast<int>(start));
                 const bool negative = width < 64 && (expected >> (width - 1)) & 1u;
-                const auto wanted = negative ? static_cast<std::int64_t>(expected) - (std::int64_t{1} << width)
-                                             : static_cast<std::int64_t>(expected);
+                // Sign extension in unsigned arithmetic: 1 << 63 does not fit a signed 64-bit value.
+                const auto wanted =
+                    static_cast<std::int64_t>(negative ? expected | ~((std::uint64_t{1} << width) - 1u) : expected);
                 ASSERT_EQ(signedReader.signedBits(width), wanted) << "start " << start << " width " << width;
             }
     }
