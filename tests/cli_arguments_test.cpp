@@ -1,7 +1,7 @@
 // satprobe's arguments, as a script meets them: every bad argument list ends with exit status 2
 // and one line on stderr, nothing on stdout and never a crash, and a password given on the
 // command line is never repeated; --help of the program and of every subcommand succeeds.
-#include "cli/CommandSpec.h"
+#include "cli/CommandDefinition.h"
 #include "cli/ExitCode.h"
 #include "cli/Satprobe.h"
 #include "support/SharedData.h"
@@ -75,13 +75,13 @@ TEST(SatprobeArguments, HelpOfTheProgramListsEveryCommand) {
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Done));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("Usage: satprobe", 0), 0u) << run.out;
-        for (const CommandSpec& command : satprobeCommands())
+        for (const CommandDefinition& command : satprobeCommands())
             EXPECT_NE(run.out.find("  " + command.name + "  "), std::string::npos) << command.name;
     }
 }
 
 TEST(SatprobeArguments, HelpOfEachCommandListsItsOptions) {
-    for (const CommandSpec& command : satprobeCommands()) {
+    for (const CommandDefinition& command : satprobeCommands()) {
         SCOPED_TRACE(command.name);
         // Help wins over whatever else is wrong with the line.
         const SatprobeRun run =
@@ -89,7 +89,7 @@ TEST(SatprobeArguments, HelpOfEachCommandListsItsOptions) {
         EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Done));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("Usage: satprobe " + command.name, 0), 0u) << run.out;
-        for (const OptionSpec& option : command.options)
+        for (const OptionDefinition& option : command.options)
             EXPECT_NE(run.out.find("--" + option.name), std::string::npos) << option.name;
         EXPECT_NE(run.out.find("--config FILE"), std::string::npos);
     }

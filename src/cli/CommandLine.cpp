@@ -34,9 +34,9 @@ bool plainWord(const std::string& word) {
     });
 }
 
-std::string commandNames(const std::vector<CommandSpec>& commands) {
+std::string commandNames(const std::vector<CommandDefinition>& commands) {
     std::string names;
-    for (const CommandSpec& command : commands) names += (names.empty() ? "" : ", ") + command.name;
+    for (const CommandDefinition& command : commands) names += (names.empty() ? "" : ", ") + command.name;
     return names;
 }
 
@@ -50,29 +50,29 @@ std::optional<std::string> flagText(const std::string& text) {
 
 }  // namespace
 
-std::string programHelp(const std::vector<CommandSpec>& commands) {
+std::string programHelp(const std::vector<CommandDefinition>& commands) {
     std::string text = std::string("Usage: ") + kProgram + " COMMAND [options]\n\n" +
                        "The GNSS correction bench without a window.\n\nCommands:\n";
-    for (const CommandSpec& command : commands) text += "  " + command.name + "  " + command.summary + "\n";
+    for (const CommandDefinition& command : commands) text += "  " + command.name + "  " + command.summary + "\n";
     text += std::string("\nRun '") + kProgram + " COMMAND --help' for a command's options.\n" +
             "Exit status: 0 done, 1 criterion not met, 2 error.\n";
     return text;
 }
 
-std::string commandHelp(const CommandSpec& command) {
+std::string commandHelp(const CommandDefinition& command) {
     std::string text = std::string("Usage: ") + kProgram + " " + command.synopsis + " [--config FILE]\n\n" +
                        command.summary + "\n\nOptions:\n";
     auto line = [&text](const std::string& left, const std::string& description) {
         text += "  " + left + std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') + description + "\n";
     };
-    for (const OptionSpec& option : command.options)
+    for (const OptionDefinition& option : command.options)
         line("--" + option.name + (option.isFlag() ? "" : " " + option.valueName), option.description);
     line("--config FILE", "Read options from an INI file; the command line wins.");
     line("-h, --help", "Show this help.");
     return text;
 }
 
-Invocation readCommandLine(const QStringList& arguments, const std::vector<CommandSpec>& commands) {
+Invocation readCommandLine(const QStringList& arguments, const std::vector<CommandDefinition>& commands) {
     const std::string prefix = std::string(kProgram) + ": ";
     QCommandLineParser top;
     top.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -85,7 +85,7 @@ Invocation readCommandLine(const QStringList& arguments, const std::vector<Comma
     const QStringList rest = top.positionalArguments();
     if (rest.isEmpty()) return failure(prefix + "no command given (commands: " + commandNames(commands) + ")");
     const std::string name = rest.front().toStdString();
-    const CommandSpec* command = findCommand(commands, name);
+    const CommandDefinition* command = findCommand(commands, name);
     if (!command)
         return failure(prefix + "unknown command" + (plainWord(name) ? " '" + name + "'" : "") +
                        " (commands: " + commandNames(commands) + ")");
@@ -97,7 +97,7 @@ Invocation readCommandLine(const QStringList& arguments, const std::vector<Comma
     const QCommandLineOption configOption(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     parser.addOption(commandHelpOption);
     parser.addOption(configOption);
-    for (const OptionSpec& option : command->options)
+    for (const OptionDefinition& option : command->options)
         parser.addOption(option.isFlag() ? QCommandLineOption(QString::fromStdString(option.name))
                                          : QCommandLineOption(QString::fromStdString(option.name), QString(),
                                                               QString::fromStdString(option.valueName)));
@@ -126,7 +126,7 @@ Invocation readCommandLine(const QStringList& arguments, const std::vector<Comma
             run.options.set(key, *flag);
         }
     }
-    for (const OptionSpec& option : command->options) {
+    for (const OptionDefinition& option : command->options) {
         const QString optionName = QString::fromStdString(option.name);
         if (option.isFlag()) {
             if (parser.isSet(optionName)) run.options.set(option.name, "true");

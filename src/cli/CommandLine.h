@@ -4,7 +4,7 @@
 // be a caster's credentials.
 #pragma once
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandDefinition.h"
 #include "cli/OptionValues.h"
 
 #include <QStringList>
@@ -15,15 +15,15 @@
 struct Invocation {
     enum class Kind { Run, Help, Error };
     Kind kind = Kind::Error;
-    std::string text;                      // the help text, or the error line without its newline
-    const CommandSpec* command = nullptr;  // for a run
+    std::string text;                            // the help text, or the error line without its newline
+    const CommandDefinition* command = nullptr;  // for a run
     OptionValues options;
     std::vector<std::string> positional;
 };
 
 // `arguments` as the process got them, the program's name first.
-Invocation readCommandLine(const QStringList& arguments, const std::vector<CommandSpec>& commands);
+Invocation readCommandLine(const QStringList& arguments, const std::vector<CommandDefinition>& commands);
 
 // The help of the program, and of one subcommand.
-std::string programHelp(const std::vector<CommandSpec>& commands);
-std::string commandHelp(const CommandSpec& command);
+std::string programHelp(const std::vector<CommandDefinition>& commands);
+std::string commandHelp(const CommandDefinition& command);

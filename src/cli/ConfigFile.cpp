@@ -7,8 +7,8 @@
 
 namespace {
 
-bool knownToAny(const std::vector<CommandSpec>& commands, const std::string& name) {
-    for (const CommandSpec& command : commands)
+bool knownToAny(const std::vector<CommandDefinition>& commands, const std::string& name) {
+    for (const CommandDefinition& command : commands)
         if (command.option(name)) return true;
     return false;
 }
@@ -21,8 +21,8 @@ std::string textOf(const QVariant& value) {
 
 }  // namespace
 
-ConfigFileRead readConfigFile(const std::string& path, const CommandSpec& command,
-                              const std::vector<CommandSpec>& commands) {
+ConfigFileRead readConfigFile(const std::string& path, const CommandDefinition& command,
+                              const std::vector<CommandDefinition>& commands) {
     ConfigFileRead read;
     const QString file = QString::fromStdString(path);
     QFile probe(file);
@@ -49,7 +49,7 @@ ConfigFileRead readConfigFile(const std::string& path, const CommandSpec& comman
             continue;
         }
         const std::string section = text.substr(0, slash), name = text.substr(slash + 1);
-        const CommandSpec* owner = findCommand(commands, section);
+        const CommandDefinition* owner = findCommand(commands, section);
         if (!owner) {
             read.error = "config file " + path + ": unknown section [" + section + "]";
             return read;

@@ -5,7 +5,7 @@
 // are errors: a typo in a file that runs unattended must not pass silently.
 #pragma once
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandDefinition.h"
 
 #include <map>
 #include <string>
@@ -16,5 +16,5 @@ struct ConfigFileRead {
     std::string error;                          // one line; empty when the file was read
 };
 
-ConfigFileRead readConfigFile(const std::string& path, const CommandSpec& command,
-                              const std::vector<CommandSpec>& commands);
+ConfigFileRead readConfigFile(const std::string& path, const CommandDefinition& command,
+                              const std::vector<CommandDefinition>& commands);

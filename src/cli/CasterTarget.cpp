@@ -1,4 +1,4 @@
-#include "cli/CasterSpec.h"
+#include "cli/CasterTarget.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,35 +45,35 @@ bool validMountpoint(std::string_view mount) {
                                          [](char c) { return isLetterOrDigit(c) || c == '.' || c == '_' || c == '-'; });
 }
 
-CasterSpecParse refused(std::string reason) { return {std::nullopt, std::move(reason)}; }
+CasterTargetParse refused(std::string reason) { return {std::nullopt, std::move(reason)}; }
 
 }  // namespace
 
-std::string CasterSpec::display() const {
+std::string CasterTarget::display() const {
     std::string text = user.empty() ? std::string() : user + "@";
     text += host.find(':') != std::string::npos ? "[" + host + "]" : host;
     return text + ":" + std::to_string(port) + "/" + mountpoint;
 }
 
-CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string_view> environmentPassword) {
+CasterTargetParse parseCasterTarget(std::string_view text, std::optional<std::string_view> environmentPassword) {
     if (text.empty()) return refused("CASTER is empty: expected [user[:password]@]host[:port]/MOUNT");
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
         return refused("CASTER holds a space or a control character");
 
-    CasterSpec spec;
+    CasterTarget target;
     std::string_view rest = text;
     // The credentials end at the last '@', so a password may hold one.
     if (const std::size_t at = text.rfind('@'); at != std::string_view::npos) {
         const std::string_view credentials = text.substr(0, at);
         rest = text.substr(at + 1);
         const std::size_t colon = credentials.find(':');
-        spec.user = std::string(credentials.substr(0, colon));
-        if (spec.user.empty()) return refused("CASTER has an empty user name before '@'");
+        target.user = std::string(credentials.substr(0, colon));
+        if (target.user.empty()) return refused("CASTER has an empty user name before '@'");
         if (colon != std::string_view::npos) {
-            spec.password = std::string(credentials.substr(colon + 1));
-            if (spec.password.empty()) return refused("CASTER has an empty password after the user name");
+            target.password = std::string(credentials.substr(colon + 1));
+            if (target.password.empty()) return refused("CASTER has an empty password after the user name");
         } else if (environmentPassword) {
-            spec.password = std::string(*environmentPassword);
+            target.password = std::string(*environmentPassword);
         }
     }
 
@@ -83,7 +83,7 @@ CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string
     const std::string_view mount = rest.substr(slash + 1);
     if (mount.empty()) return refused("CASTER has no mountpoint after '/'");
     if (!validMountpoint(mount)) return refused("CASTER mountpoint may hold only letters, digits, '.', '_' and '-'");
-    spec.mountpoint = std::string(mount);
+    target.mountpoint = std::string(mount);
 
     std::string_view portText;
     bool hasPort = false;
@@ -92,7 +92,7 @@ CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string
         if (close == std::string_view::npos) return refused("CASTER has an IPv6 address without its closing ']'");
         const std::string_view ipv6 = address.substr(1, close - 1);
         if (!validIpv6(ipv6)) return refused("CASTER has a malformed IPv6 address");
-        spec.host = std::string(ipv6);
+        target.host = std::string(ipv6);
         const std::string_view after = address.substr(close + 1);
         if (!after.empty()) {
             if (after.front() != ':') return refused("CASTER has text after the IPv6 address's ']'");
@@ -104,7 +104,7 @@ CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string
         const std::string_view host = address.substr(0, colon);
         if (host.empty()) return refused("CASTER has no host");
         if (!validHostName(host)) return refused("CASTER host may hold only letters, digits, '.' and '-'");
-        spec.host = std::string(host);
+        target.host = std::string(host);
         if (colon != std::string_view::npos) {
             portText = address.substr(colon + 1);
             hasPort = true;
@@ -113,7 +113,7 @@ CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string
     if (hasPort) {
         const auto port = portNumber(portText);
         if (!port) return refused("CASTER port must be a number from 1 to 65535");
-        spec.port = *port;
+        target.port = *port;
     }
-    return {std::move(spec), {}};
+    return {std::move(target), {}};
 }

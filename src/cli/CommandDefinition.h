@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionDefinition {
     std::string name;       // the long option, without its dashes; also the key in a config file
     std::string valueName;  // empty for a flag
     std::string description;
@@ -13,15 +13,15 @@ struct OptionSpec {
     bool isFlag() const { return valueName.empty(); }
 };
 
-struct CommandSpec {
+struct CommandDefinition {
     std::string name;
     std::string synopsis;  // "monitor --file FILE [--json] [--every S]"
     std::string summary;   // one line for the program's help
-    std::vector<OptionSpec> options;
+    std::vector<OptionDefinition> options;
 
-    const OptionSpec* option(const std::string& optionName) const;
+    const OptionDefinition* option(const std::string& optionName) const;
 };
 
 // Every subcommand satprobe has.
-const std::vector<CommandSpec>& satprobeCommands();
-const CommandSpec* findCommand(const std::vector<CommandSpec>& commands, const std::string& name);
+const std::vector<CommandDefinition>& satprobeCommands();
+const CommandDefinition* findCommand(const std::vector<CommandDefinition>& commands, const std::string& name);

@@ -1,5 +1,5 @@
 // The caster a command talks to, written on the command line as
-// [user[:password]@]host[:port]/MOUNT. Parsing is strict: a spec that is not plainly one of
+// [user[:password]@]host[:port]/MOUNT. Parsing is strict: a target that is not plainly one of
 // these forms is refused with a reason, and neither the reason nor the display form ever holds
 // the password.
 #pragma once
@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-struct CasterSpec {
+struct CasterTarget {
     static constexpr int kDefaultPort = 2101;
 
     std::string user;      // empty: no credentials
-    std::string password;  // from the spec, else from the environment when a user is given
+    std::string password;  // from the target, else from the environment when a user is given
     std::string host;      // a name, IPv4 address or IPv6 address (without its brackets)
     int port = kDefaultPort;
     std::string mountpoint;
@@ -21,11 +21,11 @@ struct CasterSpec {
     std::string display() const;
 };
 
-struct CasterSpecParse {
-    std::optional<CasterSpec> spec;
-    std::string error;  // one line, set when spec is empty
+struct CasterTargetParse {
+    std::optional<CasterTarget> target;
+    std::string error;  // one line, set when target is empty
 };
 
-// `environmentPassword` is the password to use when the spec names a user but gives none
+// `environmentPassword` is the password to use when the target names a user but gives none
 // (satprobe passes SATPROBE_PASSWORD).
-CasterSpecParse parseCasterSpec(std::string_view text, std::optional<std::string_view> environmentPassword);
+CasterTargetParse parseCasterTarget(std::string_view text, std::optional<std::string_view> environmentPassword);

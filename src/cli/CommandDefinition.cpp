@@ -1,13 +1,13 @@
-#include "cli/CommandSpec.h"
+#include "cli/CommandDefinition.h"
 
-const OptionSpec* CommandSpec::option(const std::string& optionName) const {
-    for (const OptionSpec& spec : options)
-        if (spec.name == optionName) return &spec;
+const OptionDefinition* CommandDefinition::option(const std::string& optionName) const {
+    for (const OptionDefinition& candidate : options)
+        if (candidate.name == optionName) return &candidate;
     return nullptr;
 }
 
-const std::vector<CommandSpec>& satprobeCommands() {
-    static const std::vector<CommandSpec> commands{
+const std::vector<CommandDefinition>& satprobeCommands() {
+    static const std::vector<CommandDefinition> commands{
         {"monitor",
          "monitor --file FILE [--json] [--every S] [--bytes-per-second N]",
          "the stream monitor over a recorded RTCM 2 or RTCM 3 stream",
@@ -21,8 +21,8 @@ const std::vector<CommandSpec>& satprobeCommands() {
     return commands;
 }
 
-const CommandSpec* findCommand(const std::vector<CommandSpec>& commands, const std::string& name) {
-    for (const CommandSpec& command : commands)
+const CommandDefinition* findCommand(const std::vector<CommandDefinition>& commands, const std::string& name) {
+    for (const CommandDefinition& command : commands)
         if (command.name == name) return &command;
     return nullptr;
 }

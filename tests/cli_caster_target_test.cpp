@@ -1,7 +1,7 @@
-// The CASTER argument, [user[:password]@]host[:port]/MOUNT: what each well-formed spec yields,
+// The CASTER argument, [user[:password]@]host[:port]/MOUNT: what each well-formed target yields,
 // that each malformed one is refused with a reason, and that no reason or display form carries
 // the password.
-#include "cli/CasterSpec.h"
+#include "cli/CasterTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -21,40 +21,40 @@ struct Good {
 };
 
 const Good kGood[] = {
-    {"caster.example.org/MOUNT", std::nullopt, "", "", "caster.example.org", CasterSpec::kDefaultPort, "MOUNT"},
+    {"caster.example.org/MOUNT", std::nullopt, "", "", "caster.example.org", CasterTarget::kDefaultPort, "MOUNT"},
     {"caster.example.org:2102/RTCM3_MSM", std::nullopt, "", "", "caster.example.org", 2102, "RTCM3_MSM"},
     {"user@127.0.0.1:1/m", std::nullopt, "user", "", "127.0.0.1", 1, "m"},
     {"user:secret@host:65535/a.b-c_d", std::nullopt, "user", "secret", "host", 65535, "a.b-c_d"},
     // The credentials end at the last '@'; the password may hold ':' and '@'.
-    {"user:pa:ss@word@host/M", std::nullopt, "user", "pa:ss@word", "host", CasterSpec::kDefaultPort, "M"},
-    {"user@host/M", "fromenv", "user", "fromenv", "host", CasterSpec::kDefaultPort, "M"},
-    {"user:given@host/M", "fromenv", "user", "given", "host", CasterSpec::kDefaultPort, "M"},
-    {"host/M", "fromenv", "", "", "host", CasterSpec::kDefaultPort, "M"},
+    {"user:pa:ss@word@host/M", std::nullopt, "user", "pa:ss@word", "host", CasterTarget::kDefaultPort, "M"},
+    {"user@host/M", "fromenv", "user", "fromenv", "host", CasterTarget::kDefaultPort, "M"},
+    {"user:given@host/M", "fromenv", "user", "given", "host", CasterTarget::kDefaultPort, "M"},
+    {"host/M", "fromenv", "", "", "host", CasterTarget::kDefaultPort, "M"},
     {"[::1]:2101/M", std::nullopt, "", "", "::1", 2101, "M"},
-    {"[2001:db8::7]/M", std::nullopt, "", "", "2001:db8::7", CasterSpec::kDefaultPort, "M"},
+    {"[2001:db8::7]/M", std::nullopt, "", "", "2001:db8::7", CasterTarget::kDefaultPort, "M"},
 };
 
-class GoodSpec : public testing::TestWithParam<Good> {};
+class GoodTarget : public testing::TestWithParam<Good> {};
 
-TEST_P(GoodSpec, YieldsItsParts) {
+TEST_P(GoodTarget, YieldsItsParts) {
     const Good& good = GetParam();
     const auto environment = good.environment ? std::optional<std::string_view>(*good.environment) : std::nullopt;
-    const CasterSpecParse parse = parseCasterSpec(good.text, environment);
-    ASSERT_TRUE(parse.spec) << good.text << ": " << parse.error;
-    EXPECT_EQ(parse.spec->user, good.user);
-    EXPECT_EQ(parse.spec->password, good.password);
-    EXPECT_EQ(parse.spec->host, good.host);
-    EXPECT_EQ(parse.spec->port, good.port);
-    EXPECT_EQ(parse.spec->mountpoint, good.mountpoint);
-    if (!parse.spec->password.empty())
-        EXPECT_EQ(parse.spec->display().find(parse.spec->password), std::string::npos) << parse.spec->display();
+    const CasterTargetParse parse = parseCasterTarget(good.text, environment);
+    ASSERT_TRUE(parse.target) << good.text << ": " << parse.error;
+    EXPECT_EQ(parse.target->user, good.user);
+    EXPECT_EQ(parse.target->password, good.password);
+    EXPECT_EQ(parse.target->host, good.host);
+    EXPECT_EQ(parse.target->port, good.port);
+    EXPECT_EQ(parse.target->mountpoint, good.mountpoint);
+    if (!parse.target->password.empty())
+        EXPECT_EQ(parse.target->display().find(parse.target->password), std::string::npos) << parse.target->display();
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, GoodSpec, testing::ValuesIn(kGood));
+INSTANTIATE_TEST_SUITE_P(Targets, GoodTarget, testing::ValuesIn(kGood));
 
 TEST(CasterSpecDisplay, NamesUserHostPortAndMountpoint) {
-    EXPECT_EQ(parseCasterSpec("me:pw@host/M", std::nullopt).spec->display(), "me@host:2101/M");
-    EXPECT_EQ(parseCasterSpec("[::1]:99/M", std::nullopt).spec->display(), "[::1]:99/M");
+    EXPECT_EQ(parseCasterTarget("me:pw@host/M", std::nullopt).target->display(), "me@host:2101/M");
+    EXPECT_EQ(parseCasterTarget("[::1]:99/M", std::nullopt).target->display(), "[::1]:99/M");
 }
 
 struct Bad {
@@ -91,17 +91,17 @@ const Bad kBad[] = {
     {"[::1]x/M", "IPv6"},
 };
 
-class BadSpec : public testing::TestWithParam<Bad> {};
+class BadTarget : public testing::TestWithParam<Bad> {};
 
-TEST_P(BadSpec, IsRefusedWithAReasonThatKeepsThePasswordOut) {
+TEST_P(BadTarget, IsRefusedWithAReasonThatKeepsThePasswordOut) {
     const Bad& bad = GetParam();
-    const CasterSpecParse parse = parseCasterSpec(bad.text, std::string_view("envsecret"));
-    EXPECT_FALSE(parse.spec) << bad.text;
+    const CasterTargetParse parse = parseCasterTarget(bad.text, std::string_view("envsecret"));
+    EXPECT_FALSE(parse.target) << bad.text;
     EXPECT_NE(parse.error.find(bad.reasonHas), std::string::npos) << bad.text << ": " << parse.error;
     EXPECT_EQ(parse.error.find('\n'), std::string::npos);
     EXPECT_EQ(parse.error.find("secret"), std::string::npos) << parse.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, BadSpec, testing::ValuesIn(kBad));
+INSTANTIATE_TEST_SUITE_P(Targets, BadTarget, testing::ValuesIn(kBad));
 
 }  // namespace
