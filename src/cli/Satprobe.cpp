@@ -5,6 +5,7 @@
 #include "cli/ExitCode.h"
 #include "cli/MonitorCommand.h"
 #include "cli/ProgressLine.h"
+#include "cli/RecordCommand.h"
 
 #include <QCoreApplication>
 
@@ -31,8 +32,9 @@ ExitCode run(const QStringList& arguments) {
     ProgressLine progress(std::cerr, isatty(STDERR_FILENO) == 1);
     // A whole second, so that what is counted per second does not depend on when the run began.
     const auto start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    if (invocation.command->name == "monitor")
-        return runMonitor(invocation.options, invocation.positional, {std::cout, std::cerr, progress, start});
+    const CommandContext context{std::cout, std::cerr, progress, start};
+    if (invocation.command->name == "monitor") return runMonitor(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "record") return runRecord(invocation.options, invocation.positional, context);
     std::cerr << "satprobe: " << invocation.command->name << " cannot run here\n";
     return ExitCode::Error;
 }
