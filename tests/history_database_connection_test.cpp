@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 namespace {
@@ -18,8 +17,6 @@ struct Given {
     const char* keptUrl;
     const char* keptPassword;
 };
-
-void PrintTo(const Given& g, std::ostream* out) { *out << g.name; }
 
 class ConnectionOfAUrl : public ::testing::TestWithParam<Given> {};
 
