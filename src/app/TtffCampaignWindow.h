@@ -26,8 +26,8 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
-class TtffHistoryPage;
 class QValueAxis;
+class TtffHistoryPage;
 
 class TtffCampaignWindow : public QWidget {
     Q_OBJECT

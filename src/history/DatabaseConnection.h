@@ -14,7 +14,7 @@ struct DatabaseConnection {
     std::string password;  // for the PostgreSQL server; empty when none
 
     // The connection of `url` (surrounding spaces ignored), with a password written into it taken
-    // out; one that is not empty takes the place of `password`, as the latest typed. An empty URL is the
-    // SQLite file, which needs no password. A URL that does not parse gives its error.
+    // out; one that is not empty takes the place of `password`, as the latest typed. An empty URL
+    // is the SQLite file, which needs no password. A URL that does not parse gives its error.
     static std::variant<DatabaseConnection, HistoryError> Of(std::string_view url, std::string_view password = {});
 };
