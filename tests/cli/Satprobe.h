@@ -30,3 +30,52 @@ inline SatprobeRun runSatprobe(const QStringList& arguments,
     run.err = process.readAllStandardError().toStdString();
     return run;
 }
+
+// satprobe running beside the test, for commands that go on until they are stopped: the test
+// lets the event loop run while it plays the peers, reads what came out so far, and ends the run
+// as a user would, with SIGTERM.
+class SatprobeProcess {
+public:
+    explicit SatprobeProcess(const QStringList& arguments,
+                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        process_.setProcessEnvironment(environment);
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_,
+                         [this] { out_ += process_.readAllStandardOutput().toStdString(); });
+        process_.start(QStringLiteral(SATPROBE_PROGRAM), arguments);
+        process_.waitForStarted(30000);
+        process_.closeWriteChannel();
+    }
+    ~SatprobeProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(-1);
+        }
+    }
+    SatprobeProcess(const SatprobeProcess&) = delete;
+    SatprobeProcess& operator=(const SatprobeProcess&) = delete;
+
+    // What it printed on stdout so far.
+    const std::string& out() const { return out_; }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+    // SIGTERM, then waits for the end: what it left.
+    SatprobeRun stop() {
+        process_.terminate();
+        return finish();
+    }
+    // Waits for the end of a run that ends on its own.
+    SatprobeRun finish() {
+        process_.waitForFinished(-1);
+        SatprobeRun run;
+        run.crashed = process_.exitStatus() != QProcess::NormalExit;
+        run.exitCode = process_.exitCode();
+        out_ += process_.readAllStandardOutput().toStdString();
+        run.out = out_;
+        run.err = process_.readAllStandardError().toStdString();
+        return run;
+    }
+
+private:
+    QProcess process_;
+    std::string out_;
+};
