@@ -20,15 +20,6 @@
 
 namespace {
 
-const char* const kStreams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3",
-                                "rtcm3_bndm_legacy.rtcm3",
-                                "rtcm3_usno_resync_14badframes.rtcm3",
-                                "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                "rtcm3_msm7_GMSD7_first190k.rtcm3",
-                                "rtcm3_msm4_GMSD7_transcoded.rtcm3",
-                                "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
-                                "rtcm2_naujoks_types1-3-14-16-31.rtcm2"};
-
 void writeText(const QString& path, const std::string& text) {
     std::ofstream out(path.toStdString(), std::ios::binary);
     out << text;
@@ -129,7 +120,7 @@ TEST_P(EveryStream, TablesCountWhatGpsdecodeFindsAndShowItsStation) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, EveryStream, testing::ValuesIn(kStreams));
+INSTANTIATE_TEST_SUITE_P(Streams, EveryStream, testing::ValuesIn(allRecordedStreams()));
 
 // The titles of the tables a run printed, in order.
 std::vector<std::string> titles(const std::string& out) {

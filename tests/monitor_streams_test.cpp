@@ -24,22 +24,6 @@ using namespace monitortest;
 using rtktest::RecordedFrame;
 using rtktest::splitFrames;
 
-const char* const kAllStreams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3",
-                                   "rtcm3_bndm_legacy.rtcm3",
-                                   "rtcm3_usno_resync_14badframes.rtcm3",
-                                   "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                   "rtcm3_msm7_GMSD7_first190k.rtcm3",
-                                   "rtcm3_msm4_GMSD7_transcoded.rtcm3",
-                                   "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
-                                   "rtcm2_naujoks_types1-3-14-16-31.rtcm2"};
-
-const char* const kRtcm3Streams[] = {"rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3",
-                                     "rtcm3_bndm_legacy.rtcm3",
-                                     "rtcm3_usno_resync_14badframes.rtcm3",
-                                     "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
-                                     "rtcm3_msm7_GMSD7_first190k.rtcm3",
-                                     "rtcm3_msm4_GMSD7_transcoded.rtcm3"};
-
 // The RTCM 2 messages a word reader finds in a whole stream, in order.
 std::vector<Rtcm2Header> rtcm2Headers(const std::vector<std::uint8_t>& data) {
     struct Recorder : Rtcm2WordReader::Sink {
@@ -103,7 +87,7 @@ TEST_P(EveryStream, CountsEveryTypeAsGpsdecodeDoesIn256ByteAndRandomChunks) {
     EXPECT_EQ(monitor.model().health(clock.utcNow()).bytes, data.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedData, EveryStream, testing::ValuesIn(kAllStreams));
+INSTANTIATE_TEST_SUITE_P(SharedData, EveryStream, testing::ValuesIn(allRecordedStreams()));
 
 // Reads big-endian bit fields of gpsdecode's message bytes.
 struct Bits {
@@ -291,7 +275,7 @@ TEST_P(Rtcm3Stream, SatellitesSignalsAndStationFollowEveryMessage) {
     EXPECT_GT(epochsChecked + stationsChecked, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedData, Rtcm3Stream, testing::ValuesIn(kRtcm3Streams));
+INSTANTIATE_TEST_SUITE_P(SharedData, Rtcm3Stream, testing::ValuesIn(kRecordedRtcm3Streams));
 
 // Latitude, longitude and height back to ECEF with the closed-form WGS 84 formula.
 Ecef ecefFrom(const Geodetic& g) {
