@@ -3,8 +3,10 @@
 // not met (1) or error (2).
 #include "cli/CommandLine.h"
 #include "cli/ExitCode.h"
+#include "cli/HistoryCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/ProgressLine.h"
+#include "cli/TtffCommand.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +35,10 @@ ExitCode run(const QStringList& arguments) {
     const auto start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     if (invocation.command->name == "monitor")
         return runMonitor(invocation.options, invocation.positional, {std::cout, std::cerr, progress, start});
+    if (invocation.command->name == "ttff")
+        return runTtff(invocation.options, invocation.positional, {std::cout, std::cerr, progress});
+    if (invocation.command->name == "history")
+        return runHistory(invocation.options, invocation.positional, {std::cout, std::cerr});
     std::cerr << "satprobe: " << invocation.command->name << " cannot run here\n";
     return ExitCode::Error;
 }
