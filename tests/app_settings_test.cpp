@@ -1,4 +1,5 @@
-// The settings store: caster fields kept between runs, the password protected, failures shown.
+// The settings store: caster fields and the TTFF history's label and database kept between runs,
+// the passwords protected, failures shown.
 #include "app/BenchWindows.h"
 #include "app/CasterSettingsControls.h"
 #include "support/ManualClock.h"
@@ -10,8 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -182,6 +185,76 @@ TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     EXPECT_FALSE(StoreFolder().store().ReadUpdateOptions().upKey);
 }
 
+TEST(SettingsStore, TtffHistoryIsKeptInItsOwnGroupWithThePasswordProtected) {
+    StoreFolder folder;
+    RecordingControls log;
+    const TtffHistorySettings none = folder.store().readTtffHistory(log);
+    EXPECT_EQ(none.label, "");
+    EXPECT_EQ(none.databaseUrl, "");
+    EXPECT_EQ(none.databasePassword, "");
+    EXPECT_FALSE(none.passwordLost);
+
+    ASSERT_TRUE(folder.store().writeTtffDatabase("postgresql://lab@db.example:5433/ttff", "Db-Secret-9"));
+    ASSERT_TRUE(folder.store().writeTtffLabel("receiver A, fw 2.1"));
+    RecordingControls caster;
+    caster.setText("PasswordEdit", "Caster-Secret-3");
+    ASSERT_TRUE(folder.store().SaveCasterSettings(CasterSettingsControls(caster)));  // leaves the group alone
+
+    const TtffHistorySettings read = folder.store().readTtffHistory(log);
+    EXPECT_EQ(read.label, "receiver A, fw 2.1");
+    EXPECT_EQ(read.databaseUrl, "postgresql://lab@db.example:5433/ttff");
+    EXPECT_EQ(read.databasePassword, "Db-Secret-9");
+    EXPECT_FALSE(read.passwordLost);
+    EXPECT_TRUE(log.logLines().empty());
+
+    QFile file(folder.ini());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_FALSE(content.contains("Db-Secret-9")) << content.toStdString();
+    QSettings raw(folder.ini(), QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("SOFTWARE/Assisted/TTFF"));
+    EXPECT_EQ(raw.childKeys(),
+              (QStringList{QStringLiteral("Database"), QStringLiteral("DatabasePassword"), QStringLiteral("Label")}));
+    EXPECT_TRUE(raw.value("DatabasePassword").toString().startsWith(QLatin1String(PasswordProtector::kPrefix)));
+
+    // The label alone changes the label alone; the SQLite file needs no password.
+    ASSERT_TRUE(folder.store().writeTtffLabel(""));
+    EXPECT_EQ(folder.store().readTtffHistory(log).databasePassword, "Db-Secret-9");
+    ASSERT_TRUE(folder.store().writeTtffDatabase("", ""));
+    const TtffHistorySettings sqlite = folder.store().readTtffHistory(log);
+    EXPECT_EQ(sqlite.label, "");
+    EXPECT_EQ(sqlite.databaseUrl, "");
+    EXPECT_EQ(sqlite.databasePassword, "");
+}
+
+TEST(SettingsStore, TtffDatabasePasswordWithoutItsKeyIsLostAndSaysSo) {
+    StoreFolder folder;
+    ASSERT_TRUE(folder.store().writeTtffDatabase("postgresql://lab@db.example/ttff", "Db-Secret-9"));
+    std::filesystem::remove(folder.key());
+    RecordingControls log;
+    const TtffHistorySettings read = folder.store().readTtffHistory(log);
+    EXPECT_TRUE(read.passwordLost);
+    EXPECT_EQ(read.databasePassword, "");
+    EXPECT_EQ(read.databaseUrl, "postgresql://lab@db.example/ttff");
+    EXPECT_EQ(log.logLines(), std::vector<std::string>{"Password key " + folder.key().string() +
+                                                       " cannot be used (missing): a new key is made"});
+    // The new key protects the next write.
+    ASSERT_TRUE(folder.store().writeTtffDatabase("postgresql://lab@db.example/ttff", "Db-Secret-10"));
+    RecordingControls next;
+    EXPECT_EQ(folder.store().readTtffHistory(next).databasePassword, "Db-Secret-10");
+    EXPECT_TRUE(next.logLines().empty());
+}
+
+TEST(SettingsStore, TtffHistoryIsNotWrittenWhereTheStoreCannotBe) {
+    StoreFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.ini()));
+    EXPECT_FALSE(folder.store().writeTtffLabel("fw"));
+    EXPECT_FALSE(folder.store().writeTtffDatabase("postgresql://lab@db.example/ttff", "Db-Secret-9"));
+    RecordingControls log;
+    EXPECT_EQ(folder.store().readTtffHistory(log).databaseUrl, "");
+    EXPECT_TRUE(QDir(folder.ini()).isEmpty());
+}
+
 namespace {
 
 // Saves the caster fields through a whole window, as the operator's close does.
@@ -240,6 +313,45 @@ TEST_P(StoredPasswordWithABrokenKey, ComesBackEmptyOnceAndSavingWorksAgain) {
     BenchWindows again(clock, next, store);
     EXPECT_TRUE(next.messages.empty());
     EXPECT_EQ(again.mainWindow.controls().text("PasswordEdit"), "new-pass");
+}
+
+TEST_P(StoredPasswordWithABrokenKey, TtffDatabasePasswordComesBackEmptyOnceWithALine) {
+    StoreFolder folder;
+    const std::string url = "postgresql://lab@127.0.0.1:1/ttff";
+    ASSERT_TRUE(folder.store().writeTtffDatabase(url, "Db-Secret-9"));
+    GetParam().damage(folder.key());
+
+    ManualClock clock;
+    RecordingPrompt prompt;
+    const SettingsStore store = folder.store();
+    const UpdateFolders folders(folder.dir.path(), folder.dir.filePath(QStringLiteral("data")),
+                                folder.dir.filePath(QStringLiteral("downloads")));
+    {
+        BenchWindows windows(clock, prompt, store, {}, folders);
+        EXPECT_TRUE(prompt.messages.empty());
+        const QStringList log = logText(windows).split('\n');
+        const QString keyLine = QStringLiteral("Password key %1 cannot be used (%2): a new key is made")
+                                    .arg(QString::fromStdString(folder.key().string()), GetParam().problem);
+        EXPECT_EQ(log.count(keyLine), 1) << log.join('\n').toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("История TTFF: сохраненный пароль базы недоступен: введите его снова")), 1)
+            << log.join('\n').toStdString();
+        // The server is still the one stored; only its password is missing.
+        const DatabaseTarget& target = windows.mainWindow.ttffSeriesLog().target();
+        EXPECT_EQ(target.engine, DatabaseTarget::Engine::PostgreSQL);
+        EXPECT_EQ(target.host, "127.0.0.1");
+        EXPECT_EQ(target.password, "");
+        windows.mainWindow.showTtffCampaign();
+        EXPECT_EQ(windows.mainWindow.findChild<QLineEdit*>(QStringLiteral("TtffDatabaseEdit"))->text().toStdString(),
+                  url);
+        auto* password = windows.mainWindow.findChild<QLineEdit*>(QStringLiteral("TtffDatabasePasswordEdit"));
+        EXPECT_EQ(password->text(), QString());
+        password->setText(QStringLiteral("Db-Secret-10"));
+        windows.mainWindow.findChild<QPushButton*>(QStringLiteral("TtffDatabaseButton"))->click();
+    }
+    RecordingPrompt next;
+    BenchWindows again(clock, next, store, {}, folders);
+    EXPECT_FALSE(logText(again).contains(QStringLiteral("недоступен"))) << logText(again).toStdString();
+    EXPECT_EQ(again.mainWindow.ttffSeriesLog().target().password, "Db-Secret-10");
 }
 
 INSTANTIATE_TEST_SUITE_P(

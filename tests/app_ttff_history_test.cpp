@@ -2,10 +2,12 @@
 // each ended series appears with its label, the table is filtered by label, two chosen series
 // are overlaid on one distribution plot, and the database field keeps a password out of sight
 // and reports a store it cannot use in one line. The database is worked on a thread of its own:
-// the window goes on while a server keeps it waiting.
+// the window goes on while a server keeps it waiting. The whole bench keeps the label and the
+// connection for its next run, the password protected.
 #include "app/TtffCampaignWindow.h"
 #include "history/Blackhole.h"
 #include "history/SeriesRun.h"
+#include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,11 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -233,6 +237,97 @@ TEST_F(TtffHistoryWindow, AServerThatNeverAnswersLeavesTheWindowResponsive) {
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу")))
         << status->text().toStdString();
     EXPECT_EQ(table->rowCount(), 0);
+}
+
+// The whole bench, closed and opened again on the same settings store.
+class TtffHistoryKept : public ::testing::Test {
+protected:
+    // Opens the bench with the TTFF window shown, its history in the bench's folder.
+    MainWindow& open() {
+        bench.open(WindowBench::onlyPorts({}), bench.benchFolders());
+        bench.form().showTtffCampaign();
+        return bench.form();
+    }
+    QLineEdit* edit(const char* name) { return bench.child<QLineEdit>(name); }
+    QString stored(const char* value) {
+        QSettings raw(bench.ini, QSettings::IniFormat);
+        return raw.value(QStringLiteral("SOFTWARE/Assisted/TTFF/") + QLatin1String(value)).toString();
+    }
+    void connectTo(const QString& url, const QString& password) {
+        edit("TtffDatabaseEdit")->setText(url);
+        edit("TtffDatabasePasswordEdit")->setText(password);
+        bench.child<QPushButton>("TtffDatabaseButton")->click();
+    }
+
+    WindowBench bench;
+};
+
+TEST_F(TtffHistoryKept, TheLabelAndTheDatabaseComeBackAndThePasswordIsNeverInTheClear) {
+    open();
+    QLineEdit* label = edit("TtffLabelEdit");
+    label->setText(QStringLiteral("receiver B, fw 3.0"));
+    QTest::keyClick(label, Qt::Key_Return);  // the operator leaves the field
+    connectTo(QStringLiteral("postgresql://lab:Hidden-Word-7@127.0.0.1:1/ttff"), QString());
+    bench.close();
+
+    QFile file(bench.ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Hidden-Word-7"));
+    EXPECT_EQ(stored("Label"), QStringLiteral("receiver B, fw 3.0"));
+    EXPECT_EQ(stored("Database"), QStringLiteral("postgresql://lab@127.0.0.1:1/ttff"));
+    EXPECT_TRUE(stored("DatabasePassword").startsWith(QLatin1String(PasswordProtector::kPrefix)));
+
+    MainWindow& again = open();
+    EXPECT_TRUE(bench.prompt.messages.empty());
+    EXPECT_EQ(again.ttffSeriesLog().label(), "receiver B, fw 3.0");
+    const DatabaseTarget& target = again.ttffSeriesLog().target();
+    EXPECT_EQ(target.engine, DatabaseTarget::Engine::PostgreSQL);
+    EXPECT_EQ(target.user, "lab");
+    EXPECT_EQ(target.host, "127.0.0.1");
+    EXPECT_EQ(target.port, 1);
+    EXPECT_EQ(target.database, "ttff");
+    EXPECT_EQ(target.password, "Hidden-Word-7");
+    EXPECT_EQ(edit("TtffLabelEdit")->text(), QStringLiteral("receiver B, fw 3.0"));
+    EXPECT_EQ(edit("TtffDatabaseEdit")->text(), QStringLiteral("postgresql://lab@127.0.0.1:1/ttff"));
+    EXPECT_EQ(edit("TtffDatabasePasswordEdit")->text(), QStringLiteral("Hidden-Word-7"));
+
+    // Back to the SQLite file: that, too, is kept.
+    connectTo(QString(), QString());
+    bench.close();
+    EXPECT_EQ(stored("Database"), QString());
+    open();
+    EXPECT_EQ(bench.form().ttffSeriesLog().target().engine, DatabaseTarget::Engine::SQLite);
+    EXPECT_EQ(edit("TtffDatabaseEdit")->text(), QString());
+}
+
+TEST_F(TtffHistoryKept, TheLabelASeriesStartsWithIsKept) {
+    MainWindow& form = open();
+    edit("TtffLabelEdit")->setText(QStringLiteral("receiver C"));  // typed, the field not left
+    EXPECT_EQ(stored("Label"), QString());
+    TtffCampaignSettings settings;
+    settings.cycles = 1;
+    settings.assisted = false;
+    ASSERT_TRUE(form.ttffCampaign().Start(settings));
+    EXPECT_EQ(stored("Label"), QStringLiteral("receiver C"));
+    bench.close();
+    EXPECT_EQ(open().ttffSeriesLog().label(), "receiver C");
+}
+
+// A stored connection that no longer parses (a file edited by hand): logged without its password,
+// the SQLite file is used, and the label stored with it still comes back.
+TEST_F(TtffHistoryKept, AStoredConnectionThatDoesNotParseIsLoggedAndNotUsed) {
+    ASSERT_TRUE(bench.store.writeTtffLabel("receiver D"));
+    ASSERT_TRUE(bench.store.writeTtffDatabase("postgresql://lab:Hidden-Word-7@127.0.0.1:99999/ttff", "Apart-8"));
+    MainWindow& form = open();
+    EXPECT_TRUE(bench.prompt.messages.empty());
+    EXPECT_TRUE(
+        bench.logShows("История TTFF: неверный адрес базы: неверный порт; сохраненное подключение не используется"))
+        << bench.controls().text("Log");
+    EXPECT_FALSE(bench.logShows("Hidden-Word-7"));
+    EXPECT_FALSE(bench.logShows("Apart-8"));
+    EXPECT_EQ(form.ttffSeriesLog().target().engine, DatabaseTarget::Engine::SQLite);
+    EXPECT_EQ(form.ttffSeriesLog().label(), "receiver D");
+    EXPECT_EQ(edit("TtffDatabaseEdit")->text(), QString());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/SourcetableWindow.h"
 #include "app/StreamMonitorWindow.h"
 #include "app/TtffCampaignWindow.h"
+#include "app/TtffHistoryPage.h"
 #include "app/ProxyWindow.h"
 #include "caster/NtripOptions.h"
 #include "dgps/DiffAgeing.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -103,6 +105,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     else
         prompt_.message("Ошибка");
     if (stored.passwordLost) prompt_.message("Сохраненный пароль недоступен: введите его снова");
+    loadTtffHistorySettings();
 
     receiverPort_->EnumeratePorts();
 }
@@ -167,6 +170,37 @@ void MainWindow::wireTtffCampaign(const QString& dataFolder) {
     ttffSeriesLog_->onStored([this](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
         if (error) controls_->appendLog(error->line());
     });
+    // The label a series starts with is the one kept for the next run.
+    ttffCampaign_->onChange([this, wasRunning = false]() mutable {
+        const bool started = ttffCampaign_->running() && !wasRunning;
+        wasRunning = ttffCampaign_->running();
+        if (started) saveTtffLabel();
+    });
+}
+
+void MainWindow::loadTtffHistorySettings() {
+    const TtffHistorySettings stored = store_.readTtffHistory(*controls_);
+    ttffSeriesLog_->setLabel(stored.label);
+    if (stored.passwordLost)
+        controls_->appendLog("История TTFF: сохраненный пароль базы недоступен: введите его снова");
+    const auto given = DatabaseConnection::Of(stored.databaseUrl, stored.databasePassword);
+    if (const auto* error = std::get_if<HistoryError>(&given)) {
+        controls_->appendLog(error->line() + "; сохраненное подключение не используется");
+        return;
+    }
+    ttffDatabase_ = std::get<DatabaseConnection>(given);
+    ttffSeriesLog_->setDatabase(ttffDatabase_.url, ttffDatabase_.password);
+}
+
+void MainWindow::saveTtffLabel() {
+    if (!store_.writeTtffLabel(ttffSeriesLog_->label()))
+        controls_->appendLog("История TTFF: не удалось сохранить метку в " + store_.location().toStdString());
+}
+
+void MainWindow::saveTtffDatabase(const QString& url, const QString& password) {
+    ttffDatabase_ = {url.toStdString(), password.toStdString()};
+    if (!store_.writeTtffDatabase(ttffDatabase_.url, ttffDatabase_.password))
+        controls_->appendLog("История TTFF: не удалось сохранить подключение в " + store_.location().toStdString());
 }
 
 // The relay and the BINR page: the BINR stream goes to its chunk handler, the id lists empty at a
@@ -377,9 +411,19 @@ void MainWindow::showProxyWindow() {
 }
 
 void MainWindow::showTtffCampaign() {
-    if (!ttffCampaignWindow_)
+    if (!ttffCampaignWindow_) {
         ttffCampaignWindow_ = new TtffCampaignWindow(
             *ttffCampaign_, [this] { return receiverPort_->IsPortOpen(); }, *ttffSeriesLog_, this);
+        TtffHistoryPage& history = ttffCampaignWindow_->historyPage();
+        history.showConnection(QString::fromStdString(ttffDatabase_.url),
+                               QString::fromStdString(ttffDatabase_.password));
+        connect(&history, &TtffHistoryPage::databaseConnected, this,
+                [this](const QString& url, const QString& password) {
+                    runGuarded(prompt_, [&] { saveTtffDatabase(url, password); });
+                });
+        connect(ttffCampaignWindow_->findChild<QLineEdit*>(QStringLiteral("TtffLabelEdit")),
+                &QLineEdit::editingFinished, this, [this] { runGuarded(prompt_, [this] { saveTtffLabel(); }); });
+    }
     ttffCampaignWindow_->show();
     ttffCampaignWindow_->raise();
 }

@@ -23,6 +23,7 @@
 #include "caster/CasterLink.h"
 #include "dgps/DiffDisplay.h"
 #include "dgps/DiffTimes.h"
+#include "history/DatabaseConnection.h"
 #include "history/TtffSeriesLog.h"
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
@@ -109,6 +110,12 @@ private:
     void wireAssistedPage();
     // The series' history is an SQLite file in `dataFolder` until a server is set.
     void wireTtffCampaign(const QString& dataFolder);
+    // The series' label and database as the last run left them; a stored connection that does not
+    // parse is logged and not used.
+    void loadTtffHistorySettings();
+    // Keeps the label, or the database the operator applied, for the next run; a failure is logged.
+    void saveTtffLabel();
+    void saveTtffDatabase(const QString& url, const QString& password);
     void wireRelayAndBinrPage();
     void wireHandlers();
     // Connects a control's signal to a handler that runs guarded against exceptions.
@@ -156,6 +163,7 @@ private:
     std::unique_ptr<AssistedTransfer> assistedTransfer_;
     std::unique_ptr<TtffCampaign> ttffCampaign_;
     std::unique_ptr<TtffSeriesLog> ttffSeriesLog_;
+    DatabaseConnection ttffDatabase_;  // the connection the series log uses, as the fields show it
     TtffCampaignWindow* ttffCampaignWindow_ = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk

@@ -161,17 +161,17 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     layout->addLayout(left);
     layout->addWidget(cycleTable_, 1);
     layout->addLayout(plots, 2);
-    auto* history = new TtffHistoryPage(seriesLog);
+    history_ = new TtffHistoryPage(seriesLog);
     auto* tabs = named(new QTabWidget, "TtffTabs");
     tabs->addTab(seriesPage, QStringLiteral("Серия"));
-    tabs->addTab(history, QStringLiteral("История"));
+    tabs->addTab(history_, QStringLiteral("История"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(tabs);
     resize(1200, 640);
     // The stored series are read when the operator looks at them, not before.
-    connect(tabs, &QTabWidget::currentChanged, this, [tabs, history] {
-        if (tabs->currentWidget() == history) history->reload();
+    connect(tabs, &QTabWidget::currentChanged, this, [this, tabs] {
+        if (tabs->currentWidget() == history_) history_->reload();
     });
     connect(label_, &QLineEdit::textChanged, this,
             [&seriesLog](const QString& text) { seriesLog.setLabel(text.trimmed().toStdString()); });

@@ -27,6 +27,7 @@ class QSpinBox;
 class QTableWidget;
 class QTimer;
 class QValueAxis;
+class TtffHistoryPage;
 
 class TtffCampaignWindow : public QWidget {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     bool save(const QString& base);
     // Shows the series as it is now.
     void refresh();
+    // The page "История".
+    TtffHistoryPage& historyPage() { return *history_; }
 
 private:
     void saveWithDialog();
@@ -73,4 +76,5 @@ private:
     QValueAxis* sequenceCycles_;
     QValueAxis* sequenceSeconds_;
     QTimer* tick_;
+    TtffHistoryPage* history_;
 };

@@ -4,6 +4,7 @@
 #include "app/SecondsText.h"
 #include "app/WholeNumberTicks.h"
 #include "assist/TtffHistogram.h"
+#include "history/DatabaseConnection.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -113,21 +114,25 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
 }
 
 void TtffHistoryPage::connectDatabase() {
-    std::string url = database_->text().trimmed().toStdString();
-    // A password typed into the URL is taken out of it, so that the field never shows it.
-    if (auto parsed = DatabaseTarget::FromUrl(url); std::holds_alternative<DatabaseTarget>(parsed)) {
-        const DatabaseTarget& target = std::get<DatabaseTarget>(parsed);
-        if (!target.password.empty()) {
-            password_->setText(QString::fromStdString(target.password));
-            url = target.shown();
-            database_->setText(QString::fromStdString(url));
-        }
-    }
-    if (const auto error = log_.setDatabase(url, password_->text().toStdString())) {
+    const auto given = DatabaseConnection::Of(database_->text().toStdString(), password_->text().toStdString());
+    if (const auto* error = std::get_if<HistoryError>(&given)) {
         showError(*error);
         return;
     }
+    const DatabaseConnection& connection = std::get<DatabaseConnection>(given);
+    // A password typed into the URL is taken out of it, so that the field never shows it.
+    showConnection(QString::fromStdString(connection.url), QString::fromStdString(connection.password));
+    if (const auto error = log_.setDatabase(connection.url, connection.password)) {
+        showError(*error);
+        return;
+    }
+    emit databaseConnected(database_->text(), password_->text());
     reload();
+}
+
+void TtffHistoryPage::showConnection(const QString& url, const QString& password) {
+    database_->setText(url);
+    password_->setText(password);
 }
 
 void TtffHistoryPage::reload() {

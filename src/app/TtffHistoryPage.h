@@ -2,8 +2,9 @@
 // file, or a lab's PostgreSQL URL with its password apart), the stored series in a table
 // (start, label, port, cycles, median, 95 %, verdict) filtered by label, and the distributions
 // of two series chosen in the table overlaid on one plot, so that firmware A and B are compared
-// at a glance. The table is read when the page is shown and after each stored series. Every read
-// is a request to the store's own thread: the page shows what comes back and never waits, and an
+// at a glance. A connection the operator applies is announced, so that it can be kept for the
+// next run. The table is read when the page is shown and after each stored series. Every read is
+// a request to the store's own thread: the page shows what comes back and never waits, and an
 // answer overtaken by a newer request of the same kind is dropped.
 #pragma once
 
@@ -29,6 +30,12 @@ public:
     void reload();
     // "Подключить": the store named in the fields; a URL with a password keeps it apart.
     void connectDatabase();
+    // Shows a connection in the fields, as one applied before.
+    void showConnection(const QString& url, const QString& password);
+
+signals:
+    // The store the operator applied: the URL without a password, and the password.
+    void databaseConnected(const QString& url, const QString& password);
 
 private:
     void showLabels(const HistoryResult<std::vector<std::string>>& labels);

@@ -11,6 +11,14 @@ namespace {
 // An NTRIP 2 reply head longer than this is not one.
 constexpr std::size_t kReplyHeadLimit = 8192;
 
+// The length of the caster's status line with its end at the start of `held`; 0 when `held`
+// starts with stream data (a caster that sent no status line).
+std::size_t statusLineLength(std::string_view held) {
+    if (!held.starts_with("ICY 200 OK") && !held.starts_with("HTTP/")) return 0;
+    const std::size_t end = held.find('\n');
+    return end == std::string_view::npos ? 0 : end + 1;
+}
+
 }  // namespace
 
 NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
@@ -225,6 +233,8 @@ bool NtripSession::takeReceived(const std::uint8_t* bytes, int count) {
         awaitingHeaders_ = false;
         bodyChunked_ = head.chunked;
         held.erase(0, head.length);
+    } else if (reply_ == ReplyVerdict::Accepted && !replyLineInStream_) {
+        held.erase(0, statusLineLength(held));
     }
     deliver(reinterpret_cast<const std::uint8_t*>(held.data()), held.size());
     return true;

@@ -50,6 +50,10 @@ public:
     // What a part stops when the operator ends the reception with "Остановить".
     void addDisconnectAction(std::function<void()> action) { disconnectActions_.push_back(std::move(action)); }
     void setWaitLimits(const ConnectWaits& waits) { waits_ = waits; }
+    // Whether the caster's status line ("ICY 200 OK") reaches the pages ahead of the stream, as
+    // it does in the window, whose capture files keep it. A recording made without a window
+    // holds the stream's bytes only.
+    void setReplyLineInStream(bool inStream) { replyLineInStream_ = inStream; }
 
     // The operator's connect with the caster fields as they stand.
     void connectToCaster();
@@ -78,6 +82,8 @@ public:
     // connection closed once more, and the watchdog stopped.
     void endReception();
 
+    // How the caster answered the current connection's request so far.
+    ReplyVerdict replyVerdict() const { return reply_; }
     // True while a connect (the operator's or the watchdog's) waits for its outcome.
     bool connecting() const { return attempt_ != Attempt::None; }
 
@@ -112,6 +118,7 @@ private:
     std::vector<std::function<void()>> connectedResets_;
     std::vector<std::function<void()>> disconnectActions_;
     ConnectWaits waits_;
+    bool replyLineInStream_ = true;
 
     CasterParams params_{};
     RequestBuffer requestBuffer_{};

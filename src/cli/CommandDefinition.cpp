@@ -8,17 +8,37 @@ const OptionDefinition* CommandDefinition::option(const std::string& optionName)
     return nullptr;
 }
 
+namespace {
+
+// The options of every command that receives from a caster, after its own.
+std::vector<OptionDefinition> withCasterOptions(std::vector<OptionDefinition> own) {
+    const OptionDefinition caster[] = {
+        {"duration", "S", "Stop after S seconds (default: until interrupted)."},
+        {"ntrip2", "", "Send an NTRIP 2.0 request."},
+        {"gga", "LAT,LON,H", "Report this position to the caster as a GGA sentence (degrees, degrees, metres)."},
+        {"gga-period", "S", "Report the position every S seconds (default 10)."},
+        {"proxy", "[USER:PASS@]HOST:PORT", "Go through this HTTP proxy (HOST as four numbers)."},
+        {"verbose", "", "Show the bench's log lines on stderr."},
+    };
+    own.insert(own.end(), std::begin(caster), std::end(caster));
+    return own;
+}
+
+}  // namespace
+
 const std::vector<CommandDefinition>& satprobeCommands() {
     static const std::vector<CommandDefinition> commands{
-        {"monitor",
-         "monitor --file FILE [--json] [--every S] [--bytes-per-second N]",
-         "the stream monitor over a recorded RTCM 2 or RTCM 3 stream",
-         {{"file", "FILE", "The recorded stream to read."},
-          {"json", "", "Print one JSON object per decoded message instead of the tables."},
-          {"every", "S", "Also print the tables every S seconds of stream time."},
-          {"bytes-per-second", "N",
-           "The pace of a recording without RTCM 3 epochs (RTCM 2), in bytes per second of stream time "
-           "(default 1000)."}}},
+        {"monitor", "monitor (CASTER | --file FILE) [--json] [--every S] [--bytes-per-second N] [--duration S]",
+         "the stream monitor over a caster's stream or a recorded RTCM 2 or RTCM 3 stream",
+         withCasterOptions(
+             {{"file", "FILE", "The recorded stream to read instead of a caster's."},
+              {"json", "", "Print one JSON object per decoded message instead of the tables."},
+              {"every", "S", "Also print the tables every S seconds (of stream time for a --file)."},
+              {"bytes-per-second", "N",
+               "The pace of a recording without RTCM 3 epochs (RTCM 2), in bytes per second of stream time "
+               "(default 1000)."}})},
+        {"record", "record CASTER [--out FILE] [--duration S]", "receive a caster's stream and record it to a file",
+         withCasterOptions({{"out", "FILE", "The file to write (default MOUNT-YYYYMMDD-HHMMSS.rtcm)."}})},
         {"ttff",
          "ttff --assist CASTER --port DEVICE [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
          "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL]",

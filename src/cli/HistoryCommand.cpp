@@ -79,7 +79,8 @@ void writeTable(std::ostream& out, const std::vector<Row>& rows) {
 
 }  // namespace
 
-ExitCode runHistory(const OptionValues& options, const std::vector<std::string>& positional, const HistoryRun& run) {
+ExitCode runHistory(const OptionValues& options, const std::vector<std::string>& positional,
+                    const CommandContext& run) {
     const auto refuse = [&run](const std::string& reason) {
         run.errors << "satprobe history: " << reason << '\n' << std::flush;
         return ExitCode::Error;

@@ -3,16 +3,11 @@
 // as CSV under a header row; --label keeps the series of one label, --db reads a lab's server.
 #pragma once
 
+#include "cli/CommandContext.h"
 #include "cli/ExitCode.h"
 #include "cli/OptionValues.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-struct HistoryRun {
-    std::ostream& out;     // the list
-    std::ostream& errors;  // the one line of an error
-};
-
-ExitCode runHistory(const OptionValues& options, const std::vector<std::string>& positional, const HistoryRun& run);
+ExitCode runHistory(const OptionValues& options, const std::vector<std::string>& positional, const CommandContext& run);

@@ -4,20 +4,12 @@
 // --every seconds of stream time and at the end, or with --json one object per decoded message.
 #pragma once
 
+#include "cli/CommandContext.h"
 #include "cli/ExitCode.h"
 #include "cli/OptionValues.h"
-#include "cli/ProgressLine.h"
 
-#include <chrono>
-#include <ostream>
 #include <string>
 #include <vector>
 
-struct MonitorRun {
-    std::ostream& out;                            // results
-    std::ostream& errors;                         // the one line of an error
-    ProgressLine& progress;                       // on stderr
-    std::chrono::system_clock::time_point start;  // the stream clock's first instant
-};
-
-ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>& positional, const MonitorRun& run);
+// A recording's stream clock starts at `run.start`.
+ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>& positional, const CommandContext& run);

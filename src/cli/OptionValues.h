@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class OptionValues {
 public:
@@ -15,3 +16,6 @@ public:
 private:
     std::map<std::string, std::string> values_;
 };
+
+// A decimal number written out in full ("12", "0.5", "-3.25"), finite; nothing for anything else.
+std::optional<double> decimalNumber(std::string_view text);

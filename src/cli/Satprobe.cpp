@@ -6,6 +6,7 @@
 #include "cli/HistoryCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/ProgressLine.h"
+#include "cli/RecordCommand.h"
 #include "cli/TtffCommand.h"
 
 #include <QCoreApplication>
@@ -33,12 +34,11 @@ ExitCode run(const QStringList& arguments) {
     ProgressLine progress(std::cerr, isatty(STDERR_FILENO) == 1);
     // A whole second, so that what is counted per second does not depend on when the run began.
     const auto start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    if (invocation.command->name == "monitor")
-        return runMonitor(invocation.options, invocation.positional, {std::cout, std::cerr, progress, start});
-    if (invocation.command->name == "ttff")
-        return runTtff(invocation.options, invocation.positional, {std::cout, std::cerr, progress});
-    if (invocation.command->name == "history")
-        return runHistory(invocation.options, invocation.positional, {std::cout, std::cerr});
+    const CommandContext context{std::cout, std::cerr, progress, start};
+    if (invocation.command->name == "monitor") return runMonitor(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "record") return runRecord(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "ttff") return runTtff(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "history") return runHistory(invocation.options, invocation.positional, context);
     std::cerr << "satprobe: " << invocation.command->name << " cannot run here\n";
     return ExitCode::Error;
 }

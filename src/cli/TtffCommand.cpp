@@ -40,7 +40,7 @@ constexpr int kTickMs = 250;
 // What the receiver side logs: everything is kept quiet (hex dumps of every read), the last line
 // says why the port failed.
 struct ReceiverSide {
-    ReceiverSide(const TtffRun& run, const TtffOptions& options)
+    ReceiverSide(const CommandContext& run, const TtffOptions& options)
         : log(run.errors, run.progress, kPrefix),
           prompt(run.errors, run.progress, kPrefix),
           view(options.port, options.baudRate, options.parity),
@@ -56,7 +56,7 @@ struct ReceiverSide {
 
 // Receives the assistance set into `store` as the Assisted page does: the chunk handler on the
 // caster link in Assisted mode, ended by the end-of-set timer. The reason it failed, if it did.
-std::optional<std::string> receiveAssistance(const TtffRun& run, CasterOptions caster, AssistStore& store,
+std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOptions caster, AssistStore& store,
                                              CliAssistedPageView& page, BinrFrameReader& casterReader,
                                              BinrFrameReader& receiverReader, const Clock& clock) {
     CliLog log(run.errors, run.progress, kPrefix);
@@ -64,7 +64,8 @@ std::optional<std::string> receiveAssistance(const TtffRun& run, CasterOptions c
     log.setEcho(false);
     CaptureFiles captures;
     const std::string shown = caster.target.display();
-    CliCasterLink link(std::move(caster), log, clock, captures);
+    // The store reads the caster's reply line itself, as in the window.
+    CliCasterLink link(std::move(caster), log, clock, captures, true);
     bool complete = false;
     AssistedChunkHandler chunks(page, log, store, casterReader, [&link] { link.link().session.endReception(); });
     link.link().session.addConnectReset([&] {
@@ -88,7 +89,7 @@ std::optional<std::string> receiveAssistance(const TtffRun& run, CasterOptions c
     if (link.receiving()) loop.exec();
     QObject::disconnect(endOfSet);
     if (complete) return std::nullopt;
-    if (!log.lastLine().empty()) return log.lastLine();
+    if (const std::string reason = link.endReason(); !reason.empty()) return reason;
     return "the caster " + shown + " ended the stream before the assistance set was complete";
 }
 
@@ -112,7 +113,7 @@ std::string progressText(const TtffCampaign& series, const Clock& clock, Clock::
 
 }  // namespace
 
-ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& positional, const TtffRun& run) {
+ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& positional, const CommandContext& run) {
     const auto refuse = [&run](const std::string& reason) {
         run.progress.finish();
         run.errors << kPrefix << ": " << reason << '\n' << std::flush;

@@ -7,18 +7,11 @@
 // stored in the history with its label. Exit status: criterion met, not met, or error.
 #pragma once
 
+#include "cli/CommandContext.h"
 #include "cli/ExitCode.h"
 #include "cli/OptionValues.h"
-#include "cli/ProgressLine.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-struct TtffRun {
-    std::ostream& out;     // results
-    std::ostream& errors;  // log lines worth seeing and the one line of an error
-    ProgressLine& progress;
-};
-
-ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& positional, const TtffRun& run);
+ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& positional, const CommandContext& run);

@@ -177,6 +177,23 @@ std::string keyLine(const std::filesystem::path& keyFile, const std::string& pro
     return renewFailure ? line + " and cannot be replaced: " + *renewFailure : line + ": a new key is made";
 }
 
+// The key is checked whenever it matters: a protected value to open, or a key file that is there
+// (and will protect the next save). One that cannot be used is replaced, and the log says so.
+void checkKey(const PasswordProtector& protector, const std::string& stored, OperatorLogView& log) {
+    std::error_code error;
+    const bool keyWanted =
+        PasswordProtector::isProtected(stored) ||
+        std::filesystem::symlink_status(protector.keyFile(), error).type() != std::filesystem::file_type::not_found;
+    if (!keyWanted) return;
+    if (const auto problem = protector.keyProblem())
+        log.appendLog(keyLine(protector.keyFile(), *problem, protector.renewKey()));
+}
+
+// The TTFF history's values, in a group of their own.
+const QString kTtffLabel = QStringLiteral("TTFF/Label");
+const QString kTtffDatabase = QStringLiteral("TTFF/Database");
+const QString kTtffDatabasePassword = QStringLiteral("TTFF/DatabasePassword");
+
 }  // namespace
 
 CasterSettingsLoad SettingsStore::LoadCasterSettings(CasterSettingsView& fields, OperatorLogView& log,
@@ -186,17 +203,7 @@ CasterSettingsLoad SettingsStore::LoadCasterSettings(CasterSettingsView& fields,
         const auto key = openForReading(iniFile_);
         if (!key) return result;
         result.readable = !damaged(*key);
-        const QString storedPassword = key->value(QStringLiteral("Password")).toString();
-        // The key is checked whenever it matters: a protected password to open, or a key file
-        // that is there (and will protect the next save).
-        std::error_code error;
-        const bool keyWanted = PasswordProtector::isProtected(storedPassword.toStdString()) ||
-                               std::filesystem::symlink_status(protector_.keyFile(), error).type() !=
-                                   std::filesystem::file_type::not_found;
-        if (keyWanted) {
-            if (const auto problem = protector_.keyProblem())
-                log.appendLog(keyLine(protector_.keyFile(), *problem, protector_.renewKey()));
-        }
+        checkKey(protector_, key->value(QStringLiteral("Password")).toString().toStdString(), log);
         for (const auto& [value, field] : kCasterFields) {
             if (!key->contains(QLatin1String(value))) continue;
             std::string text = key->value(QLatin1String(value)).toString().toStdString();
@@ -292,6 +299,46 @@ bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
     if (options.upServer) key->setValue(QStringLiteral("UpServer"), *options.upServer);
     if (options.upKey) key->setValue(QStringLiteral("UpKey"), *options.upKey);
     return closeAfterWriting(*key, write);
+}
+
+TtffHistorySettings SettingsStore::readTtffHistory(OperatorLogView& log) const {
+    return guarded(TtffHistorySettings{}, [&] {
+        TtffHistorySettings settings;
+        const auto key = openForReading(iniFile_);
+        if (!key) return settings;
+        settings.label = key->value(kTtffLabel).toString().toStdString();
+        settings.databaseUrl = key->value(kTtffDatabase).toString().toStdString();
+        if (!key->contains(kTtffDatabasePassword)) return settings;
+        const std::string stored = key->value(kTtffDatabasePassword).toString().toStdString();
+        checkKey(protector_, stored, log);
+        const auto password = protector_.unprotect(stored);
+        settings.passwordLost = !password;
+        settings.databasePassword = password.value_or(std::string());
+        return settings;
+    });
+}
+
+bool SettingsStore::writeTtffLabel(const std::string& label) const {
+    return guarded(false, [&] {
+        std::optional<PrivateWrite> write;
+        const auto key = openForWriting(iniFile_, write);
+        if (!key) return false;
+        key->setValue(kTtffLabel, QString::fromStdString(label));
+        return closeAfterWriting(*key, write);
+    });
+}
+
+bool SettingsStore::writeTtffDatabase(const std::string& url, const std::string& password) const {
+    return guarded(false, [&] {
+        std::optional<PrivateWrite> write;
+        const auto key = openForWriting(iniFile_, write);
+        if (!key) return false;
+        const auto stored = protector_.protect(password);
+        if (!stored) return false;
+        key->setValue(kTtffDatabase, QString::fromStdString(url));
+        key->setValue(kTtffDatabasePassword, QString::fromStdString(*stored));
+        return closeAfterWriting(*key, write);
+    });
 }
 
 QByteArray SettingsStore::ReadWindowLayout(const QString& window) const {

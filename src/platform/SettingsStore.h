@@ -1,11 +1,12 @@
 // The values the bench keeps between runs under the key path SOFTWARE\Assisted: the five
 // caster fields with the caster group's NTRIP options (NTRIP 2.0, the GGA report) and the
 // update options with the update server's address and release key, and the layout of the bench's
-// own windows (size, splitters, columns) under "Layout". Per user: on Windows in the registry
+// own windows (size, splitters, columns) under "Layout", and the history of TTFF series' label and
+// database connection under "TTFF". Per user: on Windows in the registry
 // under HKEY_CURRENT_USER, elsewhere in an INI file in the user's configuration folder. The
-// caster password is stored protected (see PasswordProtector). Every use opens the store, reads
-// or writes, and closes it again; the INI file is written whole to a temporary file and renamed
-// into place. No exception leaves the store: a failure is reported as a result.
+// caster password and the database password are stored protected (see PasswordProtector). Every use opens the store,
+// reads or writes, and closes it again; the INI file is written whole to a temporary file and renamed into place. No
+// exception leaves the store: a failure is reported as a result.
 #pragma once
 
 #include "platform/CasterSettingsView.h"
@@ -36,6 +37,16 @@ struct CasterSettingsLoad {
     bool passwordLost = false;  // a stored password that can no longer be opened came back empty
 };
 
+// The history of TTFF series as the bench keeps it: what names the receiver or firmware under test,
+// and where the series go. The URL is kept as given, so it must come without a password: the
+// password is kept apart, protected.
+struct TtffHistorySettings {
+    std::string label;             // "TTFF\Label"
+    std::string databaseUrl;       // "TTFF\Database": a PostgreSQL URL, empty for the per-user SQLite file
+    std::string databasePassword;  // "TTFF\DatabasePassword"
+    bool passwordLost = false;     // a stored password that can no longer be opened came back empty
+};
+
 class SettingsStore {
 public:
     // The per-user store and key file in their usual places.
@@ -63,6 +74,14 @@ public:
     // Values that are absent, or that are not decimal numbers, come back empty.
     UpdateOptions ReadUpdateOptions() const;
     bool WriteUpdateOptions(const UpdateOptions& options) const;
+
+    // The values that exist and can be read; absent ones come back empty. A password key that
+    // cannot be used is replaced as the caster fields' load does it, with its line in `log`.
+    TtffHistorySettings readTtffHistory(OperatorLogView& log) const;
+    // Writes the label alone, when a series takes it.
+    bool writeTtffLabel(const std::string& label) const;
+    // Writes the URL (which holds no password) and the password, protected, together.
+    bool writeTtffDatabase(const std::string& url, const std::string& password) const;
 
     // A window's saved layout (Qt's opaque state bytes) under Layout\<window>; empty when none.
     QByteArray ReadWindowLayout(const QString& window) const;

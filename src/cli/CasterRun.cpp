@@ -1,0 +1,127 @@
+#include "cli/CasterRun.h"
+
+#include "cli/CasterOptions.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void noteInterrupt(int) { interrupted = 1; }
+
+// SIGINT and SIGTERM end the run cleanly (files closed, results written) while it lasts.
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = noteInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~InterruptWatch() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+constexpr std::chrono::milliseconds kWatchPeriod{100};
+
+}  // namespace
+
+CasterRun::CasterRun(std::string command, const CommandContext& context, const std::filesystem::path& captureFolder)
+    : command_(std::move(command)),
+      context_(context),
+      log_(context.errors, context.progress, "satprobe " + command_),
+      captures_(captureFolder) {
+    log_.setEcho(false);
+    captures_.setLog([this](std::string_view line) { log_.appendLog(line); });
+}
+
+CasterRun::~CasterRun() = default;
+
+std::optional<std::string> CasterRun::read(const OptionValues& options, const std::vector<std::string>& positional) {
+    if (positional.size() != 1) return "needs one CASTER: [user[:password]@]host[:port]/MOUNT";
+    if (const auto text = options.value("duration")) {
+        const auto seconds = decimalNumber(*text);
+        if (!seconds || *seconds < 0.1 || *seconds > 1e7) return "--duration must be a number of seconds from 0.1";
+        duration_ = std::chrono::milliseconds{std::llround(*seconds * 1000.0)};
+    }
+    log_.setEcho(options.flag("verbose"));
+    const char* environment = std::getenv("SATPROBE_PASSWORD");
+    auto parsed =
+        readCasterOptions(positional.front(), options,
+                          environment ? std::optional<std::string>(environment) : std::nullopt, settingsStorePassword);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return *problem;
+    CasterOptions& casterOptions = std::get<CasterOptions>(parsed);
+    target_ = casterOptions.target;
+    link_ = std::make_unique<CliCasterLink>(std::move(casterOptions), log_, clock_, captures_);
+    return std::nullopt;
+}
+
+std::string CasterRun::elapsedText() const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed()).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+ExitCode CasterRun::run(const std::function<void()>& showProgress) {
+    QEventLoop loop;
+    loop_ = &loop;
+    link_->onEnded([this, &loop] {
+        const NtripSession& session = link_->link().session;
+        if (session.replyVerdict() == ReplyVerdict::Sourcetable)
+            failure_ = "the caster has no mountpoint " + target_.mountpoint + ": it sent its sourcetable";
+        else
+            failure_ = link_->endReason() + " (" + target_.display() + ")";
+        loop.quit();
+    });
+    QTimer progress;
+    progress.setInterval(context_.progress.redraws() ? std::chrono::seconds{1} : std::chrono::seconds{10});
+    QObject::connect(&progress, &QTimer::timeout, &loop, [&] { showProgress(); });
+    QTimer watch;
+    watch.setInterval(kWatchPeriod);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (interrupted || (duration_ && elapsed() >= *duration_)) loop.quit();
+    });
+
+    const InterruptWatch interrupts;
+    started_ = std::chrono::steady_clock::now();
+    progress.start();
+    watch.start();
+    // Even a connect that fails at once ends through onEnded, from the loop.
+    link_->connect();
+    loop.exec();
+    loop_ = nullptr;
+    if (link_->receiving()) link_->disconnect();
+    context_.progress.finish();
+    if (failure_) return refuse(*failure_);
+    return ExitCode::Done;
+}
+
+void CasterRun::stop(std::optional<std::string> reason) {
+    if (reason && !failure_) failure_ = std::move(reason);
+    if (loop_) loop_->quit();
+}
+
+ExitCode CasterRun::refuse(const std::string& reason) {
+    context_.progress.finish();
+    context_.errors << "satprobe " << command_ << ": " << reason << '\n' << std::flush;
+    return ExitCode::Error;
+}
