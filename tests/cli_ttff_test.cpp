@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,12 @@ long countLines(const std::vector<std::string>& all, const std::string& prefix) 
     return std::count_if(all.begin(), all.end(), [&](const std::string& line) { return line.starts_with(prefix); });
 }
 
+// Waits, reading the peer's lines, until `count` of them start with `prefix`; what a peer printed
+// before satprobe ended reaches the test through the pipe on the event loop.
+bool waitForLines(ToolPeer& peer, const std::string& prefix, long count) {
+    return QTest::qWaitFor([&] { return countLines(peer.lines(), prefix) >= count; }, 10000);
+}
+
 // A loopback port where nothing listens.
 QString closedPort() {
     QTcpServer server;
@@ -118,11 +125,9 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
     EXPECT_NE(run.out.find("criterion 100 % within 60 s: met: 100 % reached "), std::string::npos) << run.out;
 
     // Each restart was followed by the whole set: 32 GPS and 24 GLONASS satellites each time.
-    ASSERT_TRUE(simulator.waitForLines(2));
-    const std::vector<std::string>& received = simulator.lines();
-    EXPECT_EQ(std::count(received.begin(), received.end(), "restart"), 2);
-    EXPECT_GE(countLines(received, "rx 62 100 gps"), 64);
-    EXPECT_GE(countLines(received, "rx 62 50 gln"), 48);
+    EXPECT_TRUE(waitForLines(simulator, "rx 62 100 gps", 64));
+    EXPECT_TRUE(waitForLines(simulator, "rx 62 50 gln", 48));
+    EXPECT_EQ(countLines(simulator.lines(), "restart"), 2);
 
     const std::vector<std::string> report = junitAsPythonReadsIt(junit);
     ASSERT_EQ(report.size(), 4u) << fileText(junit);
@@ -197,8 +202,8 @@ TEST_P(Unassisted, ExitsByTheVerdictAndReportsEveryCycle) {
     ASSERT_EQ(times.size(), 2u) << run.out;
     EXPECT_EQ(std::count(times.begin(), times.end(), -1.0), c.timeouts) << run.out;
     EXPECT_NE(run.out.find(c.verdictLine), std::string::npos) << run.out;
-    ASSERT_TRUE(simulator.waitForLines(2));
-    EXPECT_EQ(std::count(simulator.lines().begin(), simulator.lines().end(), "restart"), 2);
+    ASSERT_TRUE(waitForLines(simulator, "restart", 2));
+    EXPECT_EQ(countLines(simulator.lines(), "restart"), 2);
     EXPECT_EQ(countLines(simulator.lines(), "rx 62"), 0) << "no assistance was asked for";
 
     const std::vector<std::string> report = junitAsPythonReadsIt(junit);
@@ -285,7 +290,7 @@ TEST(SatprobeTtff, CasterThatDoesNotAnswerIsAnErrorBeforeAnyCycle) {
     ASSERT_FALSE(lines(run.err).empty());
     EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: ")) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_EQ(std::count(simulator.lines().begin(), simulator.lines().end(), "restart"), 0);
+    EXPECT_EQ(countLines(simulator.lines(), "restart"), 0);
 }
 
 // The series still prints when its database cannot be reached; then exit 2 with the reason.
