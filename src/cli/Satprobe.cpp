@@ -3,9 +3,11 @@
 // not met (1) or error (2).
 #include "cli/CommandLine.h"
 #include "cli/ExitCode.h"
+#include "cli/HistoryCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/ProgressLine.h"
 #include "cli/RecordCommand.h"
+#include "cli/TtffCommand.h"
 
 #include <QCoreApplication>
 
@@ -35,6 +37,8 @@ ExitCode run(const QStringList& arguments) {
     const CommandContext context{std::cout, std::cerr, progress, start};
     if (invocation.command->name == "monitor") return runMonitor(invocation.options, invocation.positional, context);
     if (invocation.command->name == "record") return runRecord(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "ttff") return runTtff(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "history") return runHistory(invocation.options, invocation.positional, context);
     std::cerr << "satprobe: " << invocation.command->name << " cannot run here\n";
     return ExitCode::Error;
 }

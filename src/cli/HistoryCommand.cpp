@@ -1,0 +1,103 @@
+#include "cli/HistoryCommand.h"
+
+#include "cli/HistoryDatabase.h"
+#include "cli/TtffResultText.h"
+#include "history/TtffHistory.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kColumns = 10;
+using Row = std::array<std::string, kColumns>;
+
+const Row kHeader{"start", "end", "label", "port", "cycles", "fixes", "timeouts", "median_s", "p95_s", "verdict"};
+
+std::string stamp(DateTime value) {
+    const CalendarTime c = calendarFromDateTime(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    return text;
+}
+
+Row rowOf(const TtffSeriesRecord& series) {
+    const TtffStatistics& s = series.statistics;
+    return {stamp(series.start),
+            stamp(series.end),
+            series.label,
+            series.port,
+            std::to_string(s.cycles),
+            std::to_string(s.fixes),
+            std::to_string(s.timeouts),
+            secondsText(s.median),
+            secondsText(s.percentile95),
+            !series.verdict.decided ? "-"
+            : series.verdict.pass   ? "pass"
+                                    : "fail"};
+}
+
+// A field as CSV has it: quoted, with its quotes doubled, when it holds a comma, quote or line break.
+std::string csvField(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void writeCsv(std::ostream& out, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i < kColumns; ++i) out << (i ? "," : "") << csvField(row[i]);
+        out << '\n';
+    }
+}
+
+// Columns as wide as their widest text (counted in characters, so a Cyrillic label lines up).
+void writeTable(std::ostream& out, const std::vector<Row>& rows) {
+    const auto width = [](const std::string& text) {
+        return static_cast<std::size_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::array<std::size_t, kColumns> widths{};
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], width(row[i]));
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < kColumns; ++i) {
+            if (i) line += "  ";
+            line += row[i];
+            if (i + 1 < kColumns) line += std::string(widths[i] - width(row[i]), ' ');
+        }
+        out << line << '\n';
+    }
+}
+
+}  // namespace
+
+ExitCode runHistory(const OptionValues& options, const std::vector<std::string>& positional,
+                    const CommandContext& run) {
+    const auto refuse = [&run](const std::string& reason) {
+        run.errors << "satprobe history: " << reason << '\n' << std::flush;
+        return ExitCode::Error;
+    };
+    if (!positional.empty()) return refuse("takes no arguments besides its options");
+    auto database = historyDatabase(options);
+    if (const auto* error = std::get_if<std::string>(&database)) return refuse(*error);
+    TtffHistory history(std::get<DatabaseTarget>(std::move(database)));
+    const auto listed = history.list(options.value("label"));
+    if (!listed.ok()) return refuse(listed.error->line());
+
+    std::vector<Row> rows{kHeader};
+    for (const TtffSeriesRecord& series : listed.value) rows.push_back(rowOf(series));
+    if (options.flag("csv"))
+        writeCsv(run.out, rows);
+    else
+        writeTable(run.out, rows);
+    run.out << std::flush;
+    return ExitCode::Done;
+}

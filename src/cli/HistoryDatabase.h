@@ -1,0 +1,18 @@
+// Where satprobe's commands keep the history of TTFF series: the PostgreSQL server of
+// --db postgresql://user[:password]@host[:port]/database, else the bench's per-user SQLite file,
+// the one the window uses.
+#pragma once
+
+#include "cli/OptionValues.h"
+#include "history/DatabaseTarget.h"
+
+#include <string>
+#include <variant>
+
+// The help text of the --db option, shared by the commands that take it.
+inline constexpr const char* kDatabaseOptionHelp =
+    "The PostgreSQL server of the history, postgresql://user[:password]@host[:port]/database (without a "
+    "password in the URL, libpq reads PGPASSWORD or ~/.pgpass). Default: the bench's SQLite file.";
+
+// The target, or one line saying what is wrong with the URL (never holding its password).
+std::variant<DatabaseTarget, std::string> historyDatabase(const OptionValues& options);

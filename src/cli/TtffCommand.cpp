@@ -1,0 +1,220 @@
+#include "cli/TtffCommand.h"
+
+#include "assist/AssistStore.h"
+#include "assist/AssistedChunkHandler.h"
+#include "assist/AssistedTransfer.h"
+#include "assist/FixMonitor.h"
+#include "assist/TtffReport.h"
+#include "binr/BinrFrameReader.h"
+#include "caster/CaptureFiles.h"
+#include "cli/CasterOptions.h"
+#include "cli/CliAssistedPageView.h"
+#include "cli/CliCasterLink.h"
+#include "cli/CliFixMonitorView.h"
+#include "cli/CliLog.h"
+#include "cli/CliPrompt.h"
+#include "cli/CliReceiverPortView.h"
+#include "cli/HistoryDatabase.h"
+#include "cli/TtffJunit.h"
+#include "cli/TtffOptions.h"
+#include "cli/TtffResultText.h"
+#include "history/TtffHistory.h"
+#include "history/TtffSeriesRecord.h"
+#include "platform/StreamMode.h"
+#include "receiver/ReceiverPort.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+constexpr const char* kPrefix = "satprobe ttff";
+// The series is ticked, and the progress line redrawn, this often: more than once a second.
+constexpr int kTickMs = 250;
+
+// What the receiver side logs: everything is kept quiet (hex dumps of every read), the last line
+// says why the port failed.
+struct ReceiverSide {
+    ReceiverSide(const CommandContext& run, const TtffOptions& options)
+        : log(run.errors, run.progress, kPrefix),
+          prompt(run.errors, run.progress, kPrefix),
+          view(options.port, options.baudRate, options.parity),
+          port(view, log, prompt, [name = options.port] { return std::vector<std::string>{name}; }) {
+        log.setEcho(false);
+    }
+
+    CliLog log;
+    CliPrompt prompt;
+    CliReceiverPortView view;
+    ReceiverPort port;
+};
+
+// Receives the assistance set into `store` as the Assisted page does: the chunk handler on the
+// caster link in Assisted mode, ended by the end-of-set timer. The reason it failed, if it did.
+std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOptions caster, AssistStore& store,
+                                             CliAssistedPageView& page, BinrFrameReader& casterReader,
+                                             BinrFrameReader& receiverReader, const Clock& clock) {
+    CliLog log(run.errors, run.progress, kPrefix);
+    // Every arrival and every chunk is logged; only the reason of a failure is worth showing.
+    log.setEcho(false);
+    CaptureFiles captures;
+    const std::string shown = caster.target.display();
+    // The store reads the caster's reply line itself, as in the window.
+    CliCasterLink link(std::move(caster), log, clock, captures, true);
+    bool complete = false;
+    AssistedChunkHandler chunks(page, log, store, casterReader, [&link] { link.link().session.endReception(); });
+    link.link().session.addConnectReset([&] {
+        casterReader.Reset();
+        receiverReader.Reset();
+    });
+    link.link().session.addDisconnectAction([&chunks] { chunks.StopAtDisconnect(); });
+    const QMetaObject::Connection endOfSet = QObject::connect(&page.endOfSetTimer(), &QTimer::timeout, [&] {
+        complete = true;
+        // "Get all data" and the end of the reception are worth seeing.
+        log.setEcho(true);
+        chunks.endReceptionAfterSet();
+    });
+    link.setMode(StreamMode::Assisted);
+    link.link().dispatcher.setPage(StreamMode::Assisted, chunks);
+
+    QEventLoop loop;
+    link.onEnded([&loop] { loop.quit(); });
+    run.progress.show("Receiving the assistance set from " + shown);
+    link.connect();
+    if (link.receiving()) loop.exec();
+    QObject::disconnect(endOfSet);
+    if (complete) return std::nullopt;
+    if (const std::string reason = link.endReason(); !reason.empty()) return reason;
+    return "the caster " + shown + " ended the stream before the assistance set was complete";
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    return !file.fail();
+}
+
+// "cycle 3/20: waiting for the fix, 12 s" and the like.
+std::string progressText(const TtffCampaign& series, const Clock& clock, Clock::Steady pauseStart) {
+    const std::string head = "cycle " + std::to_string(series.cycles().empty() ? 0 : series.cycles().back().number) +
+                             "/" + std::to_string(series.settings().cycles) + ": ";
+    if (series.state() == TtffCampaign::State::Pause)
+        return head + "pause, " + std::to_string(std::lround(std::floor(clock.secondsSince(pauseStart)))) + " of " +
+               std::to_string(series.settings().pauseSeconds) + " s";
+    const double waited = series.cycles().empty() ? 0 : clock.secondsSince(series.cycles().back().startSteady);
+    return head + "waiting for the fix, " + std::to_string(std::lround(std::floor(waited))) + " s";
+}
+
+}  // namespace
+
+ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& positional, const CommandContext& run) {
+    const auto refuse = [&run](const std::string& reason) {
+        run.progress.finish();
+        run.errors << kPrefix << ": " << reason << '\n' << std::flush;
+        return ExitCode::Error;
+    };
+    if (!positional.empty())
+        return refuse("takes no arguments besides its options; the caster comes from --assist CASTER");
+    auto read = readTtffOptions(options);
+    if (const auto* error = std::get_if<std::string>(&read)) return refuse(*error);
+    const TtffOptions& settings = std::get<TtffOptions>(read);
+    auto database = historyDatabase(options);
+    if (const auto* error = std::get_if<std::string>(&database)) return refuse(*error);
+    std::optional<CasterOptions> caster;
+    if (settings.series.assisted) {
+        const char* password = std::getenv("SATPROBE_PASSWORD");
+        auto casterRead =
+            readCasterOptions(*settings.assist, options, password ? std::optional<std::string>(password) : std::nullopt,
+                              settingsStorePassword);
+        if (const auto* error = std::get_if<std::string>(&casterRead)) return refuse(*error);
+        caster = std::get<CasterOptions>(std::move(casterRead));
+    }
+
+    SystemClock clock;
+    // The port first: a receiver that is not there is said at once, not after the caster.
+    ReceiverSide receiver(run, settings);
+    receiver.prompt.setEcho(false);
+    receiver.port.OpenPort();
+    receiver.prompt.setEcho(true);
+    if (!receiver.port.IsPortOpen()) {
+        const std::string& reason = receiver.log.lastLine();
+        return refuse(reason.starts_with("Can't open") ? reason : receiver.prompt.lastMessage());
+    }
+
+    AssistStore store;
+    CliAssistedPageView page;
+    BinrFrameReader casterReader;
+    BinrFrameReader receiverReader;
+    if (caster) {
+        if (auto failure = receiveAssistance(run, std::move(*caster), store, page, casterReader, receiverReader, clock))
+            return refuse(*failure);
+    }
+
+    // The Assisted page's transfer and fix monitor and the series, wired as the window wires them.
+    CliFixMonitorView fixView;
+    std::optional<AssistedTransfer> transfer;
+    FixMonitor fix(fixView, receiver.log, clock, receiver.port, receiverReader,
+                   [&transfer](int box, const ResendRequest& request) { transfer->ResendForPriority(box, request); });
+    transfer.emplace(
+        page, receiver.log, receiver.prompt, clock, store, receiver.port,
+        AssistedTransfer::FixMonitorHooks{[&fix] { fix.StopServing(); }, [&fix] { fix.StartWaitingForFix(); }});
+    receiver.port.addCloseAction([&fix] { fix.Stop(); });
+    QObject::connect(&fixView.fixPoll(), &QTimer::timeout, [&fix] { fix.pollFix(); });
+    QObject::connect(&fixView.requestPoll(), &QTimer::timeout, [&fix] { fix.pollRequests(); });
+
+    TtffCampaign series(clock, TtffCampaign::Actions{[&fix] {
+                                                         // No resend of requested data into the next measurement.
+                                                         fix.StopServing();
+                                                         fix.restartReceiver();
+                                                     },
+                                                     [&transfer] { transfer->sendAssistance(); },
+                                                     [&fix] { fix.StartWaitingForFix(); }, [&fix] { fix.Stop(); }});
+    fix.onFix([&series](double seconds) { series.OnFix(seconds); });
+    receiver.port.addCloseAction([&series] { series.Stop(); });
+
+    QEventLoop loop;
+    int printed = 0;
+    Clock::Steady pauseStart{};
+    series.onChange([&] {
+        if (series.state() == TtffCampaign::State::Pause) pauseStart = clock.steadyNow();
+        while (printed < series.finishedCycles()) {
+            run.progress.finish();
+            run.out << cycleLine(series.cycles()[static_cast<std::size_t>(printed++)]) << '\n' << std::flush;
+        }
+        if (!series.running()) loop.quit();
+    });
+    QTimer tick;
+    tick.setInterval(kTickMs);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        series.Tick();
+        if (series.running()) run.progress.show(progressText(series, clock, pauseStart));
+    });
+    if (!series.Start(settings.series)) return refuse("the series did not start");
+    tick.start();
+    if (series.running()) loop.exec();
+    tick.stop();
+    run.progress.finish();
+
+    run.out << seriesSummary(series) << std::flush;
+    // The first failure is the one line; the reports and the history are still written.
+    std::optional<std::string> failure;
+    if (!receiver.port.IsPortOpen()) failure = receiver.log.lastLine();
+    if (settings.csv && !writeFile(*settings.csv, ttffReport(series)))
+        failure = failure.value_or("cannot write " + *settings.csv);
+    if (settings.junit && !writeFile(*settings.junit, ttffJunit(series, settings.label)))
+        failure = failure.value_or("cannot write " + *settings.junit);
+    if (series.finishedCycles() > 0) {
+        TtffHistory history(std::get<DatabaseTarget>(std::move(database)));
+        TtffSeriesRecord record = TtffSeriesRecord::Of(series, settings.label, settings.port, clock.localNow());
+        if (const auto error = history.store(record)) failure = failure.value_or(error->line());
+    }
+    if (failure) return refuse(*failure);
+    const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.series.criterion);
+    return verdict.pass ? ExitCode::Done : ExitCode::CriterionNotMet;
+}

@@ -1,0 +1,11 @@
+// A TTFF series as a JUnit XML report, which CI servers show as they show tests: one test case
+// per ended cycle (its time the cycle's time to first fix, a failure when it timed out) and one
+// for the verdict (a failure when the criterion is not met, saying what the percentile reached).
+#pragma once
+
+#include "assist/TtffCampaign.h"
+
+#include <string>
+
+// `label` names the receiver or firmware under test; it names the suite when given.
+std::string ttffJunit(const TtffCampaign& campaign, const std::string& label);

@@ -1,0 +1,28 @@
+// The options of `satprobe ttff`, read strictly: the series' settings in the ranges the window's
+// boxes allow (cycles 1..10000, pause 0..3600 s, wait 1..3600 s, the criterion "P:L" with
+// 0 < P <= 100 and L > 0 seconds), the receiver's port and line, the label and the report files.
+#pragma once
+
+#include "assist/TtffCampaign.h"
+#include "cli/OptionValues.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+struct TtffOptions {
+    TtffCampaignSettings series;
+    std::optional<std::string> assist;  // the CASTER of --assist; needed by the full transfer only
+    std::string port;
+    std::string baudRate;
+    std::string parity;  // "None" or "Odd", as the window's list names them
+    std::string label;
+    std::optional<std::string> csv;
+    std::optional<std::string> junit;
+};
+
+// The options, or one line saying what is wrong with them.
+std::variant<TtffOptions, std::string> readTtffOptions(const OptionValues& options);
+
+// "P:L", e.g. "95:20"; nothing unless it is exactly that with 0 < P <= 100 and L > 0.
+std::optional<TtffCriterion> readTtffCriterion(const std::string& text);

@@ -1,0 +1,21 @@
+// The results of a TTFF series as satprobe prints them on stdout: a line per ended cycle, then
+// the statistics of all cycles and the verdict of the criterion, numbers in seconds to the
+// millisecond.
+#pragma once
+
+#include "assist/TtffCampaign.h"
+
+#include <optional>
+#include <string>
+
+// "12.345", or "-" for nothing.
+std::string secondsText(const std::optional<double>& seconds);
+// "95 % within 20 s"
+std::string criterionText(const TtffCriterion& criterion);
+// "met: 95 % reached 12.345 s", "not met: 95 % reached 25.000 s", "not met: 95 % falls on
+// cycles without a fix", "no cycle ended".
+std::string verdictText(const TtffVerdict& verdict, const TtffCriterion& criterion);
+// "cycle 3: 12.345 s" or "cycle 3: timeout"
+std::string cycleLine(const TtffCycle& cycle);
+// The statistics and the verdict, several lines each ending in a newline.
+std::string seriesSummary(const TtffCampaign& campaign);

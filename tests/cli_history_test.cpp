@@ -1,0 +1,136 @@
+// `satprobe history` over the per-user SQLite file of a home of its own, filled through the
+// history's store with series whose numbers are known by hand: the latest first, the filter by
+// label, CSV read back with Python's csv module; a database that cannot be read is exit 2 and one
+// line.
+#include "cli/IsolatedHome.h"
+#include "cli/Satprobe.h"
+#include "history/TtffHistory.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// A series that began at `hour`:00 on 2026-12-15 with these outcomes, criterion 95 % within 20 s.
+TtffSeriesRecord series(const std::string& label, int hour, const std::vector<TtffOutcome>& outcomes) {
+    TtffSeriesRecord record;
+    record.label = label;
+    record.port = "/dev/ttyUSB0";
+    record.start = dateTimeFromCalendar({2026, 12, 15, hour, 0, 0, 0});
+    record.end = dateTimeFromCalendar({2026, 12, 15, hour, 30, 0, 0});
+    record.settings.cycles = static_cast<int>(outcomes.size());
+    int number = 0;
+    for (const TtffOutcome& outcome : outcomes) record.cycles.push_back({++number, record.start, true, outcome});
+    record.statistics = TtffStatistics::Of(outcomes);
+    record.verdict = TtffStatistics::Judge(outcomes, record.settings.criterion);
+    return record;
+}
+
+// Stores A (fixes 10 and 12 s and a timeout) at 09:00 and B (fixes 4, 5 and 6 s) at 11:00.
+void storeTwoSeries(const IsolatedHome& home) {
+    TtffHistory history(DatabaseTarget::SQLiteFile(home.historyFile()));
+    TtffSeriesRecord a = series("fw A", 9, {10.0, 12.0, std::nullopt});
+    TtffSeriesRecord b = series("fw, \"B\"", 11, {4.0, 5.0, 6.0});
+    ASSERT_FALSE(history.store(a));
+    ASSERT_FALSE(history.store(b));
+}
+
+// The CSV as Python's csv module reads it, fields joined by '|'.
+std::vector<std::string> csvAsPythonReadsIt(const std::string& csv) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, sys\nfor row in csv.reader(sys.stdin): print('|'.join(row))\n")});
+    if (!python.waitForStarted(30000)) return {"python3 is not installed"};
+    python.write(csv.data(), static_cast<qint64>(csv.size()));
+    python.closeWriteChannel();
+    python.waitForFinished(-1);
+    return lines(python.readAllStandardOutput().toStdString());
+}
+
+TEST(SatprobeHistory, ListsTheStoredSeriesLatestFirst) {
+    IsolatedHome home;
+    storeTwoSeries(home);
+
+    const SatprobeRun csv = runSatprobe({"history", "--csv"}, home.environment());
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    // By hand: A's fixes 10 and 12 have median 11 and 95th percentile 10 + 0.95 x 2 = 11.9, and
+    // its timeout fails the criterion; B's median is 5, its 95th percentile 4 + 0.95 x 2 = 5.9.
+    const std::vector<std::string> expected{
+        "start|end|label|port|cycles|fixes|timeouts|median_s|p95_s|verdict",
+        "2026-12-15 11:00:00|2026-12-15 11:30:00|fw, \"B\"|/dev/ttyUSB0|3|3|0|5.000|5.900|pass",
+        "2026-12-15 09:00:00|2026-12-15 09:30:00|fw A|/dev/ttyUSB0|3|2|1|11.000|11.900|fail",
+    };
+    EXPECT_EQ(csvAsPythonReadsIt(csv.out), expected) << csv.out;
+
+    const SatprobeRun onlyA = runSatprobe({"history", "--csv", "--label", "fw A"}, home.environment());
+    ASSERT_EQ(onlyA.exitCode, 0) << onlyA.err;
+    EXPECT_EQ(csvAsPythonReadsIt(onlyA.out), (std::vector<std::string>{expected[0], expected[2]})) << onlyA.out;
+
+    // The table: a header and a row per series, its columns lined up.
+    const SatprobeRun table = runSatprobe({"history"}, home.environment());
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    const std::vector<std::string> rows = lines(table.out);
+    ASSERT_EQ(rows.size(), 3u) << table.out;
+    EXPECT_TRUE(rows[0].starts_with("start ")) << rows[0];
+    EXPECT_NE(rows[1].find("fw, \"B\""), std::string::npos);
+    EXPECT_NE(rows[2].find("fw A"), std::string::npos);
+    EXPECT_EQ(rows[1].find(" 5.900 "), rows[2].find(" 11.900 ")) << table.out;
+    EXPECT_TRUE(rows[2].ends_with("fail")) << rows[2];
+}
+
+TEST(SatprobeHistory, EmptyHistoryIsTheHeaderAlone) {
+    IsolatedHome home;
+    const SatprobeRun run = runSatprobe({"history", "--csv"}, home.environment());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "start,end,label,port,cycles,fixes,timeouts,median_s,p95_s,verdict\n");
+}
+
+TEST(SatprobeHistory, UnreadableDatabaseIsOneLineAndExitTwo) {
+    IsolatedHome home;
+    // A file where the history belongs that is no SQLite database.
+    std::filesystem::create_directories(std::filesystem::path(home.historyFile()).parent_path());
+    {
+        QFile file(QString::fromStdString(home.historyFile()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString closed = QString::number(server.serverPort());
+    server.close();
+
+    const QStringList cases[] = {
+        {"history"},
+        {"history", "--db", "postgresql://bench@127.0.0.1:" + closed + "/ttff"},
+        {"history", "--db", "mysql://bench@127.0.0.1/ttff"},
+        {"history", "--bogus"},
+        {"history", "stray"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const SatprobeRun run = runSatprobe(arguments, home.environment());
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_TRUE(run.err.starts_with("satprobe")) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// `satprobe ttff` run as a lab script runs it, against the project's assistance caster on
+// loopback and the receiver simulator on a pseudo-terminal: the full transfer really reaches the
+// receiver at every restart, the fix delay the simulator is given bounds every time from below,
+// a cycle beyond the limit is a timeout, a criterion met exits 0 and one not met exits 1; the
+// JUnit report read back with Python's XML parser, the CSV and the history agree with stdout.
+// Bad input of every kind exits 2 with one line on stderr.
+#include "cli/IsolatedHome.h"
+#include "cli/Satprobe.h"
+#include "support/ToolPeer.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A label with what XML and CSV have to escape or quote.
+const char* const kLabel = "fw A, <1.2> & \"beta\"";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::string fileText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+// The cycles' times from satprobe's stdout, in order; -1 for a timeout.
+std::vector<double> cycleTimes(const std::string& out) {
+    std::vector<double> times;
+    for (const std::string& line : lines(out)) {
+        if (!line.starts_with("cycle ")) continue;
+        const std::size_t colon = line.find(": ");
+        const std::string value = line.substr(colon + 2);
+        times.push_back(value == "timeout" ? -1.0 : std::stod(value));
+    }
+    return times;
+}
+
+// The JUnit file as Python's XML parser reads it: the suite's name, tests and failures, then per
+// test case its name, time and failure message (or "ok").
+std::vector<std::string> junitAsPythonReadsIt(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
+                                 "suite = ET.parse(sys.argv[1]).getroot().find('testsuite')\n"
+                                 "print(suite.get('name'), suite.get('tests'), "
+                                 "suite.get('failures'), sep='|')\n"
+                                 "for case in suite.findall('testcase'):\n"
+                                 "    f = case.find('failure')\n"
+                                 "    print(case.get('name'), case.get('time'), "
+                                 "'ok' if f is None else f.get('message'), sep='|')\n"),
+                  path});
+    if (!python.waitForStarted(30000)) return {"python3 is not installed"};
+    python.waitForFinished(-1);
+    if (python.exitCode() != 0) return {"python3 failed: " + python.readAllStandardError().toStdString()};
+    return lines(python.readAllStandardOutput().toStdString());
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+    return fields;
+}
+
+long countLines(const std::vector<std::string>& all, const std::string& prefix) {
+    return std::count_if(all.begin(), all.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+}
+
+// Waits, reading the peer's lines, until `count` of them start with `prefix`; what a peer printed
+// before satprobe ended reaches the test through the pipe on the event loop.
+bool waitForLines(ToolPeer& peer, const std::string& prefix, long count) {
+    return QTest::qWaitFor([&] { return countLines(peer.lines(), prefix) >= count; }, 10000);
+}
+
+// A loopback port where nothing listens.
+QString closedPort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) return QStringLiteral("1");
+    const QString port = QString::number(server.serverPort());
+    server.close();
+    return port;
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
+    IsolatedHome home;
+    ToolPeer caster{"assistance-caster"};
+    ASSERT_TRUE(caster.start({QStringLiteral("--interval-ms"), QStringLiteral("200")}));
+    ToolPeer simulator{"receiver-simulator"};
+    // The fix comes 300 ms after the whole set, so no cycle can take less.
+    ASSERT_TRUE(simulator.start({QStringLiteral("--period-ms"), QStringLiteral("100"), QStringLiteral("--fix-delay-ms"),
+                                 QStringLiteral("300")}));
+    const QString casterPort = q(caster.offer().substr(5));  // "port N"
+    const QString csv = home.file("series.csv"), junit = home.file("series.xml");
+
+    const SatprobeRun run = runSatprobe(
+        {"ttff", "--assist", "127.0.0.1:" + casterPort + "/ASSIST", "--port", q(simulator.offer()), "--cycles", "2",
+         "--pause", "0", "--timeout", "30", "--criterion", "100:60", "--label", kLabel, "--csv", csv, "--junit", junit},
+        home.environment());
+
+    ASSERT_FALSE(run.crashed);
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    EXPECT_NE(run.err.find("satprobe ttff: Get all data"), std::string::npos) << run.err;
+    const std::vector<double> times = cycleTimes(run.out);
+    ASSERT_EQ(times.size(), 2u) << run.out;
+    for (double time : times) EXPECT_GE(time, 0.3) << run.out;
+    EXPECT_NE(run.out.find("cycles 2, fixes 2, timeouts 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("criterion 100 % within 60 s: met: 100 % reached "), std::string::npos) << run.out;
+
+    // Each restart was followed by the whole set: 32 GPS and 24 GLONASS satellites each time.
+    EXPECT_TRUE(waitForLines(simulator, "rx 62 100 gps", 64));
+    EXPECT_TRUE(waitForLines(simulator, "rx 62 50 gln", 48));
+    EXPECT_EQ(countLines(simulator.lines(), "restart"), 2);
+
+    const std::vector<std::string> report = junitAsPythonReadsIt(junit);
+    ASSERT_EQ(report.size(), 4u) << fileText(junit);
+    EXPECT_EQ(report[0], std::string(kLabel) + "|3|0");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<std::string> fields = split(report[i + 1], '|');
+        ASSERT_EQ(fields.size(), 3u) << report[i + 1];
+        EXPECT_EQ(fields[0], "cycle " + std::to_string(i + 1));
+        EXPECT_NEAR(std::stod(fields[1]), times[i], 0.0005);
+        EXPECT_EQ(fields[2], "ok");
+    }
+    EXPECT_EQ(report[3], "100 % within 60 s|0|ok");
+
+    const std::vector<std::string> table = lines(fileText(csv));
+    ASSERT_GE(table.size(), 3u);
+    EXPECT_EQ(table[0], "cycle,start,assistance,ttff_s");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<std::string> fields = split(table[i + 1], ',');
+        ASSERT_EQ(fields.size(), 4u) << table[i + 1];
+        EXPECT_EQ(fields[2], "full");
+        EXPECT_NEAR(std::stod(fields[3]), times[i], 0.0005);
+    }
+    EXPECT_NE(std::find(table.begin(), table.end(), "verdict,pass"), table.end());
+
+    // The series is in the history, under its label.
+    const SatprobeRun history = runSatprobe({"history", "--csv"}, home.environment());
+    ASSERT_EQ(history.exitCode, 0) << history.err;
+    const std::vector<std::string> rows = lines(history.out);
+    ASSERT_EQ(rows.size(), 2u) << history.out;
+    EXPECT_NE(rows[1].find(",\"fw A, <1.2> & \"\"beta\"\"\"," + simulator.offer() + ",2,2,0,"), std::string::npos)
+        << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",pass")) << rows[1];
+}
+
+// Without assistance the simulator fixes a set time after each restart.
+struct UnassistedCase {
+    const char* name;
+    const char* fixAfterMs;
+    const char* timeout;
+    const char* criterion;
+    int exitCode;
+    int timeouts;
+    const char* verdictLine;
+};
+
+const UnassistedCase kUnassisted[] = {
+    {"EveryCycleFixesWithinTheLimit", "200", "30", "100:60", 0, 0, "criterion 100 % within 60 s: met: 100 % reached "},
+    {"EveryCycleBeyondTheLimit", "3000", "1", "95:20", 1, 2,
+     "criterion 95 % within 20 s: not met: 95 % falls on cycles without a fix"},
+};
+
+void PrintTo(const UnassistedCase& c, std::ostream* out) { *out << c.name; }
+
+class Unassisted : public testing::TestWithParam<UnassistedCase> {};
+
+TEST_P(Unassisted, ExitsByTheVerdictAndReportsEveryCycle) {
+    const UnassistedCase& c = GetParam();
+    IsolatedHome home;
+    ToolPeer simulator{"receiver-simulator"};
+    ASSERT_TRUE(simulator.start(
+        {QStringLiteral("--period-ms"), QStringLiteral("100"), QStringLiteral("--fix-after-ms"), c.fixAfterMs}));
+    const QString csv = home.file("series.csv"), junit = home.file("series.xml");
+
+    const SatprobeRun run =
+        runSatprobe({"ttff", "--mode", "none", "--port", q(simulator.offer()), "--cycles", "2", "--pause", "0",
+                     "--timeout", c.timeout, "--criterion", c.criterion, "--csv", csv, "--junit", junit},
+                    home.environment());
+
+    ASSERT_FALSE(run.crashed);
+    ASSERT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
+    const std::vector<double> times = cycleTimes(run.out);
+    ASSERT_EQ(times.size(), 2u) << run.out;
+    EXPECT_EQ(std::count(times.begin(), times.end(), -1.0), c.timeouts) << run.out;
+    EXPECT_NE(run.out.find(c.verdictLine), std::string::npos) << run.out;
+    ASSERT_TRUE(waitForLines(simulator, "restart", 2));
+    EXPECT_EQ(countLines(simulator.lines(), "restart"), 2);
+    EXPECT_EQ(countLines(simulator.lines(), "rx 62"), 0) << "no assistance was asked for";
+
+    const std::vector<std::string> report = junitAsPythonReadsIt(junit);
+    ASSERT_EQ(report.size(), 4u) << fileText(junit);
+    EXPECT_EQ(report[0], "ttff|3|" + std::to_string(c.timeouts + c.exitCode));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<std::string> fields = split(report[i + 1], '|');
+        ASSERT_EQ(fields.size(), 3u) << report[i + 1];
+        if (times[i] < 0) {
+            EXPECT_EQ(fields[1], std::string(c.timeout) + ".000");
+            EXPECT_EQ(fields[2], std::string("no fix within ") + c.timeout + " s");
+        } else {
+            EXPECT_NEAR(std::stod(fields[1]), times[i], 0.0005);
+            EXPECT_EQ(fields[2], "ok");
+        }
+    }
+    const std::vector<std::string> verdict = split(report[3], '|');
+    ASSERT_EQ(verdict.size(), 3u);
+    EXPECT_EQ(verdict[2] == "ok", c.exitCode == 0) << report[3];
+    if (c.exitCode != 0) EXPECT_EQ(verdict[2], "not met: 95 % falls on cycles without a fix");
+
+    const std::vector<std::string> table = lines(fileText(csv));
+    ASSERT_GE(table.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<std::string> fields = split(table[i + 1], ',');
+        ASSERT_EQ(fields.size(), 4u) << table[i + 1];
+        EXPECT_EQ(fields[0], std::to_string(i + 1));
+        EXPECT_EQ(fields[2], "none");
+        if (times[i] < 0)
+            EXPECT_EQ(fields[3], "timeout");
+        else
+            EXPECT_NEAR(std::stod(fields[3]), times[i], 0.0005);
+    }
+    EXPECT_NE(std::find(table.begin(), table.end(), c.exitCode == 0 ? "verdict,pass" : "verdict,fail"), table.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, Unassisted, testing::ValuesIn(kUnassisted),
+                         [](const testing::TestParamInfo<UnassistedCase>& info) { return info.param.name; });
+
+// Bad arguments and a port that does not open: exit 2 and one line, nothing on stdout.
+TEST(SatprobeTtff, BadInputIsOneLineAndExitTwo) {
+    IsolatedHome home;
+    const QStringList base{"ttff", "--mode", "none", "--port", "/dev/pts/424242"};
+    const QStringList cases[] = {
+        {"ttff", "--mode", "none", "--port", "/dev/satprobe-no-such-port"},
+        base + QStringList{"--bogus"},
+        base + QStringList{"--criterion", "0:20"},
+        base + QStringList{"--criterion", "101:20"},
+        base + QStringList{"--criterion", "95:0"},
+        base + QStringList{"--criterion", "95"},
+        base + QStringList{"--criterion", "95:20s"},
+        base + QStringList{"--cycles", "0"},
+        base + QStringList{"--cycles", "10001"},
+        base + QStringList{"--pause", "3601"},
+        base + QStringList{"--timeout", "0"},
+        base + QStringList{"--mode", "half"},
+        base + QStringList{"--parity", "even"},
+        base + QStringList{"--baud", "fast"},
+        base + QStringList{"--db", "mysql://bench@127.0.0.1/ttff"},
+        {"ttff", "--port", "/dev/pts/424242"},  // the full transfer needs its caster
+        {"ttff", "--mode", "none"},
+        {"ttff", "--mode", "none", "--port", "/dev/pts/424242", "stray"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const SatprobeRun run = runSatprobe(arguments, home.environment());
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_TRUE(run.err.starts_with("satprobe")) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
+TEST(SatprobeTtff, CasterThatDoesNotAnswerIsAnErrorBeforeAnyCycle) {
+    IsolatedHome home;
+    ToolPeer simulator{"receiver-simulator"};
+    ASSERT_TRUE(simulator.start({QStringLiteral("--period-ms"), QStringLiteral("100")}));
+    const SatprobeRun run =
+        runSatprobe({"ttff", "--assist", "127.0.0.1:" + closedPort() + "/ASSIST", "--port", q(simulator.offer())},
+                    home.environment());
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    ASSERT_FALSE(lines(run.err).empty());
+    EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: ")) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(countLines(simulator.lines(), "restart"), 0);
+}
+
+// The series still prints when its database cannot be reached; then exit 2 with the reason.
+TEST(SatprobeTtff, UnreachableDatabaseStillPrintsTheSeries) {
+    IsolatedHome home;
+    ToolPeer simulator{"receiver-simulator"};
+    ASSERT_TRUE(simulator.start({QStringLiteral("--period-ms"), QStringLiteral("100"), QStringLiteral("--fix-after-ms"),
+                                 QStringLiteral("200")}));
+    const SatprobeRun run = runSatprobe({"ttff", "--mode", "none", "--port", q(simulator.offer()), "--cycles", "1",
+                                         "--db", "postgresql://bench@127.0.0.1:" + closedPort() + "/ttff"},
+                                        home.environment());
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(cycleTimes(run.out).size(), 1u) << run.out;
+    EXPECT_NE(run.out.find("cycles 1, fixes 1, timeouts 0\n"), std::string::npos) << run.out;
+    ASSERT_FALSE(lines(run.err).empty());
+    EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: История TTFF: не удалось открыть базу")) << run.err;
+}
+
+}  // namespace
