@@ -1,43 +1,16 @@
 #include "cli/CasterRun.h"
 
 #include "cli/CasterOptions.h"
+#include "cli/InterruptWatch.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdio>
-#include <csignal>
 #include <cstdlib>
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void noteInterrupt(int) { interrupted = 1; }
-
-// SIGINT and SIGTERM end the run cleanly (files closed, results written) while it lasts.
-class InterruptWatch {
-public:
-    InterruptWatch() {
-        interrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = noteInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~InterruptWatch() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    InterruptWatch(const InterruptWatch&) = delete;
-    InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
 
 constexpr std::chrono::milliseconds kWatchPeriod{100};
 
@@ -98,7 +71,7 @@ ExitCode CasterRun::run(const std::function<void()>& showProgress) {
     QTimer watch;
     watch.setInterval(kWatchPeriod);
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (interrupted || (duration_ && elapsed() >= *duration_)) loop.quit();
+        if (InterruptWatch::count() > 0 || (duration_ && elapsed() >= *duration_)) loop.quit();
     });
 
     const InterruptWatch interrupts;

@@ -24,6 +24,11 @@ std::vector<OptionDefinition> withCasterOptions(std::vector<OptionDefinition> ow
     return own;
 }
 
+// The receiver's port and line, for the commands that talk to a receiver.
+const OptionDefinition kPortOption{"port", "DEVICE", "The receiver's serial port."};
+const OptionDefinition kBaudOption{"baud", "N", "The port's baud rate (default 115200)."};
+const OptionDefinition kParityOption{"parity", "PARITY", "none (default) or odd."};
+
 }  // namespace
 
 const std::vector<CommandDefinition>& satprobeCommands() {
@@ -39,6 +44,12 @@ const std::vector<CommandDefinition>& satprobeCommands() {
                "(default 1000)."}})},
         {"record", "record CASTER [--out FILE] [--duration S]", "receive a caster's stream and record it to a file",
          withCasterOptions({{"out", "FILE", "The file to write (default MOUNT-YYYYMMDD-HHMMSS.rtcm)."}})},
+        {"relay", "relay CASTER --port DEVICE [--baud N] [--parity none|odd] [--binr] [--duration S]",
+         "relay a caster's corrections to the receiver at DEVICE, as the window's relay does",
+         withCasterOptions({kPortOption,
+                            kBaudOption,
+                            kParityOption,
+                            {"binr", "", "Wrap each block of up to 256 bytes in a checked BINR frame."}})},
         {"ttff",
          "ttff --assist CASTER --port DEVICE [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
          "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL]",
@@ -46,7 +57,7 @@ const std::vector<CommandDefinition>& satprobeCommands() {
          "met",
          {{"assist", "CASTER",
            "The assistance caster, [user[:password]@]host[:port]/MOUNT (not needed with --mode none)."},
-          {"port", "DEVICE", "The receiver's serial port."},
+          kPortOption,
           {"cycles", "N", "Cycles of the series, 1 to 10000 (default 20)."},
           {"pause", "S", "Seconds between cycles, 0 to 3600 (default 10)."},
           {"timeout", "S", "Seconds to wait for each fix, 1 to 3600 (default 120)."},
@@ -55,8 +66,8 @@ const std::vector<CommandDefinition>& satprobeCommands() {
           {"label", "TEXT", "The receiver or firmware under test, stored with the series."},
           {"csv", "FILE", "Write the series' CSV report, as the window saves it."},
           {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},
-          {"baud", "N", "The port's baud rate (default 115200)."},
-          {"parity", "PARITY", "none (default) or odd."},
+          kBaudOption,
+          kParityOption,
           {"db", "URL", kDatabaseOptionHelp}}},
         {"history",
          "history [--label TEXT] [--csv] [--db URL]",

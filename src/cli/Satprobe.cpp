@@ -7,6 +7,7 @@
 #include "cli/MonitorCommand.h"
 #include "cli/ProgressLine.h"
 #include "cli/RecordCommand.h"
+#include "cli/RelayCommand.h"
 #include "cli/TtffCommand.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ ExitCode run(const QStringList& arguments) {
     const CommandContext context{std::cout, std::cerr, progress, start};
     if (invocation.command->name == "monitor") return runMonitor(invocation.options, invocation.positional, context);
     if (invocation.command->name == "record") return runRecord(invocation.options, invocation.positional, context);
+    if (invocation.command->name == "relay") return runRelay(invocation.options, invocation.positional, context);
     if (invocation.command->name == "ttff") return runTtff(invocation.options, invocation.positional, context);
     if (invocation.command->name == "history") return runHistory(invocation.options, invocation.positional, context);
     std::cerr << "satprobe: " << invocation.command->name << " cannot run here\n";

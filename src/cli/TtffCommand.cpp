@@ -13,8 +13,9 @@
 #include "cli/CliFixMonitorView.h"
 #include "cli/CliLog.h"
 #include "cli/CliPrompt.h"
-#include "cli/CliReceiverPortView.h"
+#include "cli/CliReceiver.h"
 #include "cli/HistoryDatabase.h"
+#include "cli/InterruptWatch.h"
 #include "cli/TtffJunit.h"
 #include "cli/TtffOptions.h"
 #include "cli/TtffResultText.h"
@@ -36,23 +37,6 @@ namespace {
 constexpr const char* kPrefix = "satprobe ttff";
 // The series is ticked, and the progress line redrawn, this often: more than once a second.
 constexpr int kTickMs = 250;
-
-// What the receiver side logs: everything is kept quiet (hex dumps of every read), the last line
-// says why the port failed.
-struct ReceiverSide {
-    ReceiverSide(const CommandContext& run, const TtffOptions& options)
-        : log(run.errors, run.progress, kPrefix),
-          prompt(run.errors, run.progress, kPrefix),
-          view(options.port, options.baudRate, options.parity),
-          port(view, log, prompt, [name = options.port] { return std::vector<std::string>{name}; }) {
-        log.setEcho(false);
-    }
-
-    CliLog log;
-    CliPrompt prompt;
-    CliReceiverPortView view;
-    ReceiverPort port;
-};
 
 // Receives the assistance set into `store` as the Assisted page does: the chunk handler on the
 // caster link in Assisted mode, ended by the end-of-set timer. The reason it failed, if it did.
@@ -138,14 +122,8 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
 
     SystemClock clock;
     // The port first: a receiver that is not there is said at once, not after the caster.
-    ReceiverSide receiver(run, settings);
-    receiver.prompt.setEcho(false);
-    receiver.port.OpenPort();
-    receiver.prompt.setEcho(true);
-    if (!receiver.port.IsPortOpen()) {
-        const std::string& reason = receiver.log.lastLine();
-        return refuse(reason.starts_with("Can't open") ? reason : receiver.prompt.lastMessage());
-    }
+    CliReceiver receiver(run, settings.receiver, kPrefix);
+    if (const auto problem = receiver.open()) return refuse(*problem);
 
     AssistStore store;
     CliAssistedPageView page;
@@ -189,9 +167,14 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         }
         if (!series.running()) loop.quit();
     });
+    // An interrupt ends the series after its current cycle (at once in a pause), so what was
+    // measured is still reported and stored; a second one ends it at once.
+    const InterruptWatch interrupts;
     QTimer tick;
     tick.setInterval(kTickMs);
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (InterruptWatch::count() > 1) loop.quit();
+        if (InterruptWatch::count() > 0 && !series.stopping()) series.Stop();
         series.Tick();
         if (series.running()) run.progress.show(progressText(series, clock, pauseStart));
     });
@@ -211,7 +194,8 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         failure = failure.value_or("cannot write " + *settings.junit);
     if (series.finishedCycles() > 0) {
         TtffHistory history(std::get<DatabaseTarget>(std::move(database)));
-        TtffSeriesRecord record = TtffSeriesRecord::Of(series, settings.label, settings.port, clock.localNow());
+        TtffSeriesRecord record =
+            TtffSeriesRecord::Of(series, settings.label, settings.receiver.port, clock.localNow());
         if (const auto error = history.store(record)) failure = failure.value_or(error->line());
     }
     if (failure) return refuse(*failure);

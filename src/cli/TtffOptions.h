@@ -4,6 +4,7 @@
 #pragma once
 
 #include "assist/TtffCampaign.h"
+#include "cli/CliReceiver.h"
 #include "cli/OptionValues.h"
 
 #include <optional>
@@ -13,9 +14,7 @@
 struct TtffOptions {
     TtffCampaignSettings series;
     std::optional<std::string> assist;  // the CASTER of --assist; needed by the full transfer only
-    std::string port;
-    std::string baudRate;
-    std::string parity;  // "None" or "Odd", as the window's list names them
+    ReceiverLine receiver;
     std::string label;
     std::optional<std::string> csv;
     std::optional<std::string> junit;
