@@ -223,7 +223,9 @@ TEST_P(Unassisted, ExitsByTheVerdictAndReportsEveryCycle) {
     const std::vector<std::string> verdict = split(report[3], '|');
     ASSERT_EQ(verdict.size(), 3u);
     EXPECT_EQ(verdict[2] == "ok", c.exitCode == 0) << report[3];
-    if (c.exitCode != 0) EXPECT_EQ(verdict[2], "not met: 95 % falls on cycles without a fix");
+    if (c.exitCode != 0) {
+        EXPECT_EQ(verdict[2], "not met: 95 % falls on cycles without a fix");
+    }
 
     const std::vector<std::string> table = lines(fileText(csv));
     ASSERT_GE(table.size(), 3u);
@@ -308,6 +310,36 @@ TEST(SatprobeTtff, UnreachableDatabaseStillPrintsTheSeries) {
     EXPECT_NE(run.out.find("cycles 1, fixes 1, timeouts 0\n"), std::string::npos) << run.out;
     ASSERT_FALSE(lines(run.err).empty());
     EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: История TTFF: не удалось открыть базу")) << run.err;
+}
+
+// A night run stopped by the operator (SIGTERM) ends after the cycle under way: the cycles
+// measured are printed, judged and stored, and the run says how it went by its exit status.
+TEST(SatprobeTtff, AnInterruptedSeriesKeepsTheCyclesItMeasured) {
+    IsolatedHome home;
+    ToolPeer simulator{"receiver-simulator"};
+    ASSERT_TRUE(simulator.start({QStringLiteral("--period-ms"), QStringLiteral("100"), QStringLiteral("--fix-after-ms"),
+                                 QStringLiteral("200")}));
+    SatprobeProcess series({"ttff", "--mode", "none", "--port", q(simulator.offer()), "--cycles", "1000", "--pause",
+                            "0", "--label", "interrupted"},
+                           home.environment());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cycleTimes(series.out()).size() >= 2; }, 60000)) << series.out();
+    const SatprobeRun run = series.stop();
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t measured = cycleTimes(run.out).size();
+    EXPECT_GE(measured, 2u);
+    EXPECT_LT(measured, 1000u);
+    const std::string counts = "cycles " + std::to_string(measured) + ", fixes " + std::to_string(measured);
+    EXPECT_NE(run.out.find(counts), std::string::npos) << run.out;
+
+    const SatprobeRun history = runSatprobe({"history", "--csv", "--label", "interrupted"}, home.environment());
+    ASSERT_EQ(history.exitCode, 0) << history.err;
+    const std::vector<std::string> rows = lines(history.out);
+    ASSERT_EQ(rows.size(), 2u) << history.out;
+    EXPECT_NE(rows[1].find(",interrupted," + simulator.offer() + "," + std::to_string(measured) + "," +
+                           std::to_string(measured) + ",0,"),
+              std::string::npos)
+        << rows[1];
 }
 
 }  // namespace
