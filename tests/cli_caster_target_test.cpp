@@ -46,13 +46,14 @@ TEST_P(GoodTarget, YieldsItsParts) {
     EXPECT_EQ(parse.target->host, good.host);
     EXPECT_EQ(parse.target->port, good.port);
     EXPECT_EQ(parse.target->mountpoint, good.mountpoint);
-    if (!parse.target->password.empty())
+    if (!parse.target->password.empty()) {
         EXPECT_EQ(parse.target->display().find(parse.target->password), std::string::npos) << parse.target->display();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, GoodTarget, testing::ValuesIn(kGood));
 
-TEST(CasterSpecDisplay, NamesUserHostPortAndMountpoint) {
+TEST(CasterTargetDisplay, NamesUserHostPortAndMountpoint) {
     EXPECT_EQ(parseCasterTarget("me:pw@host/M", std::nullopt).target->display(), "me@host:2101/M");
     EXPECT_EQ(parseCasterTarget("[::1]:99/M", std::nullopt).target->display(), "[::1]:99/M");
 }
