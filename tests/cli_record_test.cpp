@@ -4,11 +4,14 @@
 // the caster's status line, across a connection the caster drops; the monitor's JSON lines are
 // what gpsdecode finds in the same stream; a caster that refuses or cannot be reached ends the
 // run with exit status 2 and one line.
+#include "cli/IsolatedHome.h"
 #include "cli/Satprobe.h"
+#include "platform/SettingsStore.h"
 #include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
 #include "support/Str2strCaster.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -216,5 +220,62 @@ TEST(SatprobeRecord, BadConnectionOptionsAreRefusedWithOneLine) {
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("0123456789abcdef"), std::string::npos);
+    }
+}
+
+// The caster fields as the window saves them.
+struct SavedFields final : CasterSettingsView {
+    std::map<CasterSetting, std::string> texts;
+    std::string text(CasterSetting setting) const override {
+        const auto found = texts.find(setting);
+        return found == texts.end() ? std::string() : found->second;
+    }
+    void setText(CasterSetting setting, std::string_view text) override { texts[setting] = std::string(text); }
+    bool isOn(CasterSetting) const override { return false; }
+    void setOn(CasterSetting, bool) override {}
+};
+
+// A CASTER that names a user but no password takes the one the bench saved for that user on
+// that caster, and no other; SATPROBE_PASSWORD comes before it.
+TEST(SatprobeRecord, TakesThePasswordTheBenchSavedForTheSameCaster) {
+    IsolatedHome home;
+    ScriptedCaster caster;
+    const QString config = home.file("config/OrvixSatProbe");
+    ASSERT_TRUE(QDir().mkpath(config));
+    SavedFields saved;
+    saved.texts = {{CasterSetting::Ip, "127.  0.  0.  1"},
+                   {CasterSetting::Port, std::to_string(caster.port())},
+                   {CasterSetting::Login, "user"},
+                   {CasterSetting::Password, "saved"},
+                   {CasterSetting::Mountpoint, "MNT"}};
+    ASSERT_TRUE(SettingsStore(config + QStringLiteral("/settings.ini"),
+                              (config + QStringLiteral("/password.key")).toStdString())
+                    .SaveCasterSettings(saved));
+    ASSERT_FALSE(fileBytes(config + QStringLiteral("/settings.ini")).contains("saved"));
+
+    const struct {
+        const char* user;
+        const char* environmentPassword;
+        QByteArray authorization;  // empty: none is sent
+    } cases[] = {
+        {"user", nullptr, "Authorization: Basic " + QByteArray("user:saved").toBase64() + "\r\n"},
+        {"user", "fromenv", "Authorization: Basic " + QByteArray("user:fromenv").toBase64() + "\r\n"},
+        {"other", nullptr, "Authorization: Basic " + QByteArray("other:").toBase64() + "\r\n"},
+    };
+    int connection = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + (c.environmentPassword ? " with SATPROBE_PASSWORD" : ""));
+        QProcessEnvironment environment = home.environment();
+        environment.remove(QStringLiteral("SATPROBE_PASSWORD"));
+        if (c.environmentPassword) environment.insert(QStringLiteral("SATPROBE_PASSWORD"), c.environmentPassword);
+        QTemporaryDir folder;
+        SatprobeProcess record(
+            {QStringLiteral("record"), QStringLiteral("%1@127.0.0.1:%2/MNT").arg(c.user).arg(caster.port()),
+             QStringLiteral("--out"), folder.filePath(QStringLiteral("x.rtcm3"))},
+            environment);
+        ASSERT_TRUE(requestArrives(caster, connection));
+        EXPECT_TRUE(caster.received(connection).contains(c.authorization)) << caster.received(connection).toStdString();
+        EXPECT_EQ(record.stop().exitCode, 0);
+        ++connection;
     }
 }
