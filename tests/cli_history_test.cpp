@@ -125,11 +125,7 @@ TEST(SatprobeHistory, UnreadableDatabaseIsOneLineAndExitTwo) {
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const SatprobeRun run = runSatprobe(arguments, home.environment());
-        EXPECT_FALSE(run.crashed);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
-        EXPECT_TRUE(run.err.starts_with("satprobe")) << run.err;
-        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(refusedWithOneLine(run));
     }
 }
 

@@ -3,6 +3,7 @@
 // lengths, station ids and positions; its tables count what gpsdecode counts and show the
 // station gpsdecode reads; with --every the tables come at each multiple of the period of
 // stream time.
+#include "cli/GpsdecodeJson.h"
 #include "cli/Satprobe.h"
 #include "monitor/MonitorText.h"
 #include "support/Gpsdecode.h"
@@ -14,25 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
 namespace {
-
-void writeText(const QString& path, const std::string& text) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << text;
-}
-
-// gpsdecode's JSON lines for a stream, as it prints them.
-std::string gpsdecodeLines(const std::filesystem::path& stream) {
-    QProcess process;
-    process.setStandardInputFile(QString::fromStdString(stream.string()));
-    process.start(QStandardPaths::findExecutable(QStringLiteral("gpsdecode")), {QStringLiteral("-j")});
-    process.waitForFinished(-1);
-    return process.readAllStandardOutput().toStdString();
-}
 
 // The lines of `text` from the one after `from` up to the one before `to`.
 std::vector<std::string> section(const std::string& text, const std::string& from, const std::string& to) {
@@ -56,18 +42,7 @@ TEST_P(EveryStream, JsonLinesAreTheMessagesGpsdecodeFinds) {
         GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
     const SatprobeRun run = runSatprobe({"monitor", "--file", QString::fromStdString(path.string()), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    QTemporaryDir dir;
-    const QString ours = dir.filePath(QStringLiteral("ours.json")),
-                  theirs = dir.filePath(QStringLiteral("gpsdecode.json"));
-    writeText(ours, run.out);
-    writeText(theirs, gpsdecodeLines(path));
-    QProcess compare;
-    compare.setProcessChannelMode(QProcess::MergedChannels);
-    compare.start(QStringLiteral("python3"),
-                  {QStringLiteral(BENCH_SOURCE_DIR "/tests/cli/compare_gpsdecode.py"), ours, theirs});
-    ASSERT_TRUE(compare.waitForStarted(30000)) << "python3 is not installed";
-    compare.waitForFinished(-1);
-    EXPECT_EQ(compare.exitCode(), 0) << compare.readAll().toStdString();
+    EXPECT_TRUE(jsonMatchesGpsdecode(run.out, gpsdecodeLines(path)));
 }
 
 TEST_P(EveryStream, TablesCountWhatGpsdecodeFindsAndShowItsStation) {

@@ -4,8 +4,10 @@
 // the caster's status line, across a connection the caster drops; the monitor's JSON lines are
 // what gpsdecode finds in the same stream; a caster that refuses or cannot be reached ends the
 // run with exit status 2 and one line.
+#include "cli/GpsdecodeJson.h"
 #include "cli/IsolatedHome.h"
 #include "cli/Satprobe.h"
+#include "platform/CasterSettingsValues.h"
 #include "platform/SettingsStore.h"
 #include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
@@ -20,8 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <map>
 
 namespace {
 
@@ -100,11 +100,7 @@ TEST(SatprobeMonitor, JsonFromACasterIsWhatGpsdecodeFindsInTheStream) {
     REQUIRE_SHARED_DATA(path, kStream);
     if (QStandardPaths::findExecutable(QStringLiteral("gpsdecode")).isEmpty())
         GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
-    QProcess gpsdecode;
-    gpsdecode.setStandardInputFile(QString::fromStdString(path.string()));
-    gpsdecode.start(QStandardPaths::findExecutable(QStringLiteral("gpsdecode")), {QStringLiteral("-j")});
-    ASSERT_TRUE(gpsdecode.waitForFinished(60000));
-    const std::string theirs = gpsdecode.readAllStandardOutput().toStdString();
+    const std::string theirs = gpsdecodeLines(path);
 
     ScriptedCaster caster;
     SatprobeProcess monitor({QStringLiteral("monitor"), target(caster.port()), QStringLiteral("--json")});
@@ -117,18 +113,7 @@ TEST(SatprobeMonitor, JsonFromACasterIsWhatGpsdecodeFindsInTheStream) {
     ASSERT_FALSE(run.crashed);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    QTemporaryDir folder;
-    const QString oursFile = folder.filePath(QStringLiteral("ours.json")),
-                  theirsFile = folder.filePath(QStringLiteral("gpsdecode.json"));
-    std::ofstream(oursFile.toStdString()) << run.out;
-    std::ofstream(theirsFile.toStdString()) << theirs;
-    QProcess compare;
-    compare.setProcessChannelMode(QProcess::MergedChannels);
-    compare.start(QStringLiteral("python3"),
-                  {QStringLiteral(BENCH_SOURCE_DIR "/tests/cli/compare_gpsdecode.py"), oursFile, theirsFile});
-    ASSERT_TRUE(compare.waitForStarted(30000)) << "python3 is not installed";
-    compare.waitForFinished(-1);
-    EXPECT_EQ(compare.exitCode(), 0) << compare.readAll().toStdString();
+    EXPECT_TRUE(jsonMatchesGpsdecode(run.out, theirs));
 }
 
 TEST(SatprobeRecord, ThroughStr2strHoldsTheStreamAsServed) {
@@ -187,13 +172,10 @@ TEST(SatprobeRecord, ACasterThatRefusesOrCannotBeReachedEndsTheRunWithOneLine) {
                                              folder.filePath(QStringLiteral("x.rtcm3")), QStringLiteral("--duration"),
                                              QStringLiteral("30")});
         SCOPED_TRACE(c.target.toStdString());
-        EXPECT_FALSE(run.crashed);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_TRUE(refusedWithOneLine(run));
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("wrong"), std::string::npos);
         EXPECT_EQ(run.err.find("pass@"), std::string::npos);
-        EXPECT_TRUE(run.out.empty()) << run.out;
     }
 }
 
@@ -216,24 +198,11 @@ TEST(SatprobeRecord, BadConnectionOptionsAreRefusedWithOneLine) {
     for (const auto& c : cases) {
         const SatprobeRun run = runSatprobe(QStringList{QStringLiteral("record")} + c.arguments);
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_TRUE(refusedWithOneLine(run));
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("0123456789abcdef"), std::string::npos);
     }
 }
-
-// The caster fields as the window saves them.
-struct SavedFields final : CasterSettingsView {
-    std::map<CasterSetting, std::string> texts;
-    std::string text(CasterSetting setting) const override {
-        const auto found = texts.find(setting);
-        return found == texts.end() ? std::string() : found->second;
-    }
-    void setText(CasterSetting setting, std::string_view text) override { texts[setting] = std::string(text); }
-    bool isOn(CasterSetting) const override { return false; }
-    void setOn(CasterSetting, bool) override {}
-};
 
 // A CASTER that names a user but no password takes the one the bench saved for that user on
 // that caster, and no other; SATPROBE_PASSWORD comes before it.
@@ -242,12 +211,13 @@ TEST(SatprobeRecord, TakesThePasswordTheBenchSavedForTheSameCaster) {
     ScriptedCaster caster;
     const QString config = home.file("config/OrvixSatProbe");
     ASSERT_TRUE(QDir().mkpath(config));
-    SavedFields saved;
-    saved.texts = {{CasterSetting::Ip, "127.  0.  0.  1"},
-                   {CasterSetting::Port, std::to_string(caster.port())},
-                   {CasterSetting::Login, "user"},
-                   {CasterSetting::Password, "saved"},
-                   {CasterSetting::Mountpoint, "MNT"}};
+    CasterSettingsValues saved;
+    for (const auto& [setting, text] : {std::pair{CasterSetting::Ip, std::string("127.  0.  0.  1")},
+                                        std::pair{CasterSetting::Port, std::to_string(caster.port())},
+                                        std::pair{CasterSetting::Login, std::string("user")},
+                                        std::pair{CasterSetting::Password, std::string("saved")},
+                                        std::pair{CasterSetting::Mountpoint, std::string("MNT")}})
+        saved.setText(setting, text);
     ASSERT_TRUE(SettingsStore(config + QStringLiteral("/settings.ini"),
                               (config + QStringLiteral("/password.key")).toStdString())
                     .SaveCasterSettings(saved));

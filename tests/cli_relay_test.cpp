@@ -124,9 +124,7 @@ TEST(SatprobeRelay, APortThatDoesNotExistEndsTheRunWithOneLine) {
     ScriptedCaster caster;
     const SatprobeRun run = runSatprobe({QStringLiteral("relay"), QStringLiteral("127.0.0.1:%1/MNT").arg(caster.port()),
                                          QStringLiteral("--port"), QStringLiteral("/dev/no-such-receiver")});
-    EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(refusedWithOneLine(run));
     EXPECT_NE(run.err.find("/dev/no-such-receiver"), std::string::npos) << run.err;
     // The port is looked at before the caster is asked.
     EXPECT_EQ(caster.connectionCount(), 0);

@@ -3,9 +3,8 @@
 #include "caster/CasterAddress.h"
 #include "caster/CasterHost.h"
 #include "caster/ConnectPlan.h"
+#include "platform/CasterSettingsValues.h"
 #include "platform/SettingsStore.h"
-
-#include <map>
 
 namespace {
 
@@ -41,18 +40,6 @@ std::optional<std::string> readProxy(const std::string& text, ProxySettings& pro
     proxy.port = address.substr(colon + 1);
     return std::nullopt;
 }
-
-// The caster settings the window saved, as plain values.
-struct StoredFields final : CasterSettingsView {
-    std::map<CasterSetting, std::string> texts;
-    std::string text(CasterSetting setting) const override {
-        const auto found = texts.find(setting);
-        return found == texts.end() ? std::string() : found->second;
-    }
-    void setText(CasterSetting setting, std::string_view text) override { texts[setting] = std::string(text); }
-    bool isOn(CasterSetting) const override { return false; }
-    void setOn(CasterSetting, bool) override {}
-};
 
 struct SilentLog final : OperatorLogView {
     void appendLog(std::string_view) override {}
@@ -103,7 +90,7 @@ Parse readCasterOptions(const std::string& casterArgument, const OptionValues& o
 }
 
 std::optional<std::string> settingsStorePassword(const CasterTarget& target) {
-    StoredFields stored;
+    CasterSettingsValues stored;
     SilentLog log;
     if (!SettingsStore().LoadCasterSettings(stored, log).readable) return std::nullopt;
     const std::string password = stored.text(CasterSetting::Password);

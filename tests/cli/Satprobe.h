@@ -2,9 +2,12 @@
 // the exit status, stdout and stderr.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 struct SatprobeRun {
@@ -13,6 +16,19 @@ struct SatprobeRun {
     std::string out;
     std::string err;
 };
+
+// A run refused as every error is: exit status 2 without a crash, one line on stderr that names
+// the program, and nothing on stdout.
+inline testing::AssertionResult refusedWithOneLine(const SatprobeRun& run) {
+    if (run.crashed) return testing::AssertionFailure() << "crashed; stderr: " << run.err;
+    if (run.exitCode != 2)
+        return testing::AssertionFailure() << "exit status " << run.exitCode << "; stderr: " << run.err;
+    if (std::count(run.err.begin(), run.err.end(), '\n') != 1 || !run.err.ends_with('\n') ||
+        !run.err.starts_with("satprobe"))
+        return testing::AssertionFailure() << "stderr is not one line naming satprobe: " << run.err;
+    if (!run.out.empty()) return testing::AssertionFailure() << "stdout: " << run.out;
+    return testing::AssertionSuccess();
+}
 
 inline SatprobeRun runSatprobe(const QStringList& arguments,
                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
