@@ -5,6 +5,7 @@
 #include "app/WholeNumberTicks.h"
 #include "assist/TtffHistogram.h"
 #include "history/DatabaseConnection.h"
+#include "platform/DateTime.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -27,14 +28,6 @@
 #include <variant>
 
 namespace {
-
-QString startText(DateTime start) {
-    const CalendarTime c = calendarFromDateTime(start);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second);
-    return QString::fromLatin1(text);
-}
 
 QString verdictText(const TtffVerdict& verdict) {
     if (!verdict.decided) return QString();
@@ -182,7 +175,7 @@ void TtffHistoryPage::showSeries(const std::vector<TtffSeriesRecord>& series, co
     table_->setRowCount(static_cast<int>(series.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const TtffSeriesRecord& record = series[static_cast<std::size_t>(row)];
-        const QString cells[] = {startText(record.start),
+        const QString cells[] = {QString::fromStdString(formatDateTime(record.start)),
                                  QString::fromStdString(record.label),
                                  QString::fromStdString(record.port),
                                  QString::number(record.statistics.cycles),
@@ -230,8 +223,8 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     int highest = 0;
     for (const auto& record : chosen) {
         const TtffHistogram histogram = TtffHistogram::Of(record.outcomes(), binSeconds);
-        auto* set =
-            new QBarSet(QStringLiteral("%1 (%2)").arg(QString::fromStdString(record.label), startText(record.start)));
+        auto* set = new QBarSet(QStringLiteral("%1 (%2)").arg(QString::fromStdString(record.label),
+                                                              QString::fromStdString(formatDateTime(record.start))));
         for (int count : histogram.counts) set->append(count);
         highest = std::max(highest, *std::max_element(histogram.counts.begin(), histogram.counts.end()));
         compared_->append(set);

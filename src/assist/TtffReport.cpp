@@ -1,4 +1,5 @@
 #include "assist/TtffReport.h"
+#include "platform/DateTime.h"
 
 #include <cstdio>
 #include <optional>
@@ -12,22 +13,14 @@ std::string seconds(const std::optional<double>& value) {
     return text;
 }
 
-std::string startText(DateTime start) {
-    const CalendarTime c = calendarFromDateTime(start);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second);
-    return text;
-}
-
 }  // namespace
 
 std::string ttffReport(const TtffCampaign& campaign) {
     std::string csv = "cycle,start,assistance,ttff_s\n";
     for (const TtffCycle& cycle : campaign.cycles()) {
         if (cycle.number > campaign.finishedCycles()) break;
-        csv += std::to_string(cycle.number) + "," + startText(cycle.start) + "," + (cycle.assisted ? "full" : "none") +
-               "," + (cycle.ttff ? seconds(cycle.ttff) : "timeout") + "\n";
+        csv += std::to_string(cycle.number) + "," + formatDateTime(cycle.start) + "," +
+               (cycle.assisted ? "full" : "none") + "," + (cycle.ttff ? seconds(cycle.ttff) : "timeout") + "\n";
     }
     csv += "\nstatistic,assisted,unassisted\n";
     const TtffStatistics assisted = TtffStatistics::Of(campaign.outcomes(true));

@@ -3,6 +3,7 @@
 #include "cli/HistoryDatabase.h"
 #include "cli/TtffResultText.h"
 #include "history/TtffHistory.h"
+#include "platform/DateTime.h"
 
 #include <algorithm>
 #include <array>
@@ -15,18 +16,10 @@ using Row = std::array<std::string, kColumns>;
 
 const Row kHeader{"start", "end", "label", "port", "cycles", "fixes", "timeouts", "median_s", "p95_s", "verdict"};
 
-std::string stamp(DateTime value) {
-    const CalendarTime c = calendarFromDateTime(value);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                  c.second);
-    return text;
-}
-
 Row rowOf(const TtffSeriesRecord& series) {
     const TtffStatistics& s = series.statistics;
-    return {stamp(series.start),
-            stamp(series.end),
+    return {formatDateTime(series.start),
+            formatDateTime(series.end),
             series.label,
             series.port,
             std::to_string(s.cycles),

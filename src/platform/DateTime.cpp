@@ -56,6 +56,14 @@ CalendarTime calendarFromDateTime(DateTime value) {
     return c;
 }
 
+std::string formatDateTime(DateTime value) {
+    const CalendarTime c = calendarFromDateTime(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    return text;
+}
+
 std::string formatTimeOfDay(DateTime value) {
     const CalendarTime c = calendarFromDateTime(value);
     char text[16];

@@ -15,3 +15,5 @@ CalendarTime calendarFromDateTime(DateTime value);
 
 // A duration or time of day as "h:mm:ss" (hours without a leading zero).
 std::string formatTimeOfDay(DateTime value);
+// A date and time to the second as "YYYY-MM-DD hh:mm:ss".
+std::string formatDateTime(DateTime value);
