@@ -5,7 +5,9 @@
 #include "cli/IsolatedHome.h"
 #include "cli/Satprobe.h"
 #include "history/TtffHistory.h"
+#include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -127,6 +129,26 @@ TEST(SatprobeHistory, UnreadableDatabaseIsOneLineAndExitTwo) {
         const SatprobeRun run = runSatprobe(arguments, home.environment());
         EXPECT_TRUE(refusedWithOneLine(run));
     }
+}
+
+// Without --db the commands use the server the bench's window was set to, as the window does;
+// with an empty home the per-user SQLite file would have answered.
+TEST(SatprobeHistory, WithoutDbUsesTheServerTheWindowWasSetTo) {
+    IsolatedHome home;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const std::string closed = std::to_string(server.serverPort());
+    server.close();
+    ASSERT_EQ(runSatprobe({"history"}, home.environment()).exitCode, 0);
+
+    const QString config = home.file("config/OrvixSatProbe");
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(SettingsStore(config + "/settings.ini", (config + "/password.key").toStdString())
+                    .writeTtffDatabase("postgresql://bench@127.0.0.1:" + closed + "/ttff", "stored-secret"));
+    const SatprobeRun run = runSatprobe({"history"}, home.environment());
+    EXPECT_TRUE(refusedWithOneLine(run));
+    EXPECT_NE(run.err.find("не удалось открыть базу"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("stored-secret"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "caster/CasterAddress.h"
 #include "caster/CasterHost.h"
 #include "caster/ConnectPlan.h"
+#include "cli/SilentLog.h"
 #include "platform/CasterSettingsValues.h"
 #include "platform/SettingsStore.h"
 
@@ -40,12 +41,6 @@ std::optional<std::string> readProxy(const std::string& text, ProxySettings& pro
     proxy.port = address.substr(colon + 1);
     return std::nullopt;
 }
-
-struct SilentLog final : OperatorLogView {
-    void appendLog(std::string_view) override {}
-    void clearLog() override {}
-    void deleteLastLogLine() override {}
-};
 
 }  // namespace
 
