@@ -252,6 +252,8 @@ TEST(SatprobeTtff, BadInputIsOneLineAndExitTwo) {
     const QStringList cases[] = {
         {"ttff", "--mode", "none", "--port", "/dev/satprobe-no-such-port"},
         base + QStringList{"--bogus"},
+        {"ttff", "--assist", "127.0.0.1/ASSIST", "--port", "/dev/pts/424242", "--gga", "91,0,0"},
+        {"ttff", "--assist", "127.0.0.1/ASSIST", "--port", "/dev/pts/424242", "--proxy", "proxy.example:8080"},
         base + QStringList{"--criterion", "0:20"},
         base + QStringList{"--criterion", "101:20"},
         base + QStringList{"--criterion", "95:0"},

@@ -80,7 +80,7 @@ Parse readCasterOptions(const std::string& casterArgument, const OptionValues& o
     // Everything the connect will check, checked now, so a run never starts with input it cannot use.
     ConnectPlan plan;
     if (std::string problem = planConnect(fields, result.proxy, ConnectPurpose::Stream, plan); !problem.empty())
-        return "cannot reach " + target.display() + ": " + problem;
+        return target.display() + ": " + problem;
     return result;
 }
 

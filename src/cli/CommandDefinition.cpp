@@ -10,17 +10,23 @@ const OptionDefinition* CommandDefinition::option(const std::string& optionName)
 
 namespace {
 
-// The options of every command that receives from a caster, after its own.
-std::vector<OptionDefinition> withCasterOptions(std::vector<OptionDefinition> own) {
-    const OptionDefinition caster[] = {
-        {"duration", "S", "Stop after S seconds (default: until interrupted)."},
+// How a command reaches its caster, after its own options.
+std::vector<OptionDefinition> withConnectionOptions(std::vector<OptionDefinition> own) {
+    const OptionDefinition connection[] = {
         {"ntrip2", "", "Send an NTRIP 2.0 request."},
         {"gga", "LAT,LON,H", "Report this position to the caster as a GGA sentence (degrees, degrees, metres)."},
         {"gga-period", "S", "Report the position every S seconds (default 10)."},
         {"proxy", "[USER:PASS@]HOST:PORT", "Go through this HTTP proxy (HOST as four numbers)."},
-        {"verbose", "", "Show the bench's log lines on stderr."},
     };
-    own.insert(own.end(), std::begin(caster), std::end(caster));
+    own.insert(own.end(), std::begin(connection), std::end(connection));
+    return own;
+}
+
+// The options of every command that receives a caster's stream until it is stopped, after its own.
+std::vector<OptionDefinition> withCasterOptions(std::vector<OptionDefinition> own) {
+    own.push_back({"duration", "S", "Stop after S seconds (default: until interrupted)."});
+    own = withConnectionOptions(std::move(own));
+    own.push_back({"verbose", "", "Show the bench's log lines on stderr."});
     return own;
 }
 
@@ -55,20 +61,21 @@ const std::vector<CommandDefinition>& satprobeCommands() {
          "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL]",
          "a TTFF series on the receiver at DEVICE with the caster's assistance set; exit 1 when the criterion is not "
          "met",
-         {{"assist", "CASTER",
-           "The assistance caster, [user[:password]@]host[:port]/MOUNT (not needed with --mode none)."},
-          kPortOption,
-          {"cycles", "N", "Cycles of the series, 1 to 10000 (default 20)."},
-          {"pause", "S", "Seconds between cycles, 0 to 3600 (default 10)."},
-          {"timeout", "S", "Seconds to wait for each fix, 1 to 3600 (default 120)."},
-          {"mode", "MODE", "full: the whole assistance set after each restart (default); none: no assistance."},
-          {"criterion", "P:L", "P % of the cycles must fix within L seconds (default 95:20)."},
-          {"label", "TEXT", "The receiver or firmware under test, stored with the series."},
-          {"csv", "FILE", "Write the series' CSV report, as the window saves it."},
-          {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},
-          kBaudOption,
-          kParityOption,
-          {"db", "URL", kDatabaseOptionHelp}}},
+         withConnectionOptions(
+             {{"assist", "CASTER",
+               "The assistance caster, [user[:password]@]host[:port]/MOUNT (not needed with --mode none)."},
+              kPortOption,
+              {"cycles", "N", "Cycles of the series, 1 to 10000 (default 20)."},
+              {"pause", "S", "Seconds between cycles, 0 to 3600 (default 10)."},
+              {"timeout", "S", "Seconds to wait for each fix, 1 to 3600 (default 120)."},
+              {"mode", "MODE", "full: the whole assistance set after each restart (default); none: no assistance."},
+              {"criterion", "P:L", "P % of the cycles must fix within L seconds (default 95:20)."},
+              {"label", "TEXT", "The receiver or firmware under test, stored with the series."},
+              {"csv", "FILE", "Write the series' CSV report, as the window saves it."},
+              {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},
+              kBaudOption,
+              kParityOption,
+              {"db", "URL", kDatabaseOptionHelp}})},
         {"history",
          "history [--label TEXT] [--csv] [--db URL]",
          "the stored TTFF series, the latest first",
