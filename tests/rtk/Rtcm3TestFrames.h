@@ -50,8 +50,13 @@ inline std::uint32_t bitwiseCrc24q(const std::uint8_t* bytes, std::size_t count)
 
 // 0xD3, 6 reserved zero bits, the 10-bit length, the message, the CRC.
 inline std::vector<std::uint8_t> frame(const std::vector<std::uint8_t>& message) {
-    std::vector<std::uint8_t> out{0xD3, static_cast<std::uint8_t>((message.size() >> 8) & 3u),
-                                  static_cast<std::uint8_t>(message.size() & 0xFFu)};
+    // Room for the whole frame at once (growing it from the three header bytes trips GCC 12's
+    // -Warray-bounds on the copy).
+    std::vector<std::uint8_t> out;
+    out.reserve(message.size() + 6);
+    out.push_back(0xD3);
+    out.push_back(static_cast<std::uint8_t>((message.size() >> 8) & 3u));
+    out.push_back(static_cast<std::uint8_t>(message.size() & 0xFFu));
     out.insert(out.end(), message.begin(), message.end());
     const std::uint32_t crc = bitwiseCrc24q(out.data(), out.size());
     out.push_back(static_cast<std::uint8_t>(crc >> 16));
