@@ -15,6 +15,7 @@ namespace binr {
 inline constexpr std::uint8_t kRestartId = 0x01;
 inline constexpr std::uint8_t kTransferEndId = 0x27;
 inline constexpr std::uint8_t kOutputRequestId = 0xD7;  // asks the receiver to report a message
+inline constexpr std::uint8_t kCorrectionsId = 0x01;    // checked frames that carry relayed RTCM bytes
 
 // Assistance messages, from the caster to the bench and from the bench to the receiver.
 inline constexpr std::uint8_t kSatelliteAssistId = 0x62;   // one per satellite and system

@@ -30,8 +30,10 @@ std::int64_t within(std::int64_t value, std::int64_t period) {
 
 }  // namespace
 
+std::int64_t gpsMillisecondOfWeek(system_clock::time_point utcNow) { return within(gpsMilliseconds(utcNow), kWeekMs); }
+
 milliseconds latencyOfGpsWeekTime(std::uint32_t millisecondOfWeek, system_clock::time_point utcNow) {
-    return nearest(within(gpsMilliseconds(utcNow), kWeekMs), millisecondOfWeek, kWeekMs);
+    return nearest(gpsMillisecondOfWeek(utcNow), millisecondOfWeek, kWeekMs);
 }
 
 milliseconds latencyOfBeiDouWeekTime(std::uint32_t millisecondOfWeek, system_clock::time_point utcNow) {

@@ -10,6 +10,9 @@
 
 inline constexpr std::chrono::seconds kGpsMinusBeiDou{14};
 
+// GPS milliseconds of the week at the UTC instant `utcNow`.
+std::int64_t gpsMillisecondOfWeek(std::chrono::system_clock::time_point utcNow);
+
 // Latency of an epoch stamped in GPS milliseconds of the week (GPS, Galileo, QZSS, SBAS).
 std::chrono::milliseconds latencyOfGpsWeekTime(std::uint32_t millisecondOfWeek,
                                                std::chrono::system_clock::time_point utcNow);

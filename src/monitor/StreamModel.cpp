@@ -184,10 +184,7 @@ double StreamModel::gpsSecondsOfWeek(TimePoint now) const {
     if (const Epoch& beidou = epochs_[constellationIndex(Constellation::BeiDou)]; beidou.started)
         return std::fmod(static_cast<double>(beidou.stamp) / 1000.0 + static_cast<double>(kGpsMinusBeiDou.count()),
                          kWeek);
-    // GPS time began on Sunday 6 January 1980, 315964800 s after the Unix epoch.
-    const double gps = static_cast<double>(duration_cast<milliseconds>(now.time_since_epoch()).count()) / 1000.0 -
-                       315964800.0 + static_cast<double>(gpsMinusUtc(now).count());
-    return std::fmod(gps, kWeek);
+    return static_cast<double>(gpsMillisecondOfWeek(now)) / 1000.0;
 }
 
 std::vector<StreamModel::SkySatellite> StreamModel::sky(const Ecef& station, TimePoint now) const {

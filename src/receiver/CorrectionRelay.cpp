@@ -1,6 +1,7 @@
 #include "receiver/CorrectionRelay.h"
 
 #include "binr/BinrFrameWriter.h"
+#include "binr/BinrMessages.h"
 #include "platform/StreamMode.h"
 
 #include <algorithm>
@@ -125,8 +126,8 @@ bool CorrectionRelay::SendBlock(const std::uint8_t* bytes, int count, bool wrap,
 
 std::int16_t CorrectionRelay::WrapInFrame(const std::uint8_t* bytes, int count) {
     frame_.fill(0);
-    return BinrFrameWriter::WriteCheckedFrame(kFrameId, bytes, static_cast<std::uint16_t>(count), frame_.data(),
-                                              kFrameCapacity);
+    return BinrFrameWriter::WriteCheckedFrame(binr::kCorrectionsId, bytes, static_cast<std::uint16_t>(count),
+                                              frame_.data(), kFrameCapacity);
 }
 
 int CorrectionRelay::Write(const std::uint8_t* bytes, int count) {

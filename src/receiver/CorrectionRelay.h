@@ -21,7 +21,6 @@ class CorrectionRelay {
 public:
     static constexpr int kBlockSize = 256;
     static constexpr int kFrameCapacity = 512;
-    static constexpr std::uint8_t kFrameId = 0x01;  // id of the checked frames that carry RTK bytes
     static constexpr int kProgressStep = 10;
     static constexpr int kProgressMaximum = 100;
 
