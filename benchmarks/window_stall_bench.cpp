@@ -128,11 +128,11 @@ std::string realisticSourcetable() {
     std::string table = "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n";
     char line[256];
     for (int n = 0; n < 40000; ++n) {
+        const int block = n / 1000;  // a thousand stations share a longitude
         std::snprintf(line, sizeof line,
                       "STR;MNT%05d;B%05d;RTCM 3.2;1004(1),1005(10);2;GPS+GLO;N%02d;DEU;"
                       "%.2f;%.2f;1;0;sN;none;B;N;%d\r\n",
-                      (n * 7919) % 100000, n, n % 50, 45.0 + (n % 1000) * 0.01, 5.0 + (n / 1000) * 0.3,
-                      2400 * (1 + n % 4));
+                      (n * 7919) % 100000, n, n % 50, 45.0 + (n % 1000) * 0.01, 5.0 + block * 0.3, 2400 * (1 + n % 4));
         table += line;
     }
     return table + "ENDSOURCETABLE\r\n";

@@ -22,7 +22,8 @@ bool readAngle(std::string_view text, char negativeLetter, double& degrees) {
     if (text.empty()) return false;
     long long n = 0;
     if (!readInteger(text.substr(0, text.size() - 1), n)) return false;
-    degrees = static_cast<double>(n / 100000) + static_cast<double>(n % 100000) / 60000.0;
+    const long long wholeDegrees = n / 100000;
+    degrees = static_cast<double>(wholeDegrees) + static_cast<double>(n % 100000) / 60000.0;
     const bool positive = text.find(negativeLetter == 'S' ? 'N' : 'E') != std::string_view::npos;
     if (!positive && text.find(negativeLetter) != std::string_view::npos) degrees = -degrees;
     return true;
