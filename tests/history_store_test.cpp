@@ -169,7 +169,6 @@ TEST(DatabaseUrl, IsParsedStrictly) {
         {"postgresql://lab@host:0/db", false},
         {"postgresql://lab@host:65536/db", false},
         {"postgresql://lab@host:54x/db", false},
-        {"postgresql://lab@host/db?sslmode=disable", false},
         {"postgresql://lab@host/db/more", false},
         {"postgresql://lab@ho st/db", false},
         {"postgresql://la%4@host/db", false},

@@ -74,7 +74,7 @@ TEST(HistoryWorker, AShutdownWaitThatRunsOutIsLogged) {
     std::vector<std::string> logged;
     {
         TtffHistoryWorker worker(
-            std::get<DatabaseTarget>(parsed), [&](const std::string& line) { logged.push_back(line); },
+            std::get<DatabaseTarget>(parsed), {}, [&](const std::string& line) { logged.push_back(line); },
             std::chrono::milliseconds(1));
         worker.store(finished({3.0}, "late"), [](const TtffSeriesRecord&, const std::optional<HistoryError>&) {
             ADD_FAILURE() << "an answer after the worker went";

@@ -1,6 +1,9 @@
 #include "history/DatabaseTarget.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -42,6 +45,50 @@ bool allNameChars(std::string_view text) {
     return !text.empty();
 }
 
+bool isLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
+
+constexpr std::string_view kSslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+
+// One option of the URL's query, decoded, into `target`; the reason when it is refused.
+std::optional<std::string> takeOption(std::string_view pair, DatabaseTarget& target) {
+    const std::size_t equals = pair.find('=');
+    std::string name, value;
+    if (equals == std::string_view::npos || !decode(pair.substr(0, equals), name) ||
+        !decode(pair.substr(equals + 1), value))
+        return "неверный параметр";
+    // A value goes to libpq in quotes; Qt's driver turns every ';' into a separator first.
+    if (value.empty() || value.find(';') != std::string::npos) return "неверное значение параметра " + name;
+    if (name == "sslmode") {
+        if (std::find(std::begin(kSslModes), std::end(kSslModes), value) == std::end(kSslModes))
+            return "неверный sslmode " + value;
+        target.sslMode = value;
+        target.sslModeTyped = true;
+    } else if (name == "sslrootcert") {
+        target.sslRootCert = value;
+    } else if (name == "application_name") {
+        target.applicationName = value;
+    } else if (name == "connect_timeout") {
+        // A wait without end (0) or beyond ten minutes would hold the history's thread for good.
+        if (value.size() > 3 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoi(value) < 1 || std::stoi(value) > 600)
+            return "connect_timeout: ожидается от 1 до 600 с";
+        target.connectTimeoutSeconds = std::stoi(value);
+    } else {
+        return "неизвестный параметр " + name;
+    }
+    return std::nullopt;
+}
+
+// libpq's quoting of a connection option's value.
+std::string quoted(const std::string& value) {
+    std::string out = "'";
+    for (char c : value) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
 }  // namespace
 
 DatabaseTarget DatabaseTarget::SQLiteFile(std::string file) {
@@ -57,7 +104,12 @@ std::variant<DatabaseTarget, HistoryError> DatabaseTarget::FromUrl(std::string_v
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) return badUrl("нет имени базы");
     const std::string_view authority = rest.substr(0, slash);
-    const std::string_view databaseText = rest.substr(slash + 1);
+    std::string_view databaseText = rest.substr(slash + 1);
+    std::string_view query;
+    if (const std::size_t mark = databaseText.find('?'); mark != std::string_view::npos) {
+        query = databaseText.substr(mark + 1);
+        databaseText = databaseText.substr(0, mark);
+    }
 
     const std::size_t at = authority.rfind('@');
     if (at == std::string_view::npos) return badUrl("нет имени пользователя");
@@ -110,6 +162,12 @@ std::variant<DatabaseTarget, HistoryError> DatabaseTarget::FromUrl(std::string_v
     }
     if (!allNameChars(databaseText)) return badUrl("неверное имя базы");
     target.database = std::string(databaseText);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        if (auto refused = takeOption(query.substr(0, amp), target)) return badUrl(std::move(*refused));
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+    if (!target.sslModeTyped) target.sslMode = isLoopback(target.host) ? "prefer" : "require";
     return target;
 }
 
@@ -118,4 +176,11 @@ std::string DatabaseTarget::shown() const {
     const bool ipv6 = host.find(':') != std::string::npos;
     return std::string(kScheme) + user + "@" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" +
            database;
+}
+
+std::string DatabaseTarget::connectOptions() const {
+    std::string options = "connect_timeout=" + std::to_string(connectTimeoutSeconds) + ";sslmode=" + sslMode;
+    if (!sslRootCert.empty()) options += ";sslrootcert=" + quoted(sslRootCert);
+    if (!applicationName.empty()) options += ";application_name=" + quoted(applicationName);
+    return options;
 }

@@ -1,5 +1,7 @@
 #include "history/HistoryError.h"
 
+#include "history/DatabaseText.h"
+
 std::string HistoryError::line() const {
     const char* what = "";
     switch (kind) {
@@ -15,6 +17,10 @@ std::string HistoryError::line() const {
         case Kind::CannotRead:
             what = "История TTFF: не удалось прочитать серии";
             break;
+        case Kind::Spooled:
+            what = "История TTFF: сервер недоступен, серия ждёт отправки в локальной очереди";
+            break;
     }
-    return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
+    // The reason may be a server's own words: shown printable, whatever it sent.
+    return detail.empty() ? std::string(what) : std::string(what) + ": " + databaseText(detail);
 }

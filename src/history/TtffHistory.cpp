@@ -1,7 +1,8 @@
 #include "history/TtffHistory.h"
 
-#include "platform/PrivateFile.h"
-#include "platform/PrivateFolder.h"
+#include "history/PrivateSqliteFile.h"
+#include "history/SqlFailure.h"
+#include "history/TtffSpool.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,8 +11,9 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <variant>
 #include <initializer_list>
 
 namespace {
@@ -40,17 +42,6 @@ const char* const kSeriesColumns =
     "id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted, criterion_percentile,"
     " criterion_limit_s, cycles, fixes, timeouts, mean_s, median_s, stdev_s, p68_s, p95_s, min_s, max_s, verdict,"
     " reached_s";
-
-std::string firstLine(const QString& text) {
-    const QString line = text.section(QLatin1Char('\n'), 0, 0).simplified();
-    return line.toStdString();
-}
-
-HistoryError failure(HistoryError::Kind kind, const QSqlError& error) {
-    // The driver's text first: Qt appends its own, less telling, words after it.
-    const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return {kind, firstLine(reason)};
-}
 
 QString stamp(DateTime value) {
     const CalendarTime c = calendarFromDateTime(value);
@@ -114,8 +105,10 @@ TtffSeriesRecord seriesFrom(const QSqlQuery& q) {
 
 }  // namespace
 
-TtffHistory::TtffHistory(DatabaseTarget target)
+TtffHistory::TtffHistory(DatabaseTarget target, std::string spoolFile, Notice notice)
     : target_(std::move(target)),
+      spool_(spoolFile.empty() ? nullptr : std::make_unique<TtffSpool>(std::move(spoolFile))),
+      notice_(std::move(notice)),
       connection_(QStringLiteral("ttff-history-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 TtffHistory::~TtffHistory() {
@@ -134,17 +127,8 @@ std::string TtffHistory::DefaultFile() {
 std::optional<HistoryError> TtffHistory::open() {
     if (open_) return std::nullopt;
     const bool sqlite = target_.engine == DatabaseTarget::Engine::SQLite;
-    if (sqlite) {
-        // Made here, private and never through a link, before SQLite opens it as it finds it.
-        const std::filesystem::path file(target_.file);
-        if (const std::error_code error = makePrivateFolder(file.parent_path()))
-            return HistoryError{HistoryError::Kind::CannotOpen, file.parent_path().string() + ": " + error.message()};
-        PrivateFile created(file, PrivateFile::Mode::Append);
-        if (!created.isOpen())
-            return HistoryError{HistoryError::Kind::CannotOpen,
-                                target_.file + ": " + std::generic_category().message(created.error())};
-        PrivateFile::KeepPrivate(file);
-    }
+    if (sqlite)
+        if (auto error = preparePrivateSqliteFile(target_.file)) return error;
     if (!QSqlDatabase::contains(connection_)) {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connection_);
@@ -158,64 +142,173 @@ std::optional<HistoryError> TtffHistory::open() {
             db.setUserName(QString::fromStdString(target_.user));
             db.setPassword(QString::fromStdString(target_.password));
             db.setDatabaseName(QString::fromStdString(target_.database));
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            db.setConnectOptions(QString::fromStdString(target_.connectOptions()));
         }
     }
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isValid()) return HistoryError{HistoryError::Kind::CannotOpen, "нет драйвера Qt SQL для этой базы"};
-    if (!db.open()) return failure(HistoryError::Kind::CannotOpen, db.lastError());
-    // The server's notices ("already exists, skipping") are no news to the operator.
-    if (!sqlite) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    if (!db.open()) return sqlFailure(HistoryError::Kind::CannotOpen, db.lastError());
+    open_ = true;
+    if (!sqlite) {
+        reportPlainConnection();
+        // The server's notices ("already exists, skipping") are no news to the operator.
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
     if (auto error = makeSchema()) {
-        db.close();
+        close();
         return error;
     }
-    open_ = true;
     return std::nullopt;
 }
+
+void TtffHistory::reportPlainConnection() {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    const bool encrypted = q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) &&
+                           q.next() && q.value(0).toBool();
+    if (!encrypted && notice_)
+        notice_("История TTFF: соединение с " + target_.shown() + " не зашифровано (sslmode=" + target_.sslMode + ")");
+}
+
+void TtffHistory::close() {
+    open_ = false;
+    if (QSqlDatabase::contains(connection_)) QSqlDatabase::database(connection_, false).close();
+}
+
+HistoryError TtffHistory::fail(HistoryError::Kind kind, const QSqlError& error) {
+    const HistoryError failure = sqlFailure(kind, error);
+    // A dropped server leaves a connection that fails every later statement without a word:
+    // closed here, it is opened afresh by the next call.
+    close();
+    return failure;
+}
+
+namespace {
+
+bool failed(const std::optional<HistoryError>& error) { return error.has_value(); }
+template <class T>
+bool failed(const HistoryResult<T>& result) {
+    return !result.ok();
+}
+
+}  // namespace
+
+template <class Call>
+auto TtffHistory::reconnecting(Call call) -> decltype(call()) {
+    const bool wasOpen = open_;
+    auto result = call();
+    if (failed(result) && wasOpen && !open_) result = call();
+    return result;
+}
+
+namespace {
+
+// The version of the schema the database holds; nothing when it holds none yet. Reads only.
+std::variant<std::optional<int>, QSqlError> schemaVersion(QSqlQuery& q, bool sqlite) {
+    const char* probe = sqlite ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ttff_schema'"
+                               : "SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE tablename = 'ttff_schema'"
+                                 " AND schemaname = current_schema()";
+    if (!q.exec(QString::fromLatin1(probe)) || !q.next()) return q.lastError();
+    if (q.value(0).toInt() == 0) return std::optional<int>();
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM ttff_schema")) || !q.next()) return q.lastError();
+    const QVariant version = q.value(0);
+    return version.isNull() ? std::optional<int>() : std::optional<int>(version.toInt());
+}
+
+std::optional<HistoryError> newerSchema(const std::optional<int>& version) {
+    if (!version || *version <= TtffHistory::kSchemaVersion) return std::nullopt;
+    return HistoryError{HistoryError::Kind::CannotOpen,
+                        "схема версии " + std::to_string(*version) + " новее этой программы"};
+}
+
+}  // namespace
 
 std::optional<HistoryError> TtffHistory::makeSchema() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
     const bool sqlite = target_.engine == DatabaseTarget::Engine::SQLite;
+    // The version is read before anything is written: a later schema is left as it is, and a
+    // schema already made needs no write at all.
+    auto found = schemaVersion(q, sqlite);
+    if (auto* error = std::get_if<QSqlError>(&found)) return sqlFailure(HistoryError::Kind::CannotOpen, *error);
+    if (auto error = newerSchema(std::get<std::optional<int>>(found))) return error;
+    if (std::get<std::optional<int>>(found) == kSchemaVersion) return std::nullopt;
+
     // One bench at a time: SQLite takes its write lock at once, PostgreSQL a lock of the bench's own.
     if (!q.exec(QString::fromLatin1(sqlite ? "BEGIN IMMEDIATE" : "BEGIN")) ||
         (!sqlite && !q.exec(QString::fromLatin1(kSchemaLock))))
-        return failure(HistoryError::Kind::CannotOpen, q.lastError());
-    const auto rollBack = [&] {
-        const HistoryError error = failure(HistoryError::Kind::CannotOpen, q.lastError());
+        return sqlFailure(HistoryError::Kind::CannotOpen, q.lastError());
+    const auto rollBack = [&](std::optional<HistoryError> error = std::nullopt) {
+        if (!error) error = sqlFailure(HistoryError::Kind::CannotOpen, q.lastError());
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return error;
     };
+    // Another bench may have made the schema, or a later one, while this one waited for the lock.
+    found = schemaVersion(q, sqlite);
+    if (std::holds_alternative<QSqlError>(found)) return rollBack();
+    const std::optional<int> version = std::get<std::optional<int>>(found);
+    if (auto error = newerSchema(version)) return rollBack(error);
     for (const char* statement : kSchema)
         if (!q.exec(QString::fromLatin1(statement))) return rollBack();
-    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM ttff_schema"))) return rollBack();
-    const QVariant version = q.next() ? q.value(0) : QVariant();
-    if (version.isNull()) {
-        if (!run(q, "INSERT INTO ttff_schema (version) VALUES (?)", {kSchemaVersion})) return rollBack();
-    } else if (version.toInt() > kSchemaVersion) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return HistoryError{HistoryError::Kind::CannotOpen,
-                            "схема версии " + std::to_string(version.toInt()) + " новее этой программы"};
-    }
+    if (!version && !run(q, "INSERT INTO ttff_schema (version) VALUES (?)", {kSchemaVersion})) return rollBack();
     if (!q.exec(QStringLiteral("COMMIT"))) return rollBack();
     return std::nullopt;
 }
 
 std::optional<HistoryError> TtffHistory::store(TtffSeriesRecord& record) {
+    if (!spool_ || target_.engine != DatabaseTarget::Engine::PostgreSQL) {
+        sendWaiting();
+        return reconnecting([&] { return storeNow(record); });
+    }
+    // Kept first, so that it outlives a server that drops it and a bench that stops meanwhile.
+    TtffSeriesRecord kept = record;
+    if (spool_->add(kept, target_.shown())) return reconnecting([&] { return storeNow(record); });
+    const std::optional<HistoryError> error = sendWaiting();
+    const auto left = spool_->waiting(target_.shown());
+    const bool waits = !left.ok() || std::any_of(left.value.begin(), left.value.end(),
+                                                 [&](const TtffSeriesRecord& r) { return r.id == kept.id; });
+    if (!waits) {
+        record.id = kept.id;
+        return std::nullopt;
+    }
+    return HistoryError{HistoryError::Kind::Spooled, error ? error->line() : std::string()};
+}
+
+std::optional<HistoryError> TtffHistory::sendWaiting() {
+    if (!spool_) return std::nullopt;
+    auto waiting = spool_->waiting(target_.shown());
+    // A spool that cannot be read keeps nothing back from the server's own work.
+    if (!waiting.ok()) return HistoryError{HistoryError::Kind::CannotRead, waiting.error->detail};
+    for (TtffSeriesRecord& series : waiting.value) {
+        if (auto error = reconnecting([&] { return storeNow(series); })) return error;
+        if (auto error = spool_->remove(series.id)) return error;
+    }
+    return std::nullopt;
+}
+
+HistoryResult<int> TtffHistory::waiting() {
+    if (!spool_) return {};
+    return spool_->count(target_.shown());
+}
+
+std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
     if (auto error = open()) return error;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
-    const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    const auto rollBack = [&] {
-        const HistoryError error = failure(HistoryError::Kind::CannotWrite, q.lastError());
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return error;
-    };
-    if (!q.exec(QStringLiteral("BEGIN"))) return failure(HistoryError::Kind::CannotWrite, q.lastError());
+    // The id is made once: a series sent again (after a drop that hid whether it landed) is
+    // found under it and not stored twice.
+    const std::string id =
+        record.id.empty() ? QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() : record.id;
+    const auto rollBack = [&] { return fail(HistoryError::Kind::CannotWrite, q.lastError()); };
+    if (!q.exec(QStringLiteral("BEGIN"))) return rollBack();
+    const QString sid = QString::fromStdString(id);
+    if (!run(q, "SELECT COUNT(*) FROM ttff_series WHERE id = ?", {sid}) || !q.next()) return rollBack();
+    if (q.value(0).toInt() > 0) {
+        if (!q.exec(QStringLiteral("COMMIT"))) return rollBack();
+        record.id = id;
+        return std::nullopt;
+    }
     const TtffStatistics& s = record.statistics;
     const TtffVerdict& v = record.verdict;
-    const QString sid = QString::fromStdString(id);
     const bool series = run(
         q,
         "INSERT INTO ttff_series (id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted,"
@@ -262,6 +355,12 @@ std::optional<HistoryError> TtffHistory::store(TtffSeriesRecord& record) {
 }
 
 HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::list(const std::optional<std::string>& label) {
+    // A server that cannot be reached for the waiting series is not tried again for the list.
+    if (auto error = sendWaiting(); error && error->kind == HistoryError::Kind::CannotOpen) return {{}, error};
+    return reconnecting([&] { return listNow(label); });
+}
+
+HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::listNow(const std::optional<std::string>& label) {
     HistoryResult<std::vector<TtffSeriesRecord>> result;
     if ((result.error = open())) return result;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
@@ -270,7 +369,7 @@ HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::list(const std::option
                                (label ? " WHERE label = ?" : "") + " ORDER BY started DESC, id";
     const bool done = label ? run(q, select.c_str(), {QString::fromStdString(*label)}) : run(q, select.c_str());
     if (!done) {
-        result.error = failure(HistoryError::Kind::CannotRead, q.lastError());
+        result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
     while (q.next()) result.value.push_back(seriesFrom(q));
@@ -278,12 +377,17 @@ HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::list(const std::option
 }
 
 HistoryResult<std::vector<std::string>> TtffHistory::labels() {
+    if (auto error = sendWaiting(); error && error->kind == HistoryError::Kind::CannotOpen) return {{}, error};
+    return reconnecting([&] { return labelsNow(); });
+}
+
+HistoryResult<std::vector<std::string>> TtffHistory::labelsNow() {
     HistoryResult<std::vector<std::string>> result;
     if ((result.error = open())) return result;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     if (!run(q, "SELECT DISTINCT label FROM ttff_series ORDER BY label")) {
-        result.error = failure(HistoryError::Kind::CannotRead, q.lastError());
+        result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
     while (q.next()) result.value.push_back(q.value(0).toString().toStdString());
@@ -291,6 +395,10 @@ HistoryResult<std::vector<std::string>> TtffHistory::labels() {
 }
 
 HistoryResult<TtffSeriesRecord> TtffHistory::load(const std::string& id) {
+    return reconnecting([&] { return loadNow(id); });
+}
+
+HistoryResult<TtffSeriesRecord> TtffHistory::loadNow(const std::string& id) {
     HistoryResult<TtffSeriesRecord> result;
     if ((result.error = open())) return result;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
@@ -298,7 +406,7 @@ HistoryResult<TtffSeriesRecord> TtffHistory::load(const std::string& id) {
     const QString key = QString::fromStdString(id);
     const std::string select = std::string("SELECT ") + kSeriesColumns + " FROM ttff_series WHERE id = ?";
     if (!run(q, select.c_str(), {key})) {
-        result.error = failure(HistoryError::Kind::CannotRead, q.lastError());
+        result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
     if (!q.next()) {
@@ -308,7 +416,7 @@ HistoryResult<TtffSeriesRecord> TtffHistory::load(const std::string& id) {
     result.value = seriesFrom(q);
     if (!run(q, "SELECT number, started, assisted, ttff_s FROM ttff_cycle WHERE series_id = ? ORDER BY number",
              {key})) {
-        result.error = failure(HistoryError::Kind::CannotRead, q.lastError());
+        result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
     while (q.next())

@@ -1,5 +1,7 @@
 #include "history/TtffHistoryWorker.h"
 
+#include "history/TtffSpool.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -13,11 +15,27 @@ struct TtffHistoryWorker::State {
     struct Job {
         Kind kind;
         Work work;
+        // A store's series and the server it is for, spooled when the worker cannot wait for it.
+        std::optional<TtffSeriesRecord> series;
+        std::string server;
     };
 
-    explicit State(DatabaseTarget first) : first(std::move(first)) {}
+    State(DatabaseTarget first, std::string spoolFile, Log log)
+        : first(std::move(first)), spoolFile(std::move(spoolFile)), log(std::move(log)) {}
+
+    // A store on the worker's thread; what it has to say reaches the log on the owner's thread.
+    std::unique_ptr<TtffHistory> make(DatabaseTarget target) {
+        return std::make_unique<TtffHistory>(std::move(target), spoolFile, [this](const std::string& line) {
+            const std::lock_guard lock(mutex);
+            if (replies && log)
+                QMetaObject::invokeMethod(
+                    replies, [log = log, line] { log(line); }, Qt::QueuedConnection);
+        });
+    }
 
     const DatabaseTarget first;  // the database the thread's store starts with
+    const std::string spoolFile;
+    const Log log;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
@@ -25,12 +43,13 @@ struct TtffHistoryWorker::State {
     QObject* replies = nullptr;  // where answers go; none once the owner is going
 };
 
-TtffHistoryWorker::TtffHistoryWorker(DatabaseTarget target, Log log, std::chrono::milliseconds shutdownBound)
+TtffHistoryWorker::TtffHistoryWorker(DatabaseTarget target, std::string spoolFile, Log log,
+                                     std::chrono::milliseconds shutdownBound)
     : target_(std::move(target)),
       log_(std::move(log)),
       shutdownBound_(shutdownBound),
       replies_(std::make_unique<QObject>()),
-      state_(std::make_shared<State>(target_)) {
+      state_(std::make_shared<State>(target_, std::move(spoolFile), log_)) {
     state_->replies = replies_.get();
     thread_.reset(QThread::create(&TtffHistoryWorker::serve, state_));
     thread_->setObjectName(QStringLiteral("TtffHistoryThread"));
@@ -47,13 +66,25 @@ TtffHistoryWorker::~TtffHistoryWorker() {
     }
     state_->wake.notify_all();
     if (thread_->wait(QDeadlineTimer(shutdownBound_.count()))) return;
-    std::size_t waiting = 0;
+    // The stores the thread has not begun are taken from it and kept in the spool, to be sent by
+    // the next run; the one under way is in the spool already when it goes to a server.
+    std::vector<State::Job> left;
     {
         const std::lock_guard lock(state_->mutex);
-        waiting = state_->jobs.size();
+        for (State::Job& job : state_->jobs)
+            if (job.series) left.push_back(std::move(job));
+        state_->jobs.clear();
     }
-    const std::string line = "История TTFF: запись в " + target_.shown() + " не закончилась за " +
-                             std::to_string(shutdownBound_.count()) + " мс; ещё в очереди: " + std::to_string(waiting);
+    std::string line = "История TTFF: запись в " + target_.shown() + " не закончилась за " +
+                       std::to_string(shutdownBound_.count()) + " мс; ещё в очереди: " + std::to_string(left.size());
+    if (!left.empty()) {
+        std::optional<HistoryError> error;
+        if (state_->spoolFile.empty()) error = HistoryError{HistoryError::Kind::CannotWrite, "нет локальной очереди"};
+        TtffSpool spool(state_->spoolFile);
+        for (State::Job& job : left)
+            if (!error) error = spool.add(*job.series, job.server);
+        line += error ? "; не сохранены: " + error->line() : "; сохранены в локальной очереди до следующего запуска";
+    }
     if (log_)
         log_(line);
     else
@@ -61,16 +92,16 @@ TtffHistoryWorker::~TtffHistoryWorker() {
     (void)thread_.release();
 }
 
-void TtffHistoryWorker::enqueue(Kind kind, Work work) {
+void TtffHistoryWorker::enqueue(Kind kind, Work work, std::optional<TtffSeriesRecord> series) {
     {
         const std::lock_guard lock(state_->mutex);
-        state_->jobs.push_back({kind, std::move(work)});
+        state_->jobs.push_back({kind, std::move(work), std::move(series), target_.shown()});
     }
     state_->wake.notify_one();
 }
 
 void TtffHistoryWorker::serve(const std::shared_ptr<State>& state) {
-    auto history = std::make_unique<TtffHistory>(state->first);
+    auto history = state->make(state->first);
     for (;;) {
         State::Job job;
         {
@@ -92,19 +123,28 @@ void TtffHistoryWorker::serve(const std::shared_ptr<State>& state) {
 
 void TtffHistoryWorker::setTarget(DatabaseTarget target) {
     target_ = target;
-    enqueue(Kind::Write, [target = std::move(target)](std::unique_ptr<TtffHistory>& history) {
-        history = std::make_unique<TtffHistory>(target);
+    enqueue(Kind::Write, [target = std::move(target), state = state_.get()](std::unique_ptr<TtffHistory>& history) {
+        history = state->make(target);
         return std::function<void()>();
     });
 }
 
 void TtffHistoryWorker::store(TtffSeriesRecord record, Stored done) {
-    enqueue(Kind::Write,
-            [record = std::move(record), done = std::move(done)](std::unique_ptr<TtffHistory>& history) mutable {
-                const std::optional<HistoryError> error = history->store(record);
-                return std::function<void()>(
-                    [record = std::move(record), error, done = std::move(done)] { done(record, error); });
-            });
+    TtffSeriesRecord kept = record;
+    enqueue(
+        Kind::Write,
+        [record = std::move(record), done = std::move(done)](std::unique_ptr<TtffHistory>& history) mutable {
+            const std::optional<HistoryError> error = history->store(record);
+            return std::function<void()>(
+                [record = std::move(record), error, done = std::move(done)] { done(record, error); });
+        },
+        std::move(kept));
+}
+
+void TtffHistoryWorker::waiting(Answer<int> done) {
+    enqueue(Kind::Read, [done = std::move(done)](std::unique_ptr<TtffHistory>& history) {
+        return std::function<void()>([result = history->waiting(), done] { done(result); });
+    });
 }
 
 void TtffHistoryWorker::labels(Answer<std::vector<std::string>> done) {

@@ -4,9 +4,11 @@
 // another, in the order they were made, by one TtffHistory that lives on that thread with its Qt
 // SQL connection (a connection belongs to the thread that opens it). Each answer comes back as a
 // queued call on the thread that made the worker, in the same order. A series stored while a read
-// runs waits its turn behind it and is kept. When the worker goes, reads still waiting are dropped
-// but every queued store, and every switch queued before it, is done; the wait for them is
-// bounded, and a wait that runs out is logged while the thread finishes them on its own.
+// runs waits its turn behind it and is kept. With the per-user SQLite file as its spool, a series
+// for a server that is down waits there and is sent once the server is back. When the worker
+// goes, reads still waiting are dropped but every queued store, and every switch queued before
+// it, is done; the wait for them is bounded, and when it runs out the stores not begun are kept
+// in the spool for the next run (and the one under way is there already), with a line in the log.
 // TtffHistory stays the synchronous way to the same store, for a front end that may block.
 #pragma once
 
@@ -35,8 +37,10 @@ public:
     // How long the worker's end waits for the stores still queued.
     static constexpr std::chrono::milliseconds kShutdownBound{15000};
 
-    // `log` hears the line of a shutdown wait that ran out (qWarning when not given).
-    explicit TtffHistoryWorker(DatabaseTarget target, Log log = {},
+    // `spoolFile` is the per-user SQLite file that keeps series waiting for a server (none when
+    // empty); `log` hears the line of a shutdown wait that ran out and of a connection in the
+    // clear (qWarning when not given).
+    explicit TtffHistoryWorker(DatabaseTarget target, std::string spoolFile = {}, Log log = {},
                                std::chrono::milliseconds shutdownBound = kShutdownBound);
     ~TtffHistoryWorker();
     TtffHistoryWorker(const TtffHistoryWorker&) = delete;
@@ -54,6 +58,8 @@ public:
     void list(std::optional<std::string> label, Answer<std::vector<TtffSeriesRecord>> done);
     // The series of these ids with their cycles, in the same order; the first failure ends it.
     void load(std::vector<std::string> ids, Answer<std::vector<TtffSeriesRecord>> done);
+    // How many series wait in the spool for the database of the latest switch.
+    void waiting(Answer<int> done);
 
 private:
     struct State;
@@ -62,7 +68,7 @@ private:
     using Work = std::function<std::function<void()>(std::unique_ptr<TtffHistory>&)>;
     enum class Kind { Read, Write };
 
-    void enqueue(Kind kind, Work work);
+    void enqueue(Kind kind, Work work, std::optional<TtffSeriesRecord> series = std::nullopt);
     static void serve(const std::shared_ptr<State>& state);
 
     DatabaseTarget target_;

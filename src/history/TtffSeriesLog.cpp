@@ -9,7 +9,7 @@ TtffSeriesLog::TtffSeriesLog(TtffCampaign& campaign, const Clock& clock, std::fu
       port_(std::move(port)),
       sqliteFile_(std::move(sqliteFile)),
       wasRunning_(campaign.running()),
-      worker_(DatabaseTarget::SQLiteFile(sqliteFile_), std::move(log)) {
+      worker_(DatabaseTarget::SQLiteFile(sqliteFile_), sqliteFile_, std::move(log)) {
     campaign_.onChange([this] { SeriesChanged(); });
 }
 

@@ -1,7 +1,8 @@
 // Keeps every TTFF series that ends: it watches the series and, each time one with at least one
 // ended cycle stops, stores it with the label of the receiver or firmware under test and the
 // receiver's port, then tells its listeners what came of it. It also holds where the series go:
-// the per-user SQLite file, or a lab's PostgreSQL server once one is set. The database work runs
+// the per-user SQLite file, or a lab's PostgreSQL server once one is set; series the server
+// cannot take yet wait in the SQLite file's spool and are sent once it is back. The database work runs
 // on the worker's thread, so a series ends at once and its listeners hear of it later, on the
 // thread that made the log, through its event loop. A front end with or without a window wires
 // it to the series it runs.
@@ -21,7 +22,8 @@ public:
     using StoredListener = std::function<void(const TtffSeriesRecord&, const std::optional<HistoryError>&)>;
 
     // `port` names the receiver's port as the series ends; `sqliteFile` is the store when no
-    // server is set; `log` hears of series still being written when the log goes.
+    // server is set and the spool of series waiting for one; `log` hears of series still being
+    // written when the log goes and of a connection in the clear.
     TtffSeriesLog(TtffCampaign& campaign, const Clock& clock, std::function<std::string()> port, std::string sqliteFile,
                   TtffHistoryWorker::Log log = {});
 

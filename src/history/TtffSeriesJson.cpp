@@ -1,0 +1,104 @@
+#include "history/TtffSeriesJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonValue number(double value) { return QString::number(value, 'g', 17); }
+
+QJsonValue optionalNumber(const std::optional<double>& value) { return value ? number(*value) : QJsonValue(); }
+
+// Reads one number written by number(); false when it is missing or not a number.
+bool readNumber(const QJsonValue& value, double& out) {
+    bool ok = false;
+    out = value.toString().toDouble(&ok);
+    return value.isString() && ok;
+}
+
+bool readOptional(const QJsonValue& value, std::optional<double>& out) {
+    if (value.isNull()) {
+        out.reset();
+        return true;
+    }
+    double read = 0;
+    if (!readNumber(value, read)) return false;
+    out = read;
+    return true;
+}
+
+bool readInt(const QJsonValue& value, int& out) {
+    double read = 0;
+    if (!readNumber(value, read)) return false;
+    out = static_cast<int>(read);
+    return true;
+}
+
+}  // namespace
+
+std::string seriesToJson(const TtffSeriesRecord& record) {
+    QJsonArray cycles;
+    for (const TtffSeriesCycle& cycle : record.cycles)
+        cycles.append(
+            QJsonArray{number(cycle.number), number(cycle.start), cycle.assisted, optionalNumber(cycle.ttff)});
+    const TtffStatistics& s = record.statistics;
+    const QJsonObject object{
+        {"id", QString::fromStdString(record.id)},
+        {"label", QString::fromStdString(record.label)},
+        {"port", QString::fromStdString(record.port)},
+        {"start", number(record.start)},
+        {"end", number(record.end)},
+        {"settings",
+         QJsonArray{number(record.settings.cycles), number(record.settings.pauseSeconds),
+                    number(record.settings.waitLimitSeconds), record.settings.assisted,
+                    number(record.settings.criterion.percentile), number(record.settings.criterion.limitSeconds)}},
+        {"statistics",
+         QJsonArray{number(s.cycles), number(s.fixes), number(s.timeouts), optionalNumber(s.mean),
+                    optionalNumber(s.median), optionalNumber(s.standardDeviation), optionalNumber(s.percentile68),
+                    optionalNumber(s.percentile95), optionalNumber(s.minimum), optionalNumber(s.maximum)}},
+        {"verdict", QJsonArray{record.verdict.decided, record.verdict.pass, optionalNumber(record.verdict.reached)}},
+        {"cycles", cycles},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<TtffSeriesRecord> seriesFromJson(std::string_view json) {
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())));
+    const QJsonObject o = document.object();
+    const QJsonArray settings = o.value("settings").toArray();
+    const QJsonArray statistics = o.value("statistics").toArray();
+    const QJsonArray verdict = o.value("verdict").toArray();
+    if (!document.isObject() || settings.size() != 6 || statistics.size() != 10 || verdict.size() != 3)
+        return std::nullopt;
+    TtffSeriesRecord r;
+    r.id = o.value("id").toString().toStdString();
+    r.label = o.value("label").toString().toStdString();
+    r.port = o.value("port").toString().toStdString();
+    TtffStatistics& s = r.statistics;
+    bool ok = readNumber(o.value("start"), r.start) && readNumber(o.value("end"), r.end) &&
+              readInt(settings[0], r.settings.cycles) && readInt(settings[1], r.settings.pauseSeconds) &&
+              readInt(settings[2], r.settings.waitLimitSeconds) && settings[3].isBool() &&
+              readNumber(settings[4], r.settings.criterion.percentile) &&
+              readNumber(settings[5], r.settings.criterion.limitSeconds) && readInt(statistics[0], s.cycles) &&
+              readInt(statistics[1], s.fixes) && readInt(statistics[2], s.timeouts) &&
+              readOptional(statistics[3], s.mean) && readOptional(statistics[4], s.median) &&
+              readOptional(statistics[5], s.standardDeviation) && readOptional(statistics[6], s.percentile68) &&
+              readOptional(statistics[7], s.percentile95) && readOptional(statistics[8], s.minimum) &&
+              readOptional(statistics[9], s.maximum) && verdict[0].isBool() && verdict[1].isBool() &&
+              readOptional(verdict[2], r.verdict.reached);
+    r.settings.assisted = settings[3].toBool();
+    r.verdict.decided = verdict[0].toBool();
+    r.verdict.pass = verdict[1].toBool();
+    for (const QJsonValue& value : o.value("cycles").toArray()) {
+        const QJsonArray c = value.toArray();
+        TtffSeriesCycle cycle;
+        ok = ok && c.size() == 4 && readInt(c[0], cycle.number) && readNumber(c[1], cycle.start) && c[2].isBool() &&
+             readOptional(c[3], cycle.ttff);
+        cycle.assisted = c[2].toBool();
+        r.cycles.push_back(cycle);
+    }
+    if (!ok) return std::nullopt;
+    return r;
+}

@@ -1,0 +1,15 @@
+// A finished TTFF series as one JSON text and back, whole (id, settings, cycles, statistics,
+// verdict), so that a series waiting for its server can be kept in the local spool as one row.
+// Numbers are written as text of 17 digits, so every value (an infinite percentile included)
+// comes back exactly.
+#pragma once
+
+#include "history/TtffSeriesRecord.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+std::string seriesToJson(const TtffSeriesRecord& record);
+// The series of `json`; nothing when it is not one written by seriesToJson.
+std::optional<TtffSeriesRecord> seriesFromJson(std::string_view json);
