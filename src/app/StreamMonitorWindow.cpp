@@ -67,6 +67,8 @@ StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& cl
 
     station_ = new QLabel;
     station_->setObjectName(QStringLiteral("StationLabel"));
+    // The station's descriptors are the caster's text: never read as rich text.
+    station_->setTextFormat(Qt::PlainText);
     station_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     health_ = new QLabel;
     health_->setObjectName(QStringLiteral("HealthLabel"));

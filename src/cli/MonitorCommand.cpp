@@ -159,6 +159,8 @@ ExitCode monitorCaster(const OptionValues& options, const std::vector<std::strin
     milliseconds nextReport = output.every.value_or(milliseconds{0});
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         monitor.poll();
+        // JSON lines reach a pipe (jq, a logger) within a second, not when a buffer fills.
+        run.out << std::flush;
         const auto elapsed = duration_cast<milliseconds>(caster.elapsed());
         if (!output.every || elapsed < nextReport) return;
         run.progress.finish();

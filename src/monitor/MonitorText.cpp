@@ -1,6 +1,7 @@
 #include "monitor/MonitorText.h"
 
 #include "monitor/Wgs84.h"
+#include "platform/PeerText.h"
 
 #include <charconv>
 #include <cmath>
@@ -53,11 +54,14 @@ std::vector<std::string> stationLines(const StreamModel::Station& s) {
         lines.push_back("Z " + fixed(s.position->z, 4) + " m");
         if (s.antennaHeight) lines.push_back("Antenna height " + fixed(*s.antennaHeight, 4) + " m");
     }
+    // The descriptors are the station's own text: shown printable, so a crafted one can neither
+    // drive the terminal or label that shows it nor pass for a line of ours.
     if (!s.antenna.empty() || !s.antennaSerial.empty())
-        lines.push_back("Antenna " + s.antenna + ", setup " + std::to_string(s.antennaSetupId) + ", serial " +
-                        s.antennaSerial);
+        lines.push_back("Antenna " + printableText(s.antenna) + ", setup " + std::to_string(s.antennaSetupId) +
+                        ", serial " + printableText(s.antennaSerial));
     if (!s.receiver.empty() || !s.firmware.empty() || !s.receiverSerial.empty())
-        lines.push_back("Receiver " + s.receiver + ", firmware " + s.firmware + ", serial " + s.receiverSerial);
+        lines.push_back("Receiver " + printableText(s.receiver) + ", firmware " + printableText(s.firmware) +
+                        ", serial " + printableText(s.receiverSerial));
     return lines;
 }
 
