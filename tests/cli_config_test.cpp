@@ -1,7 +1,8 @@
 // --config FILE: options come from an INI file (top-level keys for every subcommand that has
 // them, a subcommand's own section winning over them), the command line wins over the file,
 // and a file with an unknown key or section, a flag that is not true or false, or that is not
-// INI at all ends the run with status 2 and one line.
+// INI at all ends the run with status 2 and one line. Values are taken as written (';' and
+// '@Variant(' are text); a file that holds a password is refused when others may read it.
 #include "cli/ExitCode.h"
 #include "cli/Satprobe.h"
 #include "support/SharedData.h"
@@ -10,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +113,69 @@ TEST_F(ConfigFile, AnUnreadableFileEndsTheRunWithOneLine) {
     const SatprobeRun run = runSatprobe({"monitor", "--config", unreadable});
     EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Error));
     EXPECT_NE(run.err.find("cannot read config file"), std::string::npos) << run.err;
+}
+
+// The value reaches the command as written: the run names the file it could not read.
+TEST_F(ConfigFile, ValuesAreTakenAsWritten) {
+    const struct {
+        std::string value;
+        std::string path;
+    } cases[] = {
+        {"/nonexistent/a;b.rtcm3", "/nonexistent/a;b.rtcm3"},
+        {"/nonexistent/a ; b.rtcm3", "/nonexistent/a ; b.rtcm3"},
+        {"@Variant(QString)x.rtcm3", "@Variant(QString)x.rtcm3"},
+        {"@Variant(\\0\\0\\0\\n)", "@Variant(\\0\\0\\0\\n)"},
+        {"\"/nonexistent/quoted;x.rtcm3\"", "/nonexistent/quoted;x.rtcm3"},
+        {"/nonexistent/%20x.rtcm3", "/nonexistent/%20x.rtcm3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const SatprobeRun run = runSatprobe({"monitor", "--config", write("[monitor]\nfile=" + c.value + "\n")});
+        EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Error));
+        EXPECT_NE(run.err.find("cannot read " + c.path + " (missing"), std::string::npos) << run.err;
+    }
+    // A real file whose name holds a ';' is read.
+    const std::string named = dir_.filePath(QStringLiteral("receiver;7.rtcm3")).toStdString();
+    std::filesystem::copy_file(file("rtcm3_bndm_legacy.rtcm3"), named);
+    const SatprobeRun run = runSatprobe({"monitor", "--config", write("file=" + named + "\njson=true\n")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(allJson(run.out));
+}
+
+// A password in a file that group or others may read is refused, whichever option holds it.
+TEST_F(ConfigFile, AFileHoldingAPasswordMustBeTheOwnersAlone) {
+    const struct {
+        const char* text;
+        mode_t mode;
+        bool refused;
+    } cases[] = {
+        {"[ttff]\nassist=u:p@127.0.0.1:2101/A\n", 0644, true},
+        {"[ttff]\nassist=u:p@127.0.0.1:2101/A\n", 0640, true},
+        {"[ttff]\nassist=u:p@127.0.0.1:2101/A\n", 0600, false},
+        {"[ttff]\nassist=u:p@127.0.0.1:2101/A\n", 0400, false},
+        {"proxy=u:p@10.0.0.1:8080\n", 0604, true},
+        {"[history]\ndb=postgresql://bench:pw@127.0.0.1/ttff\n", 0644, true},
+        {"[ttff]\nassist=u@127.0.0.1:2101/A\n", 0644, false},
+        {"[ttff]\nlabel=fw:2@lab\n", 0644, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(c.mode));
+        const QString config = write(c.text);
+        ASSERT_EQ(::chmod(config.toLocal8Bit().constData(), c.mode), 0);
+        const SatprobeRun run = runSatprobe({"monitor", "--config", config, "--file", "/nonexistent/config.rtcm3"});
+        EXPECT_EQ(run.exitCode, exitStatus(ExitCode::Error));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        if (c.refused) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.mode));
+            EXPECT_NE(run.err.find("holds a password but other users may read it (mode " + std::string(mode) + ")"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("chmod 600"), std::string::npos) << run.err;
+        } else {
+            EXPECT_NE(run.err.find("cannot read /nonexistent/config.rtcm3"), std::string::npos) << run.err;
+        }
+    }
 }
 
 }  // namespace

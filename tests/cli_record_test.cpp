@@ -158,19 +158,25 @@ TEST(SatprobeRecord, ACasterThatRefusesOrCannotBeReachedEndsTheRunWithOneLine) {
     Str2strCaster caster;
     if (!caster.start()) GTEST_SKIP() << caster.problem;
     const quint16 closed = freeLoopbackPort();
+    // The passwords come from SATPROBE_PASSWORD, so the one line is the reason, not a warning.
     const struct {
         QString target;
+        const char* password;
         const char* says;
     } cases[] = {
-        {QStringLiteral("user:wrong@127.0.0.1:%1/MNT").arg(caster.port), "Caster refused the request: HTTP/1.0 401"},
-        {target(caster.port, "NOPE"), "the caster has no mountpoint NOPE: it sent its sourcetable"},
-        {target(closed), "Can't connect to server"},
+        {QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port), "wrong", "Caster refused the request: HTTP/1.0 401"},
+        {QStringLiteral("user@127.0.0.1:%1/NOPE").arg(caster.port), "pass",
+         "the caster has no mountpoint NOPE: it sent its sourcetable"},
+        {QStringLiteral("user@127.0.0.1:%1/MNT").arg(closed), "pass", "Can't connect to server"},
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
-        const SatprobeRun run = runSatprobe({QStringLiteral("record"), c.target, QStringLiteral("--out"),
-                                             folder.filePath(QStringLiteral("x.rtcm3")), QStringLiteral("--duration"),
-                                             QStringLiteral("30")});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SATPROBE_PASSWORD"), QString::fromLatin1(c.password));
+        const SatprobeRun run = runSatprobe(
+            {QStringLiteral("record"), c.target, QStringLiteral("--out"), folder.filePath(QStringLiteral("x.rtcm3")),
+             QStringLiteral("--duration"), QStringLiteral("30")},
+            environment);
         SCOPED_TRACE(c.target.toStdString());
         EXPECT_TRUE(refusedWithOneLine(run));
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -205,7 +211,8 @@ TEST(SatprobeRecord, BadConnectionOptionsAreRefusedWithOneLine) {
 }
 
 // A CASTER that names a user but no password takes the one the bench saved for that user on
-// that caster, and no other; SATPROBE_PASSWORD comes before it.
+// that caster, and no other; SATPROBE_PASSWORD comes before it. With neither, and no terminal
+// to ask on, the run is refused before any connection.
 TEST(SatprobeRecord, TakesThePasswordTheBenchSavedForTheSameCaster) {
     IsolatedHome home;
     ScriptedCaster caster;
@@ -226,11 +233,11 @@ TEST(SatprobeRecord, TakesThePasswordTheBenchSavedForTheSameCaster) {
     const struct {
         const char* user;
         const char* environmentPassword;
-        QByteArray authorization;  // empty: none is sent
+        QByteArray authorization;
     } cases[] = {
         {"user", nullptr, "Authorization: Basic " + QByteArray("user:saved").toBase64() + "\r\n"},
         {"user", "fromenv", "Authorization: Basic " + QByteArray("user:fromenv").toBase64() + "\r\n"},
-        {"other", nullptr, "Authorization: Basic " + QByteArray("other:").toBase64() + "\r\n"},
+        {"other", "fromenv", "Authorization: Basic " + QByteArray("other:fromenv").toBase64() + "\r\n"},
     };
     int connection = 0;
     for (const auto& c : cases) {
@@ -245,7 +252,22 @@ TEST(SatprobeRecord, TakesThePasswordTheBenchSavedForTheSameCaster) {
             environment);
         ASSERT_TRUE(requestArrives(caster, connection));
         EXPECT_TRUE(caster.received(connection).contains(c.authorization)) << caster.received(connection).toStdString();
+        caster.send("ICY 200 OK\r\n\xD3");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(folder.filePath(QStringLiteral("x.rtcm3"))) > 0; }, 30000));
         EXPECT_EQ(record.stop().exitCode, 0);
         ++connection;
     }
+
+    QProcessEnvironment environment = home.environment();
+    environment.remove(QStringLiteral("SATPROBE_PASSWORD"));
+    QTemporaryDir folder;
+    const SatprobeRun run =
+        runSatprobe({QStringLiteral("record"), QStringLiteral("other@127.0.0.1:%1/MNT").arg(caster.port()),
+                     QStringLiteral("--out"), folder.filePath(QStringLiteral("x.rtcm3"))},
+                    environment);
+    EXPECT_TRUE(refusedWithOneLine(run));
+    EXPECT_NE(run.err.find("needs a password and there is no terminal to ask for it: give it in SATPROBE_PASSWORD"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(caster.connectionCount(), connection);
 }

@@ -4,8 +4,11 @@
 #include "caster/CasterHost.h"
 #include "caster/ConnectPlan.h"
 #include "cli/SilentLog.h"
+#include "cli/TerminalPassword.h"
 #include "platform/CasterSettingsValues.h"
 #include "platform/SettingsStore.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -45,14 +48,21 @@ std::optional<std::string> readProxy(const std::string& text, ProxySettings& pro
 }  // namespace
 
 Parse readCasterOptions(const std::string& casterArgument, const OptionValues& options,
-                        std::optional<std::string> environmentPassword, const StoredPassword& storedPassword) {
+                        std::optional<std::string> environmentPassword, const StoredPassword& storedPassword,
+                        const AskedPassword& ask) {
     CasterTargetParse parsed = parseCasterTarget(casterArgument, environmentPassword);
     if (!parsed.target) return parsed.error;
     CasterOptions result;
     result.target = std::move(*parsed.target);
+    result.passwordInArgument = parsed.passwordInArgument;
     CasterTarget& target = result.target;
     if (!target.user.empty() && target.password.empty() && storedPassword)
         target.password = storedPassword(target).value_or(std::string());
+    if (!target.user.empty() && target.password.empty() && ask) {
+        auto asked = ask(target);
+        if (asked.index() == 1) return std::get<1>(std::move(asked));
+        target.password = std::get<0>(std::move(asked));
+    }
 
     CasterRequestFields& fields = result.fields;
     fields.login = target.user;
@@ -95,4 +105,19 @@ std::optional<std::string> settingsStorePassword(const CasterTarget& target) {
         host.text != target.host || !port.usable() || port.text != std::to_string(target.port))
         return std::nullopt;
     return password;
+}
+
+Parse readCommandCasterOptions(const std::string& casterArgument, const OptionValues& options) {
+    const char* environment = std::getenv("SATPROBE_PASSWORD");
+    const auto askOnTerminal = [](const CasterTarget& target) -> std::variant<std::string, std::string> {
+        if (auto typed = askPasswordOnTerminal("Password for " + target.display() + ": "))
+            return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(*typed));
+        return std::variant<std::string, std::string>(
+            std::in_place_index<1>, "the caster user " + target.user +
+                                        " needs a password and there is no terminal to ask for it: give it in "
+                                        "SATPROBE_PASSWORD");
+    };
+    return readCasterOptions(casterArgument, options,
+                             environment ? std::optional<std::string>(environment) : std::nullopt,
+                             settingsStorePassword, askOnTerminal);
 }

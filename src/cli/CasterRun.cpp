@@ -8,11 +8,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr std::chrono::milliseconds kWatchPeriod{100};
+
+// Whole seconds, or tenths for a run shorter than ten seconds ("25", "0.5").
+std::string secondsText(std::chrono::steady_clock::duration time) {
+    const double seconds = std::chrono::duration<double>(time).count();
+    char text[32];
+    std::snprintf(text, sizeof text, seconds < 10 ? "%.1f" : "%.0f", seconds);
+    return text;
+}
 
 }  // namespace
 
@@ -35,14 +42,15 @@ std::optional<std::string> CasterRun::read(const OptionValues& options, const st
         duration_ = std::chrono::milliseconds{std::llround(*seconds * 1000.0)};
     }
     log_.setEcho(options.flag("verbose"));
-    const char* environment = std::getenv("SATPROBE_PASSWORD");
-    auto parsed =
-        readCasterOptions(positional.front(), options,
-                          environment ? std::optional<std::string>(environment) : std::nullopt, settingsStorePassword);
+    auto parsed = readCommandCasterOptions(positional.front(), options);
     if (auto* problem = std::get_if<std::string>(&parsed)) return *problem;
     CasterOptions& casterOptions = std::get<CasterOptions>(parsed);
     target_ = casterOptions.target;
+    passwordInArgument_ = casterOptions.passwordInArgument;
     link_ = std::make_unique<CliCasterLink>(std::move(casterOptions), log_, clock_, captures_);
+    // Whatever page a command gives the stream, what reached one counts as data.
+    link_->link().dispatcher.addChunkObserver(
+        [this](StreamMode, std::span<const std::uint8_t> chunk) { receivedBytes_ += chunk.size(); });
     return std::nullopt;
 }
 
@@ -74,6 +82,10 @@ ExitCode CasterRun::run(const std::function<void()>& showProgress) {
         if (InterruptWatch::count() > 0 || (duration_ && elapsed() >= *duration_)) loop.quit();
     });
 
+    if (passwordInArgument_) {
+        context_.progress.finish();
+        context_.errors << "satprobe " << command_ << ": " << kPasswordInArgumentWarning << '\n' << std::flush;
+    }
     const InterruptWatch interrupts;
     started_ = std::chrono::steady_clock::now();
     progress.start();
@@ -85,6 +97,8 @@ ExitCode CasterRun::run(const std::function<void()>& showProgress) {
     if (link_->receiving()) link_->disconnect();
     context_.progress.finish();
     if (failure_) return refuse(*failure_);
+    // A caster that takes the request and then sends nothing must not pass for a good run.
+    if (receivedBytes_ == 0) return refuse("no data from the caster in " + secondsText(elapsed()) + " s");
     return ExitCode::Done;
 }
 

@@ -2,7 +2,9 @@
 // options and --duration, connects, and runs the event loop until the duration has passed, the
 // user interrupts (SIGINT, SIGTERM) or the reception ends on its own. A caster that cannot be
 // reached, refuses the request or has no such mountpoint ends the run with one line on stderr
-// and ExitCode::Error; a connection lost on the way is reconnected as in the window.
+// and ExitCode::Error, and so does a run during which no stream byte arrived ("no data from the
+// caster in S s"); a connection lost on the way is reconnected as in the window. A password
+// written in CASTER is warned of once, as the run starts.
 #pragma once
 
 #include "caster/CaptureFiles.h"
@@ -14,6 +16,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,8 +46,8 @@ public:
 
     // Connects and runs until the end; `showProgress` runs meanwhile, once a second when the
     // progress line redraws on a terminal, every ten seconds in a log. Done when the duration
-    // passed or the user interrupted; Error (its line written) when the reception ended on its
-    // own or `stop` was called with a reason.
+    // passed or the user interrupted and stream bytes arrived; Error (its line written) when none
+    // did, the reception ended on its own or `stop` was called with a reason.
     ExitCode run(const std::function<void()>& showProgress);
     // Ends the run from within: with a reason it is an error, written as the command's line.
     void stop(std::optional<std::string> reason = std::nullopt);
@@ -63,5 +66,7 @@ private:
     std::unique_ptr<CliCasterLink> link_;
     std::chrono::steady_clock::time_point started_;
     std::optional<std::string> failure_;
+    bool passwordInArgument_ = false;
+    std::uint64_t receivedBytes_ = 0;
     class QEventLoop* loop_ = nullptr;
 };

@@ -61,6 +61,7 @@ CasterTargetParse parseCasterTarget(std::string_view text, std::optional<std::st
         return refused("CASTER holds a space or a control character");
 
     CasterTarget target;
+    bool passwordInArgument = false;
     std::string_view rest = text;
     // The credentials end at the last '@', so a password may hold one.
     if (const std::size_t at = text.rfind('@'); at != std::string_view::npos) {
@@ -72,6 +73,7 @@ CasterTargetParse parseCasterTarget(std::string_view text, std::optional<std::st
         if (colon != std::string_view::npos) {
             target.password = std::string(credentials.substr(colon + 1));
             if (target.password.empty()) return refused("CASTER has an empty password after the user name");
+            passwordInArgument = true;
         } else if (environmentPassword) {
             target.password = std::string(*environmentPassword);
         }
@@ -115,5 +117,5 @@ CasterTargetParse parseCasterTarget(std::string_view text, std::optional<std::st
         if (!port) return refused("CASTER port must be a number from 1 to 65535");
         target.port = *port;
     }
-    return {std::move(target), {}};
+    return {std::move(target), {}, passwordInArgument};
 }

@@ -23,7 +23,8 @@ struct CasterTarget {
 
 struct CasterTargetParse {
     std::optional<CasterTarget> target;
-    std::string error;  // one line, set when target is empty
+    std::string error;                // one line, set when target is empty
+    bool passwordInArgument = false;  // the password was written in the text, where `ps` shows it
 };
 
 // `environmentPassword` is the password to use when the target names a user but gives none

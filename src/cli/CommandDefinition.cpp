@@ -16,7 +16,7 @@ std::vector<OptionDefinition> withConnectionOptions(std::vector<OptionDefinition
         {"ntrip2", "", "Send an NTRIP 2.0 request."},
         {"gga", "LAT,LON,H", "Report this position to the caster as a GGA sentence (degrees, degrees, metres)."},
         {"gga-period", "S", "Report the position every S seconds (default 10)."},
-        {"proxy", "[USER:PASS@]HOST:PORT", "Go through this HTTP proxy (HOST as four numbers)."},
+        {"proxy", "[USER:PASS@]HOST:PORT", "Go through this HTTP proxy (HOST as four numbers).", true},
     };
     own.insert(own.end(), std::begin(connection), std::end(connection));
     return own;
@@ -35,6 +35,14 @@ const OptionDefinition kPortOption{"port", "DEVICE", "The receiver's serial port
 const OptionDefinition kBaudOption{"baud", "N", "The port's baud rate (default 115200)."};
 const OptionDefinition kParityOption{"parity", "PARITY", "none (default) or odd."};
 
+// Where the caster's password comes from, for the commands that reach a caster.
+const char* const kPasswordNotes =
+    "Password: a CASTER that names a user without a password takes it from the environment variable\n"
+    "SATPROBE_PASSWORD, else from the bench's saved caster settings for the same user, host and port,\n"
+    "else asks for it on the terminal without echo (with no terminal the run ends with an error).\n"
+    "A password written in CASTER works, but other users of the machine can see it (ps): satprobe\n"
+    "warns of it. A --config file that holds a password must be readable by its owner only.\n";
+
 }  // namespace
 
 const std::vector<CommandDefinition>& satprobeCommands() {
@@ -47,15 +55,21 @@ const std::vector<CommandDefinition>& satprobeCommands() {
               {"every", "S", "Also print the tables every S seconds (of stream time for a --file)."},
               {"bytes-per-second", "N",
                "The pace of a recording without RTCM 3 epochs (RTCM 2), in bytes per second of stream time "
-               "(default 1000)."}})},
-        {"record", "record CASTER [--out FILE] [--duration S]", "receive a caster's stream and record it to a file",
-         withCasterOptions({{"out", "FILE", "The file to write (default MOUNT-YYYYMMDD-HHMMSS.rtcm)."}})},
+               "(default 1000)."}}),
+         kPasswordNotes},
+        {"record", "record CASTER [--out FILE] [--append | --force] [--duration S]",
+         "receive a caster's stream and record it to a file",
+         withCasterOptions({{"out", "FILE", "The file to write (default MOUNT-YYYYMMDD-HHMMSS.rtcm), made private."},
+                            {"append", "", "Add to FILE when it exists."},
+                            {"force", "", "Replace FILE when it exists, once the first byte arrives."}}),
+         kPasswordNotes},
         {"relay", "relay CASTER --port DEVICE [--baud N] [--parity none|odd] [--binr] [--duration S]",
          "relay a caster's corrections to the receiver at DEVICE, as the window's relay does",
          withCasterOptions({kPortOption,
                             kBaudOption,
                             kParityOption,
-                            {"binr", "", "Wrap each block of up to 256 bytes in a checked BINR frame."}})},
+                            {"binr", "", "Wrap each block of up to 256 bytes in a checked BINR frame."}}),
+         kPasswordNotes},
         {"ttff",
          "ttff --assist CASTER --port DEVICE [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
          "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL]",
@@ -63,7 +77,7 @@ const std::vector<CommandDefinition>& satprobeCommands() {
          "met",
          withConnectionOptions(
              {{"assist", "CASTER",
-               "The assistance caster, [user[:password]@]host[:port]/MOUNT (not needed with --mode none)."},
+               "The assistance caster, [user[:password]@]host[:port]/MOUNT (not needed with --mode none).", true},
               kPortOption,
               {"cycles", "N", "Cycles of the series, 1 to 10000 (default 20)."},
               {"pause", "S", "Seconds between cycles, 0 to 3600 (default 10)."},
@@ -75,13 +89,14 @@ const std::vector<CommandDefinition>& satprobeCommands() {
               {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},
               kBaudOption,
               kParityOption,
-              {"db", "URL", kDatabaseOptionHelp}})},
+              {"db", "URL", kDatabaseOptionHelp, true}}),
+         kPasswordNotes},
         {"history",
          "history [--label TEXT] [--csv] [--db URL]",
          "the stored TTFF series, the latest first",
          {{"label", "TEXT", "Only the series of this label."},
           {"csv", "", "Print CSV with a header row instead of the table."},
-          {"db", "URL", kDatabaseOptionHelp}}},
+          {"db", "URL", kDatabaseOptionHelp, true}}},
     };
     return commands;
 }

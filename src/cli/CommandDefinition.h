@@ -9,6 +9,7 @@ struct OptionDefinition {
     std::string name;       // the long option, without its dashes; also the key in a config file
     std::string valueName;  // empty for a flag
     std::string description;
+    bool mayHoldPassword = false;  // a value of the form user:password@..., so a config file with it stays private
 
     bool isFlag() const { return valueName.empty(); }
 };
@@ -18,6 +19,7 @@ struct CommandDefinition {
     std::string synopsis;  // "monitor --file FILE [--json] [--every S]"
     std::string summary;   // one line for the program's help
     std::vector<OptionDefinition> options;
+    std::string notes{};  // paragraphs after the options in the command's help
 
     const OptionDefinition* option(const std::string& optionName) const;
 };

@@ -69,6 +69,7 @@ std::string commandHelp(const CommandDefinition& command) {
         line("--" + option.name + (option.isFlag() ? "" : " " + option.valueName), option.description);
     line("--config FILE", "Read options from an INI file; the command line wins.");
     line("-h, --help", "Show this help.");
+    if (!command.notes.empty()) text += "\n" + command.notes;
     return text;
 }
 

@@ -1,11 +1,20 @@
 #include "cli/ConfigFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStringList>
+#include "platform/PeerText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace {
+
+// A lab's option file is a few lines; anything this large is not one.
+constexpr off_t kMostBytes = 1 << 20;
 
 bool knownToAny(const std::vector<CommandDefinition>& commands, const std::string& name) {
     for (const CommandDefinition& command : commands)
@@ -13,10 +22,57 @@ bool knownToAny(const std::vector<CommandDefinition>& commands, const std::strin
     return false;
 }
 
-// QSettings reads "a,b" as a list; the option wants the text as written.
-std::string textOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(',')).toStdString();
-    return value.toString().toStdString();
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// user:password@ before the host, in a CASTER, a proxy or a database URL.
+bool holdsPassword(const std::string& value) {
+    const std::size_t scheme = value.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = value.rfind('@');
+    if (at != std::string::npos && at > start && value.substr(start, at - start).find(':') != std::string::npos)
+        return true;
+    return value.find("password=") != std::string::npos;
+}
+
+// The file's bytes and its rights, read through one descriptor so both are of the same file.
+struct FileRead {
+    std::string text;
+    mode_t mode = 0;
+    std::string error;
+};
+
+FileRead readWholeFile(const std::string& path) {
+    FileRead read;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0) {
+        read.error = "cannot read config file " + path + (errno == ENOENT ? ": no such file" : "");
+        return read;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMostBytes) {
+        ::close(fd);
+        read.error = "cannot read config file " + path + ": not a regular file of at most 1 MB";
+        return read;
+    }
+    read.mode = info.st_mode;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read.error = "cannot read config file " + path + ": " + std::strerror(errno);
+        if (n <= 0) break;
+        read.text.append(buffer, static_cast<std::size_t>(n));
+        if (read.text.size() > static_cast<std::size_t>(kMostBytes)) {
+            read.error = "cannot read config file " + path + ": not a regular file of at most 1 MB";
+            break;
+        }
+    }
+    ::close(fd);
+    return read;
 }
 
 }  // namespace
@@ -24,41 +80,68 @@ std::string textOf(const QVariant& value) {
 ConfigFileRead readConfigFile(const std::string& path, const CommandDefinition& command,
                               const std::vector<CommandDefinition>& commands) {
     ConfigFileRead read;
-    const QString file = QString::fromStdString(path);
-    QFile probe(file);
-    if (!QFileInfo(file).isFile() || !probe.open(QIODevice::ReadOnly)) {
-        read.error = "cannot read config file " + path + (QFileInfo::exists(file) ? "" : ": no such file");
-        return read;
-    }
-    probe.close();
-    QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        read.error = "config file " + path + " is not an INI file";
+    const FileRead file = readWholeFile(path);
+    if (!file.error.empty()) {
+        read.error = file.error;
         return read;
     }
     std::map<std::string, std::string> top, own;
-    for (const QString& key : settings.allKeys()) {
-        const std::string text = key.toStdString();
-        const auto slash = text.find('/');
-        if (slash == std::string::npos) {
-            if (!knownToAny(commands, text)) {
-                read.error = "config file " + path + ": unknown option '" + text + "'";
+    const CommandDefinition* section = nullptr;
+    bool inTop = true;
+    bool password = false;
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start < file.text.size();) {
+        std::size_t end = file.text.find('\n', start);
+        if (end == std::string::npos) end = file.text.size();
+        const std::string line = trimmed(file.text.substr(start, end - start));
+        start = end + 1;
+        ++lineNumber;
+        const std::string where = "config file " + path + " line " + std::to_string(lineNumber);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                read.error = where + ": a section needs its closing ']'";
                 return read;
             }
-            if (command.option(text)) top[text] = textOf(settings.value(key));
+            const std::string name = trimmed(line.substr(1, line.size() - 2));
+            // [General] is where QSettings puts the keys at the top.
+            inTop = name == "General";
+            section = inTop ? nullptr : findCommand(commands, name);
+            if (!inTop && !section) {
+                read.error = "config file " + path + ": unknown section [" + printableText(name) + "]";
+                return read;
+            }
             continue;
         }
-        const std::string section = text.substr(0, slash), name = text.substr(slash + 1);
-        const CommandDefinition* owner = findCommand(commands, section);
-        if (!owner) {
-            read.error = "config file " + path + ": unknown section [" + section + "]";
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            read.error = where + " is not NAME=VALUE";
             return read;
         }
-        if (!owner->option(name)) {
-            read.error = "config file " + path + ": unknown option '" + name + "' in [" + section + "]";
+        const std::string name = trimmed(line.substr(0, equals));
+        std::string value = trimmed(line.substr(equals + 1));
+        // Quotes around a whole value are taken off; nothing else in it has a meaning.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        const CommandDefinition* owner = inTop ? nullptr : section;
+        if (inTop ? !knownToAny(commands, name) : !owner->option(name)) {
+            read.error = "config file " + path + ": unknown option '" + printableText(name) + "'" +
+                         (inTop ? "" : " in [" + owner->name + "]");
             return read;
         }
-        if (owner == &command) own[name] = textOf(settings.value(key));
+        for (const CommandDefinition& candidate : commands) {
+            const OptionDefinition* option = candidate.option(name);
+            if ((inTop || &candidate == owner) && option && option->mayHoldPassword && holdsPassword(value))
+                password = true;
+        }
+        if (inTop && command.option(name)) top[name] = value;
+        if (owner == &command) own[name] = value;
+    }
+    if (password && (file.mode & (S_IRGRP | S_IROTH))) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.mode & 07777));
+        read.error = "config file " + path + " holds a password but other users may read it (mode " + mode +
+                     "): make it private with chmod 600";
+        return read;
     }
     read.values = std::move(top);
     for (auto& [name, value] : own) read.values[name] = std::move(value);

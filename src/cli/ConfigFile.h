@@ -2,7 +2,10 @@
 // names; keys at the top apply to every subcommand that has such an option, keys in a section
 // named after a subcommand to that subcommand only and win over the top. A key that no
 // subcommand knows, a section that is not a subcommand, a file that cannot be read or is not INI
-// are errors: a typo in a file that runs unattended must not pass silently.
+// are errors: a typo in a file that runs unattended must not pass silently. A value is taken as
+// written, ';' and '@Variant(...)' included; only quotes around the whole value are taken off.
+// A file that holds a password (user:password@ in a caster, proxy or database option) and that
+// group or others may use is refused, since anyone else on the machine could read it.
 #pragma once
 
 #include "cli/CommandDefinition.h"

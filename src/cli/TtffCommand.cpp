@@ -21,6 +21,7 @@
 #include "cli/TtffResultText.h"
 #include "history/TtffHistory.h"
 #include "history/TtffSeriesRecord.h"
+#include "platform/PrivateFile.h"
 #include "platform/StreamMode.h"
 #include "receiver/ReceiverPort.h"
 
@@ -28,8 +29,7 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -77,11 +77,16 @@ std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOp
     return "the caster " + shown + " ended the stream before the assistance set was complete";
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return !file.fail();
+// Writes a report as the bench writes its other files: private to the user, never through a
+// symbolic link. The reason it could not, if it could not.
+std::optional<std::string> writeFile(const std::string& path, const std::string& text) {
+    PrivateFile file(path, PrivateFile::Mode::Replace);
+    if (file.isOpen()) {
+        // A report the run replaces may have been left open to others by an earlier tool.
+        PrivateFile::KeepPrivate(path);
+        if (file.write(text.data(), text.size()) && file.close()) return std::nullopt;
+    }
+    return "cannot write " + path + ": " + std::strerror(file.error());
 }
 
 // "cycle 3/20: waiting for the fix, 12 s" and the like.
@@ -112,10 +117,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     if (const auto* error = std::get_if<std::string>(&database)) return refuse(*error);
     std::optional<CasterOptions> caster;
     if (settings.series.assisted) {
-        const char* password = std::getenv("SATPROBE_PASSWORD");
-        auto casterRead =
-            readCasterOptions(*settings.assist, options, password ? std::optional<std::string>(password) : std::nullopt,
-                              settingsStorePassword);
+        auto casterRead = readCommandCasterOptions(*settings.assist, options);
         if (const auto* error = std::get_if<std::string>(&casterRead)) return refuse(*error);
         caster = std::get<CasterOptions>(std::move(casterRead));
     }
@@ -130,6 +132,8 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     BinrFrameReader casterReader;
     BinrFrameReader receiverReader;
     if (caster) {
+        if (caster->passwordInArgument)
+            run.errors << kPrefix << ": " << kPasswordInArgumentWarning << '\n' << std::flush;
         if (auto failure = receiveAssistance(run, std::move(*caster), store, page, casterReader, receiverReader, clock))
             return refuse(*failure);
     }
@@ -188,10 +192,11 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     // The first failure is the one line; the reports and the history are still written.
     std::optional<std::string> failure;
     if (!receiver.port.IsPortOpen()) failure = receiver.log.lastLine();
-    if (settings.csv && !writeFile(*settings.csv, ttffReport(series)))
-        failure = failure.value_or("cannot write " + *settings.csv);
-    if (settings.junit && !writeFile(*settings.junit, ttffJunit(series, settings.label)))
-        failure = failure.value_or("cannot write " + *settings.junit);
+    if (settings.csv)
+        if (auto problem = writeFile(*settings.csv, ttffReport(series))) failure = failure.value_or(*problem);
+    if (settings.junit)
+        if (auto problem = writeFile(*settings.junit, ttffJunit(series, settings.label)))
+            failure = failure.value_or(*problem);
     if (series.finishedCycles() > 0) {
         TtffHistory history(std::get<DatabaseTarget>(std::move(database)));
         TtffSeriesRecord record =

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 
+#include <unistd.h>
+
 struct SatprobeRun {
     int exitCode = -1;
     bool crashed = false;
@@ -30,10 +32,17 @@ inline testing::AssertionResult refusedWithOneLine(const SatprobeRun& run) {
     return testing::AssertionSuccess();
 }
 
+// Runs satprobe in a session of its own, without a controlling terminal, as a CI job or a cron
+// job runs it: whatever terminal the tests were started from, satprobe never asks on it.
+inline void withoutTerminal(QProcess& process) {
+    process.setChildProcessModifier([] { ::setsid(); });
+}
+
 inline SatprobeRun runSatprobe(const QStringList& arguments,
                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
+    withoutTerminal(process);
     process.start(QStringLiteral(SATPROBE_PROGRAM), arguments);
     SatprobeRun run;
     if (!process.waitForStarted(30000)) return run;
@@ -55,6 +64,7 @@ public:
     explicit SatprobeProcess(const QStringList& arguments,
                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         process_.setProcessEnvironment(environment);
+        withoutTerminal(process_);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_,
                          [this] { out_ += process_.readAllStandardOutput().toStdString(); });
         process_.start(QStringLiteral(SATPROBE_PROGRAM), arguments);
