@@ -2,10 +2,13 @@
 // each ended series appears with its label, the table is filtered by label, two chosen series
 // are overlaid on one distribution plot, and the database field keeps a password out of sight
 // and reports a store it cannot use in one line. The database is worked on a thread of its own:
-// the window goes on while a server keeps it waiting. The whole bench keeps the label and the
-// connection for its next run, the password protected.
+// the window goes on while a server keeps it waiting, and a series for a server that is down
+// waits, counted, until it is back. Text from the database is shown printable and plain. The whole bench keeps the
+// label and the connection for its next run, the password protected.
 #include "app/TtffCampaignWindow.h"
+#include "app/TtffHistoryPage.h"
 #include "history/Blackhole.h"
+#include "history/PostgresServer.h"
 #include "history/SeriesRun.h"
 #include "support/WindowBench.h"
 
@@ -35,7 +38,7 @@ class TtffHistoryWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         clock.setLocal({2026, 3, 1, 9, 30, 0});
-        ASSERT_TRUE(table && labels && labelEdit && status && chart);
+        ASSERT_TRUE(table && labels && labelEdit && status && waiting && chart);
         window.findChild<QTabWidget*>(QStringLiteral("TtffTabs"))->setCurrentIndex(1);
         seriesLog.onStored([this](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
             ++stored;
@@ -94,6 +97,7 @@ protected:
     QComboBox* labels = window.findChild<QComboBox*>(QStringLiteral("TtffHistoryLabelCombo"));
     QLineEdit* labelEdit = window.findChild<QLineEdit*>(QStringLiteral("TtffLabelEdit"));
     QLabel* status = window.findChild<QLabel*>(QStringLiteral("TtffHistoryStatusLabel"));
+    QLabel* waiting = window.findChild<QLabel*>(QStringLiteral("TtffHistoryWaitingLabel"));
     QChartView* chart = window.findChild<QChartView*>(QStringLiteral("TtffHistoryChartView"));
     int stored = 0;
     QStringList storeErrors;
@@ -232,11 +236,65 @@ TEST_F(TtffHistoryWindow, AServerThatNeverAnswersLeavesTheWindowResponsive) {
     server.close();
     ASSERT_TRUE(waitFor([&] { return stored == 1; }));
     ASSERT_EQ(storeErrors.size(), 1);
-    EXPECT_TRUE(storeErrors[0].startsWith(QStringLiteral("История TTFF: не удалось открыть базу")))
+    // The series is not lost: it waits for the server, and the page counts it.
+    EXPECT_TRUE(storeErrors[0].startsWith(QStringLiteral("История TTFF: сервер недоступен, серия ждёт отправки")))
         << storeErrors[0].toStdString();
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу")))
-        << status->text().toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return status->text().startsWith(QStringLiteral("История TTFF: не удалось открыть базу"));
+    })) << status->text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return waiting->text() == QStringLiteral("Ждут отправки на сервер: 1"); }))
+        << waiting->text().toStdString();
     EXPECT_EQ(table->rowCount(), 0);
+}
+
+// A lab server that is down when a series ends: the page counts the series waiting for it, and
+// once the server is back the series lands and the count goes.
+TEST_F(TtffHistoryWindow, ASeriesForAServerThatIsDownIsCountedAndLandsWhenItIsBack) {
+    PostgresServer server;
+    ASSERT_TRUE(server.running()) << server.problem();
+    connectTo(QString::fromStdString(server.url()));
+    ASSERT_TRUE(waitFor([&] { return status->text().startsWith(QStringLiteral("База: postgresql://")); }))
+        << status->text().toStdString();
+    ASSERT_TRUE(server.stop()) << server.problem();
+    labelEdit->setText(QStringLiteral("fw down"));
+    ASSERT_TRUE(series.run({4.0, 6.0}));
+    ASSERT_TRUE(waitFor([&] { return stored == 1; }));
+    EXPECT_TRUE(waitFor([&] { return waiting->text() == QStringLiteral("Ждут отправки на сервер: 1"); }))
+        << waiting->text().toStdString();
+
+    ASSERT_TRUE(server.start()) << server.problem();
+    window.historyPage().reload();
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
+    EXPECT_EQ(row(0)[1], QStringLiteral("fw down"));
+    EXPECT_TRUE(waitFor([&] { return waiting->text().isEmpty(); })) << waiting->text().toStdString();
+    EXPECT_EQ(server.query(QStringLiteral("SELECT label, cycles FROM ttff_series")),
+              QStringList{QStringLiteral("fw down|2")});
+}
+
+// Labels and ports other benches wrote into a shared database, and the words of a failure, are
+// shown printable and as plain text, never as markup.
+TEST_F(TtffHistoryWindow, TextFromTheDatabaseIsShownPrintableAndPlain) {
+    {
+        TtffHistory shared(DatabaseTarget::SQLiteFile(folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()));
+        TtffSeriesRecord crafted =
+            TtffSeriesRecord::Of(series.campaign, "fw\x1b[2J\x07\nID 9999", "COM\x1b]0;x\x07", clock.localNow());
+        ASSERT_FALSE(shared.store(crafted));
+    }
+    window.historyPage().reload();
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
+    EXPECT_EQ(row(0)[1], QStringLiteral("fw?[2J??ID 9999"));
+    EXPECT_EQ(row(0)[2], QStringLiteral("COM?]0;x?"));
+    ASSERT_EQ(labels->count(), 2);
+    EXPECT_EQ(labels->itemText(1), QStringLiteral("fw?[2J??ID 9999"));
+    // The filter still finds the series under its label as stored.
+    labels->setCurrentIndex(1);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
+
+    connectTo(QStringLiteral("postgresql://lab@127.0.0.1/ttff?<b>bold</b>=1"));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("<b>bold</b>"))) << status->text().toStdString();
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(waiting->textFormat(), Qt::PlainText);
 }
 
 // The whole bench, closed and opened again on the same settings store.

@@ -1,11 +1,17 @@
 // `satprobe history` over the per-user SQLite file of a home of its own, filled through the
 // history's store with series whose numbers are known by hand: the latest first, the filter by
 // label, CSV read back with Python's csv module; a database that cannot be read is exit 2 and one
-// line.
+// line; a read-only file is listed as it is; labels and ports another bench wrote show printable;
+// series waiting in the local spool for a server are counted and sent once it is back.
 #include "cli/IsolatedHome.h"
 #include "cli/Satprobe.h"
+#include "history/PostgresServer.h"
 #include "history/TtffHistory.h"
 #include "platform/SettingsStore.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +155,92 @@ TEST(SatprobeHistory, WithoutDbUsesTheServerTheWindowWasSetTo) {
     EXPECT_TRUE(refusedWithOneLine(run));
     EXPECT_NE(run.err.find("не удалось открыть базу"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("stored-secret"), std::string::npos) << run.err;
+}
+
+// The operator made the history read-only (here for a user other than root, whom no file mode
+// stops): it is listed all the same and left exactly as it was.
+TEST(SatprobeHistory, AReadOnlyHistoryIsListedAndLeftAsItIs) {
+    IsolatedHome home;
+    storeTwoSeries(home);
+    const std::string file = home.historyFile();
+    const auto bytes = [&] {
+        QFile f(QString::fromStdString(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
+    ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    withoutTerminal(process);
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const std::filesystem::directory_entry& entry :
+             std::filesystem::recursive_directory_iterator(home.dir.path().toStdString()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
+        ASSERT_EQ(::chown(home.dir.path().toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        process.start(QStringLiteral("runuser"),
+                      {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                       QStringLiteral(SATPROBE_PROGRAM), QStringLiteral("history"), QStringLiteral("--csv")});
+    } else {
+        process.start(QStringLiteral(SATPROBE_PROGRAM), {QStringLiteral("history"), QStringLiteral("--csv")});
+    }
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(lines(process.readAllStandardOutput().toStdString()).size(), 3u);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0400u);
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST(SatprobeHistory, LabelsAndPortsFromTheDatabaseArePrintedPrintable) {
+    IsolatedHome home;
+    TtffHistory history(DatabaseTarget::SQLiteFile(home.historyFile()));
+    TtffSeriesRecord crafted = series("fw\x1b]0;owned\x07\nID 9999", 9, {5.0});
+    crafted.port = "/dev/tty\x1b[2J\xe2\x80\xae";
+    ASSERT_FALSE(history.store(crafted));
+    for (const QStringList& arguments : {QStringList{"history"}, QStringList{"history", "--csv"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const SatprobeRun run = runSatprobe(arguments, home.environment());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.find_first_of("\x1b\x07"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("fw?]0;owned??ID 9999"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("/dev/tty?[2J?"), std::string::npos) << run.out;
+        EXPECT_EQ(lines(run.out).size(), 2u) << run.out;
+    }
+}
+
+TEST(SatprobeHistory, SeriesWaitingForTheServerAreCountedAndSentWhenItIsBack) {
+    PostgresServer server;
+    ASSERT_TRUE(server.running()) << server.problem();
+    IsolatedHome home;
+    const QString url = QString::fromStdString(server.url());
+    {
+        auto parsed = DatabaseTarget::FromUrl(server.url());
+        ASSERT_TRUE(std::holds_alternative<DatabaseTarget>(parsed));
+        // The bench's own spool, as the window keeps it.
+        TtffHistory history(std::get<DatabaseTarget>(parsed), home.historyFile());
+        ASSERT_TRUE(server.stop()) << server.problem();
+        TtffSeriesRecord waiting = series("fw waiting", 10, {6.0});
+        const auto error = history.store(waiting);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, HistoryError::Kind::Spooled);
+    }
+    const SatprobeRun down = runSatprobe({"history", "--db", url}, home.environment());
+    EXPECT_EQ(down.exitCode, 2);
+    EXPECT_NE(down.err.find("satprobe history: 1 series wait in the local spool for " + server.url()),
+              std::string::npos)
+        << down.err;
+
+    ASSERT_TRUE(server.start()) << server.problem();
+    const SatprobeRun back = runSatprobe({"history", "--db", url, "--csv"}, home.environment());
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.err.find("wait"), std::string::npos) << back.err;
+    const std::vector<std::string> rows = lines(back.out);
+    ASSERT_EQ(rows.size(), 2u) << back.out;
+    EXPECT_NE(rows[1].find("fw waiting"), std::string::npos) << rows[1];
+    EXPECT_EQ(server.query(QStringLiteral("SELECT COUNT(*) FROM ttff_series")), QStringList{QStringLiteral("1")});
 }
 
 }  // namespace

@@ -141,6 +141,25 @@ TEST_F(SqliteHistory, ANewerSchemaIsNotWrittenTo) {
     EXPECT_EQ(sqlite3(file, "SELECT COUNT(*) FROM ttff_series"), QStringList{QStringLiteral("0")});
 }
 
+// The version is read before any statement that could change the file: one of a later schema,
+// whatever its tables, is refused as found.
+TEST_F(SqliteHistory, ALaterSchemaIsRefusedBeforeAnyChange) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    sqlite3(file,
+            "CREATE TABLE ttff_schema (version INTEGER NOT NULL); INSERT INTO ttff_schema VALUES (3);"
+            " CREATE TABLE ttff_runs (id TEXT)");
+    const QStringList before = sqlite3(file, "SELECT type, name FROM sqlite_master ORDER BY name");
+    TtffHistory history(DatabaseTarget::SQLiteFile(file));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto listed = history.list();
+        ASSERT_FALSE(listed.ok());
+        EXPECT_EQ(listed.error->kind, HistoryError::Kind::CannotOpen);
+        EXPECT_NE(listed.error->line().find('3'), std::string::npos) << listed.error->line();
+    }
+    EXPECT_EQ(sqlite3(file, "SELECT type, name FROM sqlite_master ORDER BY name"), before);
+    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("3")});
+}
+
 struct UrlCase {
     const char* url;
     bool parses;

@@ -5,6 +5,7 @@
 #include "app/WholeNumberTicks.h"
 #include "assist/TtffHistogram.h"
 #include "history/DatabaseConnection.h"
+#include "history/DatabaseText.h"
 #include "platform/DateTime.h"
 
 #include <QBarCategoryAxis>
@@ -28,6 +29,9 @@
 #include <variant>
 
 namespace {
+
+// Text other benches wrote into a shared database, as the page shows it.
+QString shown(const std::string& text) { return QString::fromStdString(databaseText(text)); }
 
 QString verdictText(const TtffVerdict& verdict) {
     if (!verdict.decided) return QString();
@@ -54,8 +58,12 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(new QLabel(QStringLiteral("Метка")));
     filterRow->addWidget(labels_, 1);
+    // Both show what a database or its server said: plain text, never markup.
     status_ = named(new QLabel, "TtffHistoryStatusLabel");
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
+    waiting_ = named(new QLabel, "TtffHistoryWaitingLabel");
+    waiting_->setTextFormat(Qt::PlainText);
 
     table_ = named(new QTableWidget(0, 7), "TtffHistoryTable");
     table_->setHorizontalHeaderLabels({QStringLiteral("Начало"), QStringLiteral("Метка"), QStringLiteral("Порт"),
@@ -88,6 +96,7 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     left->addLayout(filterRow);
     left->addWidget(table_, 1);
     left->addWidget(status_);
+    left->addWidget(waiting_);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addWidget(chartView_, 2);
@@ -99,10 +108,9 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     log_.onStored(
         [page = QPointer<TtffHistoryPage>(this)](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
             if (!page) return;
-            if (error)
-                page->showError(*error);
-            else
-                page->reload();
+            if (error) page->showError(*error);
+            // A series that waits in the spool counts; one stored may have taken others along.
+            page->reload();
         });
 }
 
@@ -133,6 +141,9 @@ void TtffHistoryPage::reload() {
         [page = QPointer<TtffHistoryPage>(this)](const HistoryResult<std::vector<std::string>>& labels) {
             if (page) page->showLabels(labels);
         });
+    log_.worker().waiting([page = QPointer<TtffHistoryPage>(this)](const HistoryResult<int>& waiting) {
+        if (page) page->showWaiting(waiting);
+    });
 }
 
 void TtffHistoryPage::showLabels(const HistoryResult<std::vector<std::string>>& labels) {
@@ -147,8 +158,7 @@ void TtffHistoryPage::showLabels(const HistoryResult<std::vector<std::string>>& 
         const QSignalBlocker quiet(labels_);
         labels_->clear();
         labels_->addItem(QStringLiteral("все"));
-        for (const std::string& label : labels.value)
-            labels_->addItem(QString::fromStdString(label), QString::fromStdString(label));
+        for (const std::string& label : labels.value) labels_->addItem(shown(label), QString::fromStdString(label));
         labels_->setCurrentIndex(std::max(0, labels_->findData(chosen)));
     }
     reloadTable();
@@ -168,6 +178,15 @@ void TtffHistoryPage::reloadTable() {
                        });
 }
 
+void TtffHistoryPage::showWaiting(const HistoryResult<int>& waiting) {
+    if (!waiting.ok())
+        waiting_->setText(QString::fromStdString(waiting.error->line()));
+    else if (waiting.value > 0)
+        waiting_->setText(QStringLiteral("Ждут отправки на сервер: %1").arg(waiting.value));
+    else
+        waiting_->clear();
+}
+
 void TtffHistoryPage::showSeries(const std::vector<TtffSeriesRecord>& series, const std::string& shownTarget) {
     status_->setText(QStringLiteral("База: %1").arg(QString::fromStdString(shownTarget)));
     const QSignalBlocker quiet(table_);
@@ -176,8 +195,8 @@ void TtffHistoryPage::showSeries(const std::vector<TtffSeriesRecord>& series, co
     for (int row = 0; row < table_->rowCount(); ++row) {
         const TtffSeriesRecord& record = series[static_cast<std::size_t>(row)];
         const QString cells[] = {QString::fromStdString(formatDateTime(record.start)),
-                                 QString::fromStdString(record.label),
-                                 QString::fromStdString(record.port),
+                                 shown(record.label),
+                                 shown(record.port),
                                  QString::number(record.statistics.cycles),
                                  secondsText(record.statistics.median),
                                  secondsText(record.statistics.percentile95),
@@ -223,8 +242,8 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     int highest = 0;
     for (const auto& record : chosen) {
         const TtffHistogram histogram = TtffHistogram::Of(record.outcomes(), binSeconds);
-        auto* set = new QBarSet(QStringLiteral("%1 (%2)").arg(QString::fromStdString(record.label),
-                                                              QString::fromStdString(formatDateTime(record.start))));
+        auto* set = new QBarSet(
+            QStringLiteral("%1 (%2)").arg(shown(record.label), QString::fromStdString(formatDateTime(record.start))));
         for (int count : histogram.counts) set->append(count);
         highest = std::max(highest, *std::max_element(histogram.counts.begin(), histogram.counts.end()));
         compared_->append(set);

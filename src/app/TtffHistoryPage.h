@@ -5,7 +5,9 @@
 // at a glance. A connection the operator applies is announced, so that it can be kept for the
 // next run. The table is read when the page is shown and after each stored series. Every read is
 // a request to the store's own thread: the page shows what comes back and never waits, and an
-// answer overtaken by a newer request of the same kind is dropped.
+// answer overtaken by a newer request of the same kind is dropped. Under the table it says how
+// many series wait in the local spool for the server. Labels, ports and the server's messages
+// come from a database other benches share: they are shown printable, as plain text.
 #pragma once
 
 #include "history/TtffSeriesLog.h"
@@ -44,6 +46,7 @@ private:
     void compareChosen();
     void showCompared(const std::vector<TtffSeriesRecord>& chosen);
     void showError(const HistoryError& error);
+    void showWaiting(const HistoryResult<int>& waiting);
 
     TtffSeriesLog& log_;
     QLineEdit* database_;
@@ -51,6 +54,7 @@ private:
     QComboBox* labels_;
     QTableWidget* table_;
     QLabel* status_;
+    QLabel* waiting_;
     QChartView* chartView_;
     QBarSeries* compared_;
     QBarCategoryAxis* bins_;

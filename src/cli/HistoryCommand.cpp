@@ -2,6 +2,7 @@
 
 #include "cli/HistoryDatabase.h"
 #include "cli/TtffResultText.h"
+#include "history/DatabaseText.h"
 #include "history/TtffHistory.h"
 #include "platform/DateTime.h"
 
@@ -18,18 +19,11 @@ const Row kHeader{"start", "end", "label", "port", "cycles", "fixes", "timeouts"
 
 Row rowOf(const TtffSeriesRecord& series) {
     const TtffStatistics& s = series.statistics;
-    return {formatDateTime(series.start),
-            formatDateTime(series.end),
-            series.label,
-            series.port,
-            std::to_string(s.cycles),
-            std::to_string(s.fixes),
-            std::to_string(s.timeouts),
-            secondsText(s.median),
-            secondsText(s.percentile95),
-            !series.verdict.decided ? "-"
-            : series.verdict.pass   ? "pass"
-                                    : "fail"};
+    return {formatDateTime(series.start), formatDateTime(series.end),
+            databaseText(series.label),   databaseText(series.port),
+            std::to_string(s.cycles),     std::to_string(s.fixes),
+            std::to_string(s.timeouts),   secondsText(s.median),
+            secondsText(s.percentile95),  !series.verdict.decided ? "-" : series.verdict.pass ? "pass" : "fail"};
 }
 
 // A field as CSV has it: quoted, with its quotes doubled, when it holds a comma, quote or line break.
@@ -81,8 +75,14 @@ ExitCode runHistory(const OptionValues& options, const std::vector<std::string>&
     if (!positional.empty()) return refuse("takes no arguments besides its options");
     auto database = historyDatabase(options);
     if (const auto* error = std::get_if<std::string>(&database)) return refuse(*error);
-    TtffHistory history(std::get<DatabaseTarget>(std::move(database)));
+    // Series this bench could not yet send to the server are sent first, so that they are listed.
+    TtffHistory history(std::get<DatabaseTarget>(std::move(database)), TtffHistory::DefaultFile(),
+                        [&run](const std::string& line) { run.errors << "satprobe history: " << line << '\n'; });
     const auto listed = history.list(options.value("label"));
+    if (const auto waiting = history.waiting(); waiting.ok() && waiting.value > 0)
+        run.errors << "satprobe history: " << waiting.value << " series wait in the local spool for "
+                   << history.target().shown() << '\n'
+                   << std::flush;
     if (!listed.ok()) return refuse(listed.error->line());
 
     std::vector<Row> rows{kHeader};

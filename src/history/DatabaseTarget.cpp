@@ -106,7 +106,9 @@ std::variant<DatabaseTarget, HistoryError> DatabaseTarget::FromUrl(std::string_v
     const std::string_view authority = rest.substr(0, slash);
     std::string_view databaseText = rest.substr(slash + 1);
     std::string_view query;
-    if (const std::size_t mark = databaseText.find('?'); mark != std::string_view::npos) {
+    const std::size_t mark = databaseText.find('?');
+    const bool hasQuery = mark != std::string_view::npos;
+    if (hasQuery) {
         query = databaseText.substr(mark + 1);
         databaseText = databaseText.substr(0, mark);
     }
@@ -162,10 +164,12 @@ std::variant<DatabaseTarget, HistoryError> DatabaseTarget::FromUrl(std::string_v
     }
     if (!allNameChars(databaseText)) return badUrl("неверное имя базы");
     target.database = std::string(databaseText);
-    while (!query.empty()) {
+    // Each option is name=value; an empty one (a '?' or '&' with nothing after it) is refused.
+    for (bool more = hasQuery; more;) {
         const std::size_t amp = query.find('&');
         if (auto refused = takeOption(query.substr(0, amp), target)) return badUrl(std::move(*refused));
-        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        more = amp != std::string_view::npos;
+        if (more) query = query.substr(amp + 1);
     }
     if (!target.sslModeTyped) target.sslMode = isLoopback(target.host) ? "prefer" : "require";
     return target;

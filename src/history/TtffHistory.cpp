@@ -118,6 +118,8 @@ TtffHistory::~TtffHistory() {
     }
 }
 
+std::string TtffHistory::NewSeriesId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+
 std::string TtffHistory::DefaultFile() {
     return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
             QStringLiteral("/OrvixSatProbe/ttff-history.sqlite"))
@@ -261,16 +263,19 @@ std::optional<HistoryError> TtffHistory::store(TtffSeriesRecord& record) {
     }
     // Kept first, so that it outlives a server that drops it and a bench that stops meanwhile.
     TtffSeriesRecord kept = record;
-    if (spool_->add(kept, target_.shown())) return reconnecting([&] { return storeNow(record); });
+    if (keep(kept)) return reconnecting([&] { return storeNow(record); });
     const std::optional<HistoryError> error = sendWaiting();
     const auto left = spool_->waiting(target_.shown());
     const bool waits = !left.ok() || std::any_of(left.value.begin(), left.value.end(),
                                                  [&](const TtffSeriesRecord& r) { return r.id == kept.id; });
-    if (!waits) {
-        record.id = kept.id;
-        return std::nullopt;
-    }
-    return HistoryError{HistoryError::Kind::Spooled, error ? error->line() : std::string()};
+    record.id = kept.id;
+    if (!waits) return std::nullopt;
+    return HistoryError{HistoryError::Kind::Spooled, error ? error->detail : std::string()};
+}
+
+std::optional<HistoryError> TtffHistory::keep(TtffSeriesRecord& record) {
+    if (!spool_ || target_.engine != DatabaseTarget::Engine::PostgreSQL) return std::nullopt;
+    return spool_->add(record, target_.shown());
 }
 
 std::optional<HistoryError> TtffHistory::sendWaiting() {
@@ -296,8 +301,7 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
     QSqlQuery q(db);
     // The id is made once: a series sent again (after a drop that hid whether it landed) is
     // found under it and not stored twice.
-    const std::string id =
-        record.id.empty() ? QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() : record.id;
+    const std::string id = record.id.empty() ? NewSeriesId() : record.id;
     const auto rollBack = [&] { return fail(HistoryError::Kind::CannotWrite, q.lastError()); };
     if (!q.exec(QStringLiteral("BEGIN"))) return rollBack();
     const QString sid = QString::fromStdString(id);

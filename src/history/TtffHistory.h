@@ -48,6 +48,8 @@ public:
 
     // The per-user SQLite file: "ttff-history.sqlite" in the bench's data folder.
     static std::string DefaultFile();
+    // A new key for a series, unique across benches.
+    static std::string NewSeriesId();
 
     const DatabaseTarget& target() const { return target_; }
 
@@ -55,8 +57,12 @@ public:
     // private to the user first. Done by the other calls when not done yet.
     std::optional<HistoryError> open();
     // Stores the series whole or not at all; sets its id. With a spool, a series for a server is
-    // kept there first: one the server cannot take yet is the error of kind Spooled.
+    // kept there first (under the id it then has): one the server cannot take yet is the error
+    // of kind Spooled.
     std::optional<HistoryError> store(TtffSeriesRecord& record);
+    // Keeps a series for a server in the spool (giving it an id when it has none) ahead of its
+    // store; nothing for an SQLite file or without a spool.
+    std::optional<HistoryError> keep(TtffSeriesRecord& record);
     // Sends the series waiting in the spool for this server, in order; stops at the first that
     // cannot be sent.
     std::optional<HistoryError> sendWaiting();

@@ -104,12 +104,22 @@ void TtffHistoryWorker::serve(const std::shared_ptr<State>& state) {
     auto history = state->make(state->first);
     for (;;) {
         State::Job job;
+        std::optional<TtffSeriesRecord> series;
         {
             std::unique_lock lock(state->mutex);
             state->wake.wait(lock, [&] { return state->closing || !state->jobs.empty(); });
             // Nobody is left to hear a read; a store and the switches before it are still done.
             if (state->closing) std::erase_if(state->jobs, [](const State::Job& j) { return j.kind == Kind::Read; });
             if (state->jobs.empty()) break;
+            series = state->jobs.front().series;
+        }
+        // A series for a server is in the spool before its store leaves the queue: an end that
+        // cannot wait for it then spools what is still queued behind it, in order, and this one
+        // is never left out (nor kept twice: the spool holds a series once).
+        if (series) history->keep(*series);
+        {
+            const std::lock_guard lock(state->mutex);
+            if (state->jobs.empty()) continue;  // taken by the end, which kept it
             job = std::move(state->jobs.front());
             state->jobs.pop_front();
         }
@@ -130,6 +140,9 @@ void TtffHistoryWorker::setTarget(DatabaseTarget target) {
 }
 
 void TtffHistoryWorker::store(TtffSeriesRecord record, Stored done) {
+    // One id from the start, so that the spool and the server know the series by it however it
+    // goes there.
+    if (record.id.empty()) record.id = TtffHistory::NewSeriesId();
     TtffSeriesRecord kept = record;
     enqueue(
         Kind::Write,

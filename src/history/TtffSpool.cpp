@@ -45,7 +45,7 @@ std::optional<HistoryError> TtffSpool::open() {
 
 std::optional<HistoryError> TtffSpool::add(TtffSeriesRecord& record, const std::string& server) {
     if (auto error = open()) return error;
-    if (record.id.empty()) record.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    if (record.id.empty()) record.id = TtffHistory::NewSeriesId();
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.prepare(QStringLiteral("INSERT OR IGNORE INTO ttff_spool (server, series_id, series) VALUES (?, ?, ?)")))
         return sqlFailure(HistoryError::Kind::CannotWrite, q.lastError());

@@ -2,7 +2,8 @@
 // with pg_ctl on a free loopback port (its socket in that folder too), trusting the local user
 // "bench". Under root, where PostgreSQL refuses to run, the cluster belongs to "nobody" and
 // every server command runs as that user. pg_ctl waits until the server accepts connections;
-// the server is stopped and its folder removed when the object goes, a failed test included.
+// the server is stopped and its folder removed when the object goes, a failed test included. A
+// test may stop it and start it again on the same port.
 #pragma once
 
 #include <unistd.h>
@@ -38,20 +39,30 @@ public:
             if (!probe.listen(QHostAddress::LocalHost)) continue;
             port_ = probe.serverPort();
             probe.close();
-            const QString options = QStringLiteral(
-                                        "-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 "
-                                        "-c fsync=off")
-                                        .arg(port_)
-                                        .arg(folder_.path());
-            if (run(QStringLiteral("pg_ctl"),
-                    {QStringLiteral("-D"), data(), QStringLiteral("-l"), log(), QStringLiteral("-o"), options,
-                     QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("start")})) {
-                started_ = true;
-                problem_.clear();
-                return;
-            }
+            if (start()) return;
             if (!logText().contains(QStringLiteral("could not bind"))) return;
         }
+    }
+
+    // Stops the server (its connections dropped at once) and starts it again on the same port,
+    // so that a test can take the server away from a client and bring it back.
+    bool stop() {
+        started_ =
+            !run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"),
+                                            QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+        return !started_;
+    }
+    bool start() {
+        const QString options = QStringLiteral(
+                                    "-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 "
+                                    "-c fsync=off")
+                                    .arg(port_)
+                                    .arg(folder_.path());
+        started_ = run(QStringLiteral("pg_ctl"),
+                       {QStringLiteral("-D"), data(), QStringLiteral("-l"), log(), QStringLiteral("-o"), options,
+                        QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("start")});
+        if (started_) problem_.clear();
+        return started_;
     }
 
     ~PostgresServer() {
