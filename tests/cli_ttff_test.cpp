@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <sstream>
+
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,68 @@ TEST(SatprobeTtff, AnInterruptedSeriesKeepsTheCyclesItMeasured) {
                            std::to_string(measured) + ",0,"),
               std::string::npos)
         << rows[1];
+}
+
+// The reports are written as the bench writes its files: a link planted at --csv or --junit is
+// not followed (its target stays as it was and the run says why it wrote nothing), and a report
+// is the user's alone, whether new or replacing an older one.
+TEST(SatprobeTtff, ReportsAreNeverWrittenThroughALinkAndArePrivate) {
+    IsolatedHome home;
+    ToolPeer simulator{"receiver-simulator"};
+    ASSERT_TRUE(simulator.start({QStringLiteral("--period-ms"), QStringLiteral("100"), QStringLiteral("--fix-after-ms"),
+                                 QStringLiteral("200")}));
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const auto series = [&](const QString& csv, const QString& junit) {
+        return runSatprobe({"ttff", "--mode", "none", "--port", q(simulator.offer()), "--cycles", "1", "--pause", "0",
+                            "--csv", csv, "--junit", junit},
+                           home.environment());
+    };
+    const QString victim = home.file("victim");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    ASSERT_EQ(::chmod(victim.toLocal8Bit().constData(), 0644), 0);
+    for (const char* linked : {"csv", "junit"}) {
+        SCOPED_TRACE(linked);
+        const QString csv = home.file("series.csv"), junit = home.file("series.xml");
+        QFile::remove(csv);
+        QFile::remove(junit);
+        const QString link = std::string(linked) == "csv" ? csv : junit;
+        ASSERT_TRUE(QFile::link(victim, link));
+        const SatprobeRun run = series(csv, junit);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        ASSERT_FALSE(lines(run.err).empty());
+        EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: cannot write " + link.toStdString() + ": "))
+            << run.err;
+        EXPECT_EQ(fileText(victim), "keep");
+        EXPECT_EQ(mode(victim), 0644u);
+        // The other report is written all the same.
+        const QString other = link == csv ? junit : csv;
+        EXPECT_FALSE(fileText(other).empty());
+        EXPECT_EQ(mode(other), 0600u);
+    }
+
+    // Older reports open to everyone are replaced by private ones.
+    const QString csv = home.file("old.csv"), junit = home.file("old.xml");
+    for (const QString& old : {csv, junit}) {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("an older report, longer than the new one ").repeated(100));
+        file.close();
+        ASSERT_EQ(::chmod(old.toLocal8Bit().constData(), 0644), 0);
+    }
+    const SatprobeRun run = series(csv, junit);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fileText(csv).starts_with("cycle,start,assistance,ttff_s\n")) << fileText(csv);
+    EXPECT_EQ(fileText(csv).find("older"), std::string::npos);
+    EXPECT_EQ(fileText(junit).find("older"), std::string::npos);
+    EXPECT_EQ(mode(csv), 0600u);
+    EXPECT_EQ(mode(junit), 0600u);
 }
 
 }  // namespace
