@@ -1,6 +1,7 @@
 // The receiver's serial port against a real pseudo-terminal pair: the test holds the master side
 // (the "receiver") and the port under test opens the slave device by its path.
 #include "app/ReceiverPortControls.h"
+#include "binr/BinrFrameReader.h"
 #include "receiver/ReceiverPort.h"
 #include "receiver/SerialPortList.h"
 #include "support/RecordingControls.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -321,12 +323,18 @@ TEST_F(ReceiverPortTest, AReceiverThatStopsReadingStallsNothingAndLosesNothing) 
         });
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return notReading() == 1; }, 30000)) << controls.text("Log");
-    // The queue fills to its bound and takes no more; it is still said once.
+    // The queue fills to its bound; a write it has no room for is refused whole and changes
+    // nothing, a smaller one still fits. It is still said once.
     while (port.PendingWrite() + static_cast<int>(block.size()) <= ReceiverPort::kWriteQueueSize)
         ASSERT_EQ(write(block), static_cast<int>(block.size()));
-    EXPECT_LT(write(block), static_cast<int>(block.size()));
+    const int beforeRefusal = port.PendingWrite();
+    EXPECT_EQ(write(block), 0) << "a block that does not fit is not cut";
+    EXPECT_EQ(port.PendingWrite(), beforeRefusal);
+    while (port.PendingWrite() + static_cast<int>(frame.size()) <= ReceiverPort::kWriteQueueSize)
+        ASSERT_EQ(write(frame), static_cast<int>(frame.size()));
     EXPECT_EQ(write(frame), 0) << "a full queue takes nothing";
-    EXPECT_EQ(port.PendingWrite(), ReceiverPort::kWriteQueueSize);
+    EXPECT_GT(port.PendingWrite(), ReceiverPort::kWriteQueueSize - static_cast<int>(frame.size()));
+    EXPECT_LE(port.PendingWrite(), ReceiverPort::kWriteQueueSize);
     QTest::qWait(700);
     EXPECT_EQ(notReading(), 1) << "said once per stall";
     EXPECT_TRUE(port.IsPortOpen());
@@ -335,6 +343,71 @@ TEST_F(ReceiverPortTest, AReceiverThatStopsReadingStallsNothingAndLosesNothing) 
     const Bytes received = pty.Received(std::chrono::milliseconds(500));
     EXPECT_EQ(port.PendingWrite(), 0);
     EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size();
+}
+
+// A receiver that reads nothing until the port's queue is at its bound: each packet is queued
+// whole or refused whole, "Sended bytes" says which, and what then reaches the receiver is
+// exactly the queued frames, each whole, in order and once.
+TEST_F(ReceiverPortTest, PacketsAtAFullQueueGoWholeOrNotAtAll) {
+    struct Packet {
+        std::uint8_t id;
+        Bytes body;
+        bool operator==(const Packet&) const = default;
+    };
+    // Frames of very different lengths, so that small ones fit where large ones do not.
+    const std::size_t kBodyLengths[] = {3, 900, 41, 1021, 9, 250};
+    const std::uint8_t kIds[] = {0x62, 0x63, 0x64, 0x6A};
+    constexpr int kRefusalsWanted = 40;
+    OpenPty();
+
+    std::vector<Packet> queued;
+    std::size_t queuedBytes = 0;
+    int refused = 0;
+    for (int n = 0; refused < kRefusalsWanted && n < 5000; ++n) {
+        Packet packet{kIds[n % std::size(kIds)], Bytes(kBodyLengths[n % std::size(kBodyLengths)])};
+        // The packet's number first, then bytes that include DLEs.
+        for (std::size_t i = 0; i < packet.body.size(); ++i)
+            packet.body[i] = static_cast<std::uint8_t>(n * 31 + static_cast<int>(i) * 7);
+        packet.body[0] = static_cast<std::uint8_t>(n);
+        packet.body[1] = static_cast<std::uint8_t>(n >> 8);
+        controls.clearLog();
+        port.SendPacket(packet.id, packet.body.data(), static_cast<std::uint16_t>(packet.body.size()));
+
+        const std::vector<std::string> lines = controls.logLines();
+        ASSERT_EQ(lines.size(), 2u) << "packet " << n;
+        const std::string& sizeLine = lines[0];
+        const std::string& sentLine = lines[1];
+        ASSERT_EQ(sizeLine.rfind("Size of packet: ", 0), 0u) << sizeLine;
+        const std::string size = sizeLine.substr(std::string("Size of packet: ").size());
+        if (sentLine == "Sended bytes: 0") {
+            ++refused;
+        } else {
+            ASSERT_EQ(sentLine, "Sended bytes: " + size) << "packet " << n;
+            queued.push_back(packet);
+            queuedBytes += std::stoul(size);
+        }
+        ASSERT_LE(port.PendingWrite(), ReceiverPort::kWriteQueueSize);
+        // Now and then the port hands what it can to the device, until the terminal is full.
+        if (n % 8 == 0) QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(refused, kRefusalsWanted) << "the queue never filled";
+    ASSERT_GT(port.PendingWrite(), ReceiverPort::kWriteQueueSize - ReceiverPort::kPacketCapacity);
+
+    // The receiver reads now; the project's frame reader splits the line into frames.
+    const Bytes wire = pty.Received(std::chrono::milliseconds(500));
+    EXPECT_EQ(port.PendingWrite(), 0);
+    EXPECT_EQ(wire.size(), queuedBytes);
+    BinrFrameReader reader;
+    std::vector<Packet> arrived;
+    for (const std::uint8_t byte : wire) {
+        const int ended = reader.PushByte(byte);
+        if (ended == 0) continue;
+        ASSERT_GT(ended, 0) << "a frame was dropped";
+        arrived.push_back(
+            {static_cast<std::uint8_t>(ended), Bytes(reader.buffer.begin() + 1, reader.buffer.begin() + reader.count)});
+    }
+    EXPECT_EQ(arrived.size(), queued.size());
+    EXPECT_TRUE(arrived == queued) << "the frames that arrived differ from those queued";
 }
 
 TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {

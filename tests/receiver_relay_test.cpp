@@ -7,6 +7,7 @@
 #include "platform/StreamMode.h"
 #include "receiver/CorrectionRelay.h"
 #include "receiver/ReceiverPort.h"
+#include "receiver/RelayCapture.h"
 #include "support/CheckedFrames.h"
 #include "support/PtyCollector.h"
 #include "support/PtyPair.h"
@@ -19,6 +20,11 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstddef>
+#include <initializer_list>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -332,36 +338,157 @@ TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
     EXPECT_EQ(controls.bars["RTKSendProgress"], std::vector<int>{0}) << "the bar does not claim a finished tick";
 }
 
-TEST_F(RelayTest, ReceiverThatStopsReadingLosesNothing) {
-    // More than the pseudo-terminal and the port's queue hold while nobody reads: a write is cut
-    // short when the queue is full, and the tick ends there without waiting.
-    const Bytes stream = randomBytes(160 * 1024, 25);
+// A receiver that reads nothing until the port's queue is at its bound, the stream relayed raw
+// and wrapped in checked frames: the tick that finds the queue full ends without waiting, later
+// stalled ticks send nothing, and once the receiver reads again the line carries every block
+// once, in order, and every frame whole.
+class RelayStallTest : public RelayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RelayStallTest, ReceiverThatStopsReadingGetsEveryBlockOnceAndWhole) {
+    const bool wrapped = GetParam();
+    const Bytes stream = randomBytes(160 * 1024, 25);  // DLE bytes among them: frames vary in length
     Capture(kRoutes[1], stream);
+    controls.setChecked("BINRPackCheck", wrapped);
     Tick();
-    const unsigned long afterStall = std::stoul(controls.text("RTKSendedBytesCounterLabel"));
+    const std::uint64_t afterStall = relay.position();
+    EXPECT_GT(afterStall, 0u);
     EXPECT_LT(afterStall, stream.size());
-    EXPECT_EQ(relay.position(), afterStall);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(afterStall));
     ASSERT_FALSE(controls.logLines().empty());
     const std::string& line = controls.logLines().back();
-    EXPECT_EQ(line.rfind("Relay: write failed, ", 0), 0u) << line;
-    EXPECT_NE(line.find(" of 256 bytes sent"), std::string::npos) << line;
-    // Further ticks while the receiver still stalls add nothing to the log.
+    EXPECT_EQ(line.rfind("Relay: write failed, 0 of ", 0), 0u) << line;
+    // Further ticks while the receiver still stalls send nothing and add nothing to the log.
     const std::size_t lines = controls.logLines().size();
     Tick();
+    EXPECT_EQ(relay.position(), afterStall);
     EXPECT_EQ(controls.logLines().size(), lines);
 
-    // The receiver reads again: the ticks that follow send the rest, and the line carries the
-    // stream exactly once.
+    // The receiver reads again: the ticks that follow send the rest.
     PtyCollector receiver(pty.master());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             Tick();
-            return controls.text("RTKSendedBytesCounterLabel") == std::to_string(stream.size());
+            return relay.position() == stream.size();
         },
         20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.size() >= stream.size(); }, 10000));
+    // What the line carries, as bytes or as the joined bodies of its frames; nothing while the
+    // line holds anything but whole checked frames.
+    const auto carried = [&]() -> std::optional<Bytes> {
+        if (!wrapped) return receiver.bytes();
+        const auto frames = splitCheckedFrames(receiver.bytes());
+        if (!frames) return std::nullopt;
+        return joinedBodies(*frames);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carried().value_or(Bytes{}).size() >= stream.size(); }, 10000))
+        << receiver.size() << " bytes on the line";
     QTest::qWait(100);
-    EXPECT_TRUE(receiver.bytes() == stream) << receiver.size() << " bytes received of " << stream.size();
+    const std::optional<Bytes> got = carried();
+    ASSERT_TRUE(got.has_value()) << "a frame on the line is cut";
+    EXPECT_TRUE(*got == stream) << got->size() << " bytes carried of " << stream.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(RawAndWrapped, RelayStallTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Wrapped" : "Raw"; });
+
+// The relay's position is a 64-bit count: a capture file (sparse here) that passes 4 GiB goes on
+// being relayed from the right place, and the counter shows the whole count.
+TEST_F(RelayTest, PositionGoesOnPastFourGibibytes) {
+    constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+    Capture(kRoutes[1], randomBytes(10, 30));
+    std::error_code error;
+    std::filesystem::resize_file(captures.pathOf(captures.rtk), kFourGiB - 100, error);
+    ASSERT_FALSE(error) << error.message();
+    // As if the relay had sent everything up to 100 bytes before 4 GiB.
+    controls.setText("RTKSendedBytesCounterLabel", std::to_string(kFourGiB - 100));
+    const Bytes across = randomBytes(300, 31);
+    Capture(kRoutes[1], across);
+    Tick();
+    EXPECT_EQ(pty.Received(), across);
+    EXPECT_EQ(relay.position(), kFourGiB + 200);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB + 200));
+
+    const Bytes beyond = randomBytes(50, 32);
+    Capture(kRoutes[1], beyond);
+    Tick();
+    EXPECT_EQ(pty.Received(), beyond);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB + 250));
+}
+
+// A relay's capture file as a run without a window keeps it, in a folder of the test's own, and
+// everything the relay puts on the line.
+class RelayCaptureTest : public RelayTest {
+protected:
+    static constexpr std::uint64_t kBound = 1000;
+
+    std::uintmax_t fileSize() const {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(captures.pathOf(captures.rtk), error);
+        return error ? std::uintmax_t{0} : size;
+    }
+    std::ptrdiff_t filesInFolder() const {
+        const std::filesystem::directory_iterator entries(folder.path().toStdString());
+        return std::distance(begin(entries), end(entries));
+    }
+    void TickAndCollect() {
+        Tick();
+        const Bytes got = pty.Received();
+        line.insert(line.end(), got.begin(), got.end());
+        capture.afterTick();
+    }
+    static Bytes joined(std::initializer_list<const Bytes*> parts) {
+        Bytes bytes;
+        for (const Bytes* part : parts) bytes.insert(bytes.end(), part->begin(), part->end());
+        return bytes;
+    }
+
+    RelayCapture capture{captures, captures.rtk, relay, kBound};
+    Bytes line;
+};
+
+// The file is started afresh only when it has reached its bound and all of it has been sent; the
+// receiver gets every byte once across the change of file.
+TEST_F(RelayCaptureTest, ASentFileAtItsBoundMakesWayForAFreshOne) {
+    const Bytes first = randomBytes(600, 40);
+    const Bytes second = randomBytes(600, 41);
+    const Bytes third = randomBytes(300, 42);
+
+    Capture(kRoutes[1], first);
+    TickAndCollect();
+    EXPECT_EQ(fileSize(), 600u) << "below the bound the file stays";
+    Capture(kRoutes[1], second);
+    capture.afterTick();
+    EXPECT_EQ(fileSize(), 1200u) << "a file with unsent bytes stays";
+    TickAndCollect();
+    EXPECT_FALSE(std::filesystem::exists(captures.pathOf(captures.rtk))) << "sent and at the bound";
+    EXPECT_EQ(relay.position(), 0u);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(capture.relayed(), 1200u);
+
+    Capture(kRoutes[1], third);
+    EXPECT_EQ(fileSize(), 300u) << "the fresh file holds only what came after";
+    EXPECT_EQ(filesInFolder(), 1);
+    TickAndCollect();
+    EXPECT_EQ(capture.relayed(), 1500u);
+    EXPECT_TRUE(line == joined({&first, &second, &third})) << line.size() << " bytes on the line";
+}
+
+// A new connection, as the caster session makes one (its name search reset, then the connect
+// hooks): the bytes that came after the last tick are still sent, and the new ones follow them.
+TEST_F(RelayCaptureTest, ANewConnectionGoesOnInTheSameFile) {
+    const Bytes first = randomBytes(500, 50);
+    const Bytes afterTheTick = randomBytes(200, 51);
+    const Bytes later = randomBytes(200, 52);  // the file stays below the bound
+    Capture(kRoutes[1], first);
+    TickAndCollect();
+    Capture(kRoutes[1], afterTheTick);
+
+    captures.CaptureNameSearchDone = false;
+    capture.afterConnect();
+    Capture(kRoutes[1], later);
+    TickAndCollect();
+    EXPECT_EQ(filesInFolder(), 1);
+    EXPECT_EQ(capture.relayed(), 900u);
+    EXPECT_TRUE(line == joined({&first, &afterTheTick, &later})) << line.size() << " bytes on the line";
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::string RelayControls::sentCountText(RelayedStream stream) const {
     return controls_.text(controlsOf(stream).counter);
 }
 
-void RelayControls::showSentCount(RelayedStream stream, std::uint32_t count) {
+void RelayControls::showSentCount(RelayedStream stream, std::uint64_t count) {
     controls_.setText(controlsOf(stream).counter, std::to_string(count));
 }
 

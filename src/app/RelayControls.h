@@ -22,7 +22,7 @@ public:
     void startTicks() override;
     void stopTicks() override;
     std::string sentCountText(RelayedStream stream) const override;
-    void showSentCount(RelayedStream stream, std::uint32_t count) override;
+    void showSentCount(RelayedStream stream, std::uint64_t count) override;
     void setProgressMaximum(RelayedStream stream, int maximum) override;
     void showProgress(RelayedStream stream, int position) override;
     StreamMode selectedMode() const override;

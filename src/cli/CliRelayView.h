@@ -21,14 +21,14 @@ public:
     // What each tick runs: the relay's relayNewBytes.
     void onTick(std::function<void()> tick) { tick_ = std::move(tick); }
     // The bytes of a stream the port took.
-    std::uint32_t sent(RelayedStream stream) const { return sent_[index(stream)]; }
+    std::uint64_t sent(RelayedStream stream) const { return sent_[index(stream)]; }
 
     bool offersTransfer(RelayedStream stream) const override { return !running_[index(stream)]; }
     void showTransferRunning(RelayedStream stream, bool running) override { running_[index(stream)] = running; }
     void startTicks() override { timer_.start(); }
     void stopTicks() override { timer_.stop(); }
     std::string sentCountText(RelayedStream stream) const override { return std::to_string(sent(stream)); }
-    void showSentCount(RelayedStream stream, std::uint32_t count) override { sent_[index(stream)] = count; }
+    void showSentCount(RelayedStream stream, std::uint64_t count) override { sent_[index(stream)] = count; }
     void setProgressMaximum(RelayedStream, int) override {}
     void showProgress(RelayedStream, int) override {}
     StreamMode selectedMode() const override { return mode_; }
@@ -42,5 +42,5 @@ private:
     std::function<void()> tick_;
     QTimer timer_;
     std::array<bool, 3> running_{};
-    std::array<std::uint32_t, 3> sent_{};
+    std::array<std::uint64_t, 3> sent_{};
 };

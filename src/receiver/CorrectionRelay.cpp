@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -35,9 +35,9 @@ const RelayRoute* routeOf(StreamMode mode) {
     }
 }
 
-// A counter caption as an unsigned 32-bit count; 0 when it is not one.
-std::uint32_t counterValue(const std::string& caption) {
-    std::uint32_t value = 0;
+// A counter caption as an unsigned 64-bit count; 0 when it is not one.
+std::uint64_t counterValue(const std::string& caption) {
+    std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(caption.data(), caption.data() + caption.size(), value);
     if (error != std::errc() || end != caption.data() + caption.size()) return 0;
     return value;
@@ -73,52 +73,54 @@ void CorrectionRelay::relayNewBytes() {
     const StreamMode mode = view_.selectedMode();
     const RelayRoute* route = routeOf(mode);
     if (!route) return;
-    std::FILE* in = std::fopen(captures_.pathOf(captures_.*(route->file)).c_str(), "rb");
-    if (!in) return;
+    std::ifstream in(captures_.pathOf(captures_.*(route->file)), std::ios::binary);
+    if (!in.is_open()) return;
 
     // The mode's counter says how far its file has been sent; reading resumes exactly there, so
     // nothing is sent twice or skipped, whichever mode ran before.
     position_ = counterValue(view_.sentCountText(route->stream));
     int progress = 0;
     view_.showProgress(route->stream, progress);
-    bool complete = std::fseek(in, static_cast<long>(position_), SEEK_SET) == 0;
+    bool complete = static_cast<bool>(in.seekg(static_cast<std::streamoff>(position_)));
     for (bool more = complete; more;) {
         block_.fill(0);
-        const int read = static_cast<int>(std::fread(block_.data(), 1, block_.size(), in));
+        in.read(reinterpret_cast<char*>(block_.data()), kBlockSize);
+        const int read = static_cast<int>(in.gcount());
         more = read == kBlockSize;
         int accepted = read;
         // The wrapping is read for every block, so a change applies from the next block on.
         const bool wrap = mode == StreamMode::RTK && view_.wrapsRtkInBinr();
         if (read > 0 && !SendBlock(block_.data(), read, wrap, accepted)) complete = more = false;
-        position_ += static_cast<std::uint32_t>(accepted);
+        position_ += static_cast<std::uint64_t>(accepted);
         view_.showSentCount(route->stream, position_);
         if (complete) {
             progress = std::min(progress + kProgressStep, kProgressMaximum);
             view_.showProgress(route->stream, progress);
         }
     }
-    std::fclose(in);
     if (complete) view_.showProgress(route->stream, kProgressMaximum);
 }
 
 bool CorrectionRelay::SendBlock(const std::uint8_t* bytes, int count, bool wrap, int& accepted) {
-    if (!wrap) {
-        accepted = Write(bytes, count);
-        return accepted == count;
-    }
     accepted = 0;
+    if (!wrap) {
+        if (!Write(bytes, count)) return false;
+        accepted = count;
+        return true;
+    }
     std::int16_t framed = WrapInFrame(bytes, count);
     if (framed > 0) {
-        if (Write(frame_.data(), framed) != framed) return false;
+        if (!Write(frame_.data(), framed)) return false;
         accepted = count;
         return true;
     }
     // The block holds too many DLE bytes for one frame: it goes as two halves, each its own frame
-    // (a half always fits). A frame cut short is sent again whole at the next tick.
+    // (a half always fits). When the port refuses the second, the first counts as sent and the
+    // next tick reads on from the second half's first byte.
     const int half = count / 2;
     for (const auto& [from, length] : {std::pair{0, half}, std::pair{half, count - half}}) {
         framed = WrapInFrame(bytes + from, length);
-        if (Write(frame_.data(), framed) != framed) return false;
+        if (!Write(frame_.data(), framed)) return false;
         accepted += length;
     }
     return true;
@@ -130,13 +132,12 @@ std::int16_t CorrectionRelay::WrapInFrame(const std::uint8_t* bytes, int count) 
                                               frame_.data(), kFrameCapacity);
 }
 
-int CorrectionRelay::Write(const std::uint8_t* bytes, int count) {
-    const int written = std::clamp(write_(bytes, count), 0, count);
-    // Said once while the port takes less than offered (a receiver that stopped reading fills the
-    // port's queue at every tick), again after a write that went through whole.
-    if (written < count && !shortfallLogged_)
-        log_.appendLog("Relay: write failed, " + std::to_string(written) + " of " + std::to_string(count) +
-                       " bytes sent");
-    shortfallLogged_ = written < count;
-    return written;
+bool CorrectionRelay::Write(const std::uint8_t* bytes, int count) {
+    const bool taken = write_(bytes, count) == count;
+    // Said once while the port refuses (a receiver that stopped reading fills the port's queue at
+    // every tick), again after a write that went through.
+    if (!taken && !shortfallLogged_)
+        log_.appendLog("Relay: write failed, 0 of " + std::to_string(count) + " bytes sent");
+    shortfallLogged_ = !taken;
+    return taken;
 }

@@ -3,9 +3,11 @@
 // blocks of 256, shows the bytes sent in the mode's counter and runs the mode's progress bar.
 // In the RTK mode each block can be wrapped in a checked BINR frame ("Обрамлять в BINR").
 // Reception appends to the capture file between ticks; the relay opens and closes it every tick.
-// A write the port does not take whole (its queue for the device is full, or it failed) ends the
-// tick: the counter shows only what the port took and the next tick resumes at the first byte not
-// taken, so the receiver loses nothing.
+// Every block, plain or wrapped, goes to the port as one unit that the port takes whole or not at
+// all. A write the port refuses (its queue for the device is full, or it failed) ends the tick:
+// the counter shows only the blocks the port took and the next tick resumes at the first byte not
+// taken, so the receiver loses nothing, gets nothing twice and never a cut frame.
+// The position is a 64-bit count, so a capture file past 4 GiB goes on being relayed.
 // The relay owns the tick that sends.
 #pragma once
 
@@ -24,7 +26,7 @@ public:
     static constexpr int kProgressStep = 10;
     static constexpr int kProgressMaximum = 100;
 
-    // Writes bytes to the receiver; the number of bytes the port accepted (0 on failure).
+    // Writes bytes to the receiver as one unit; `count` when the port took them, else 0.
     using PortWriter = std::function<int(const std::uint8_t* bytes, int count)>;
 
     // `view`, `log` and `captures` outlive the relay.
@@ -44,23 +46,23 @@ public:
     void ResetAfterConnect();
 
     // Bytes of the current capture file already sent.
-    std::uint32_t position() const { return position_; }
+    std::uint64_t position() const { return position_; }
 
 private:
     // Sends one block read from the file; `accepted` is the number of its bytes that reached the
-    // port. False (after logging) when the port did not take everything.
+    // port in whole frames. False (after logging) when the port did not take everything.
     bool SendBlock(const std::uint8_t* bytes, int count, bool wrap, int& accepted);
     // Builds the checked frame of the bytes in the frame buffer; its length, or -1 when it does
     // not fit.
     std::int16_t WrapInFrame(const std::uint8_t* bytes, int count);
-    // Sends `count` bytes in one write; the number the port accepted. A shortfall is logged.
-    int Write(const std::uint8_t* bytes, int count);
+    // Sends `count` bytes as one unit; whether the port took them. A refusal is logged.
+    bool Write(const std::uint8_t* bytes, int count);
 
     RelayView& view_;
     OperatorLogView& log_;
     const CaptureFiles& captures_;
     PortWriter write_;
-    std::uint32_t position_ = 0;
+    std::uint64_t position_ = 0;
     std::array<std::uint8_t, kBlockSize> block_{};
     std::array<std::uint8_t, kFrameCapacity> frame_{};
     bool shortfallLogged_ = false;

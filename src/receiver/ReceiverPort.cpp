@@ -241,18 +241,16 @@ int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
         LosePort(kHungUp);
         return 0;
     }
-    // What the queue has room for; the rest is the caller's to offer again.
-    const qint64 room = std::max<qint64>(0, kWriteQueueSize - device_->bytesToWrite());
-    const int taken = static_cast<int>(std::min<qint64>(room, count));
-    if (taken == 0) return 0;
-    if (device_->write(reinterpret_cast<const char*>(bytes), taken) != taken) {
+    // Whole or not at all: the caller offers the unit again once the device has taken some.
+    if (count > kWriteQueueSize - device_->bytesToWrite()) return 0;
+    if (device_->write(reinterpret_cast<const char*>(bytes), count) != count) {
         device_->clearError();
         return 0;
     }
-    queuedTotal_ += static_cast<std::uint64_t>(taken);
-    writeDeadlines_.push_back({queuedTotal_, totalDeadline(Clock::now(), taken)});
+    queuedTotal_ += static_cast<std::uint64_t>(count);
+    writeDeadlines_.push_back({queuedTotal_, totalDeadline(Clock::now(), count)});
     ArmWriteDeadline();
-    return taken;
+    return count;
 }
 
 int ReceiverPort::PendingWrite() const { return static_cast<int>(device_->bytesToWrite()); }

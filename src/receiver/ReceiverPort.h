@@ -9,8 +9,10 @@
 // Writes never wait: they join one bounded queue that the device takes from in order, on the
 // port's own events, so a receiver that stops reading cannot freeze the window. A write whose
 // allowance runs out stays queued (the receiver may recover) and the log says once per stall
-// "Receiver is not reading: N bytes waiting"; a full queue takes nothing more until the device
-// has taken some. ReadPort blocks the calling thread; ReadPortAsync waits for the same read on
+// "Receiver is not reading: N bytes waiting". The queue takes each write whole or not at all: a
+// frame cut at the queue's bound would reach the receiver as a corrupted message that also
+// swallows the next one, so a write that does not fit is refused and is the caller's to offer
+// again later. ReadPort blocks the calling thread; ReadPortAsync waits for the same read on
 // the port's own events instead, so the window goes on while a silent receiver is awaited.
 // Outcomes reach the operator through the log and message boxes, never as exceptions.
 // A device that goes away while open (a receiver unplugged, the other end of a pseudo-terminal
@@ -79,12 +81,13 @@ public:
     void ClosePort();
     bool IsPortOpen() const;
 
-    // Frames the payload as a plain BINR frame of at most 256 bytes, writes it and logs
-    // "Size of packet: N" and "Sended bytes: M". A frame that does not fit is not written; the log
-    // says so instead of the size line.
+    // Frames the payload as a plain BINR frame of at most kPacketCapacity bytes, writes it whole
+    // and logs "Size of packet: N" and "Sended bytes: M", M being N when the frame was queued and 0
+    // when it was not (a full queue, a closed port). A frame that does not fit in the packet
+    // buffer is not written; the log says so instead of the size line.
     void SendPacket(std::uint8_t id, const std::uint8_t* payload, std::uint16_t length);
-    // Queues the bytes for the device, after everything written before; the number taken, which
-    // is less than `count` only when the queue is full (0 when closed or on failure).
+    // Queues the bytes for the device as one unit, after everything written before: all `count`
+    // of them, or none when the queue has no room for all (0 also when closed or on failure).
     int WritePort(const std::uint8_t* bytes, int count);
     // Bytes queued that the device has not taken yet.
     int PendingWrite() const;

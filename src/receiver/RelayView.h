@@ -23,7 +23,7 @@ public:
 
     // The sent-bytes counter as shown: the relay resumes from it.
     virtual std::string sentCountText(RelayedStream stream) const = 0;
-    virtual void showSentCount(RelayedStream stream, std::uint32_t count) = 0;
+    virtual void showSentCount(RelayedStream stream, std::uint64_t count) = 0;
     virtual void setProgressMaximum(RelayedStream stream, int maximum) = 0;
     virtual void showProgress(RelayedStream stream, int position) = 0;
 
