@@ -1,5 +1,7 @@
 #include "history/DatabaseTarget.h"
 
+#include "history/DatabaseText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -178,8 +180,9 @@ std::variant<DatabaseTarget, HistoryError> DatabaseTarget::FromUrl(std::string_v
 std::string DatabaseTarget::shown() const {
     if (engine == Engine::SQLite) return file;
     const bool ipv6 = host.find(':') != std::string::npos;
-    return std::string(kScheme) + user + "@" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/" +
-           database;
+    // The user's name is decoded from the URL and may hold any character but a control byte.
+    return std::string(kScheme) + databaseText(user) + "@" + (ipv6 ? "[" + host + "]" : host) + ":" +
+           std::to_string(port) + "/" + database;
 }
 
 std::string DatabaseTarget::connectOptions() const {
