@@ -1,5 +1,6 @@
 // The update options window: what it shows from the settings store, what it stores when it
-// closes, the release key it sets, and its manual check against a loopback update server.
+// closes, the release key it sets, what it says of an unprotected server address, and its manual
+// check against a loopback update server.
 #include "update/UpdateBench.h"
 
 #include "support/ManualClock.h"
@@ -22,9 +23,6 @@
 namespace {
 
 struct OptionsBench : UpdateBench {
-    SettingsStore store{folder.filePath(QStringLiteral("settings.ini")),
-                        (folder.path() + QStringLiteral("/password.key")).toStdString()};
-    ManualClock clock;
     std::vector<QString> opened;
     UpdateDownloadWindow updateForm{proxy, prompt, check,
                                     [this](const QString& archive) { opened.push_back(archive); }};
@@ -136,7 +134,7 @@ TEST(UpdateOptionsWindow, ShowsWhatTheStoreHolds) {
 
 TEST(UpdateOptionsWindow, ASecondClickDuringASlowCheckDoesNothing) {
     OptionsBench bench;
-    bench.offer("3.8\r\n", 500);
+    bench.offer("3.8", "PK archive", 500);
     bench.create();
     bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
     bench.child<QLineEdit>("ReleaseKeyEdit")->setText(bench.keys.publicText());
@@ -155,8 +153,7 @@ TEST(UpdateOptionsWindow, ASecondClickDuringASlowCheckDoesNothing) {
 
 TEST(UpdateOptionsWindow, ATakenOfferDownloadsTheReleaseInTheUpdateWindow) {
     OptionsBench bench;
-    bench.offer("3.9\r\n");
-    bench.serveSigned(kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    bench.offer("3.9");
     bench.prompt.answers = {true};
     bench.create();
     bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
@@ -172,7 +169,7 @@ TEST(UpdateOptionsWindow, ATakenOfferDownloadsTheReleaseInTheUpdateWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.opened.empty() && !bench.updateForm.isVisible(); }, 20000));
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Новая версия получена успешно"});
     EXPECT_EQ(bench.opened, std::vector<QString>{bench.folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))});
-    EXPECT_FALSE(QFile::exists(bench.versionFile()));
+    EXPECT_FALSE(bench.check.manifest());
 }
 
 namespace {
@@ -189,7 +186,7 @@ QString fingerprintOf(const QString& base64Key) {
 
 TEST(UpdateOptionsWindow, AKeySetInTheWindowReplacesTheBuiltInOne) {
     OptionsBench bench;
-    bench.offer("3.9\r\n");
+    bench.offer("3.9");
     bench.create();
     auto* key = bench.child<QLineEdit>("ReleaseKeyEdit");
     auto* fingerprint = bench.child<QLabel>("ReleaseKeyFingerprintLabel");
@@ -201,7 +198,7 @@ TEST(UpdateOptionsWindow, AKeySetInTheWindowReplacesTheBuiltInOne) {
                                        fingerprintOf(QString::fromStdString(releaseKeyText(builtInReleaseKey()))));
     bench.child<QPushButton>("Button2")->click();
     ASSERT_TRUE(bench.waitForCheck());
-    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});
+    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку"});
     EXPECT_TRUE(bench.prompt.questions.empty());
 
     // The organisation's key: its offer is shown.
@@ -229,7 +226,7 @@ TEST(UpdateOptionsWindow, AKeyFieldThatHoldsNoKeyChecksNothingAndIsNotStored) {
     UpdateOptions stored;
     stored.upKey = bench.keys.publicText();
     ASSERT_TRUE(bench.store.WriteUpdateOptions(stored));
-    bench.offer("3.9\r\n");
+    bench.offer("3.9");
     bench.create();
     bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
     // 31 bytes, and text that is not base64.
@@ -247,4 +244,33 @@ TEST(UpdateOptionsWindow, AKeyFieldThatHoldsNoKeyChecksNothingAndIsNotStored) {
     bench.form->show();
     bench.form->close();
     EXPECT_EQ(bench.store.ReadUpdateOptions().upKey, bench.keys.publicText());
+}
+
+TEST(UpdateOptionsWindow, SaysPlainlyWhenTheServersLinkIsNotProtected) {
+    struct Case {
+        const char* typed;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"updates.example", false},
+        {"https://updates.example", false},
+        {"http://updates.example", true},
+        {" HTTP://updates.example:80/", true},
+        {"", false},
+        {"ftp://updates.example", false},
+    };
+    OptionsBench bench;
+    UpdateOptions stored;
+    stored.upServer = QStringLiteral("http://updates.example");
+    ASSERT_TRUE(bench.store.WriteUpdateOptions(stored));
+    bench.create();
+    bench.form->show();
+    auto* warning = bench.child<QLabel>("UpServerWarningLabel");
+    // The stored address is shown with its warning.
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->text(), QStringLiteral("Связь с сервером обновлений по http не защищена: используйте https"));
+    for (const Case& c : cases) {
+        bench.child<QLineEdit>("UpServerEdit")->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(warning->isVisible(), c.warned) << c.typed;
+    }
 }

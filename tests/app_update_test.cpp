@@ -1,6 +1,6 @@
 // The bench's windows and the update server: the start-up check when it is due, the update
-// window after a taken offer, the version file at the main window's activation, the options
-// window from the menu.
+// window after a taken offer, the main window's activation (which touches no file of the program
+// folder), the release key said in the log, the options window from the menu.
 #include "support/WindowBench.h"
 #include "update/HttpTestServer.h"
 #include "update/UpdateBench.h"
@@ -74,7 +74,20 @@ protected:
              [this](const QString& archive) { opened.push_back(archive); });
         closer = std::make_unique<WindowCloser>(windows->updateDownloadWindow);
     }
-    QString versionFile() const { return folder.filePath(QStringLiteral("config.ini")); }
+    QString log() const { return windows->mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText(); }
+    // A manifest of the test's key for `archive`, valid now (the clock's UTC time is 2020-01-01).
+    void publish(const char* version, const QByteArray& archive) {
+        ReleaseManifest manifest;
+        manifest.version = *parseReleaseVersion(version);
+        manifest.archive = "OrvixSatProbe.zip";
+        manifest.size = static_cast<std::uint64_t>(archive.size());
+        manifest.sha256 = Sha256::of(
+            {reinterpret_cast<const std::uint8_t*>(archive.constData()), static_cast<std::size_t>(archive.size())});
+        manifest.made = std::chrono::floor<std::chrono::seconds>(clock.utcNow()) - std::chrono::days(1);
+        manifest.validUntil = manifest.made + std::chrono::days(90);
+        keys.serveManifest(server, manifestText(manifest));
+        server.serve(kTestArchivePath, HttpTestServer::Reply{200, archive, true, -1, 0, {}});
+    }
 
     HttpTestServer server;
     TestReleaseKeys keys;
@@ -85,8 +98,7 @@ protected:
 }  // namespace
 
 TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
-    keys.serveSigned(server, kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
-    keys.serveSigned(server, kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
+    publish("3.9", "PK archive");
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {true};
     start();
@@ -96,30 +108,43 @@ TEST_F(UpdateAtStartTest, ATakenOfferDownloadsOnceAndTheWindowIsNotShownAgain) {
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"Новая версия получена успешно"});
     EXPECT_EQ(opened, std::vector<QString>{folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))});
     EXPECT_EQ(closer->shown, 1);
-    EXPECT_FALSE(QFile::exists(versionFile()));
+    EXPECT_FALSE(windows->mainWindow.updateCheck().manifest());
 
     // Back in the main window: the update window stays closed.
     windows->mainWindow.offerStartupUpdate();
     QTest::qWait(100);
     EXPECT_EQ(closer->shown, 1);
-    EXPECT_EQ(server.requestCount(kReleaseArchivePath), 1);
+    EXPECT_EQ(server.requestCount(kTestArchivePath), 1);
+    // The organisation's key was said once, at start.
+    EXPECT_EQ(log().count(QStringLiteral("Update: release key ") +
+                          QString::fromStdString(releaseKeyFingerprint(keys.pair.publicKey)) +
+                          QStringLiteral(" is in use, not the built-in key")),
+              1);
 }
 
-TEST_F(UpdateAtStartTest, ADeclinedOfferLeavesNoVersionFileAfterActivation) {
-    keys.serveSigned(server, kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+TEST_F(UpdateAtStartTest, ActivationsAfterADeclinedOfferKeepALabsConfigFile) {
+    // A file of the lab's own in the program folder, under the name earlier releases used for
+    // the version text and deleted at every activation.
+    QFile labFile(folder.filePath(QStringLiteral("config.ini")));
+    ASSERT_TRUE(labFile.open(QIODevice::WriteOnly));
+    labFile.write("[lab]\nreceiver=42\n");
+    labFile.close();
+    publish("3.9", "PK archive");
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {false};
     start();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !prompt.questions.empty() && !windows->mainWindow.updateCheck().busy(); }, 10000));
-    windows->mainWindow.offerStartupUpdate();
-    EXPECT_FALSE(QFile::exists(versionFile()));
+    for (int activation = 0; activation < 3; ++activation) windows->mainWindow.offerStartupUpdate();
+    EXPECT_FALSE(windows->mainWindow.updateCheck().manifest());
+    ASSERT_TRUE(labFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(labFile.readAll(), "[lab]\nreceiver=42\n");
     EXPECT_EQ(closer->shown, 0);
-    EXPECT_EQ(server.requestCount(kReleaseArchivePath), 0);
+    EXPECT_EQ(server.requestCount(kTestArchivePath), 0);
 }
 
 TEST_F(UpdateAtStartTest, NoCheckBeforeTheDueDate) {
-    server.serve(kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
+    publish("3.9", "PK archive");
     // Stored with "Еженедельно" at 18:00 on 1 March: due on 8 March; today is the 7th.
     storeOptions(1, dateTimeFromCalendar({2026, 3, 8, 0, 0, 0}));
     start();
@@ -142,20 +167,19 @@ TEST_F(UpdateAtStartTest, MenuItemOpensTheOptionsWindow) {
     EXPECT_EQ(store.ReadUpdateOptions().upOptions, 1);
 }
 
-TEST_F(UpdateAtStartTest, AForgedReleaseIsNotOpenedAndTheLogSaysWhy) {
-    keys.serveSigned(server, kVersionTextPath, HttpTestServer::Reply{200, "3.9\r\n", true, -1, 0, {}});
-    keys.serveSigned(server, kReleaseArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}},
-                     QByteArray("PK another archive"));
+TEST_F(UpdateAtStartTest, AnArchiveThatIsNotTheManifestsIsNotOpenedAndTheLogSaysWhy) {
+    publish("3.9", "PK another archive");
+    server.serve(kTestArchivePath, HttpTestServer::Reply{200, "PK archive", true, -1, 0, {}});
     storeOptions(1, dateTimeFromCalendar({2026, 3, 7, 0, 0, 0}));
     prompt.answers = {true};
     start();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !prompt.messages.empty() && !windows->updateDownloadWindow.isVisible(); }, 20000));
-    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Подпись обновления не прошла проверку: файл удален"});
+    EXPECT_EQ(prompt.messages,
+              std::vector<std::string>{"Архив обновления не совпадает с подписанными сведениями: файл удален"});
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("OrvixSatProbe3.9.zip"))));
-    const QString log = windows->mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("OrvixSatProbe.zip refused, file deleted: signature does not match key ") +
-                             QString::fromStdString(releaseKeyFingerprint(keys.pair.publicKey))))
-        << log.toStdString();
+    EXPECT_TRUE(
+        log().contains(QStringLiteral("OrvixSatProbe.zip refused, file deleted: 10 bytes, the manifest says 18")))
+        << log().toStdString();
 }

@@ -1,23 +1,18 @@
-// The bounds of one HTTP download against a loopback server: a body beyond the limit is refused
-// (announced or arriving), or cut at the limit when only its start is wanted; a server that
-// never stops ends neither in memory nor on disk; whatever fails leaves no file, partial or
-// temporary, in the target's folder.
+// The bounds of one HTTP download against a loopback server: a body beyond the limit is refused,
+// announced or arriving, and a server that never stops takes no more than the limit; a sink that
+// cannot take the bytes ends the transfer; every failure says why.
 #include "update/HttpTestServer.h"
 
 #include "update/HttpDownload.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 namespace {
 
-using Beyond = HttpDownload::Request::Beyond;
 using Outcome = HttpDownload::Outcome;
 
 QByteArray counted(qsizetype size) {
@@ -35,9 +30,8 @@ TEST(HttpDownload, BodyBoundedByItsLimit) {
     struct Case {
         const char* name;
         HttpTestServer::Reply reply;
-        Beyond mode;
         Outcome outcome;
-        QByteArray saved;  // the file's bytes on success
+        const char* failure;  // what failure() says afterwards
     };
     auto reply = [](QByteArray body, bool announce, qint64 announced = -1, qsizetype cut = -1, bool endless = false) {
         HttpTestServer::Reply r;
@@ -49,49 +43,45 @@ TEST(HttpDownload, BodyBoundedByItsLimit) {
         return r;
     };
     const Case cases[] = {
-        {"at the limit", reply(atLimit, false), Beyond::Refuse, Outcome::Done, atLimit},
-        {"beyond, without a length", reply(beyond, false), Beyond::Refuse, Outcome::TooLarge, {}},
-        {"beyond, announced", reply(beyond, true), Beyond::Refuse, Outcome::TooLarge, {}},
-        {"a gigabyte announced", reply("small", true, 1LL << 30), Beyond::Refuse, Outcome::TooLarge, {}},
-        {"without end", reply(counted(4096), false, -1, -1, true), Beyond::Refuse, Outcome::TooLarge, {}},
-        {"cut off mid-way", reply(atLimit, true, -1, 50 * 1024), Beyond::Refuse, Outcome::Failed, {}},
-        {"start of an endless body", reply(beyond, false, -1, -1, true), Beyond::KeepStart, Outcome::Done,
-         beyond.left(kLimit)},
-        {"start of a longer body", reply(beyond, true), Beyond::KeepStart, Outcome::Done, beyond.left(kLimit)},
-        {"shorter than the start", reply("short", true), Beyond::KeepStart, Outcome::Done, "short"},
+        {"at the limit", reply(atLimit, false), Outcome::Done, ""},
+        {"at the limit, announced", reply(atLimit, true), Outcome::Done, ""},
+        {"beyond, without a length", reply(beyond, false), Outcome::TooLarge, "more than 102400 bytes"},
+        {"beyond, announced", reply(beyond, true), Outcome::TooLarge, "more than 102400 bytes"},
+        {"a gigabyte announced", reply("small", true, 1LL << 30), Outcome::TooLarge, "more than 102400 bytes"},
+        {"without end", reply(counted(4096), false, -1, -1, true), Outcome::TooLarge, "more than 102400 bytes"},
+        {"cut off mid-way", reply(atLimit, true, -1, 50 * 1024), Outcome::Failed, ""},
+        {"error status", HttpTestServer::Reply{503, "busy", true, -1, 0, {}}, Outcome::Failed, "HTTP status 503"},
     };
     for (const Case& c : cases) {
-        QTemporaryDir folder;
         HttpTestServer server;
         server.serve("/file", c.reply);
         HttpProxy proxy;
         HttpDownload download(proxy);
-        const QString target = folder.filePath(QStringLiteral("file.bin"));
+        QByteArray received;
         std::optional<Outcome> outcome;
-        ASSERT_TRUE(download.start({QUrl(server.base() + "/file"), target, {}, {}, kLimit, c.mode}, {}, [&](Outcome o) {
-            outcome = o;
-        })) << c.name;
+        ASSERT_TRUE(download.start(
+            {QUrl(server.base() + "/file"), {}, {}, kLimit},
+            [&](const char* bytes, qint64 count) {
+                received.append(bytes, count);
+                return true;
+            },
+            {}, [&](Outcome o) { outcome = o; }))
+            << c.name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000)) << c.name;
         EXPECT_EQ(*outcome, c.outcome) << c.name;
-        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_LE(received.size(), kLimit) << c.name;
         if (c.outcome == Outcome::Done) {
-            EXPECT_EQ(left, QStringList{QStringLiteral("file.bin")}) << c.name;
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
-            EXPECT_TRUE(file.readAll() == c.saved) << c.name;
+            EXPECT_TRUE(received == c.reply.body) << c.name;
+            EXPECT_EQ(download.failure(), "") << c.name;
+        } else if (*c.failure) {
+            EXPECT_EQ(download.failure(), c.failure) << c.name;
         } else {
-            EXPECT_EQ(left, QStringList()) << c.name;
+            EXPECT_FALSE(download.failure().empty()) << c.name;
         }
     }
 }
 
-TEST(HttpDownload, AFailedDownloadKeepsTheEarlierFile) {
-    QTemporaryDir folder;
-    const QString target = folder.filePath(QStringLiteral("file.bin"));
-    QFile earlier(target);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+TEST(HttpDownload, ASinkThatCannotTakeTheBytesEndsTheTransfer) {
     HttpTestServer server;
     HttpTestServer::Reply reply;
     reply.body = counted(8192);
@@ -99,13 +89,18 @@ TEST(HttpDownload, AFailedDownloadKeepsTheEarlierFile) {
     server.serve("/file", reply);
     HttpProxy proxy;
     HttpDownload download(proxy);
+    int calls = 0;
     std::optional<Outcome> outcome;
-    ASSERT_TRUE(download.start({QUrl(server.base() + "/file"), target, {}, {}, 64 * 1024, Beyond::Refuse}, {},
-                               [&](Outcome o) { outcome = o; }));
+    ASSERT_TRUE(download.start(
+        {QUrl(server.base() + "/file"), {}, {}, 1 << 30},
+        [&](const char*, qint64) {
+            ++calls;
+            return false;  // as a full disk
+        },
+        {}, [&](Outcome o) { outcome = o; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
-    EXPECT_EQ(*outcome, Outcome::TooLarge);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.bin")});
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "earlier");
+    EXPECT_EQ(*outcome, Outcome::Failed);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(download.failure(), "the body could not be stored");
+    EXPECT_FALSE(download.busy());
 }

@@ -1,10 +1,18 @@
-// Release keys and detached signatures without any network: known answers from RFC 8032, every
-// changed bit refused, signatures of the wrong size or key refused, and keys in their text form.
+// Release keys and detached signatures without any network: a manifest's signature as openssl
+// checks Ed25519 (over the manifest's context and the file, never the bare file), every changed
+// bit refused, signatures of the wrong size or key refused, and keys in their text form.
 #include "update/ReleaseSignature.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sodium.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -29,67 +37,102 @@ std::vector<std::uint8_t> toVector(const std::array<std::uint8_t, kSignatureSize
 
 }  // namespace
 
-TEST(ReleaseSignature, KnownAnswersOfRfc8032) {
-    struct Case {
-        const char* publicKey;
-        const char* message;
-        const char* signature;
+namespace {
+
+// Whether openssl, as an Ed25519 implementation of its own, finds `signature` good over `message`
+// for `key`; empty when openssl cannot be run.
+std::optional<bool> opensslVerifies(const ReleaseKey& key, const QByteArray& message, const QByteArray& signature) {
+    QTemporaryDir folder;
+    // The key as a SubjectPublicKeyInfo: the fixed DER head of an Ed25519 key, then its 32 bytes.
+    const QByteArray der = QByteArray::fromHex("302a300506032b6570032100") +
+                           QByteArray(reinterpret_cast<const char*>(key.bytes.data()), ReleaseKey::kSize);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     };
-    const Case cases[] = {
-        {"d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
-         "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bb"
-         "e24655141438e7a100b"},
-        {"3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c", "72",
-         "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302"
-         "aeeb00d291612bb0c00"},
-    };
-    for (const Case& c : cases) {
-        const ReleaseKey key = keyFromHex(c.publicKey);
-        const std::vector<std::uint8_t> message = fromHex(c.message);
-        std::vector<std::uint8_t> signature = fromHex(c.signature);
-        EXPECT_EQ(checkSignature(message, signature, key), SignatureCheck::Valid) << c.message;
-        signature[10] ^= 0x20;
-        EXPECT_EQ(checkSignature(message, signature, key), SignatureCheck::Mismatch) << c.message;
-    }
+    if (!write("key.pem", "-----BEGIN PUBLIC KEY-----\n" + der.toBase64() + "\n-----END PUBLIC KEY-----\n") ||
+        !write("message", message) || !write("signature", signature))
+        return std::nullopt;
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {"pkeyutl", "-verify", "-pubin", "-inkey", folder.filePath("key.pem"), "-rawin", "-in",
+                   folder.filePath("message"), "-sigfile", folder.filePath("signature")});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return openssl.exitCode() == 0;
+}
+
+QByteArray asBytes(const std::array<std::uint8_t, kSignatureSize>& signature) {
+    return QByteArray(reinterpret_cast<const char*>(signature.data()), kSignatureSize);
+}
+
+}  // namespace
+
+TEST(ReleaseSignature, AManifestSignatureIsEd25519OverItsContextAndTheFile) {
+    const ReleaseKeyPair pair = *generateReleaseKeyPair();
+    const QByteArray manifest = "version: 3.10\n";
+    const std::vector<std::uint8_t> file(manifest.begin(), manifest.end());
+    const QByteArray signature = asBytes(*signFile(SignedKind::ReleaseManifest, file, pair.secretKey));
+    const QByteArray context = "OrvixSatProbe release manifest";
+    const std::optional<bool> withContext = opensslVerifies(pair.publicKey, context + '\0' + manifest, signature);
+    if (!withContext) GTEST_SKIP() << "openssl (Debian package openssl) cannot be run";
+    EXPECT_TRUE(*withContext);
+    // Not a bare signature over the file: no check of a bare signature takes it, and the
+    // manifest check takes no bare signature.
+    EXPECT_EQ(opensslVerifies(pair.publicKey, manifest, signature), false);
+    EXPECT_EQ(std::string(signingContext(SignedKind::ReleaseManifest)), context.toStdString());
+    QByteArray bare(kSignatureSize, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(bare.data()), nullptr, file.data(), file.size(),
+                         pair.secretKey.bytes.data());
+    ASSERT_EQ(opensslVerifies(pair.publicKey, manifest, bare), true);
+    EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, file,
+                             {reinterpret_cast<const std::uint8_t*>(bare.constData()), kSignatureSize}, pair.publicKey),
+              SignatureCheck::Mismatch);
 }
 
 TEST(ReleaseSignature, EveryChangedBitIsRefused) {
     const ReleaseKeyPair pair = *generateReleaseKeyPair();
     std::vector<std::uint8_t> file(97);
     for (std::size_t n = 0; n < file.size(); ++n) file[n] = static_cast<std::uint8_t>(n * 31 + 7);
-    const std::vector<std::uint8_t> signature = toVector(*signFile(file, pair.secretKey));
-    ASSERT_EQ(checkSignature(file, signature, pair.publicKey), SignatureCheck::Valid);
+    const std::vector<std::uint8_t> signature = toVector(*signFile(SignedKind::ReleaseManifest, file, pair.secretKey));
+    ASSERT_EQ(checkSignature(SignedKind::ReleaseManifest, file, signature, pair.publicKey), SignatureCheck::Valid);
     for (std::size_t byte = 0; byte < file.size(); ++byte) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> changed = file;
             changed[byte] ^= static_cast<std::uint8_t>(1 << bit);
-            EXPECT_EQ(checkSignature(changed, signature, pair.publicKey), SignatureCheck::Mismatch)
+            EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, changed, signature, pair.publicKey),
+                      SignatureCheck::Mismatch)
                 << byte << ":" << bit;
         }
     }
     // One byte more or less.
     std::vector<std::uint8_t> longer = file;
     longer.push_back(0);
-    EXPECT_EQ(checkSignature(longer, signature, pair.publicKey), SignatureCheck::Mismatch);
-    EXPECT_EQ(checkSignature(std::span(file).first(file.size() - 1), signature, pair.publicKey),
-              SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, longer, signature, pair.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(
+        checkSignature(SignedKind::ReleaseManifest, std::span(file).first(file.size() - 1), signature, pair.publicKey),
+        SignatureCheck::Mismatch);
 }
 
 TEST(ReleaseSignature, SignaturesOfTheWrongSizeOrKeyAreRefused) {
     const ReleaseKeyPair pair = *generateReleaseKeyPair();
     const ReleaseKeyPair other = *generateReleaseKeyPair();
     const std::vector<std::uint8_t> file = {'P', 'K', 3, 4};
-    const std::vector<std::uint8_t> signature = toVector(*signFile(file, pair.secretKey));
-    EXPECT_EQ(checkSignature(file, toVector(*signFile(file, other.secretKey)), pair.publicKey),
+    const std::vector<std::uint8_t> signature = toVector(*signFile(SignedKind::ReleaseManifest, file, pair.secretKey));
+    EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, file,
+                             toVector(*signFile(SignedKind::ReleaseManifest, file, other.secretKey)), pair.publicKey),
               SignatureCheck::Mismatch);
-    EXPECT_EQ(checkSignature(file, signature, other.publicKey), SignatureCheck::Mismatch);
+    EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, file, signature, other.publicKey), SignatureCheck::Mismatch);
     for (const std::size_t size : {std::size_t{0}, std::size_t{63}, std::size_t{65}, std::size_t{128}}) {
         std::vector<std::uint8_t> resized = signature;
         resized.resize(size);
-        EXPECT_EQ(checkSignature(file, resized, pair.publicKey), SignatureCheck::Malformed) << size;
+        EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, file, resized, pair.publicKey), SignatureCheck::Malformed)
+            << size;
     }
     // An empty file can be signed too.
-    EXPECT_EQ(checkSignature({}, toVector(*signFile({}, pair.secretKey)), pair.publicKey), SignatureCheck::Valid);
+    EXPECT_EQ(checkSignature(SignedKind::ReleaseManifest, {},
+                             toVector(*signFile(SignedKind::ReleaseManifest, {}, pair.secretKey)), pair.publicKey),
+              SignatureCheck::Valid);
     EXPECT_EQ(signatureProblem(SignatureCheck::Mismatch, pair.publicKey),
               "signature does not match key " + releaseKeyFingerprint(pair.publicKey));
     EXPECT_EQ(signatureProblem(SignatureCheck::Valid, pair.publicKey), "");

@@ -94,7 +94,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     comma.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(comma);
 
-    updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders));
+    updateCheck_ = std::make_unique<UpdateCheck>(http_, prompt_, std::move(updateFolders), store_, clock_);
     updateCheck_->setLog([this](std::string_view line) { controls_->appendLog(line); });
     CasterSettingsControls fields(*controls_);
     const CasterSettingsLoad stored =

@@ -1,8 +1,9 @@
 #include "app/UpdateOptionsWindow.h"
 
+#include "app/UpdateDownloadWindow.h"
 #include "update/ReleaseKey.h"
 #include "update/UpdateSchedule.h"
-#include "app/UpdateDownloadWindow.h"
+#include "update/UpdateServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,10 @@ UpdateOptionsWindow::UpdateOptionsWindow(const SettingsStore& store, Clock& cloc
     UpServerEdit = new QLineEdit(this);
     UpServerEdit->setObjectName(QStringLiteral("UpServerEdit"));
     serverLabel->setBuddy(UpServerEdit);
+    UpServerWarningLabel = new QLabel(QString::fromUtf8(kUnprotectedServerText), this);
+    UpServerWarningLabel->setObjectName(QStringLiteral("UpServerWarningLabel"));
+    UpServerWarningLabel->setWordWrap(true);
+    UpServerWarningLabel->setVisible(false);
     auto* keyLabel = new QLabel(QStringLiteral("Ключ подписи обновлений (пусто: встроенный):"), this);
     ReleaseKeyEdit = new QLineEdit(this);
     ReleaseKeyEdit->setObjectName(QStringLiteral("ReleaseKeyEdit"));
@@ -45,6 +50,7 @@ UpdateOptionsWindow::UpdateOptionsWindow(const SettingsStore& store, Clock& cloc
 
     // A programmatic change of the check box runs its handler too.
     connect(AutoUpdateCheckBox, &QCheckBox::toggled, this, &UpdateOptionsWindow::applyAutoUpdateChoice);
+    connect(UpServerEdit, &QLineEdit::textChanged, this, &UpdateOptionsWindow::showServerProtection);
     connect(ReleaseKeyEdit, &QLineEdit::textChanged, this, &UpdateOptionsWindow::showKeyFingerprint);
     connect(Button1, &QPushButton::clicked, this, &UpdateOptionsWindow::closeOptions);
     connect(Button2, &QPushButton::clicked, this, &UpdateOptionsWindow::checkForUpdateNow);
@@ -54,6 +60,7 @@ UpdateOptionsWindow::UpdateOptionsWindow(const SettingsStore& store, Clock& cloc
     layout->addWidget(UpdateTimeComboBox);
     layout->addWidget(serverLabel);
     layout->addWidget(UpServerEdit);
+    layout->addWidget(UpServerWarningLabel);
     layout->addWidget(keyLabel);
     layout->addWidget(ReleaseKeyEdit);
     layout->addWidget(ReleaseKeyFingerprintLabel);
@@ -74,6 +81,7 @@ void UpdateOptionsWindow::loadOptions() {
     if (stored.upKey) ReleaseKeyEdit->setText(*stored.upKey);
     applyAutoUpdateChoice();
     showKeyFingerprint();
+    showServerProtection();
 }
 
 void UpdateOptionsWindow::applyAutoUpdateChoice() { UpdateTimeComboBox->setEnabled(AutoUpdateCheckBox->isChecked()); }
@@ -88,6 +96,12 @@ void UpdateOptionsWindow::showKeyFingerprint() {
     else if (key)
         shown = QStringLiteral("Отпечаток ключа: %1").arg(QString::fromStdString(releaseKeyFingerprint(*key)));
     ReleaseKeyFingerprintLabel->setText(shown);
+}
+
+void UpdateOptionsWindow::showServerProtection() {
+    // setVisible(true) on a child of a hidden window would show nothing yet: the hidden flag is
+    // what the window shows when it comes up.
+    UpServerWarningLabel->setHidden(!updateServerUnprotected(UpServerEdit->text()));
 }
 
 void UpdateOptionsWindow::closeOptions() { close(); }

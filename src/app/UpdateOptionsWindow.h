@@ -1,6 +1,7 @@
 // UpdateOptionsWindow: the window that sets whether and how often the bench checks for a newer
-// release, at which update server and with which release key (an organisation's own, shown by
-// its fingerprint, or the built-in one), stores that when it closes, and checks on demand.
+// release, at which update server (an address typed with "http://" is said to be unprotected)
+// and with which release key (an organisation's own, shown by its fingerprint, or the built-in
+// one), stores that when it closes, and checks on demand.
 #pragma once
 
 #include "platform/Clock.h"
@@ -18,6 +19,9 @@ class UpdateDownloadWindow;
 class UpdateOptionsWindow : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kUnprotectedServerText =
+        "Связь с сервером обновлений по http не защищена: используйте https";
+
     UpdateOptionsWindow(const SettingsStore& store, Clock& clock, UpdateCheck& check,
                         UpdateDownloadWindow& updateDownloadWindow, QWidget* parent = nullptr);
 
@@ -25,6 +29,8 @@ public:
     void applyAutoUpdateChoice();
     // Shows the fingerprint of the key the key field names, or that it names none.
     void showKeyFingerprint();
+    // Says, while the server's address is an http one, that the link is not protected.
+    void showServerProtection();
     void closeOptions();
     void checkForUpdateNow();
     void storeOptions();
@@ -40,6 +46,7 @@ private:
     QCheckBox* AutoUpdateCheckBox;
     QComboBox* UpdateTimeComboBox;
     QLineEdit* UpServerEdit;
+    QLabel* UpServerWarningLabel;
     QLineEdit* ReleaseKeyEdit;
     QLabel* ReleaseKeyFingerprintLabel;
 };

@@ -283,6 +283,8 @@ UpdateOptions SettingsStore::readUpdateOptions() const {
     }
     if (key->contains(QStringLiteral("UpServer"))) options.upServer = key->value(QStringLiteral("UpServer")).toString();
     if (key->contains(QStringLiteral("UpKey"))) options.upKey = key->value(QStringLiteral("UpKey")).toString();
+    if (key->contains(QStringLiteral("UpAccepted")))
+        options.upAccepted = key->value(QStringLiteral("UpAccepted")).toString();
     return options;
 }
 
@@ -298,6 +300,7 @@ bool SettingsStore::writeUpdateOptions(const UpdateOptions& options) const {
     }
     if (options.upServer) key->setValue(QStringLiteral("UpServer"), *options.upServer);
     if (options.upKey) key->setValue(QStringLiteral("UpKey"), *options.upKey);
+    if (options.upAccepted) key->setValue(QStringLiteral("UpAccepted"), *options.upAccepted);
     return closeAfterWriting(*key, write);
 }
 

@@ -29,6 +29,9 @@ struct UpdateOptions {
     std::optional<QString> upServer;  // "UpServer": the update server's base address
     std::optional<QString> upKey;     // "UpKey": the public key update files are signed with, in
                                       // base64; empty for the bench's built-in key
+    // "UpAccepted": the newest release version a believed manifest offered; a manifest of an
+    // older one is refused as replayed.
+    std::optional<QString> upAccepted;
 };
 
 // What loading the caster fields found.

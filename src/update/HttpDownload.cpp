@@ -1,9 +1,8 @@
 #include "update/HttpDownload.h"
 
+#include "platform/PeerText.h"
 #include "update/RedirectRule.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -23,22 +22,21 @@ HttpDownload::~HttpDownload() {
     }
 }
 
-bool HttpDownload::start(const Request& request, Progress progress, Done done) {
+bool HttpDownload::start(const Request& request, Sink sink, Progress progress, Done done) {
     if (running_) return false;
     running_ = true;
+    sink_ = std::move(sink);
     progress_ = std::move(progress);
     done_ = std::move(done);
     received_ = 0;
     limit_ = request.limit;
-    beyond_ = request.beyond;
     stopped_.reset();
     current_ = request.url;
     redirects_ = 0;
-    redirectRefusal_.clear();
+    failure_.clear();
 
-    QDir().mkpath(QFileInfo(request.file).absolutePath());
-    file_ = std::make_unique<QSaveFile>(request.file);
-    if (!request.url.isValid() || !file_->open(QIODevice::WriteOnly)) {
+    if (!request.url.isValid()) {
+        failure_ = "no valid address";
         QTimer::singleShot(0, this, [this] { finish(Outcome::Failed); });
         return true;
     }
@@ -108,7 +106,7 @@ bool HttpDownload::followRedirect(const QUrl& target) {
         const auto shown = [](const QUrl& url) {
             return url.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toStdString();
         };
-        redirectRefusal_ = "redirect from " + shown(current_) + " to " + shown(target) + " refused: " + *refusal;
+        failure_ = "redirect from " + shown(current_) + " to " + shown(target) + " refused: " + *refusal;
         return false;
     }
     current_ = target;
@@ -118,21 +116,20 @@ bool HttpDownload::followRedirect(const QUrl& target) {
 
 void HttpDownload::refuseAnnouncedLength() {
     const std::optional<qint64> total = announcedLength();
-    if (statusOk() && !stopped_ && beyond_ == Request::Beyond::Refuse && total && *total > limit_)
-        stop(Outcome::TooLarge);
+    if (statusOk() && !stopped_ && total && *total > limit_) stop(Outcome::TooLarge);
 }
 
 void HttpDownload::receive() {
     const QByteArray bytes = reply_->readAll();  // at most the read buffer's size
     // An error page is not the file asked for.
     if (!statusOk() || stopped_) return;
-    const qint64 room = limit_ - received_;
-    if (bytes.size() > room && beyond_ == Request::Beyond::Refuse) return stop(Outcome::TooLarge);
-    const qint64 taken = std::min<qint64>(bytes.size(), room);
-    if (file_->write(bytes.constData(), taken) != taken) return stop(Outcome::Failed);
-    received_ += taken;
+    if (bytes.size() > limit_ - received_) return stop(Outcome::TooLarge);
+    if (!sink_(bytes.constData(), bytes.size())) {
+        failure_ = "the body could not be stored";
+        return stop(Outcome::Failed);
+    }
+    received_ += bytes.size();
     if (progress_) progress_(received_, announcedLength());
-    if (received_ >= limit_ && beyond_ == Request::Beyond::KeepStart) stop(Outcome::Done);
 }
 
 void HttpDownload::complete() {
@@ -140,10 +137,17 @@ void HttpDownload::complete() {
     const std::optional<qint64> total = announcedLength();
     const std::optional<QUrl> redirect = stopped_ ? std::nullopt : redirectTarget();
     Outcome outcome = Outcome::Failed;
-    if (stopped_)
+    if (stopped_) {
         outcome = *stopped_;
-    else if (reply_->error() == QNetworkReply::NoError && statusOk() && (!total || *total == received_))
+    } else if (reply_->error() == QNetworkReply::NoError && statusOk() && (!total || *total == received_)) {
         outcome = Outcome::Done;
+    } else if (!redirect) {
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        failure_ = status != 0 && !statusOk()                  ? "HTTP status " + std::to_string(status)
+                   : reply_->error() != QNetworkReply::NoError ? printableText(reply_->errorString().toStdString())
+                                                               : "the body ended after " + std::to_string(received_) +
+                                                                     " of " + std::to_string(*total) + " bytes";
+    }
     // Nothing the reply still has queued reaches this transfer, nor the next one.
     reply_->disconnect(this);
     reply_->deleteLater();
@@ -153,9 +157,8 @@ void HttpDownload::complete() {
 }
 
 void HttpDownload::finish(Outcome outcome) {
-    // An uncommitted file is discarded with its temporary copy; an earlier file stays as it was.
-    if (outcome == Outcome::Done && !file_->commit()) outcome = Outcome::Failed;
-    file_.reset();
+    if (outcome == Outcome::TooLarge) failure_ = "more than " + std::to_string(limit_) + " bytes";
+    sink_ = nullptr;
     running_ = false;
     progress_ = nullptr;
     const Done done = std::move(done_);

@@ -5,19 +5,40 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <vector>
 
 static_assert(kSignatureSize == crypto_sign_BYTES);
 static_assert(ReleaseKey::kSize == crypto_sign_PUBLICKEYBYTES);
 static_assert(ReleaseSecretKey::kSize == crypto_sign_SECRETKEYBYTES);
 
-SignatureCheck checkSignature(std::span<const std::uint8_t> file, std::span<const std::uint8_t> signature,
-                              const ReleaseKey& key) {
+namespace {
+
+// The message a signature of `kind` covers: the kind's context, a NUL byte, the file. The NUL
+// ends every context, so no context can be read as the start of another.
+std::vector<std::uint8_t> signedMessage(SignedKind kind, std::span<const std::uint8_t> file) {
+    const std::string_view context = signingContext(kind);
+    std::vector<std::uint8_t> message(context.begin(), context.end());
+    message.push_back(0);
+    message.insert(message.end(), file.begin(), file.end());
+    return message;
+}
+
+}  // namespace
+
+std::string_view signingContext(SignedKind kind) {
+    switch (kind) {
+        case SignedKind::ReleaseManifest:
+            return "OrvixSatProbe release manifest";
+    }
+    return {};
+}
+
+SignatureCheck checkSignature(SignedKind kind, std::span<const std::uint8_t> file,
+                              std::span<const std::uint8_t> signature, const ReleaseKey& key) {
     if (signature.size() != kSignatureSize) return SignatureCheck::Malformed;
     if (!sodiumReady()) return SignatureCheck::Mismatch;
-    // libsodium takes no null buffer, and an empty span may have none.
-    static constexpr std::uint8_t kNothing = 0;
-    const std::uint8_t* bytes = file.empty() ? &kNothing : file.data();
-    return crypto_sign_verify_detached(signature.data(), bytes, file.size(), key.bytes.data()) == 0
+    const std::vector<std::uint8_t> message = signedMessage(kind, file);
+    return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), key.bytes.data()) == 0
                ? SignatureCheck::Valid
                : SignatureCheck::Mismatch;
 }
@@ -26,8 +47,6 @@ std::string signatureProblem(SignatureCheck check, const ReleaseKey& key) {
     switch (check) {
         case SignatureCheck::Valid:
             return {};
-        case SignatureCheck::Missing:
-            return "signature missing";
         case SignatureCheck::Malformed:
             return "signature malformed (a signature is 64 bytes)";
         case SignatureCheck::Mismatch:
@@ -65,12 +84,11 @@ std::optional<ReleaseKeyPair> generateReleaseKeyPair() {
     return pair;
 }
 
-std::optional<std::array<std::uint8_t, kSignatureSize>> signFile(std::span<const std::uint8_t> file,
+std::optional<std::array<std::uint8_t, kSignatureSize>> signFile(SignedKind kind, std::span<const std::uint8_t> file,
                                                                  const ReleaseSecretKey& key) {
     if (!sodiumReady()) return std::nullopt;
-    static constexpr std::uint8_t kNothing = 0;
-    const std::uint8_t* bytes = file.empty() ? &kNothing : file.data();
+    const std::vector<std::uint8_t> message = signedMessage(kind, file);
     std::array<std::uint8_t, kSignatureSize> signature{};
-    crypto_sign_detached(signature.data(), nullptr, bytes, file.size(), key.bytes.data());
+    crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), key.bytes.data());
     return signature;
 }

@@ -24,8 +24,4 @@ bool UpdateFolders::programFolderWritable() const {
     return !programFolder_.isEmpty() && folder.isDir() && folder.isWritable();
 }
 
-QString UpdateFolders::versionFile() const {
-    return (programFolderWritable() ? programFolder_ : dataFolder_) + QStringLiteral("/config.ini");
-}
-
 QString UpdateFolders::archiveFolder() const { return programFolderWritable() ? programFolder_ : downloadFolder_; }

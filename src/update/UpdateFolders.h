@@ -1,7 +1,6 @@
-// Where the update files go: the version file "config.ini" and the release archive are kept in
-// the program's folder when the program may write there; an installed program's folder
-// (/usr/bin) is not writable, so then the version file goes to the user's data folder and the
-// archive to the user's download folder.
+// Where a downloaded release goes: into the program's folder when the program may write there;
+// an installed program's folder (/usr/bin) is not writable, so then into the user's download
+// folder. The user's data folder of the bench is named here too.
 #pragma once
 
 #include <QString>
@@ -12,8 +11,6 @@ public:
     // The folders of this program and user.
     static UpdateFolders ForThisProgram();
 
-    // The version file's full path.
-    QString versionFile() const;
     // The folder the archive is saved in.
     QString archiveFolder() const;
     // The user's data folder of the bench, which also keeps the history of TTFF series.

@@ -1,6 +1,6 @@
 // A loopback HTTP/1.1 server for the update tests: serves one scripted reply per path, each
-// with its status, body and headers, optionally late, without a length, with a false length,
-// cut short or without end, and records every request head it was sent. Runs on the test's
+// with its status, body and headers, optionally late, held back part-way, without a length, with
+// a false length, cut short or without end, and records every request head it was sent. Runs on the test's
 // own event loop.
 #pragma once
 
@@ -25,6 +25,8 @@ public:
         QByteArray location;         // a "Location" header, for redirects
         qint64 announced = -1;       // a "Content-Length" of this instead of the body's length
         bool endless = false;        // the body again and again, as fast as it is taken, never closing
+        qsizetype holdAfter = -1;    // send this many body bytes, then the rest after holdMs
+        int holdMs = 0;
     };
 
     HttpTestServer() {
@@ -82,7 +84,18 @@ private:
             out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!reply.location.isEmpty()) out += "Location: " + reply.location + "\r\n";
         out += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-        out += reply.cutAfter < 0 ? reply.body : reply.body.left(reply.cutAfter);
+        const QByteArray body = reply.cutAfter < 0 ? reply.body : reply.body.left(reply.cutAfter);
+        if (reply.holdAfter >= 0) {
+            socket.write(out + body.left(reply.holdAfter));
+            QPointer<QTcpSocket> target(&socket);
+            QTimer::singleShot(reply.holdMs, &socket, [target, rest = body.mid(reply.holdAfter)] {
+                if (!target) return;
+                target->write(rest);
+                target->disconnectFromHost();
+            });
+            return;
+        }
+        out += body;
         socket.write(out);
         if (reply.endless) {
             // Another copy whenever what is queued runs low, until the client goes away.

@@ -1,14 +1,18 @@
-// An update check on a temporary program folder, a recording prompt and a loopback update
-// server that offers the given version text, signed with a key pair made for the test (the
-// project's own secret key is never needed). The check's log lines are kept.
+// An update check on a temporary program folder, a settings store of its own, a manual clock, a
+// recording prompt and a loopback update server that publishes signed release manifests made
+// with a key pair of the test's own (the project's secret key is never needed). The check's log
+// lines are kept.
 #pragma once
 
+#include "support/ManualClock.h"
 #include "support/RecordingPrompt.h"
 #include "update/HttpTestServer.h"
+#include "update/ReleaseManifest.h"
 #include "update/ReleaseSignature.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,27 +21,43 @@
 #include <string>
 #include <vector>
 
+// Where the published archive sits on the test's server.
+inline constexpr char kTestArchivePath[] = "/downloads/RIREV/OrvixSatProbe.zip";
+
 // A release key pair of the test's own, standing in for the project's.
 struct TestReleaseKeys {
     ReleaseKeyPair pair = *generateReleaseKeyPair();
 
     QString publicText() const { return QString::fromStdString(releaseKeyText(pair.publicKey)); }
+    // The signature over `bytes` as a release manifest.
     QByteArray signature(const QByteArray& bytes) const {
         const auto made = *signFile(
+            SignedKind::ReleaseManifest,
             {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
             pair.secretKey);
         return QByteArray(reinterpret_cast<const char*>(made.data()), static_cast<qsizetype>(made.size()));
     }
-    // Serves `reply` at `path` and, at "<path>.sig", the signature over its body (or over
+    // Serves `text` as the manifest and, beside it, its signature (or the signature over
     // `signedBytes` when given).
-    void serveSigned(HttpTestServer& server, const QByteArray& path, const HttpTestServer::Reply& reply,
-                     const std::optional<QByteArray>& signedBytes = std::nullopt) const {
-        server.serve(path, reply);
+    void serveManifest(HttpTestServer& server, const QByteArray& text, int delayMs = 0,
+                       const std::optional<QByteArray>& signedBytes = std::nullopt) const {
+        HttpTestServer::Reply reply;
+        reply.body = text;
+        reply.delayMs = delayMs;
+        server.serve(kVersionTextPath, reply);
         HttpTestServer::Reply sig;
-        sig.body = signature(signedBytes.value_or(reply.body));
-        server.serve(path + kSignatureSuffix, sig);
+        sig.body = signature(signedBytes.value_or(text));
+        server.serve(QByteArray(kVersionTextPath) + kSignatureSuffix, sig);
     }
 };
+
+inline QByteArray manifestText(const ReleaseManifest& manifest) {
+    return QByteArray::fromStdString(formatReleaseManifest(manifest));
+}
+
+inline std::chrono::sys_seconds utcSeconds(int year, unsigned month, unsigned day, int hour = 0) {
+    return std::chrono::floor<std::chrono::seconds>(ManualClock::at(year, month, day, hour));
+}
 
 struct UpdateBench {
     QTemporaryDir folder;
@@ -45,8 +65,11 @@ struct UpdateBench {
     RecordingPrompt prompt;
     HttpTestServer server;
     TestReleaseKeys keys;
+    ManualClock clock{ManualClock::at(2026, 3, 7, 12)};
+    SettingsStore store{folder.filePath(QStringLiteral("settings/settings.ini")),
+                        folder.filePath(QStringLiteral("settings/password.key")).toStdString()};
     std::vector<std::string> log;
-    UpdateCheck check{proxy, prompt, folders()};
+    UpdateCheck check{proxy, prompt, folders(), store, clock};
 
     UpdateBench() {
         check.setLog([this](std::string_view line) { log.emplace_back(line); });
@@ -58,15 +81,23 @@ struct UpdateBench {
                              folder.filePath(QStringLiteral("downloads")));
     }
 
-    void offer(const QByteArray& versionText, int delayMs = 0) {
-        HttpTestServer::Reply reply;
-        reply.body = versionText;
-        reply.delayMs = delayMs;
-        keys.serveSigned(server, kVersionTextPath, reply);
+    // A manifest for `archive` offering `version`, made the day before the clock's date and
+    // valid for 90 days.
+    ReleaseManifest manifestFor(const char* version, const QByteArray& archive) const {
+        ReleaseManifest manifest;
+        manifest.version = *parseReleaseVersion(version);
+        manifest.archive = "OrvixSatProbe.zip";
+        manifest.size = static_cast<std::uint64_t>(archive.size());
+        manifest.sha256 = Sha256::of(
+            {reinterpret_cast<const std::uint8_t*>(archive.constData()), static_cast<std::size_t>(archive.size())});
+        manifest.made = utcSeconds(2026, 3, 6);
+        manifest.validUntil = manifest.made + std::chrono::days(90);
+        return manifest;
     }
-    // Serves `reply` at `path` with its signature.
-    void serveSigned(const QByteArray& path, const HttpTestServer::Reply& reply) {
-        keys.serveSigned(server, path, reply);
+    // Publishes `version` with `archive`: the signed manifest and the archive it names.
+    void offer(const char* version, const QByteArray& archive = "PK archive", int delayMs = 0) {
+        keys.serveManifest(server, manifestText(manifestFor(version, archive)), delayMs);
+        server.serve(kTestArchivePath, HttpTestServer::Reply{200, archive, true, -1, 0, {}});
     }
 
     // Options that make the start-up check due at `now` or later, on this server with the test's key.
@@ -84,11 +115,16 @@ struct UpdateBench {
     bool waitForCheck() {
         return QTest::qWaitFor([&] { return !check.busy(); }, 10000);
     }
+    // Fetches the manifest and waits for the outcome.
+    std::optional<UpdateCheck::Fetch> fetch(const QString& base) {
+        std::optional<UpdateCheck::Fetch> outcome;
+        if (!check.FetchManifest(base, [&](UpdateCheck::Fetch fetched) { outcome = fetched; })) return std::nullopt;
+        return QTest::qWaitFor([&] { return outcome.has_value(); }, 10000) ? outcome : std::nullopt;
+    }
 
-    QString versionFile() const { return folder.filePath(QStringLiteral("config.ini")); }
-    QByteArray versionFileText() const {
-        QFile file(versionFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // The files in the program folder, hidden ones included.
+    QStringList programFolderFiles() const {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     // Whether a log line holds `text`.
     bool logged(std::string_view text) const {
