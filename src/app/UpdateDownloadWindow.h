@@ -1,5 +1,6 @@
 // UpdateDownloadWindow: the window that downloads an accepted release, showing its progress, and closes
-// with "Завершить". Every showing starts the download named by the version file.
+// with "Завершить". Every showing starts the download of the archive the believed release manifest
+// names.
 #pragma once
 
 #include "update/ReleaseDownload.h"
