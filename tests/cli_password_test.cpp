@@ -46,7 +46,33 @@ void makeCooked(int slave) {
     settings.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
     settings.c_iflag |= ICRNL;
     settings.c_oflag |= OPOST | ONLCR;
+    // A raw pair has no control characters: Ctrl-C, Ctrl-D, backspace and Ctrl-U as usual.
+    settings.c_cc[VINTR] = 0x03;
+    settings.c_cc[VEOF] = 0x04;
+    settings.c_cc[VERASE] = 0x7F;
+    settings.c_cc[VKILL] = 0x15;
+    settings.c_cc[VMIN] = 1;
     ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
+}
+
+// Starts satprobe in a session of its own whose controlling terminal is `terminal`, as a login
+// shell's commands run.
+void startOnTerminal(QProcess& satprobe, const PtyPair& terminal, const QStringList& arguments,
+                     const QProcessEnvironment& environment) {
+    satprobe.setProcessEnvironment(environment);
+    const std::string device = terminal.path();
+    satprobe.setChildProcessModifier([device] {
+        ::setsid();
+        const int fd = ::open(device.c_str(), O_RDWR);
+        if (fd >= 0) ::ioctl(fd, TIOCSCTTY, 0);
+    });
+    satprobe.start(QStringLiteral(SATPROBE_PROGRAM), arguments);
+    ASSERT_TRUE(satprobe.waitForStarted(30000));
+}
+
+bool terminalEchoes(const PtyPair& terminal) {
+    termios settings{};
+    return tcgetattr(terminal.slave(), &settings) == 0 && (settings.c_lflag & ECHO) != 0;
 }
 
 TEST(SatprobePassword, IsAskedOnTheTerminalWithoutEcho) {
@@ -60,22 +86,15 @@ TEST(SatprobePassword, IsAskedOnTheTerminalWithoutEcho) {
     const QString out = folder.filePath(QStringLiteral("x.rtcm3"));
 
     QProcess satprobe;
-    satprobe.setProcessEnvironment(withoutPassword(home));
-    // A session of its own whose controlling terminal is the pseudo-terminal, as a login shell's.
-    const std::string device = terminal.path();
-    satprobe.setChildProcessModifier([device] {
-        ::setsid();
-        const int fd = ::open(device.c_str(), O_RDWR);
-        if (fd >= 0) ::ioctl(fd, TIOCSCTTY, 0);
-    });
-    satprobe.start(QStringLiteral(SATPROBE_PROGRAM),
-                   {QStringLiteral("record"), QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port()),
-                    QStringLiteral("--out"), out});
-    ASSERT_TRUE(satprobe.waitForStarted(30000));
+    startOnTerminal(satprobe, terminal,
+                    {QStringLiteral("record"), QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port()),
+                     QStringLiteral("--out"), out},
+                    withoutPassword(home));
 
     const std::string prompt = "Password for user@127.0.0.1:" + std::to_string(caster.port()) + "/MNT: ";
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(screen.bytes()).find(prompt) != std::string::npos; }, 30000))
         << textOf(screen.bytes());
+    EXPECT_FALSE(terminalEchoes(terminal));
     const std::string typed = "s3cret\n";
     ASSERT_EQ(::write(terminal.master(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
 
@@ -83,9 +102,7 @@ TEST(SatprobePassword, IsAskedOnTheTerminalWithoutEcho) {
     EXPECT_TRUE(caster.received(0).contains("Authorization: Basic " + QByteArray("user:s3cret").toBase64() + "\r\n"))
         << caster.received(0).toStdString();
     // The terminal echoes again once the password is read.
-    termios settings{};
-    ASSERT_EQ(tcgetattr(terminal.slave(), &settings), 0);
-    EXPECT_TRUE(settings.c_lflag & ECHO);
+    EXPECT_TRUE(terminalEchoes(terminal));
     caster.send("ICY 200 OK\r\n" + kData);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 30000));
     satprobe.terminate();
@@ -94,6 +111,31 @@ TEST(SatprobePassword, IsAskedOnTheTerminalWithoutEcho) {
     EXPECT_EQ(satprobe.exitCode(), 0) << satprobe.readAllStandardError().toStdString();
     // Nothing of the password reached the screen.
     EXPECT_EQ(textOf(screen.bytes()).find("s3cret"), std::string::npos) << textOf(screen.bytes());
+}
+
+// Ctrl-C at the prompt ends the run as it ends any command, and the terminal echoes again.
+TEST(SatprobePassword, AnInterruptAtThePromptLeavesTheTerminalEchoing) {
+    IsolatedHome home;
+    PtyPair terminal;
+    ASSERT_TRUE(terminal.ok());
+    makeCooked(terminal.slave());
+    PtyCollector screen(terminal.master());
+    ScriptedCaster caster;
+    QProcess satprobe;
+    startOnTerminal(satprobe, terminal,
+                    {QStringLiteral("monitor"), QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port())},
+                    withoutPassword(home));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return textOf(screen.bytes()).find("Password for ") != std::string::npos; }, 30000));
+    ASSERT_FALSE(terminalEchoes(terminal));
+    termios settings{};
+    ASSERT_EQ(tcgetattr(terminal.slave(), &settings), 0);
+    const char interrupt = static_cast<char>(settings.c_cc[VINTR]);
+    ASSERT_EQ(::write(terminal.master(), &interrupt, 1), 1);
+    ASSERT_TRUE(satprobe.waitForFinished(30000));
+    EXPECT_EQ(satprobe.exitStatus(), QProcess::CrashExit) << "ended by its SIGINT";
+    EXPECT_TRUE(terminalEchoes(terminal));
+    EXPECT_EQ(caster.connectionCount(), 0);
 }
 
 // With neither a password nor a terminal, each command that reaches a caster says what to do,
