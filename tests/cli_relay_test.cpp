@@ -1,7 +1,8 @@
 // `satprobe relay` between a caster on loopback and a receiver on a pseudo-terminal: every stream
 // byte reaches the receiver once and in order, plain or (--binr) as the bodies of checked BINR
-// frames, and a run interrupted while bytes are still on their way sends them before it ends. A
-// port that does not exist ends the run with status 2 and one line.
+// frames, across a connection the caster drops, and a run interrupted while bytes are still on
+// their way sends them before it ends. A port that does not exist ends the run with status 2 and
+// one line.
 #include "cli/Satprobe.h"
 #include "support/CheckedFrames.h"
 #include "support/PtyCollector.h"
@@ -118,6 +119,33 @@ TEST(SatprobeRelay, AnInterruptedRunSendsWhatItReceivedBeforeItEnds) {
     const std::vector<std::uint8_t> got = receiver.bytes();
     ASSERT_EQ(got.size(), received);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), stream.begin()));
+}
+
+// The caster drops the connection halfway: the run connects again, the stream goes on behind the
+// first half, the receiver gets every byte once and the summary counts both connections.
+TEST(SatprobeRelay, TheStreamGoesOnAcrossADroppedConnection) {
+    const std::vector<std::uint8_t> stream = streamStart();
+    const std::size_t half = kStreamBytes / 2;
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    PtyCollector receiver(pty.master());
+    ScriptedCaster caster;
+    SatprobeProcess relay(relayArguments(caster, pty));
+    serveOnceAsked(caster, std::vector<std::uint8_t>(stream.begin(), stream.begin() + half));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.size() >= half; }, 30000)) << receiver.size();
+
+    caster.closeLatest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() > 1 && caster.received(1).endsWith("\r\n\r\n"); },
+                                60000));
+    caster.send("ICY 200 OK\r\n");
+    caster.send(asBytes(stream).mid(static_cast<qsizetype>(half)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.size() >= stream.size(); }, 30000)) << receiver.size();
+    const SatprobeRun run = relay.stop();
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    QTest::qWait(200);
+    EXPECT_TRUE(receiver.bytes() == stream) << receiver.size() << " bytes on the line";
+    EXPECT_NE(run.out.find("Relayed 30000 of 30000 bytes"), std::string::npos) << run.out;
 }
 
 TEST(SatprobeRelay, APortThatDoesNotExistEndsTheRunWithOneLine) {

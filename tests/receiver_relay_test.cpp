@@ -472,23 +472,4 @@ TEST_F(RelayCaptureTest, ASentFileAtItsBoundMakesWayForAFreshOne) {
     EXPECT_TRUE(line == joined({&first, &second, &third})) << line.size() << " bytes on the line";
 }
 
-// A new connection, as the caster session makes one (its name search reset, then the connect
-// hooks): the bytes that came after the last tick are still sent, and the new ones follow them.
-TEST_F(RelayCaptureTest, ANewConnectionGoesOnInTheSameFile) {
-    const Bytes first = randomBytes(500, 50);
-    const Bytes afterTheTick = randomBytes(200, 51);
-    const Bytes later = randomBytes(200, 52);  // the file stays below the bound
-    Capture(kRoutes[1], first);
-    TickAndCollect();
-    Capture(kRoutes[1], afterTheTick);
-
-    captures.CaptureNameSearchDone = false;
-    capture.afterConnect();
-    Capture(kRoutes[1], later);
-    TickAndCollect();
-    EXPECT_EQ(filesInFolder(), 1);
-    EXPECT_EQ(capture.relayed(), 900u);
-    EXPECT_TRUE(line == joined({&first, &afterTheTick, &later})) << line.size() << " bytes on the line";
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/CliReceiver.h"
 #include "cli/CliRelayView.h"
 #include "receiver/CorrectionRelay.h"
+#include "receiver/RelayCapture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,10 @@ namespace {
 
 // How long the end of a run waits for the port to take what the relay queued.
 constexpr int kDrainWaitMs = 10000;
+// The capture file is started afresh once it holds this much and all of it has been sent: a few
+// MiB are hours of an RTK stream, so files come and go rarely, and the temporary folder of a run
+// that lasts for days stays small while the receiver keeps up.
+constexpr std::uint64_t kCaptureBound = 4u << 20;
 
 }  // namespace
 
@@ -33,7 +38,11 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
     CorrectionRelay relay(view, run.log(), captures, [&receiver](const std::uint8_t* bytes, int count) {
         return receiver.port.WritePort(bytes, count);
     });
-    view.onTick([&relay] { relay.relayNewBytes(); });
+    RelayCapture capture(captures, captures.rtk, relay, kCaptureBound);
+    view.onTick([&relay, &capture] {
+        relay.relayNewBytes();
+        capture.afterTick();
+    });
     std::uint64_t received = 0;
     ChunkSink sink([&](std::span<const std::uint8_t> chunk) {
         if (captures.AppendCapture(captures.rtk, chunk.data(), static_cast<int>(chunk.size())))
@@ -52,21 +61,28 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
     const std::string device = std::get<ReceiverLine>(line).port;
     ExitCode code = run.run([&] {
         context.progress.show("Relaying " + source + " to " + device + ": " + std::to_string(received) +
-                              " bytes received, " + std::to_string(view.sent(RelayedStream::Rtk)) + " sent, " +
-                              run.elapsedText() + (run.link().connected() ? "" : ", connecting"));
+                              " bytes received, " + std::to_string(capture.relayed()) + " sent, " + run.elapsedText() +
+                              (run.link().connected() ? "" : ", connecting"));
     });
     if (code != ExitCode::Done) return code;
-    // What arrived since the last tick still goes to the receiver.
+    // What arrived since the last tick still goes to the receiver, offered again as the port's
+    // queue makes room for it.
+    const auto unsent = [&] {
+        const std::uint64_t relayed = capture.relayed();
+        return (received > relayed ? received - relayed : 0) + static_cast<std::uint64_t>(receiver.port.PendingWrite());
+    };
     relay.relayNewBytes();
     const QDeadlineTimer drained(kDrainWaitMs);
-    while (receiver.port.IsPortOpen() && receiver.port.PendingWrite() > 0 && !drained.hasExpired())
+    while (receiver.port.IsPortOpen() && unsent() > 0 && !drained.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        relay.relayNewBytes();
+    }
     if (!receiver.port.IsPortOpen()) return run.refuse(receiver.log.lastLine());
-    if (const int pending = receiver.port.PendingWrite(); pending > 0)
-        return run.refuse("the receiver did not take the last " + std::to_string(pending) + " bytes");
+    if (const std::uint64_t left = unsent(); left > 0)
+        return run.refuse("the receiver did not take the last " + std::to_string(left) + " bytes");
     relay.Stop();
-    context.out << "Relayed " << view.sent(RelayedStream::Rtk) << " of " << received << " bytes from " << source
-                << " to " << device << " in " << run.elapsedText() << '\n'
+    context.out << "Relayed " << capture.relayed() << " of " << received << " bytes from " << source << " to " << device
+                << " in " << run.elapsedText() << '\n'
                 << std::flush;
     return ExitCode::Done;
 }

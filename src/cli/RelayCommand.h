@@ -2,7 +2,8 @@
 // relay of the window without it. The stream is received as the window receives it in the RTK
 // mode and captured to a file of a private temporary folder, and once a second the relay sends
 // what is new in it to the receiver's port, with --binr each block wrapped in a checked BINR
-// frame. When the run ends (--duration, an interrupt) what was captured is sent before the port
+// frame. A connection the caster drops is made again and its stream goes on behind the last
+// one's. When the run ends (--duration, an interrupt) what was captured is sent before the port
 // closes; a port that does not open or goes away ends the run with status 2.
 #pragma once
 

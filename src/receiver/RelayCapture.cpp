@@ -19,14 +19,3 @@ void RelayCapture::afterTick() {
     captures_.CaptureNameSearchDone = false;
     relay_.ResetAfterConnect();
 }
-
-void RelayCapture::afterConnect() {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(captures_.pathOf(file_), error)) {
-        // The name search would move the new connection's bytes to a file of their own.
-        captures_.CaptureNameSearchDone = true;
-        return;
-    }
-    relayedBefore_ += relay_.position();
-    relay_.ResetAfterConnect();
-}

@@ -1,11 +1,9 @@
-// The capture file that a relay without a window sends, for a run that may last for days and
-// reconnect many times. It never grows without end: once the relay has sent every byte of the
-// file and the file has reached the bound, the file is removed and the next bytes received start
-// a fresh one, the relay's position back at 0. A file with unsent bytes is never touched, so a
-// receiver that lags loses nothing: the file then grows past the bound until the receiver has
-// caught up. A new connection goes on in the same file, behind what the last one left, so the
-// bytes that came after the relay's last tick still reach the receiver. The bytes relayed from
-// removed files are kept as a total, so the run can say how much it sent in all.
+// The capture file that a relay without a window sends, for a run that may last for days. It
+// never grows without end: once the relay has sent every byte of the file and the file has
+// reached the bound, the file is removed and the next bytes received start a fresh one, the
+// relay's position back at 0. A file with unsent bytes is never touched, so a receiver that lags
+// loses nothing: the file then grows past the bound until the receiver has caught up. The bytes
+// relayed from removed files are kept as a total, so the run can say how much it sent in all.
 #pragma once
 
 #include "caster/CaptureFiles.h"
@@ -20,9 +18,6 @@ public:
 
     // After every relay tick: starts a fresh file when the current one is sent and at the bound.
     void afterTick();
-    // After every successful caster connection (its name search already reset): the stream goes
-    // on in the current file and the relay where it was; without a file, from a fresh one at 0.
-    void afterConnect();
     // Bytes relayed in all: from the files already removed and from the current one.
     std::uint64_t relayed() const { return relayedBefore_ + relay_.position(); }
 
