@@ -3,8 +3,9 @@
 // mode and captured to a file of a private temporary folder, and once a second the relay sends
 // what is new in it to the receiver's port, with --binr each block wrapped in a checked BINR
 // frame. A connection the caster drops is made again and its stream goes on behind the last
-// one's. When the run ends (--duration, an interrupt) what was captured is sent before the port
-// closes; a port that does not open or goes away ends the run with status 2.
+// one's. The capture starts afresh whenever all of it has been sent and it has reached a few MiB,
+// so the folder of a run that lasts for days stays small. When the run ends (--duration, an interrupt) what was
+// captured is sent before the port closes; a port that does not open or goes away ends the run with status 2.
 #pragma once
 
 #include "cli/CommandContext.h"
