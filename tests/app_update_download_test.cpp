@@ -173,23 +173,23 @@ TEST(ReleaseDownload, NothingUnverifiedSitsUnderTheFinalName) {
         bench.offer("3.9", archive);
         HttpTestServer::Reply slowSignature =
             served(bench.keys.signature(manifestText(bench.manifestFor("3.9", archive))));
-        slowSignature.delayMs = 1500;
+        slowSignature.held = true;
         bench.server.serve(QByteArray(kVersionTextPath) + ".sig", slowSignature);
         std::optional<UpdateCheck::Fetch> fetched;
         ASSERT_TRUE(bench.check.FetchManifest(bench.server.base(), [&](UpdateCheck::Fetch f) { fetched = f; }));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return bench.server.requestCount(QByteArray(kVersionTextPath) + ".sig") == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bench.server.heldCount() == 1; }, 10000));
         EXPECT_FALSE(fetched.has_value());
         EXPECT_FALSE(bench.check.manifest());
         EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.9.zip")});
         EXPECT_EQ(fileText(saved), "earlier good archive");
+        bench.server.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.has_value(); }, 10000));
         ASSERT_EQ(fetched, UpdateCheck::Fetch::Current);
 
         // The archive is held back half-way: its first half waits in a hidden staged file.
         HttpTestServer::Reply held = served(archive);
+        held.held = true;
         held.holdAfter = 64 * 1024;
-        held.holdMs = 1500;
         bench.server.serve(kTestArchivePath, held);
         bench.form.show();
         ASSERT_TRUE(
@@ -212,6 +212,7 @@ TEST(ReleaseDownload, NothingUnverifiedSitsUnderTheFinalName) {
             EXPECT_EQ(fileText(saved), "earlier good archive");
             EXPECT_TRUE(bench.opened.empty());
         } else {
+            bench.server.release();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.prompt.messages.empty(); }, 10000));
             EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kSuccess});
             EXPECT_TRUE(fileText(saved) == archive);

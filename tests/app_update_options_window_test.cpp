@@ -134,17 +134,19 @@ TEST(UpdateOptionsWindow, ShowsWhatTheStoreHolds) {
 
 TEST(UpdateOptionsWindow, ASecondClickDuringASlowCheckDoesNothing) {
     OptionsBench bench;
-    bench.offer("3.8", "PK archive", 500);
+    bench.offer("3.8", "PK archive", true);
     bench.create();
     bench.child<QLineEdit>("UpServerEdit")->setText(bench.server.base());
     bench.child<QLineEdit>("ReleaseKeyEdit")->setText(bench.keys.publicText());
     auto* check = bench.child<QPushButton>("Button2");
     check->click();
     ASSERT_TRUE(bench.check.busy());
-    // The window keeps running while the server takes its time; the clicks meanwhile are refused.
-    QTest::qWait(100);
+    // The window keeps running while the server holds the manifest back; the clicks meanwhile are
+    // refused.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bench.server.heldCount() == 1; }, 10000));
     check->click();
     check->click();
+    bench.server.release();
     ASSERT_TRUE(bench.waitForCheck());
     EXPECT_EQ(bench.server.requestCount(kVersionTextPath), 1);
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{"Запущена более новая или эквивалентная версия"});

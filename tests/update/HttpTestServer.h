@@ -1,6 +1,7 @@
 // A loopback HTTP/1.1 server for the update tests: serves one scripted reply per path, each
-// with its status, body and headers, optionally late, held back part-way, without a length, with
-// a false length, cut short or without end, and records every request head it was sent. Runs on the test's
+// with its status, body and headers, optionally late, held back (whole or part-way) until the test
+// releases it, without a length, with a false length, cut short or without end, and records
+// every request head it was sent. Runs on the test's
 // own event loop.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class HttpTestServer : public QObject {
@@ -25,8 +28,8 @@ public:
         QByteArray location;         // a "Location" header, for redirects
         qint64 announced = -1;       // a "Content-Length" of this instead of the body's length
         bool endless = false;        // the body again and again, as fast as it is taken, never closing
-        qsizetype holdAfter = -1;    // send this many body bytes, then the rest after holdMs
-        int holdMs = 0;
+        bool held = false;           // hold the reply back until release()
+        qsizetype holdAfter = -1;    // when held: send the head and this many body bytes at once
     };
 
     HttpTestServer() {
@@ -48,6 +51,12 @@ public:
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
     void serve(const QByteArray& path, const Reply& reply) { replies_[path] = reply; }
+    // How many replies are held back now.
+    std::size_t heldCount() const { return held_.size(); }
+    // Sends what held replies hold back.
+    void release() {
+        for (const auto& send : std::exchange(held_, {})) send();
+    }
 
     // Every request head received, in order, from the request line to the empty line.
     const std::vector<QByteArray>& requests() const { return requests_; }
@@ -71,12 +80,12 @@ private:
         const QByteArray path = requestLine.size() > 1 ? requestLine[1] : QByteArray();
         const Reply reply = replies_.value(path, Reply{404, "not here", true, -1, 0, {}});
         QPointer<QTcpSocket> target(socket);
-        QTimer::singleShot(reply.delayMs, this, [target, reply] {
+        QTimer::singleShot(reply.delayMs, this, [this, target, reply] {
             if (target) answer(*target, reply);
         });
     }
 
-    static void answer(QTcpSocket& socket, const Reply& reply) {
+    void answer(QTcpSocket& socket, const Reply& reply) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         if (reply.announced >= 0)
             out += "Content-Length: " + QByteArray::number(reply.announced) + "\r\n";
@@ -85,10 +94,12 @@ private:
         if (!reply.location.isEmpty()) out += "Location: " + reply.location + "\r\n";
         out += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
         const QByteArray body = reply.cutAfter < 0 ? reply.body : reply.body.left(reply.cutAfter);
-        if (reply.holdAfter >= 0) {
-            socket.write(out + body.left(reply.holdAfter));
+        if (reply.held) {
+            const qsizetype now = reply.holdAfter < 0 ? 0 : reply.holdAfter;
+            if (reply.holdAfter >= 0) socket.write(out + body.left(now));
             QPointer<QTcpSocket> target(&socket);
-            QTimer::singleShot(reply.holdMs, &socket, [target, rest = body.mid(reply.holdAfter)] {
+            const QByteArray rest = (reply.holdAfter < 0 ? out : QByteArray()) + body.mid(now);
+            held_.push_back([target, rest] {
                 if (!target) return;
                 target->write(rest);
                 target->disconnectFromHost();
@@ -112,4 +123,5 @@ private:
     QMap<QByteArray, Reply> replies_;
     QMap<QTcpSocket*, QByteArray> pending_;
     std::vector<QByteArray> requests_;
+    std::vector<std::function<void()>> held_;
 };

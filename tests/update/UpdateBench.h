@@ -37,16 +37,15 @@ struct TestReleaseKeys {
             pair.secretKey);
         return QByteArray(reinterpret_cast<const char*>(made.data()), static_cast<qsizetype>(made.size()));
     }
-    // Serves `text` as the manifest and, beside it, its signature (or the signature over
-    // `signedBytes` when given).
-    void serveManifest(HttpTestServer& server, const QByteArray& text, int delayMs = 0,
-                       const std::optional<QByteArray>& signedBytes = std::nullopt) const {
+    // Serves `text` as the manifest (held back until the server's release() when `held`) and,
+    // beside it, its signature.
+    void serveManifest(HttpTestServer& server, const QByteArray& text, bool held = false) const {
         HttpTestServer::Reply reply;
         reply.body = text;
-        reply.delayMs = delayMs;
+        reply.held = held;
         server.serve(kVersionTextPath, reply);
         HttpTestServer::Reply sig;
-        sig.body = signature(signedBytes.value_or(text));
+        sig.body = signature(text);
         server.serve(QByteArray(kVersionTextPath) + kSignatureSuffix, sig);
     }
 };
@@ -94,9 +93,10 @@ struct UpdateBench {
         manifest.validUntil = manifest.made + std::chrono::days(90);
         return manifest;
     }
-    // Publishes `version` with `archive`: the signed manifest and the archive it names.
-    void offer(const char* version, const QByteArray& archive = "PK archive", int delayMs = 0) {
-        keys.serveManifest(server, manifestText(manifestFor(version, archive)), delayMs);
+    // Publishes `version` with `archive`: the signed manifest (held back until the server's
+    // release() when `held`) and the archive it names.
+    void offer(const char* version, const QByteArray& archive = "PK archive", bool held = false) {
+        keys.serveManifest(server, manifestText(manifestFor(version, archive)), held);
         server.serve(kTestArchivePath, HttpTestServer::Reply{200, archive, true, -1, 0, {}});
     }
 
