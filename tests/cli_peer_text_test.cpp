@@ -2,6 +2,7 @@
 // crafted 1033 carries (terminal escapes, an OSC title change, a bell, a line break with a fake
 // "ID" line after it), `satprobe monitor` shows them as printable text in its tables and its JSON
 // lines stay JSON; the station lines that the window's label shows hold printable text only.
+#include "cli/MessageJson.h"
 #include "cli/Satprobe.h"
 #include "monitor/MonitorText.h"
 #include "rtk/Rtcm3TestFrames.h"
@@ -9,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +150,41 @@ TEST(SatprobePeerText, StationLinesHoldOnlyPrintableText) {
         EXPECT_EQ(lines[0], "ID " + std::to_string(kStation));
         EXPECT_NE(lines[1].find(shownAs(nasty)), std::string::npos);
     }
+}
+
+// A JSON string holds any bytes: control characters escaped (not replaced), a byte that is not
+// UTF-8 as U+FFFD; Python's json module, which insists on UTF-8, reads each back.
+TEST(SatprobePeerText, JsonStringsReadBackWhateverTheBytes) {
+    const struct {
+        std::string bytes;
+        std::string readBack;  // as Python prints it with ascii escapes
+    } cases[] = {
+        {"plain", "'plain'"},
+        {"\x1b[2J\x07", "'\\x1b[2J\\x07'"},
+        {std::string("nul\0end", 7), "'nul\\x00end'"},
+        {"quote \" back\\slash", "'quote \" back\\\\slash'"},
+        {"del\x7f", "'del\\x7f'"},
+        {"caf\xc3\xa9", "'caf\\xe9'"},
+        {"latin1 caf\xe9", "'latin1 caf\\ufffd'"},
+        {"lone \x80", "'lone \\ufffd'"},
+    };
+    // One line per string, each read back on its own.
+    std::string lines, expected;
+    for (const auto& c : cases) {
+        lines += jsonString(c.bytes) + "\n";
+        expected += c.readBack + "\n";
+    }
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import json, sys\n"
+                                                       "for line in sys.stdin.buffer:\n"
+                                                       "    print(ascii(json.loads(line)))\n")});
+    if (!python.waitForStarted(30000)) GTEST_SKIP() << "python3 is not installed";
+    python.write(QByteArray::fromStdString(lines));
+    python.closeWriteChannel();
+    python.waitForFinished(-1);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput().toStdString(), expected);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "rtcm/BitReader.h"
 #include "monitor/MonitorText.h"
 
+#include <QString>
+
 #include <cstdio>
 
 namespace {
@@ -36,12 +38,15 @@ void stationPosition(std::string& line, const StreamModel::Station& station, int
 }  // namespace
 
 std::string jsonString(const std::string& text) {
+    // JSON is UTF-8: a byte that starts no valid sequence (a file name in another encoding) shows
+    // as U+FFFD, so every reader still takes the line.
+    const QByteArray utf8 = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : utf8) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
             out += escaped;
@@ -52,12 +57,14 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+MessageJson::MessageJson(std::ostream& out, const std::string& device) : out_(out), device_(jsonString(device)) {}
+
 void MessageJson::rtcm3Message(const std::uint8_t* message, std::size_t length, const StreamModel& model) {
     BitReader bits(message, length);
     const int type = static_cast<int>(bits.unsignedBits(12));
     const int station = static_cast<int>(bits.unsignedBits(12));
     std::string line = "{\"class\":\"RTCM3\"";
-    field(line, "device", jsonString(device_));
+    field(line, "device", device_);
     field(line, "type", std::to_string(type));
     field(line, "length", std::to_string(length));
     if (carriesStationId(type) && !bits.overrun()) field(line, "station_id", std::to_string(station));
@@ -68,7 +75,7 @@ void MessageJson::rtcm3Message(const std::uint8_t* message, std::size_t length, 
 void MessageJson::rtcm2Message(const Rtcm2WordReader::Message& message, const StreamModel& model) {
     const Rtcm2Header header = message.header();
     std::string line = "{\"class\":\"RTCM2\"";
-    field(line, "device", jsonString(device_));
+    field(line, "device", device_);
     field(line, "type", std::to_string(header.type));
     field(line, "station_id", std::to_string(header.stationId));
     field(line, "zcount", fixed(header.zCount * 0.6, 1));

@@ -12,15 +12,16 @@
 
 class MessageJson final : public StreamMonitor::Observer {
 public:
-    MessageJson(std::ostream& out, std::string device) : out_(out), device_(std::move(device)) {}
+    MessageJson(std::ostream& out, const std::string& device);
 
     void rtcm3Message(const std::uint8_t* message, std::size_t length, const StreamModel& model) override;
     void rtcm2Message(const Rtcm2WordReader::Message& message, const StreamModel& model) override;
 
 private:
     std::ostream& out_;
-    std::string device_;
+    std::string device_;  // as a JSON string, made once
 };
 
-// `text` as a JSON string, quotes included.
+// `text` as a JSON string, quotes included: control characters escaped, bytes that are not
+// UTF-8 shown as U+FFFD.
 std::string jsonString(const std::string& text);
