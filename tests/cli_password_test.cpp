@@ -193,6 +193,10 @@ TEST(SatprobePassword, TheHelpOfEveryCommandThatReachesACasterNamesWhereThePassw
         EXPECT_NE(run.out.find("asks for it on the terminal without echo"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("other users of the machine can see it (ps)"), std::string::npos) << run.out;
     }
+    const SatprobeRun program = runSatprobe({QStringLiteral("--help")});
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_NE(program.out.find("SATPROBE_PASSWORD"), std::string::npos) << program.out;
+    EXPECT_NE(program.out.find("a prompt on\nthe terminal without echo"), std::string::npos) << program.out;
 }
 
 }  // namespace

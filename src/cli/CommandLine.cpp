@@ -55,7 +55,9 @@ std::string programHelp(const std::vector<CommandDefinition>& commands) {
                        "The GNSS correction bench without a window.\n\nCommands:\n";
     for (const CommandDefinition& command : commands) text += "  " + command.name + "  " + command.summary + "\n";
     text += std::string("\nRun '") + kProgram + " COMMAND --help' for a command's options.\n" +
-            "Exit status: 0 done, 1 criterion not met, 2 error.\n";
+            "Exit status: 0 done, 1 criterion not met, 2 error.\n" +
+            "A caster's password comes from SATPROBE_PASSWORD, the bench's saved caster settings or a prompt on\n" +
+            "the terminal without echo; see a command's help.\n";
     return text;
 }
 
