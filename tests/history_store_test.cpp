@@ -3,6 +3,7 @@
 // typed error, never a crash.
 #include "history/SeriesRun.h"
 #include "history/TtffHistory.h"
+#include "history/TtffSpool.h"
 #include "platform/PrivateFile.h"
 #include "support/FileModes.h"
 
@@ -156,6 +157,9 @@ TEST_F(SqliteHistory, ALaterSchemaIsRefusedBeforeAnyChange) {
         EXPECT_EQ(listed.error->kind, HistoryError::Kind::CannotOpen);
         EXPECT_NE(listed.error->line().find('3'), std::string::npos) << listed.error->line();
     }
+    // Nor does the spool of series for a server make its table there.
+    TtffSpool spool(file);
+    EXPECT_FALSE(spool.count("postgresql://lab@db.example:5432/ttff").ok());
     EXPECT_EQ(sqlite3(file, "SELECT type, name FROM sqlite_master ORDER BY name"), before);
     EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("3")});
 }

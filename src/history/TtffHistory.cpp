@@ -1,6 +1,7 @@
 #include "history/TtffHistory.h"
 
 #include "history/PrivateSqliteFile.h"
+#include "history/SchemaVersion.h"
 #include "history/SqlFailure.h"
 #include "history/TtffSpool.h"
 
@@ -201,28 +202,6 @@ auto TtffHistory::reconnecting(Call call) -> decltype(call()) {
     if (failed(result) && wasOpen && !open_) result = call();
     return result;
 }
-
-namespace {
-
-// The version of the schema the database holds; nothing when it holds none yet. Reads only.
-std::variant<std::optional<int>, QSqlError> schemaVersion(QSqlQuery& q, bool sqlite) {
-    const char* probe = sqlite ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ttff_schema'"
-                               : "SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE tablename = 'ttff_schema'"
-                                 " AND schemaname = current_schema()";
-    if (!q.exec(QString::fromLatin1(probe)) || !q.next()) return q.lastError();
-    if (q.value(0).toInt() == 0) return std::optional<int>();
-    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM ttff_schema")) || !q.next()) return q.lastError();
-    const QVariant version = q.value(0);
-    return version.isNull() ? std::optional<int>() : std::optional<int>(version.toInt());
-}
-
-std::optional<HistoryError> newerSchema(const std::optional<int>& version) {
-    if (!version || *version <= TtffHistory::kSchemaVersion) return std::nullopt;
-    return HistoryError{HistoryError::Kind::CannotOpen,
-                        "схема версии " + std::to_string(*version) + " новее этой программы"};
-}
-
-}  // namespace
 
 std::optional<HistoryError> TtffHistory::makeSchema() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);

@@ -1,6 +1,7 @@
 #include "history/TtffSpool.h"
 
 #include "history/PrivateSqliteFile.h"
+#include "history/SchemaVersion.h"
 #include "history/SqlFailure.h"
 #include "history/TtffSeriesJson.h"
 
@@ -33,6 +34,17 @@ std::optional<HistoryError> TtffSpool::open() {
     if (!db.isValid()) return HistoryError{HistoryError::Kind::CannotOpen, "нет драйвера Qt SQL для SQLite"};
     if (!db.open()) return sqlFailure(HistoryError::Kind::CannotOpen, db.lastError());
     QSqlQuery q(db);
+    // The file of a later release is left as it is, its spool included.
+    const auto found = schemaVersion(q, true);
+    std::optional<HistoryError> refused;
+    if (const auto* error = std::get_if<QSqlError>(&found))
+        refused = sqlFailure(HistoryError::Kind::CannotOpen, *error);
+    else
+        refused = newerSchema(std::get<std::optional<int>>(found));
+    if (refused) {
+        db.close();
+        return refused;
+    }
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ttff_spool (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                                " server TEXT NOT NULL, series_id TEXT NOT NULL UNIQUE, series TEXT NOT NULL)"))) {
         const HistoryError error = sqlFailure(HistoryError::Kind::CannotOpen, q.lastError());
