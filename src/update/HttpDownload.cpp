@@ -143,10 +143,13 @@ void HttpDownload::complete() {
         outcome = Outcome::Done;
     } else if (!redirect) {
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        failure_ = status != 0 && !statusOk()                  ? "HTTP status " + std::to_string(status)
-                   : reply_->error() != QNetworkReply::NoError ? printableText(reply_->errorString().toStdString())
-                                                               : "the body ended after " + std::to_string(received_) +
-                                                                     " of " + std::to_string(*total) + " bytes";
+        if (status != 0 && !statusOk())
+            failure_ = "HTTP status " + std::to_string(status);
+        else if (reply_->error() != QNetworkReply::NoError)
+            failure_ = printableText(reply_->errorString().toStdString());
+        else
+            failure_ = "the body ended after " + std::to_string(received_) + " of " +
+                       (total ? std::to_string(*total) : std::string("?")) + " bytes";
     }
     // Nothing the reply still has queued reaches this transfer, nor the next one.
     reply_->disconnect(this);
