@@ -4,6 +4,7 @@
 #include "cli/TtffResultText.h"
 #include "history/DatabaseText.h"
 #include "history/TtffHistory.h"
+#include "platform/CsvCell.h"
 #include "platform/DateTime.h"
 
 #include <algorithm>
@@ -26,20 +27,9 @@ Row rowOf(const TtffSeriesRecord& series) {
             secondsText(s.percentile95),  !series.verdict.decided ? "-" : series.verdict.pass ? "pass" : "fail"};
 }
 
-// A field as CSV has it: quoted, with its quotes doubled, when it holds a comma, quote or line break.
-std::string csvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 void writeCsv(std::ostream& out, const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-        for (std::size_t i = 0; i < kColumns; ++i) out << (i ? "," : "") << csvField(row[i]);
+        for (std::size_t i = 0; i < kColumns; ++i) out << (i ? "," : "") << csvCell(row[i]);
         out << '\n';
     }
 }

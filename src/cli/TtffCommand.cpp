@@ -198,10 +198,17 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         if (auto problem = writeFile(*settings.junit, ttffJunit(series, settings.label)))
             failure = failure.value_or(*problem);
     if (series.finishedCycles() > 0) {
-        TtffHistory history(std::get<DatabaseTarget>(std::move(database)));
+        // A lab server that cannot be reached keeps the series in the local spool: it is sent with
+        // a later store or list, so the run says so and its verdict stands.
+        TtffHistory history(std::get<DatabaseTarget>(std::move(database)), TtffHistory::DefaultFile());
         TtffSeriesRecord record =
             TtffSeriesRecord::Of(series, settings.label, settings.receiver.port, clock.localNow());
-        if (const auto error = history.store(record)) failure = failure.value_or(error->line());
+        if (const auto error = history.store(record)) {
+            if (error->kind == HistoryError::Kind::Spooled)
+                run.errors << kPrefix << ": " << error->line() << '\n' << std::flush;
+            else
+                failure = failure.value_or(error->line());
+        }
     }
     if (failure) return refuse(*failure);
     const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.series.criterion);
