@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <functional>
 #include <string>
@@ -220,6 +223,31 @@ TEST(ReleaseDownload, NothingUnverifiedSitsUnderTheFinalName) {
         }
         EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.9.zip")});
     }
+}
+
+TEST(ReleaseDownload, AFullDiskIsAFailedDownloadAndTheEarlierArchiveStays) {
+    const QByteArray archive = randomBytes(256 * 1024);
+    DownloadBench bench;
+    const QString saved = bench.saved("OrvixSatProbe3.9.zip");
+    writeFile(saved, "earlier good archive");
+    ASSERT_TRUE(bench.publishAndFetch("3.9", archive));
+    // No file of this process may grow beyond 64 KiB: writes past it fail as on a full disk.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ended = bench.showAndWait();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kFailure});
+    EXPECT_TRUE(bench.logged("OrvixSatProbe.zip could not be fetched: the body could not be stored"));
+    EXPECT_FALSE(bench.logged("refused"));
+    EXPECT_TRUE(bench.opened.empty());
+    EXPECT_EQ(fileText(saved), "earlier good archive");
+    EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.9.zip")});
 }
 
 TEST(ReleaseDownload, TheFinalNameIsReplacedNeverFollowed) {
