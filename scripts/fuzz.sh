@@ -5,12 +5,14 @@
 # the recorded streams in tests/data. The corpus each run finds is kept in build-fuzz/corpus for
 # the next. A crash, or an input that takes longer than the per-input limit (every parser is
 # linear, so a slow input is a fault), stops the script with the harness's report and leaves the
-# input that caused it in build-fuzz/.
+# input that caused it in build-fuzz/. The harnesses run side by side, one per core.
 # Usage: scripts/fuzz.sh [seconds per harness, default 60]
+# BENCH_FUZZ_BUILD names another build folder (scripts/test.sh builds them beside its sanitizer
+# tests, in build-sanitize/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-build="$root/build-fuzz"
+build=${BENCH_FUZZ_BUILD:-"$root/build-fuzz"}
 data="$root/tests/data"
 # Seconds one input may take; the largest inputs (64 KiB) take milliseconds.
 per_input=2
@@ -36,12 +38,13 @@ frames_rtcm3() {
   esac
 }
 
-failed=0
-for harness in "$build"/fuzz/*_fuzz; do
+# Runs one harness; prints one line, and the end of the report on a fault.
+fuzz_one() {
+  local harness=$1 name corpus max_len patterns streams log
   name=$(basename "$harness" _fuzz)
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  dirs=("$corpus")
+  local dirs=("$corpus")
   [ -d "$root/fuzz/seeds/$name" ] && dirs+=("$root/fuzz/seeds/$name")
   max_len=4096
   if frames_rtcm3 "$name"; then
@@ -63,7 +66,11 @@ for harness in "$build"/fuzz/*_fuzz; do
   else
     echo "fuzz $name: FAULT"
     tail -n 40 "$log"
-    failed=1
+    return 1
   fi
-done
-exit "$failed"
+}
+export -f fuzz_one seeds_for frames_rtcm3
+export root seconds build data per_input
+
+# xargs runs one harness per core and exits non-zero when any of them found a fault.
+printf '%s\0' "$build"/fuzz/*_fuzz | xargs -0 -n 1 -P "$(nproc)" bash -c 'fuzz_one "$1"' _

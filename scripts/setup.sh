@@ -2,9 +2,12 @@
 # Installs what the bench needs from Debian's packages (skipping what is present), then
 # configures and builds it. Usage: scripts/setup.sh [build-dir] [extra cmake options...]
 # BENCH_TARGETS (blank-separated) builds only those targets instead of everything.
+# `scripts/setup.sh --packages` only installs the packages.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+packages_only=false
+[ "${1:-}" = --packages ] && packages_only=true
 build=${1:-"$root/build"}
 shift || true
 
@@ -12,6 +15,8 @@ packages=(
   # build
   cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a second build compiles only what changed; links take a fraction of the time
+  ccache mold
   # the history of TTFF series: Qt SQL's SQLite and PostgreSQL drivers
   libqt6sql6-sqlite libqt6sql6-psql
   # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
@@ -38,6 +43,8 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+$packages_only && exit 0
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 targets=()

@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite, once in a plain build and once built with
-# AddressSanitizer and UndefinedBehaviorSanitizer; between the two, every fuzz harness runs for
-# a short while (BENCH_FUZZ_SECONDS, default 10) so that a parser regression shows here. A file
-# out of the project's layout (.clang-format) fails it first.
+# Sets everything up and runs the whole test suite: once in a plain build (GCC), once built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer build holds the fuzz
+# harnesses too, so the libraries are compiled for both at once; between the two test runs every
+# fuzz harness runs for a short while (BENCH_FUZZ_SECONDS, default 10) so that a parser regression
+# shows here. A file out of the project's layout (.clang-format) fails it first. At the end it
+# prints how long each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh" "$root/build"
+stages=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  stages+=("$(printf '%-18s %4d s' "$name" $((SECONDS - start)))")
+}
+report() {
+  echo "Time by stage:"
+  printf '  %s\n' "${stages[@]}"
+  echo "  total              $(printf '%4d' "$SECONDS") s"
+}
+trap report EXIT
+
+plain_tests() { ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"; }
+sanitizer_tests() {
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs"
+}
+
+stage "set-up" "$root/scripts/setup.sh" --packages
 "$root/scripts/lint.sh" format
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
-
-"$root/scripts/fuzz.sh" "${BENCH_FUZZ_SECONDS:-10}"
-
-"$root/scripts/setup.sh" "$root/build-sanitize" -DBENCH_SANITIZE=ON -DBENCH_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs"
+stage "plain build" "$root/scripts/setup.sh" "$root/build"
+stage "plain tests" plain_tests
+stage "sanitizer build" env CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-sanitize" \
+  -DBENCH_SANITIZE=ON -DBENCH_FUZZ=ON -DBENCH_BENCHMARKS=OFF
+stage "fuzz runs" env BENCH_FUZZ_BUILD="$root/build-sanitize" "$root/scripts/fuzz.sh" "${BENCH_FUZZ_SECONDS:-10}"
+stage "sanitizer tests" sanitizer_tests
