@@ -162,7 +162,8 @@ TEST(SettingsStore, UpdateOptionsThatAreNotNumbersCountAsAbsent) {
     StoreFolder folder;
     const double due = 46371.5;  // 2026-12-15 12:00
     const QString key = QStringLiteral("DWcHj/ehGIV+M3kJ6j7ek62cb+46WkZuESGaArXkx70=");
-    ASSERT_TRUE(folder.store().WriteUpdateOptions({1, 2, due, QStringLiteral("https://updates.example"), key}));
+    ASSERT_TRUE(
+        folder.store().WriteUpdateOptions({1, 2, due, QStringLiteral("https://updates.example"), key, std::nullopt}));
     UpdateOptions read = folder.store().ReadUpdateOptions();
     EXPECT_EQ(read.upKey, key);
     EXPECT_EQ(read.upOptions, 1);

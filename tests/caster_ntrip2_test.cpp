@@ -78,6 +78,7 @@ TEST(CasterHost, NamesAndNumbers) {
         std::string text;
         std::string problem;
     };
+    const std::string longLabel = std::string(64, 'a').append(".com");  // one label past 63 characters
     const Case cases[] = {
         {"localhost", "localhost", ""},
         {" caster.example-1.com ", "caster.example-1.com", ""},
@@ -86,7 +87,7 @@ TEST(CasterHost, NamesAndNumbers) {
         {"bad_name.com", "", "address \"bad_name.com\" is not a host name"},
         {"-caster.com", "", "address \"-caster.com\" is not a host name"},
         {"caster..com", "", "address \"caster..com\" is not a host name"},
-        {std::string(64, 'a') + ".com", "", "address \"" + std::string(64, 'a') + ".com\" is not a host name"},
+        {longLabel, "", "address \"" + longLabel + "\" is not a host name"},
         {"10.0.0.300", "", "address number 300 is above 255"},
     };
     for (const Case& c : cases) {

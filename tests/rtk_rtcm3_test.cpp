@@ -46,9 +46,9 @@ Names gpsLabels(const std::vector<int>& ids) {
     return out;
 }
 
-Names glonassLabels(const std::vector<int>& slots) {
+Names glonassLabels(const std::vector<int>& numbers) {
     Names out;
-    for (const int slot : slots) out.insert("GLONASSRTK" + std::to_string(slot) + "Label");
+    for (const int slot : numbers) out.insert("GLONASSRTK" + std::to_string(slot) + "Label");
     return out;
 }
 

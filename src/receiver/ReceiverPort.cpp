@@ -241,8 +241,10 @@ int ReceiverPort::WritePort(const std::uint8_t* bytes, int count) {
         LosePort(kHungUp);
         return 0;
     }
-    // Whole or not at all: the caller offers the unit again once the device has taken some.
-    if (count > kWriteQueueSize - device_->bytesToWrite()) return 0;
+    // Whole or not at all: the caller offers the unit again once the device has taken some. A unit
+    // larger than the whole queue goes into an empty one, or it could never be sent.
+    const qint64 waiting = device_->bytesToWrite();
+    if (waiting > 0 && count > kWriteQueueSize - waiting) return 0;
     if (device_->write(reinterpret_cast<const char*>(bytes), count) != count) {
         device_->clearError();
         return 0;
