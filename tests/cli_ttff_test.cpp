@@ -295,21 +295,27 @@ TEST(SatprobeTtff, CasterThatDoesNotAnswerIsAnErrorBeforeAnyCycle) {
     EXPECT_EQ(countLines(simulator.lines(), "restart"), 0);
 }
 
-// The series still prints when its database cannot be reached; then exit 2 with the reason.
-TEST(SatprobeTtff, UnreachableDatabaseStillPrintsTheSeries) {
+// A lab server that cannot be reached loses nothing: the series prints, the run's verdict stands,
+// one line says the series waits in the local spool, and the history still counts it there.
+TEST(SatprobeTtff, UnreachableDatabaseKeepsTheSeriesInTheSpool) {
     IsolatedHome home;
     ToolPeer simulator{"receiver-simulator"};
     ASSERT_TRUE(simulator.start({QStringLiteral("--period-ms"), QStringLiteral("100"), QStringLiteral("--fix-after-ms"),
                                  QStringLiteral("200")}));
-    const SatprobeRun run = runSatprobe({"ttff", "--mode", "none", "--port", q(simulator.offer()), "--cycles", "1",
-                                         "--db", "postgresql://bench@127.0.0.1:" + closedPort() + "/ttff"},
-                                        home.environment());
+    const QString database = "postgresql://bench@127.0.0.1:" + closedPort() + "/ttff";
+    const SatprobeRun run =
+        runSatprobe({"ttff", "--mode", "none", "--port", q(simulator.offer()), "--cycles", "1", "--db", database},
+                    home.environment());
     EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(cycleTimes(run.out).size(), 1u) << run.out;
     EXPECT_NE(run.out.find("cycles 1, fixes 1, timeouts 0\n"), std::string::npos) << run.out;
     ASSERT_FALSE(lines(run.err).empty());
-    EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: История TTFF: не удалось открыть базу")) << run.err;
+    EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: История TTFF: сервер недоступен, серия ждёт"))
+        << run.err;
+
+    const SatprobeRun history = runSatprobe({"history", "--db", database}, home.environment());
+    EXPECT_NE(history.err.find("1 series wait in the local spool"), std::string::npos) << history.err;
 }
 
 // A night run stopped by the operator (SIGTERM) ends after the cycle under way: the cycles
