@@ -410,6 +410,22 @@ TEST_F(ReceiverPortTest, PacketsAtAFullQueueGoWholeOrNotAtAll) {
     EXPECT_TRUE(arrived == queued) << "the frames that arrived differ from those queued";
 }
 
+// A unit larger than the whole queue cannot wait for room that never comes: an empty queue takes
+// it, and every byte reaches the line.
+TEST_F(ReceiverPortTest, AUnitLargerThanTheQueueGoesIntoAnEmptyOne) {
+    OpenPty();
+    Bytes block(ReceiverPort::kWriteQueueSize + 4096);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 13 + i / 251);
+    ASSERT_EQ(port.WritePort(block.data(), static_cast<int>(block.size())), static_cast<int>(block.size()));
+    Bytes wire;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (wire.size() < block.size() && std::chrono::steady_clock::now() < deadline) {
+        const Bytes more = pty.Received();
+        wire.insert(wire.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(wire == block) << wire.size() << " bytes arrived";
+}
+
 TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {
     OpenPty();
     port.ClosePort();
