@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
     const ManifestParse parsed = parseReleaseManifest(content);
-    if (parsed.manifest.has_value() == parsed.problem.empty()) std::abort();
+    if (parsed.manifest.has_value() != parsed.problem.empty()) std::abort();
     if (parsed.manifest && parseReleaseManifest(formatReleaseManifest(*parsed.manifest)).manifest != parsed.manifest)
         std::abort();
     if (const auto version = parseReleaseVersion(content)) {

@@ -53,7 +53,7 @@ TEST(PrivateFiles, SettingsKeyFolderAndLogsAreOwnerOnlyWhateverTheUmask) {
         // The update options alone make the file too.
         const std::filesystem::path other = pathIn(dir, "other");
         ASSERT_TRUE(storeIn(other).WriteUpdateOptions(
-            {1, 2, std::nullopt, QStringLiteral("https://updates.example"), std::nullopt}));
+            {1, 2, std::nullopt, QStringLiteral("https://updates.example"), std::nullopt, std::nullopt}));
         EXPECT_EQ(modeOf(other), 0700) << "umask " << mask;
         EXPECT_EQ(modeOf(other / "settings.ini"), 0600) << "umask " << mask;
 
