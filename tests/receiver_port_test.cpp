@@ -29,6 +29,15 @@
 #include <unistd.h>
 #include <vector>
 
+// GCC tells of AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define BENCH_UNDER_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BENCH_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -661,7 +670,7 @@ TEST_F(ReceiverPortTest, OutputNobodyReadsIsDroppedOldestFirst) {
     // AddressSanitizer keeps freed memory in quarantine, so under it the resident size says how
     // much was read, not how much is kept; the bound holds in the plain build, and the check of
     // what is left to read below holds in both.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef BENCH_UNDER_ADDRESS_SANITIZER
     const long long growth = residentBytes() - before;
     EXPECT_LT(growth, 8ll << 20) << "the process grew by " << growth << " bytes";
 #endif
