@@ -8,6 +8,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# Most test cases wait on their peers (casters, pseudo-terminals, timers) far more than they
+# compute, so two run per core.
+test_jobs=$((2 * jobs))
 
 stages=()
 stage() {
@@ -23,17 +26,20 @@ report() {
 }
 trap report EXIT
 
-plain_tests() { ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"; }
+plain_tests() { ctest --test-dir "$root/build" --output-on-failure --parallel "$test_jobs"; }
 sanitizer_tests() {
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs"
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$test_jobs"
 }
 
 stage "set-up" "$root/scripts/setup.sh" --packages
 "$root/scripts/lint.sh" format
 stage "plain build" "$root/scripts/setup.sh" "$root/build"
 stage "plain tests" plain_tests
+# -O1 with line tables, as libFuzzer's own guide builds: stack traces keep file and line, and
+# the sanitizers' instrumentation compiles faster than at -O2 with full debug information.
 stage "sanitizer build" env CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-sanitize" \
-  -DBENCH_SANITIZE=ON -DBENCH_FUZZ=ON -DBENCH_BENCHMARKS=OFF
+  -DBENCH_SANITIZE=ON -DBENCH_FUZZ=ON -DBENCH_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
 stage "fuzz runs" env BENCH_FUZZ_BUILD="$root/build-sanitize" "$root/scripts/fuzz.sh" "${BENCH_FUZZ_SECONDS:-10}"
 stage "sanitizer tests" sanitizer_tests
