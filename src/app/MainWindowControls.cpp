@@ -4,6 +4,7 @@
 #include "app/MaskEdit.h"
 #include "app/NtripOptionsWindow.h"
 #include "app/RadioGroup.h"
+#include "platform/BenchVersion.h"
 
 #include <algorithm>
 
@@ -395,7 +396,8 @@ QTimer* addTimer(QMainWindow& form, const char* name, int interval) {
 
 void buildMainWindowControls(QMainWindow& form) {
     form.setObjectName(QStringLiteral("MainForm"));
-    form.setWindowTitle(QStringLiteral("Orvix Sat Probe 3.8"));
+    form.setWindowTitle(QStringLiteral("Orvix Sat Probe ") +
+                        QString::fromLatin1(kBenchVersion.data(), static_cast<qsizetype>(kBenchVersion.size())));
     form.setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto* pages = named(new QTabWidget, "ProtocolsPageControl");

@@ -1,5 +1,7 @@
 #include "update/ReleaseVersion.h"
 
+#include "platform/BenchVersion.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,7 +26,7 @@ std::strong_ordering ReleaseVersion::operator<=>(const ReleaseVersion& other) co
 }
 
 const ReleaseVersion& runningVersion() {
-    static const ReleaseVersion version = *parseReleaseVersion(kRunningVersionText);
+    static const ReleaseVersion version = *parseReleaseVersion(kBenchVersion);
     return version;
 }
 

@@ -20,8 +20,7 @@ struct ReleaseVersion {
     bool operator==(const ReleaseVersion& other) const = default;
 };
 
-// The version this program is; the main window's caption shows it too.
-inline constexpr std::string_view kRunningVersionText = "3.8";
+// The version this program is (kBenchVersion).
 const ReleaseVersion& runningVersion();
 
 // Digits and points only, at most 8 segments of at most 9 digits each, no empty segment; a
