@@ -43,20 +43,42 @@ const char* const kPasswordNotes =
     "A password written in CASTER works, but other users of the machine can see it (ps): satprobe\n"
     "warns of it. A --config file that holds a password must be readable by its owner only.\n";
 
+// What monitor's output and conditions mean, for its help.
+const char* const kMonitorNotes =
+    "JSON lines: one object per message, as gpsd's gpsdecode -j prints it, with \"time\", the instant it\n"
+    "arrived in ISO 8601 UTC (for a --file, the run's start plus the stream time read so far). Each line\n"
+    "is flushed as its message is decoded. When the reader of the output goes away (| head), the run\n"
+    "ends quietly with exit status 0.\n"
+    "Conditions: --expect, --max-gap, --max-latency and --min-rate make the run a check. When it ends\n"
+    "(--duration, an interrupt, the end of the --file) each condition not met is one line on stderr,\n"
+    "\"satprobe monitor: unmet: CONDITION: what was measured\", and the exit status is 1.\n";
+
 }  // namespace
 
 const std::vector<CommandDefinition>& satprobeCommands() {
     static const std::vector<CommandDefinition> commands{
-        {"monitor", "monitor (CASTER | --file FILE) [--json] [--every S] [--bytes-per-second N] [--duration S]",
-         "the stream monitor over a caster's stream or a recorded RTCM 2 or RTCM 3 stream",
+        {"monitor",
+         "monitor (CASTER | --file FILE) [--json [--no-time]] [--every S] [--out FILE] [--expect TYPES] "
+         "[--max-gap S] [--max-latency S] [--min-rate TYPE:HZ] [--junit FILE] [--bytes-per-second N] [--duration S]",
+         "the stream monitor over a caster's stream or a recorded RTCM 2 or RTCM 3 stream; exit 1 when a condition "
+         "is not met",
          withCasterOptions(
              {{"file", "FILE", "The recorded stream to read instead of a caster's."},
-              {"json", "", "Print one JSON object per decoded message instead of the tables."},
+              {"json", "",
+               "Print one JSON object per decoded message instead of the tables, each line as its message is "
+               "decoded."},
+              {"no-time", "", "Leave the \"time\" of arrival out of the JSON lines, which are then gpsdecode -j's."},
               {"every", "S", "Also print the tables every S seconds (of stream time for a --file)."},
+              {"out", "FILE", "Write the tables or the JSON lines to FILE, made private (default, or -: stdout)."},
+              {"expect", "TYPES", "Every listed message type must arrive: 1005,1077,2/18 (2/N is RTCM 2 type N)."},
+              {"max-gap", "S", "No silence longer than S seconds from the first message to the end."},
+              {"max-latency", "S", "No observation epoch later than S seconds (a CASTER only)."},
+              {"min-rate", "TYPE:HZ", "Each listed type at least HZ messages a second over the run: 1077:1,1005:0.1."},
+              {"junit", "FILE", "Write a JUnit XML report: a test case per condition."},
               {"bytes-per-second", "N",
                "The pace of a recording without RTCM 3 epochs (RTCM 2), in bytes per second of stream time "
                "(default 1000)."}}),
-         kPasswordNotes},
+         std::string(kMonitorNotes) + "\n" + kPasswordNotes},
         {"record", "record CASTER [--out FILE] [--append | --force] [--duration S]",
          "receive a caster's stream and record it to a file",
          withCasterOptions({{"out", "FILE", "The file to write (default MOUNT-YYYYMMDD-HHMMSS.rtcm), made private."},

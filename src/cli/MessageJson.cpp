@@ -57,25 +57,50 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-MessageJson::MessageJson(std::ostream& out, const std::string& device) : out_(out), device_(jsonString(device)) {}
+std::string isoUtcText(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto milliseconds = floor<std::chrono::milliseconds>(time);
+    const auto days = floor<std::chrono::days>(milliseconds);
+    const year_month_day date{days};
+    const hh_mm_ss clock{milliseconds - days};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+    return text;
+}
+
+MessageJson::MessageJson(std::ostream& out, const std::string& device, const Clock* arrivalClock)
+    : out_(out), device_(jsonString(device)), arrivalClock_(arrivalClock) {}
+
+std::string MessageJson::head(const char* messageClass) const {
+    std::string line = std::string("{\"class\":\"") + messageClass + "\"";
+    field(line, "device", device_);
+    if (arrivalClock_) field(line, "time", "\"" + isoUtcText(arrivalClock_->utcNow()) + "\"");
+    return line;
+}
+
+void MessageJson::writeLine(std::string& line) {
+    line += "}\n";
+    out_ << line << std::flush;
+}
 
 void MessageJson::rtcm3Message(const std::uint8_t* message, std::size_t length, const StreamModel& model) {
     BitReader bits(message, length);
     const int type = static_cast<int>(bits.unsignedBits(12));
     const int station = static_cast<int>(bits.unsignedBits(12));
-    std::string line = "{\"class\":\"RTCM3\"";
-    field(line, "device", device_);
+    std::string line = head("RTCM3");
     field(line, "type", std::to_string(type));
     field(line, "length", std::to_string(length));
     if (carriesStationId(type) && !bits.overrun()) field(line, "station_id", std::to_string(station));
     if (type == 1005 || type == 1006) stationPosition(line, model.station(), type, 4);
-    out_ << line << "}\n";
+    writeLine(line);
 }
 
 void MessageJson::rtcm2Message(const Rtcm2WordReader::Message& message, const StreamModel& model) {
     const Rtcm2Header header = message.header();
-    std::string line = "{\"class\":\"RTCM2\"";
-    field(line, "device", device_);
+    std::string line = head("RTCM2");
     field(line, "type", std::to_string(header.type));
     field(line, "station_id", std::to_string(header.stationId));
     field(line, "zcount", fixed(header.zCount * 0.6, 1));
@@ -83,5 +108,5 @@ void MessageJson::rtcm2Message(const Rtcm2WordReader::Message& message, const St
     field(line, "length", std::to_string(header.dataWords));
     field(line, "station_health", std::to_string(header.health));
     if (header.type == 3) stationPosition(line, model.station(), 3, 2);
-    out_ << line << "}\n";
+    writeLine(line);
 }

@@ -3,7 +3,12 @@
 #include "cli/CasterRun.h"
 #include "cli/ChunkSink.h"
 #include "cli/MessageJson.h"
+#include "cli/MonitorCheck.h"
+#include "cli/MonitorJunit.h"
 #include "cli/MonitorReport.h"
+#include "cli/ObserverFanOut.h"
+#include "cli/ReportFile.h"
+#include "cli/ResultOutput.h"
 #include "cli/StreamClock.h"
 #include "monitor/MonitorText.h"
 #include "monitor/StreamMonitor.h"
@@ -36,11 +41,54 @@ ExitCode refuse(const CommandContext& run, const std::string& reason) {
 
 std::string secondsText(milliseconds time) { return fixed(static_cast<double>(time.count()) / 1000.0, 1); }
 
-// What both sources share: one JSON line per message, or the tables every S seconds.
+// What both sources share: one JSON line per message (stamped with its arrival unless --no-time),
+// or the tables every S seconds; where they go; what the run is checked against.
 struct MonitorOutput {
     bool json = false;
+    bool time = true;
     std::optional<milliseconds> every;
+    ResultOutput* results = nullptr;
+    MonitorConditions conditions;
+    std::optional<std::string> junit;
 };
+
+// The observers of a run: its JSON lines and its conditions, as far as it has them.
+class RunObservers {
+public:
+    RunObservers(const MonitorOutput& output, const CommandContext& run, const std::string& source, const Clock& clock)
+        : json_(run.out, source, output.time ? &clock : nullptr), check_(output.conditions, clock) {
+        if (output.json) fanOut_.add(json_);
+        if (output.conditions.any()) fanOut_.add(check_);
+    }
+    void attach(StreamMonitor& monitor) {
+        if (!fanOut_.empty()) monitor.setObserver(&fanOut_);
+    }
+    const MonitorCheck& check() const { return check_; }
+
+private:
+    MessageJson json_;
+    MonitorCheck check_;
+    ObserverFanOut fanOut_;
+};
+
+// The end of every run that read its stream: quiet when the output's reader went away, an error
+// when the output could not be written, else the conditions' verdict.
+ExitCode finish(const MonitorOutput& output, const MonitorCheck& check, const std::string& source, double seconds,
+                const CommandContext& run) {
+    run.out << std::flush;
+    if (output.results->state() == ResultOutput::State::ReaderGone) return ExitCode::Done;
+    if (output.results->state() == ResultOutput::State::Failed) return refuse(run, output.results->failure());
+    if (!output.conditions.any()) return ExitCode::Done;
+    const std::vector<ConditionResult> results = check.judge();
+    run.progress.finish();
+    for (const ConditionResult& result : results)
+        if (!result.met) run.errors << "satprobe monitor: unmet: " << result.name << ": " << result.detail << '\n';
+    run.errors << std::flush;
+    if (output.junit)
+        if (const auto problem = writeReportFile(*output.junit, monitorJunit(results, source, seconds)))
+            return refuse(run, *problem);
+    return allMet(results) ? ExitCode::Done : ExitCode::CriterionNotMet;
+}
 
 ExitCode monitorFile(const std::string& file, const OptionValues& options, const MonitorOutput& output,
                      const CommandContext& run);
@@ -57,6 +105,7 @@ ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>&
     if (!positional.empty() && file) return refuse(run, "reads a CASTER or --file FILE, not both");
     MonitorOutput output;
     output.json = options.flag("json");
+    output.time = !options.flag("no-time");
     if (const auto text = options.value("every")) {
         const auto seconds = decimalNumber(*text);
         if (!seconds || *seconds < 0.1 || *seconds > 1e7)
@@ -65,12 +114,27 @@ ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>&
     }
     if (output.json && output.every)
         return refuse(run, "--every prints the tables, which --json leaves out: give one of them");
+    if (!output.json && !output.time) return refuse(run, "--no-time leaves the time out of the JSON lines of --json");
+    auto conditions = readMonitorConditions(options);
+    if (const auto* problem = std::get_if<std::string>(&conditions)) return refuse(run, *problem);
+    output.conditions = std::get<MonitorConditions>(std::move(conditions));
+    output.junit = options.value("junit");
+    if (output.junit && (output.junit->empty() || !output.conditions.any()))
+        return refuse(run, "--junit FILE reports the conditions of --expect, --max-gap, --max-latency or --min-rate");
     if (!positional.empty()) {
         if (options.value("bytes-per-second")) return refuse(run, "--bytes-per-second paces a --file only");
-        return monitorCaster(options, positional, output, run);
+    } else {
+        if (options.value("duration")) return refuse(run, "--duration ends a CASTER's reception only");
+        if (output.conditions.maxLatency)
+            return refuse(run, "--max-latency needs a CASTER: a recording read at its own pace has no latency");
     }
-    if (options.value("duration")) return refuse(run, "--duration ends a CASTER's reception only");
-    return monitorFile(*file, options, output, run);
+    auto opened = ResultOutput::open(options.value("out"));
+    if (const auto* problem = std::get_if<std::string>(&opened)) return refuse(run, *problem);
+    const std::unique_ptr<ResultOutput> results = std::get<std::unique_ptr<ResultOutput>>(std::move(opened));
+    output.results = results.get();
+    const CommandContext toResults{results->stream(), run.errors, run.progress, run.start};
+    if (!positional.empty()) return monitorCaster(options, positional, output, toResults);
+    return monitorFile(*file, options, output, toResults);
 }
 
 namespace {
@@ -98,8 +162,8 @@ ExitCode monitorFile(const std::string& file, const OptionValues& options, const
     StreamClock clock(run.start);
     Playback playback(scan.takeRecording(), std::move(pacer), clock);
     StreamMonitor monitor(clock);
-    MessageJson messages(run.out, file);
-    if (json) monitor.setObserver(&messages);
+    RunObservers observers(output, run, file, clock);
+    observers.attach(monitor);
 
     // On a terminal each percent redraws the line; in a log a line every tenth of the file.
     const std::size_t progressStep = run.progress.redraws() ? 1 : 10;
@@ -126,15 +190,14 @@ ExitCode monitorFile(const std::string& file, const OptionValues& options, const
                                {"Stream time " + secondsText(clock.elapsed()) + " s", false});
             while (nextReport <= clock.elapsed()) nextReport += *every;
         }
-        if (count < 0) break;
+        if (count < 0 || output.results->state() != ResultOutput::State::Open) break;
         clock.advance(kTick);
     }
     run.progress.finish();
     if (!json)
         writeMonitorReport(run.out, monitor.model(), clock.utcNow(),
                            {"Stream time " + secondsText(clock.elapsed()) + " s, end of " + file, false});
-    run.out << std::flush;
-    return ExitCode::Done;
+    return finish(output, observers.check(), file, duration<double>(clock.elapsed()).count(), run);
 }
 
 ExitCode monitorCaster(const OptionValues& options, const std::vector<std::string>& positional,
@@ -143,12 +206,13 @@ ExitCode monitorCaster(const OptionValues& options, const std::vector<std::strin
     if (const auto problem = caster.read(options, positional)) return caster.refuse(*problem);
     const std::string source = caster.target().display();
     StreamMonitor monitor(caster.clock());
-    MessageJson messages(run.out, source);
-    if (output.json) monitor.setObserver(&messages);
+    RunObservers observers(output, run, source, caster.clock());
+    observers.attach(monitor);
     std::uint64_t received = 0;
     ChunkSink sink([&](std::span<const std::uint8_t> chunk) {
         monitor.feed(chunk.data(), chunk.size());
         received += chunk.size();
+        if (output.results->state() != ResultOutput::State::Open) caster.stop();
     });
     caster.link().link().dispatcher.setPage(StreamMode::RTK, sink);
     caster.link().setMode(StreamMode::RTK);
@@ -159,14 +223,12 @@ ExitCode monitorCaster(const OptionValues& options, const std::vector<std::strin
     milliseconds nextReport = output.every.value_or(milliseconds{0});
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         monitor.poll();
-        // JSON lines reach a pipe (jq, a logger) within a second, not when a buffer fills.
-        run.out << std::flush;
         const auto elapsed = duration_cast<milliseconds>(caster.elapsed());
         if (!output.every || elapsed < nextReport) return;
         run.progress.finish();
         writeMonitorReport(run.out, monitor.model(), caster.clock().utcNow(),
                            {source + ", " + caster.elapsedText() + " of reception", true});
-        run.out << std::flush;
+        if (output.results->state() != ResultOutput::State::Open) caster.stop();
         while (nextReport <= elapsed) nextReport += *output.every;
     });
     poll.start();
@@ -176,11 +238,10 @@ ExitCode monitorCaster(const OptionValues& options, const std::vector<std::strin
     });
     if (code != ExitCode::Done) return code;
     monitor.poll();
-    if (!output.json)
+    if (!output.json && output.results->state() == ResultOutput::State::Open)
         writeMonitorReport(run.out, monitor.model(), caster.clock().utcNow(),
                            {source + ", " + caster.elapsedText() + " of reception, end", true});
-    run.out << std::flush;
-    return ExitCode::Done;
+    return finish(output, observers.check(), source, duration<double>(caster.elapsed()).count(), run);
 }
 
 }  // namespace

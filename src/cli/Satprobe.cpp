@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -48,6 +49,9 @@ ExitCode run(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader of the output that goes away (`| head`) shows as a failed write the command can end
+    // on quietly, instead of killing the process mid-line.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("satprobe"));
     try {

@@ -16,12 +16,12 @@
 #include "cli/CliReceiver.h"
 #include "cli/HistoryDatabase.h"
 #include "cli/InterruptWatch.h"
+#include "cli/ReportFile.h"
 #include "cli/TtffJunit.h"
 #include "cli/TtffOptions.h"
 #include "cli/TtffResultText.h"
 #include "history/TtffHistory.h"
 #include "history/TtffSeriesRecord.h"
-#include "platform/PrivateFile.h"
 #include "platform/StreamMode.h"
 #include "receiver/ReceiverPort.h"
 
@@ -29,7 +29,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -75,18 +74,6 @@ std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOp
     if (complete) return std::nullopt;
     if (const std::string reason = link.endReason(); !reason.empty()) return reason;
     return "the caster " + shown + " ended the stream before the assistance set was complete";
-}
-
-// Writes a report as the bench writes its other files: private to the user, never through a
-// symbolic link. The reason it could not, if it could not.
-std::optional<std::string> writeFile(const std::string& path, const std::string& text) {
-    PrivateFile file(path, PrivateFile::Mode::Replace);
-    if (file.isOpen()) {
-        // A report the run replaces may have been left open to others by an earlier tool.
-        PrivateFile::KeepPrivate(path);
-        if (file.write(text.data(), text.size()) && file.close()) return std::nullopt;
-    }
-    return "cannot write " + path + ": " + std::strerror(file.error());
 }
 
 // "cycle 3/20: waiting for the fix, 12 s" and the like.
@@ -193,9 +180,9 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     std::optional<std::string> failure;
     if (!receiver.port.IsPortOpen()) failure = receiver.log.lastLine();
     if (settings.csv)
-        if (auto problem = writeFile(*settings.csv, ttffReport(series))) failure = failure.value_or(*problem);
+        if (auto problem = writeReportFile(*settings.csv, ttffReport(series))) failure = failure.value_or(*problem);
     if (settings.junit)
-        if (auto problem = writeFile(*settings.junit, ttffJunit(series, settings.label)))
+        if (auto problem = writeReportFile(*settings.junit, ttffJunit(series, settings.label)))
             failure = failure.value_or(*problem);
     if (series.finishedCycles() > 0) {
         // A lab server that cannot be reached keeps the series in the local spool: it is sent with
