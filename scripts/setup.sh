@@ -31,6 +31,10 @@ packages=(
   clang libclang-rt-14-dev
   # fonts for the offscreen windows and a display for the screenshot
   fonts-dejavu-core xvfb xauth
+  # Qt's own Russian texts (standard buttons and dialogs) for the Russian window
+  qt6-translations-l10n
+  # the Debian package: man pages from the programs' --help, its checks, bash completion
+  help2man dpkg-dev fakeroot desktop-file-utils appstream bash-completion
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutText.h"
+#include "app/AboutWindow.h"
 #include "app/CasterSettingsControls.h"
 #include "app/HandlerGuard.h"
 #include "app/MainWindowControls.h"
@@ -244,6 +246,7 @@ void MainWindow::wireHandlers() {
     wire("LogToFileItem", &QAction::triggered, [this] { logFile_->toggleLogToFile(); });
     wire("PlayFileItem", &QAction::triggered, [this] { askAndPlayFile(); });
     wire("SaveLogItem", &QAction::triggered, [this] { logFile_->saveLogAs(this); });
+    wire("AboutItem", &QAction::triggered, [this] { showAbout(); });
     wire("ProtocolsRadioGroup", &RadioGroup::itemSelected, [this] { showSelectedModePage(); });
 
     NtripSession& session = casterLink_->session;
@@ -426,6 +429,14 @@ void MainWindow::showTtffCampaign() {
     }
     ttffCampaignWindow_->show();
     ttffCampaignWindow_->raise();
+}
+
+void MainWindow::showAbout() {
+    if (!aboutWindow_) aboutWindow_ = new AboutWindow(this);
+    aboutWindow_->setText(
+        aboutText(store_.ReadUpdateOptions(), store_.location().toStdString(), ttffSeriesLog_->target().shown()));
+    aboutWindow_->show();
+    aboutWindow_->raise();
 }
 
 void MainWindow::showStreamMonitor() {

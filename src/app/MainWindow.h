@@ -43,6 +43,7 @@
 #include <memory>
 #include <optional>
 
+class AboutWindow;
 class StreamMonitorWindow;
 class TtffCampaignWindow;
 class ProxyWindow;
@@ -90,6 +91,9 @@ public:
     bool ntripOptionsMayClose();
     // Opens the TTFF series window beside this one.
     void showTtffCampaign();
+    // "О программе": the version, the licence, the release key in use and where the settings and
+    // the TTFF series are kept, as they are now.
+    void showAbout();
     void saveCasterSettings();
     // "Воспроизвести файл...": asks for a recording and its pace, then PlayFile.
     void askAndPlayFile();
@@ -168,6 +172,7 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<StreamMonitor> streamMonitor_;  // sees every DIFF and RTK chunk
     StreamMonitorWindow* streamMonitorWindow_ = nullptr;
+    AboutWindow* aboutWindow_ = nullptr;
 
     ProxyWindow* proxyWindow_ = nullptr;
     UpdateDownloadWindow* updateDownloadWindow_ = nullptr;

@@ -436,6 +436,8 @@ void buildMainWindowControls(QMainWindow& form) {
     named(settings->addAction(QStringLiteral("Воспроизвести файл...")), "PlayFileItem");
     named(settings->addAction(QStringLiteral("Сохранить журнал...")), "SaveLogItem");
     named(settings->addAction(QStringLiteral("Журнал в файл")), "LogToFileItem")->setCheckable(true);
+    auto* help = form.menuBar()->addMenu(QStringLiteral("Справка"));
+    named(help->addAction(QStringLiteral("О программе")), "AboutItem");
     ntripOptionsForm(form);
 
     addTimer(form, "TCPReceiveTimer", 1000);

@@ -1,13 +1,30 @@
-// The bench's entry point: the application, the windows, the message loop.
+// The bench's entry point: --version and --help answered without a window, else the application
+// with Qt's Russian texts, its icon and desktop entry, the windows, the message loop.
 #include "app/BenchWindows.h"
+#include "app/ProgramOptions.h"
+#include "app/QtRussianTranslation.h"
 #include "platform/QtPrompt.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTranslator>
 
 #include <exception>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    if (const auto answer = commandLineAnswer(std::vector<std::string_view>(argv, argv + argc))) {
+        std::cout << *answer << std::flush;
+        return 0;
+    }
     QApplication application(argc, argv);
+    QTranslator qtRussian;
+    if (loadQtRussian(qtRussian)) QCoreApplication::installTranslator(&qtRussian);
+    // The desktop file's name lets the desktop match the window to its entry and icon; the
+    // installed icon theme's icon first, the built-in one when the program runs from its build.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvix-sat-probe"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("orvix-sat-probe"), QIcon(QStringLiteral(":/icons/orvix-sat-probe.svg"))));
     SystemClock clock;
     QtPrompt prompt;
     try {
