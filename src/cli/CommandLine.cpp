@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ConfigFile.h"
+#include "platform/BenchVersion.h"
 
 #include <QCommandLineParser>
 
@@ -54,12 +55,15 @@ std::string programHelp(const std::vector<CommandDefinition>& commands) {
     std::string text = std::string("Usage: ") + kProgram + " COMMAND [options]\n\n" +
                        "The GNSS correction bench without a window.\n\nCommands:\n";
     for (const CommandDefinition& command : commands) text += "  " + command.name + "  " + command.summary + "\n";
+    text += "\nOptions:\n  -h, --help     Show this help.\n  --version      Show the version.\n";
     text += std::string("\nRun '") + kProgram + " COMMAND --help' for a command's options.\n" +
             "Exit status: 0 done, 1 criterion not met, 2 error.\n" +
             "A caster's password comes from SATPROBE_PASSWORD, the bench's saved caster settings or a prompt on\n" +
             "the terminal without echo; see a command's help.\n";
     return text;
 }
+
+std::string programVersion() { return std::string(kProgram) + " " + std::string(kBenchVersion) + "\n"; }
 
 std::string commandHelp(const CommandDefinition& command) {
     std::string text = std::string("Usage: ") + kProgram + " " + command.synopsis + " [--config FILE]\n\n" +
@@ -82,9 +86,12 @@ Invocation readCommandLine(const QStringList& arguments, const std::vector<Comma
     top.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption topHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     top.addOption(topHelp);
+    const QCommandLineOption topVersion(QStringLiteral("version"));
+    top.addOption(topVersion);
     if (!top.parse(arguments.isEmpty() ? QStringList{QString::fromLatin1(kProgram)} : arguments))
         return failure(prefix + top.errorText().toStdString() + " (see " + kProgram + " --help)");
     if (top.isSet(topHelp)) return help(programHelp(commands));
+    if (top.isSet(topVersion)) return help(programVersion());
     const QStringList rest = top.positionalArguments();
     if (rest.isEmpty()) return failure(prefix + "no command given (commands: " + commandNames(commands) + ")");
     const std::string name = rest.front().toStdString();
