@@ -38,7 +38,9 @@ else
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBENCH_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "${RELEASE_JOBS:-$(nproc)}" --target orvix-sat-probe release-sign
+# Everything the archive holds (CPack installs, it does not build).
+cmake --build "$build" --parallel "${RELEASE_JOBS:-$(nproc)}" --target orvix-sat-probe satprobe receiver-simulator \
+  assistance-caster release-sign man-pages
 (cd "$build" && cpack -G ZIP >/dev/null)
 
 files="$out/downloads/RIREV"

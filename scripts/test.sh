@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: once in a plain build (GCC), once built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer build holds the fuzz
-# harnesses too, so the libraries are compiled for both at once; between the two test runs every
-# fuzz harness runs for a short while (BENCH_FUZZ_SECONDS, default 10) so that a parser regression
-# shows here. A file out of the project's layout (.clang-format) fails it first. At the end it
+# harnesses too, so the libraries are compiled for both at once. After the plain tests the Debian
+# package is made from the plain build and checked (scripts/package.sh). Between the two test runs
+# every fuzz harness runs for a short while (BENCH_FUZZ_SECONDS, default 10) so that a parser
+# regression shows here. A file out of the project's layout (.clang-format) fails it first. At the end it
 # prints how long each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,7 @@ stage "set-up" "$root/scripts/setup.sh" --packages
 "$root/scripts/lint.sh" format
 stage "plain build" "$root/scripts/setup.sh" "$root/build"
 stage "plain tests" plain_tests
+stage "package" "$root/scripts/package.sh" "$root/build"
 # -O1 with line tables, as libFuzzer's own guide builds: stack traces keep file and line, and
 # the sanitizers' instrumentation compiles faster than at -O2 with full debug information.
 stage "sanitizer build" env CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-sanitize" \

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     if (loadQtRussian(qtRussian)) QCoreApplication::installTranslator(&qtRussian);
     // The desktop file's name lets the desktop match the window to its entry and icon; the
     // installed icon theme's icon first, the built-in one when the program runs from its build.
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvix-sat-probe"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvix.SatProbe"));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("orvix-sat-probe"), QIcon(QStringLiteral(":/icons/orvix-sat-probe.svg"))));
     SystemClock clock;
