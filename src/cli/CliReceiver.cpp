@@ -1,5 +1,11 @@
 #include "cli/CliReceiver.h"
 
+namespace {
+
+constexpr int kDefaultReceiverLogMegabytes = 100;
+
+}  // namespace
+
 std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& options) {
     ReceiverLine line;
     const auto port = options.nonEmpty("port");
@@ -13,11 +19,25 @@ std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& opt
     const std::string parity = options.value("parity").value_or("none");
     if (parity != "none" && parity != "odd") return std::string("--parity must be none or odd");
     line.parity = parity == "none" ? "None" : "Odd";
+    line.receiverLog = options.value("rx-log");
+    if (line.receiverLog && line.receiverLog->empty()) return std::string("--rx-log needs a FILE");
+    int megabytes = kDefaultReceiverLogMegabytes;
+    if (const auto text = options.value("rx-log-max")) {
+        const int most = static_cast<int>(ReceiverLog::kMostBytes >> 20);
+        const auto given = wholeNumber(*text, 1, most);
+        if (!given) return "--rx-log-max must be a whole number of MB from 1 to " + std::to_string(most);
+        if (!line.receiverLog) return std::string("--rx-log-max bounds the file of --rx-log FILE");
+        megabytes = *given;
+    }
+    line.receiverLogBytes = static_cast<std::uint64_t>(megabytes) << 20;
     return line;
 }
 
-CliReceiver::CliReceiver(const CommandContext& run, const ReceiverLine& line, const std::string& prefix)
-    : log(run.errors, run.progress, prefix),
+CliReceiver::CliReceiver(const CommandContext& context, const ReceiverLine& receiverLine, const std::string& linePrefix)
+    : run(context),
+      prefix(linePrefix),
+      line(receiverLine),
+      log(run.errors, run.progress, prefix),
       prompt(run.errors, run.progress, prefix),
       view(line.port, line.baudRate, line.parity),
       port(view, log, prompt, [name = line.port] { return std::vector<std::string>{name}; }) {
@@ -29,7 +49,22 @@ std::optional<std::string> CliReceiver::open() {
     prompt.setEcho(false);
     port.OpenPort();
     prompt.setEcho(true);
-    if (port.IsPortOpen()) return std::nullopt;
-    const std::string& reason = log.lastLine();
-    return reason.starts_with("Can't open") ? reason : prompt.lastMessage();
+    if (!port.IsPortOpen()) {
+        const std::string& reason = log.lastLine();
+        return reason.starts_with("Can't open") ? reason : prompt.lastMessage();
+    }
+    if (!line.receiverLog) return std::nullopt;
+    receiverLog.emplace(*line.receiverLog, line.receiverLogBytes, clock);
+    if (auto problem = receiverLog->open()) {
+        port.ClosePort();
+        return problem;
+    }
+    port.setReceivedTap([this](const std::uint8_t* bytes, std::size_t count) {
+        if (receiverLog->append(bytes, count) || receiverLogFailureShown) return;
+        // Said once: the run goes on without its log.
+        receiverLogFailureShown = true;
+        run.progress.finish();
+        run.errors << prefix << ": the receiver log stopped: " << receiverLog->failure() << '\n' << std::flush;
+    });
+    return std::nullopt;
 }

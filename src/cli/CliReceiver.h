@@ -1,7 +1,8 @@
 // The receiver's port for a run without a window: its line read from --port DEVICE, --baud N
 // (default the window's 115200) and --parity none|odd, and the port itself with plain views. Its
 // log stays quiet, since every read of the receiver is logged as a hex dump; its last line says
-// why the port failed or went away.
+// why the port failed or went away. With --rx-log FILE every byte the receiver sends is kept in
+// FILE with RTKLIB's time tags, bounded by --rx-log-max MB.
 #pragma once
 
 #include "cli/CliLog.h"
@@ -9,8 +10,11 @@
 #include "cli/CliReceiverPortView.h"
 #include "cli/CommandContext.h"
 #include "cli/OptionValues.h"
+#include "cli/ReceiverLog.h"
+#include "platform/Clock.h"
 #include "receiver/ReceiverPort.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -18,7 +22,9 @@
 struct ReceiverLine {
     std::string port;
     std::string baudRate;
-    std::string parity;  // "None" or "Odd", as the window's list names them
+    std::string parity;                      // "None" or "Odd", as the window's list names them
+    std::optional<std::string> receiverLog;  // --rx-log FILE
+    std::uint64_t receiverLogBytes = 0;      // its bound
 };
 
 // The line, or one line saying what is wrong with the options.
@@ -28,9 +34,15 @@ struct CliReceiver {
     // `prefix` begins the lines of the log and the prompt ("satprobe relay").
     CliReceiver(const CommandContext& run, const ReceiverLine& line, const std::string& prefix);
 
-    // Opens the port; why it did not open, when it did not.
+    // Opens the port and the receiver log; why either did not open, when one did not.
     std::optional<std::string> open();
 
+    const CommandContext& run;
+    std::string prefix;
+    ReceiverLine line;
+    SystemClock clock;
+    std::optional<ReceiverLog> receiverLog;
+    bool receiverLogFailureShown = false;
     CliLog log;
     CliPrompt prompt;
     CliReceiverPortView view;

@@ -34,6 +34,15 @@ std::vector<OptionDefinition> withCasterOptions(std::vector<OptionDefinition> ow
 const OptionDefinition kPortOption{"port", "DEVICE", "The receiver's serial port."};
 const OptionDefinition kBaudOption{"baud", "N", "The port's baud rate (default 115200)."};
 const OptionDefinition kParityOption{"parity", "PARITY", "none (default) or odd."};
+// The receiver's own output kept, for the commands that talk to a receiver.
+const OptionDefinition kReceiverLogOption{
+    "rx-log", "FILE",
+    "Keep every byte the receiver sends in FILE, made private, with RTKLIB time tags in FILE.tag: "
+    "str2str -in file://FILE::T replays it at its pace, convbin reads FILE."};
+const OptionDefinition kReceiverLogMaxOption{
+    "rx-log-max", "MB",
+    "Past MB megabytes (default 100, at most 4000) FILE and FILE.tag become FILE.1 and FILE.1.tag and a new pair "
+    "begins."};
 
 // Where the caster's password comes from, for the commands that reach a caster.
 const char* const kPasswordNotes =
@@ -85,16 +94,21 @@ const std::vector<CommandDefinition>& satprobeCommands() {
                             {"append", "", "Add to FILE when it exists."},
                             {"force", "", "Replace FILE when it exists, once the first byte arrives."}}),
          kPasswordNotes},
-        {"relay", "relay CASTER --port DEVICE [--baud N] [--parity none|odd] [--binr] [--duration S]",
+        {"relay",
+         "relay CASTER --port DEVICE [--baud N] [--parity none|odd] [--binr] [--rx-log FILE [--rx-log-max MB]] "
+         "[--duration S]",
          "relay a caster's corrections to the receiver at DEVICE, as the window's relay does",
          withCasterOptions({kPortOption,
                             kBaudOption,
                             kParityOption,
-                            {"binr", "", "Wrap each block of up to 256 bytes in a checked BINR frame."}}),
+                            {"binr", "", "Wrap each block of up to 256 bytes in a checked BINR frame."},
+                            kReceiverLogOption,
+                            kReceiverLogMaxOption}),
          kPasswordNotes},
         {"ttff",
          "ttff --assist CASTER --port DEVICE [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
-         "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL]",
+         "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL] "
+         "[--rx-log FILE [--rx-log-max MB]]",
          "a TTFF series on the receiver at DEVICE with the caster's assistance set; exit 1 when the criterion is not "
          "met",
          withConnectionOptions(
@@ -111,7 +125,9 @@ const std::vector<CommandDefinition>& satprobeCommands() {
               {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},
               kBaudOption,
               kParityOption,
-              {"db", "URL", kDatabaseOptionHelp, true}}),
+              {"db", "URL", kDatabaseOptionHelp, true},
+              kReceiverLogOption,
+              kReceiverLogMaxOption}),
          kPasswordNotes},
         {"history",
          "history [--label TEXT] [--csv] [--db URL]",

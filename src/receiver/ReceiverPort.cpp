@@ -117,6 +117,7 @@ ReceiverPort::ReceiverPort(ReceiverPortView& view, OperatorLogView& log, Prompt&
 }
 
 void ReceiverPort::OnReadyRead() {
+    TapArrivals();
     if (readDone_) {
         TakeAvailable();
         return;
@@ -127,7 +128,21 @@ void ReceiverPort::OnReadyRead() {
     // its events go on reporting a hang-up; each event takes what arrived, so none repeats idly.
     const qint64 excess = device_->bytesAvailable() - kReadBufferSize / 2;
     if (excess > 0) device_->skip(excess);
+    TapConsumed();
 }
+
+void ReceiverPort::TapArrivals() {
+    if (!tap_) return;
+    const qint64 available = device_->bytesAvailable();
+    if (available <= tapped_) return;
+    const QByteArray buffered = device_->peek(available);
+    if (buffered.size() <= tapped_) return;
+    tap_(reinterpret_cast<const std::uint8_t*>(buffered.constData()) + tapped_,
+         static_cast<std::size_t>(buffered.size() - tapped_));
+    tapped_ = buffered.size();
+}
+
+void ReceiverPort::TapConsumed() { tapped_ = device_->isOpen() ? device_->bytesAvailable() : 0; }
 
 void ReceiverPort::OnDeviceError(int error) {
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !device_->isOpen()) return;
@@ -202,14 +217,19 @@ void ReceiverPort::OpenPort() {
     view_.setConnectEnabled(false);
     device_->clear(QSerialPort::Input);
     device_->clearError();
+    TapConsumed();
 }
 
 void ReceiverPort::ClosePort() {
     lossPending_ = false;
     CancelRead();
     DropWrites();
-    if (device_->isOpen()) device_->close();
+    if (device_->isOpen()) {
+        TapArrivals();
+        device_->close();
+    }
     device_->clearError();
+    TapConsumed();
     view_.setOpenPortActionsEnabled(false);
     for (const auto& action : closeActions_) action();
     view_.offerRelayTransfers();
@@ -307,7 +327,9 @@ bool ReceiverPort::ReadBytes(std::uint8_t* buffer, int wanted, int& count) {
     const Clock::time_point deadline = totalDeadline(Clock::now(), wanted);
     while (count < wanted) {
         if (device_->bytesAvailable() > 0) {
+            TapArrivals();
             const qint64 got = device_->read(reinterpret_cast<char*>(buffer) + count, wanted - count);
+            TapConsumed();
             if (got < 0) {
                 device_->clearError();
                 return false;
@@ -344,8 +366,10 @@ void ReceiverPort::ReadPortAsync(ReadDone done) {
 
 void ReceiverPort::TakeAvailable() {
     if (device_->bytesAvailable() > 0 && readCount_ < kReadSize) {
+        TapArrivals();
         const qint64 got =
             device_->read(reinterpret_cast<char*>(readBuffer_.data()) + readCount_, kReadSize - readCount_);
+        TapConsumed();
         if (got < 0) {
             device_->clearError();
             readOk_ = false;
@@ -376,8 +400,10 @@ void ReceiverPort::FinishRead() {
 
 void ReceiverPort::PurgeInput() {
     if (!device_->isOpen()) return;
+    TapArrivals();
     device_->clear(QSerialPort::Input);
     device_->clearError();
+    TapConsumed();
     if (readDone_ && readOk_) {
         readCount_ = 0;
         gapTimer_->stop();

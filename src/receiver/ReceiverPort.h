@@ -111,7 +111,17 @@ public:
     // Appends one log line: each byte as two upper-case hex digits and a blank.
     void LogHexDump(const std::uint8_t* bytes, std::uint16_t count);
 
+    // Sees every byte the open device delivers, once and in order, as it arrives: whether a read
+    // takes it, the unread backlog drops it or PurgeInput discards it. For a log of all the
+    // receiver said; an empty function for none.
+    using ReceivedTap = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+    void setReceivedTap(ReceivedTap tap) { tap_ = std::move(tap); }
+
 private:
+    // Hands the tap what arrived in the device's buffer since it last looked.
+    void TapArrivals();
+    // Bytes left the buffer (a read, a skip, a purge): what remains has all been seen.
+    void TapConsumed();
     void FailOpen(const char* message);
     // The device has gone away: closes the port from the event loop (never inside the read or
     // write that found it, whose caller may be a close action's owner) and logs the reason.
@@ -138,6 +148,8 @@ private:
     Prompt& prompt_;
     PortLister listPorts_;
     std::vector<std::function<void()>> closeActions_;
+    ReceivedTap tap_;
+    std::int64_t tapped_ = 0;  // bytes at the head of the device's buffer the tap has seen
     std::unique_ptr<QSerialPort> device_;
     std::array<std::uint8_t, kPacketCapacity> packet_{};
     std::int16_t packetLength_ = 0;
