@@ -58,6 +58,9 @@ const char* const kMonitorNotes =
     "arrived in ISO 8601 UTC (for a --file, the run's start plus the stream time read so far). Each line\n"
     "is flushed as its message is decoded. When the reader of the output goes away (| head), the run\n"
     "ends quietly with exit status 0.\n"
+    "Sky: the tables show each satellite with a broadcast orbit as seen from the stream's station (1005,\n"
+    "1006 or RTCM 2 type 3), its azimuth and elevation in degrees and the signals of the latest epoch\n"
+    "with their strengths, as the window's sky plot does; a SKY line holds the same.\n"
     "Conditions: --expect, --max-gap, --max-latency and --min-rate make the run a check. When it ends\n"
     "(--duration, an interrupt, the end of the --file) each condition not met is one line on stderr,\n"
     "\"satprobe monitor: unmet: CONDITION: what was measured\", and the exit status is 1.\n";
@@ -67,7 +70,7 @@ const char* const kMonitorNotes =
 const std::vector<CommandDefinition>& satprobeCommands() {
     static const std::vector<CommandDefinition> commands{
         {"monitor",
-         "monitor (CASTER | --file FILE) [--json [--no-time]] [--every S] [--out FILE] [--expect TYPES] "
+         "monitor (CASTER | --file FILE) [--json [--no-time] [--sky]] [--every S] [--out FILE] [--expect TYPES] "
          "[--max-gap S] [--max-latency S] [--min-rate TYPE:HZ] [--junit FILE] [--bytes-per-second N] [--duration S]",
          "the stream monitor over a caster's stream or a recorded RTCM 2 or RTCM 3 stream; exit 1 when a condition "
          "is not met",
@@ -77,6 +80,8 @@ const std::vector<CommandDefinition>& satprobeCommands() {
                "Print one JSON object per decoded message instead of the tables, each line as its message is "
                "decoded."},
               {"no-time", "", "Leave the \"time\" of arrival out of the JSON lines, which are then gpsdecode -j's."},
+              {"sky", "",
+               "With --json: also a {\"class\":\"SKY\"} line with the sky table at the end and every --every S."},
               {"every", "S", "Also print the tables every S seconds (of stream time for a --file)."},
               {"out", "FILE", "Write the tables or the JSON lines to FILE, made private (default, or -: stdout)."},
               {"expect", "TYPES", "Every listed message type must arrive: 1005,1077,2/18 (2/N is RTCM 2 type N)."},

@@ -1,5 +1,6 @@
 #include "cli/MessageJson.h"
 
+#include "cli/SkyTable.h"
 #include "rtcm/BitReader.h"
 #include "monitor/MonitorText.h"
 
@@ -79,6 +80,11 @@ std::string MessageJson::head(const char* messageClass) const {
     field(line, "device", device_);
     if (arrivalClock_) field(line, "time", "\"" + isoUtcText(arrivalClock_->utcNow()) + "\"");
     return line;
+}
+
+void MessageJson::sky(const StreamModel& model, StreamModel::TimePoint now) {
+    const std::string time = arrivalClock_ ? isoUtcText(arrivalClock_->utcNow()) : std::string();
+    out_ << skyJson(skyRows(model, now), device_, time) << '\n' << std::flush;
 }
 
 void MessageJson::writeLine(std::string& line) {

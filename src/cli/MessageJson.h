@@ -23,6 +23,8 @@ public:
 
     void rtcm3Message(const std::uint8_t* message, std::size_t length, const StreamModel& model) override;
     void rtcm2Message(const Rtcm2WordReader::Message& message, const StreamModel& model) override;
+    // A {"class":"SKY"} line: the sky table as it stands at `now`.
+    void sky(const StreamModel& model, StreamModel::TimePoint now);
 
 private:
     // The line's opening: class, device and the time of arrival.

@@ -42,21 +42,27 @@ ExitCode refuse(const CommandContext& run, const std::string& reason) {
 std::string secondsText(milliseconds time) { return fixed(static_cast<double>(time.count()) / 1000.0, 1); }
 
 // What both sources share: one JSON line per message (stamped with its arrival unless --no-time),
-// or the tables every S seconds; where they go; what the run is checked against.
+// or the tables every S seconds (with --json --sky, a SKY line instead); where they go; what the
+// run is checked against.
 struct MonitorOutput {
     bool json = false;
     bool time = true;
+    bool sky = false;
     std::optional<milliseconds> every;
     ResultOutput* results = nullptr;
     MonitorConditions conditions;
     std::optional<std::string> junit;
 };
 
-// The observers of a run: its JSON lines and its conditions, as far as it has them.
+// The observers of a run (its JSON lines and its conditions, as far as it has them), and the tables
+// it shows from time to time.
 class RunObservers {
 public:
     RunObservers(const MonitorOutput& output, const CommandContext& run, const std::string& source, const Clock& clock)
-        : json_(run.out, source, output.time ? &clock : nullptr), check_(output.conditions, clock) {
+        : output_(output),
+          out_(run.out),
+          json_(run.out, source, output.time ? &clock : nullptr),
+          check_(output.conditions, clock) {
         if (output.json) fanOut_.add(json_);
         if (output.conditions.any()) fanOut_.add(check_);
     }
@@ -65,7 +71,17 @@ public:
     }
     const MonitorCheck& check() const { return check_; }
 
+    // The tables, or with --json a SKY line when --sky asks for one.
+    void showTables(const StreamModel& model, StreamModel::TimePoint now, const MonitorReportHeading& heading) {
+        if (!output_.json)
+            writeMonitorReport(out_, model, now, heading);
+        else if (output_.sky)
+            json_.sky(model, now);
+    }
+
 private:
+    const MonitorOutput& output_;
+    std::ostream& out_;
     MessageJson json_;
     MonitorCheck check_;
     ObserverFanOut fanOut_;
@@ -106,14 +122,17 @@ ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>&
     MonitorOutput output;
     output.json = options.flag("json");
     output.time = !options.flag("no-time");
+    output.sky = options.flag("sky");
+    if (output.sky && !output.json)
+        return refuse(run, "--sky adds SKY lines to --json; the tables show the sky anyway");
     if (const auto text = options.value("every")) {
         const auto seconds = decimalNumber(*text);
         if (!seconds || *seconds < 0.1 || *seconds > 1e7)
             return refuse(run, "--every must be a number of seconds from 0.1");
         output.every = milliseconds{std::llround(*seconds * 1000.0)};
     }
-    if (output.json && output.every)
-        return refuse(run, "--every prints the tables, which --json leaves out: give one of them");
+    if (output.json && output.every && !output.sky)
+        return refuse(run, "--every prints the tables, which --json leaves out: give one of them (or --json --sky)");
     if (!output.json && !output.time) return refuse(run, "--no-time leaves the time out of the JSON lines of --json");
     auto conditions = readMonitorConditions(options);
     if (const auto* problem = std::get_if<std::string>(&conditions)) return refuse(run, *problem);
@@ -141,7 +160,6 @@ namespace {
 
 ExitCode monitorFile(const std::string& file, const OptionValues& options, const MonitorOutput& output,
                      const CommandContext& run) {
-    const bool json = output.json;
     const std::optional<milliseconds> every = output.every;
     int bytesPerSecond = kDefaultBytesPerSecond;
     if (const auto text = options.value("bytes-per-second")) {
@@ -186,17 +204,16 @@ ExitCode monitorFile(const std::string& file, const OptionValues& options, const
         }
         if (every && clock.elapsed() >= nextReport) {
             run.progress.finish();
-            writeMonitorReport(run.out, monitor.model(), clock.utcNow(),
-                               {"Stream time " + secondsText(clock.elapsed()) + " s", false});
+            observers.showTables(monitor.model(), clock.utcNow(),
+                                 {"Stream time " + secondsText(clock.elapsed()) + " s", false});
             while (nextReport <= clock.elapsed()) nextReport += *every;
         }
         if (count < 0 || output.results->state() != ResultOutput::State::Open) break;
         clock.advance(kTick);
     }
     run.progress.finish();
-    if (!json)
-        writeMonitorReport(run.out, monitor.model(), clock.utcNow(),
-                           {"Stream time " + secondsText(clock.elapsed()) + " s, end of " + file, false});
+    observers.showTables(monitor.model(), clock.utcNow(),
+                         {"Stream time " + secondsText(clock.elapsed()) + " s, end of " + file, false});
     return finish(output, observers.check(), file, duration<double>(clock.elapsed()).count(), run);
 }
 
@@ -226,8 +243,8 @@ ExitCode monitorCaster(const OptionValues& options, const std::vector<std::strin
         const auto elapsed = duration_cast<milliseconds>(caster.elapsed());
         if (!output.every || elapsed < nextReport) return;
         run.progress.finish();
-        writeMonitorReport(run.out, monitor.model(), caster.clock().utcNow(),
-                           {source + ", " + caster.elapsedText() + " of reception", true});
+        observers.showTables(monitor.model(), caster.clock().utcNow(),
+                             {source + ", " + caster.elapsedText() + " of reception", true});
         if (output.results->state() != ResultOutput::State::Open) caster.stop();
         while (nextReport <= elapsed) nextReport += *output.every;
     });
@@ -238,9 +255,9 @@ ExitCode monitorCaster(const OptionValues& options, const std::vector<std::strin
     });
     if (code != ExitCode::Done) return code;
     monitor.poll();
-    if (!output.json && output.results->state() == ResultOutput::State::Open)
-        writeMonitorReport(run.out, monitor.model(), caster.clock().utcNow(),
-                           {source + ", " + caster.elapsedText() + " of reception, end", true});
+    if (output.results->state() == ResultOutput::State::Open)
+        observers.showTables(monitor.model(), caster.clock().utcNow(),
+                             {source + ", " + caster.elapsedText() + " of reception, end", true});
     return finish(output, observers.check(), source, duration<double>(caster.elapsed()).count(), run);
 }
 

@@ -1,5 +1,6 @@
 #include "cli/MonitorReport.h"
 
+#include "cli/SkyTable.h"
 #include "monitor/MonitorText.h"
 #include "monitor/MsmSignalCodes.h"
 
@@ -76,6 +77,8 @@ void writeMonitorReport(std::ostream& out, const StreamModel& model, StreamModel
     writeSatellites(out, model);
     out << "Signal strengths, dB-Hz\n";
     writeStrengths(out, model);
+    out << "Sky from the station\n";
+    writeSkyTable(out, skyRows(model, now));
     out << "Station\n";
     writeLines(out, stationLines(model.station()));
     out << "Stream\n";

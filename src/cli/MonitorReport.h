@@ -1,6 +1,6 @@
 // The stream monitor's window as text: the message table, each constellation's satellites with
-// their signals and ephemerides, the signals' strengths, the station, the stream's health and
-// the gap log. Written for people; scripts read the JSON form.
+// their signals and ephemerides, the signals' strengths, the sky seen from the station, the
+// station, the stream's health and the gap log. Written for people; scripts read the JSON form.
 #pragma once
 
 #include "monitor/StreamModel.h"
