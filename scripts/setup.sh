@@ -33,6 +33,8 @@ packages=(
   fonts-dejavu-core xvfb xauth
   # Qt's own Russian texts (standard buttons and dialogs) for the Russian window
   qt6-translations-l10n
+  # the window's SVG icon (Qt's SVG icon engine)
+  libqt6svg6
   # the Debian package: man pages from the programs' --help, its checks, bash completion
   help2man dpkg-dev fakeroot desktop-file-utils appstream bash-completion
 )

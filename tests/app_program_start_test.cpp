@@ -1,10 +1,14 @@
 // What the window program does before its window: --version and --help answered on the command
 // line (the version the project declares), other arguments left to Qt; and Qt's own dialogs in
-// Russian, as the window is.
+// Russian, as the window is; the desktop entry and icon that the window names are the ones the
+// package installs, and the icon is there even before it is installed.
+#include "app/DesktopIdentity.h"
 #include "app/ProgramOptions.h"
 #include "app/QtRussianTranslation.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +22,13 @@
 #include <vector>
 
 namespace {
+
+QString packagingFile(const QString& name) { return QStringLiteral(BENCH_SOURCE_DIR "/packaging/") + name; }
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 std::string projectVersion() {
     QFile file(QStringLiteral(BENCH_SOURCE_DIR "/CMakeLists.txt"));
@@ -68,6 +79,25 @@ TEST(QtRussianTexts, StandardButtonsSpeakRussianOnceLoaded) {
     EXPECT_EQ(yes, QStringLiteral("Да"));
     EXPECT_EQ(no, QStringLiteral("Нет"));
     EXPECT_EQ(cancel, QStringLiteral("Отмена"));
+}
+
+TEST(DesktopIdentity, WindowNamesTheInstalledEntryAndCarriesItsIcon) {
+    const QString entryName = QString::fromLatin1(kDesktopEntryName);
+    const QString iconName = QString::fromLatin1(kIconName);
+    const QString entry = fileText(packagingFile(entryName + QStringLiteral(".desktop")));
+    ASSERT_FALSE(entry.isEmpty()) << "no desktop entry packaging/" << kDesktopEntryName << ".desktop";
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=") + iconName + QLatin1Char('\n')));
+    EXPECT_TRUE(fileText(packagingFile(entryName + QStringLiteral(".metainfo.xml")))
+                    .contains(QStringLiteral(">") + entryName + QStringLiteral(".desktop</launchable>")));
+    EXPECT_TRUE(QFile::exists(packagingFile(iconName + QStringLiteral(".svg"))));
+
+    setDesktopIdentity();
+    const QString desktopFileName = QGuiApplication::desktopFileName();
+    const bool iconDrawn = !QApplication::windowIcon().pixmap(32, 32).isNull();
+    QGuiApplication::setDesktopFileName(QString());
+    QApplication::setWindowIcon(QIcon());
+    EXPECT_EQ(desktopFileName, entryName);
+    EXPECT_TRUE(iconDrawn) << "the built-in SVG icon does not draw (libqt6svg6 missing?)";
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The bench's entry point: --version and --help answered without a window, else the application
 // with Qt's Russian texts, its icon and desktop entry, the windows, the message loop.
 #include "app/BenchWindows.h"
+#include "app/DesktopIdentity.h"
 #include "app/ProgramOptions.h"
 #include "app/QtRussianTranslation.h"
 #include "platform/QtPrompt.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QTranslator>
 
 #include <exception>
@@ -20,11 +20,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTranslator qtRussian;
     if (loadQtRussian(qtRussian)) QCoreApplication::installTranslator(&qtRussian);
-    // The desktop file's name lets the desktop match the window to its entry and icon; the
-    // installed icon theme's icon first, the built-in one when the program runs from its build.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvix.SatProbe"));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("orvix-sat-probe"), QIcon(QStringLiteral(":/icons/orvix-sat-probe.svg"))));
+    setDesktopIdentity();
     SystemClock clock;
     QtPrompt prompt;
     try {
