@@ -2,7 +2,7 @@
 // one test case per condition, a failure saying what the run measured when it is not met.
 #pragma once
 
-#include "cli/MonitorCheck.h"
+#include "monitor/MonitorCheck.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,11 @@
-// Follows a monitor run's messages and judges its conditions at the end: which types arrived
-// and how often, the longest silence between messages (and from the last one to the end), and
-// the highest latency of an observation epoch. Durations are taken on the run's steady clock,
-// which for a recording is the stream's own time.
+// Follows the stream monitor's messages and judges its conditions at a moment (the end of a
+// satprobe run, each refresh of the monitor window): which types arrived and how often, the
+// longest silence between messages (and from the last one to that moment), and the highest
+// latency of an observation epoch. Durations are taken on the clock's steady time, which for a
+// recording read by satprobe is the stream's own time.
 #pragma once
 
-#include "cli/MonitorConditions.h"
+#include "monitor/MonitorConditions.h"
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
 

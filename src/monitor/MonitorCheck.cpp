@@ -1,4 +1,4 @@
-#include "cli/MonitorCheck.h"
+#include "monitor/MonitorCheck.h"
 
 #include "monitor/MonitorText.h"
 #include "rtcm/BitReader.h"
