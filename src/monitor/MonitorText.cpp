@@ -5,11 +5,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
 std::string degrees(double value, char positive, char negative) {
     return fixed(std::abs(value), 8) + "\xC2\xB0 " + (value >= 0 ? positive : negative);
+}
+
+// "Receiver NAME, firmware F, serial S" with the fields the station left empty left out.
+std::string descriptorLine(const char* what, std::initializer_list<std::pair<const char*, std::string>> fields) {
+    std::string line = what;
+    const char* separator = " ";
+    for (const auto& [label, text] : fields) {
+        if (text.empty()) continue;
+        line += separator + std::string(label) + printableText(text);
+        separator = ", ";
+    }
+    return line;
 }
 
 }  // namespace
@@ -57,11 +71,11 @@ std::vector<std::string> stationLines(const StreamModel::Station& s) {
     // The descriptors are the station's own text: shown printable, so a crafted one can neither
     // drive the terminal or label that shows it nor pass for a line of ours.
     if (!s.antenna.empty() || !s.antennaSerial.empty())
-        lines.push_back("Antenna " + printableText(s.antenna) + ", setup " + std::to_string(s.antennaSetupId) +
-                        ", serial " + printableText(s.antennaSerial));
+        lines.push_back(descriptorLine(
+            "Antenna", {{"", s.antenna}, {"setup ", std::to_string(s.antennaSetupId)}, {"serial ", s.antennaSerial}}));
     if (!s.receiver.empty() || !s.firmware.empty() || !s.receiverSerial.empty())
-        lines.push_back("Receiver " + printableText(s.receiver) + ", firmware " + printableText(s.firmware) +
-                        ", serial " + printableText(s.receiverSerial));
+        lines.push_back(
+            descriptorLine("Receiver", {{"", s.receiver}, {"firmware ", s.firmware}, {"serial ", s.receiverSerial}}));
     return lines;
 }
 

@@ -18,8 +18,8 @@ inline constexpr std::array<const char*, 7> kMessageColumnTitles{"Type",        
 std::string messageCell(const StreamModel& model, const StreamModel::MessageRow& row, MessageColumn column,
                         StreamModel::TimePoint now);
 // "ID 278", then its position (latitude, longitude, height, X, Y, Z, antenna height) and its
-// antenna and receiver descriptors, as far as the stream told them, each byte of the descriptors
-// outside printable ASCII shown as '?'.
+// antenna and receiver descriptors, as far as the stream told them (a descriptor the station left
+// empty is left out), each byte of the descriptors outside printable ASCII shown as '?'.
 std::vector<std::string> stationLines(const StreamModel::Station& station);
 // Throughput, latency of the newest epoch, CRC and parity failures.
 std::vector<std::string> healthLines(const StreamModel::Health& health);
