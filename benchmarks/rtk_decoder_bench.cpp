@@ -1,6 +1,6 @@
-// The RTK monitor's two passes over the recorded streams, in bytes per second: each pass as
-// the chunk handler runs it, 256-byte chunks with a reset before each, the display going to
-// controls that do nothing (the window's cost is not the decoder's).
+// The RTK monitor's two readers over the recorded streams, in bytes per second: each as the chunk
+// handler runs it, in 256-byte chunks, the display going to controls that do nothing (the
+// window's cost is not the decoder's).
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/RtkDecoder.h"
@@ -62,21 +62,21 @@ void runPasses(benchmark::State& state, const std::string& file, int passes) {
     RtkDecoder decoder;
     decoder.display = &display;
     decoder.clock = &clock;
-    long frames = 0;
+    Rtcm2Reader rtcm2;
+    Rtcm3Reader rtcm3(decoder);
     for (auto _ : state) {
+        rtkDecoderReset(decoder);
+        rtcm2.reset();
+        rtcm3.reset();
         for (std::size_t at = 0; at < bytes.size(); at += 256) {
             const std::size_t end = std::min(at + 256, bytes.size());
-            rtkDecoderReset(decoder);
             if (passes & kRtcm2)
-                for (std::size_t i = at; i < end; ++i) frames += rtcm2FeedByte(decoder, bytes[i]) != 0;
-            if (passes & kRtcm3)
-                for (std::size_t i = at; i < end; ++i) frames += rtcm3FeedByte(decoder, bytes[i]) != 0;
-            rtkDecoderRelease(decoder);
+                for (std::size_t i = at; i < end; ++i) rtcm2.feed(decoder, bytes[i]);
+            if (passes & kRtcm3) rtcm3.feed(std::span<const std::uint8_t>(bytes.data() + at, end - at));
         }
         benchmark::DoNotOptimize(decoder);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
-    state.counters["results/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
 const std::string kBend = "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2";

@@ -15,10 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzControls controls;
     ManualClock clock;
     CaptureFiles captures(folder);
-    static RtkDecoder decoder;
     RtkPageControls page(controls);
     ReceivedBytesLabel received(controls, "RTKReceivedBytesCounterLabel");
-    RtkChunkHandler handler(page, received, controls, clock, captures, decoder);
+    RtkChunkHandler handler(page, received, controls, clock, captures);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
         std::uint8_t work[256] = {};
         std::copy(bytes, bytes + count, work);

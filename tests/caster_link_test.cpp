@@ -510,6 +510,32 @@ TEST(CasterDispatch, ChunkGoesToTheModeHandlerInAZeroFilledWorkBuffer) {
     EXPECT_TRUE(bench.controls.isTimerActive("ReconnectTimer"));
 }
 
+// A page whose reading continues from one chunk to the next must know when the stream it gets
+// no longer follows on from what it got: when the mode changes to its own.
+TEST(CasterDispatch, APageThatTakesOverTheStreamRestartsItsReading) {
+    struct RestartCount final : StreamPage {
+        void handleChunk(std::span<const std::uint8_t>) override {}
+        void restartReading() override { ++restarts; }
+        int restarts = 0;
+    };
+    LinkBench bench;
+    RestartCount rtk, diff;
+    StreamDispatcher& dispatcher = bench.link.dispatcher;
+    dispatcher.setPage(StreamMode::RTK, rtk);
+    dispatcher.setPage(StreamMode::DIFF, diff);
+    dispatcher.setMode(std::nullopt);
+    dispatcher.setMode(StreamMode::RTK);
+    EXPECT_EQ(rtk.restarts, 1);
+    dispatcher.setMode(StreamMode::RTK);  // the same mode again: the stream goes on
+    EXPECT_EQ(rtk.restarts, 1);
+    dispatcher.setMode(StreamMode::DIFF);
+    dispatcher.setMode(StreamMode::RTK);
+    EXPECT_EQ(rtk.restarts, 2);
+    EXPECT_EQ(diff.restarts, 1);
+    dispatcher.setMode(StreamMode::Assisted);  // a mode without a page restarts nobody
+    EXPECT_EQ(rtk.restarts + diff.restarts, 3);
+}
+
 TEST(CasterDispatch, PagesModesWithoutHandlersAndUnknownModes) {
     struct Case {
         int mode;

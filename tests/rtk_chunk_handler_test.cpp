@@ -61,37 +61,44 @@ TEST(RtkChunkHandler, TheCaptureFollowsTheNameSearch) {
     EXPECT_EQ(bench.captures.rtk.name, "rtk2.dat");
 }
 
-TEST(RtkChunkHandler, NothingOfTheDecoderSurvivesTheChunk) {
+TEST(RtkChunkHandler, TheStationAndTheEpochLastUntilTheNextConnect) {
     RtkTestBench bench;
     bench.chunk(frame(message1005(7)));
-    EXPECT_EQ(bench.decoder.obs_count, 0);
-    // The station of the first chunk does not filter the second.
-    bench.chunk(frame(gpsObservations(1004, 9, 302420000, true, {3})));
-    EXPECT_EQ(bench.controls.enabledNames(),
-              (std::set<std::string>{"RTKMessage1005Label", "RTKMessage1004Label", "GPSRTK3Label"}));
-    EXPECT_EQ(bench.decoder.obs_count, 0);
+    bench.chunk(frame(gpsObservations(1004, 7, 302420000, false, {3, 4})));
+    EXPECT_EQ(bench.decoder().station_id, 7);
+    EXPECT_EQ(bench.decoder().obs_count, 2);
+    // The station of the first chunk filters the third.
+    bench.chunk(frame(gpsObservations(1004, 9, 302420000, true, {5})));
+    EXPECT_EQ(bench.controls.enabledNames().count("GPSRTK5Label"), 0u);
+    bench.handler.resetAtConnect();
+    EXPECT_EQ(bench.decoder().station_id, 0);
+    EXPECT_EQ(bench.decoder().obs_count, 0);
+    bench.chunk(frame(gpsObservations(1004, 9, 302420000, true, {5})));
+    EXPECT_EQ(bench.controls.enabledNames(), (std::set<std::string>{"RTKMessage1004Label", "GPSRTK5Label"}));
 }
 
-TEST(RtkChunkHandler, TheFirstEpochOfEachChunkIsAlignedAgainstThePcClock) {
+TEST(RtkChunkHandler, TheFirstEpochAfterAConnectIsAlignedAgainstThePcClockAndTheNextAgainstIt) {
     RtkTestBench bench;
     bench.clock.set(ManualClock::at(2020, 1, 1, 12, 0, 0));  // GPS week 2086, 302415 s
     bench.chunk(frame(gpsObservations(1004, 9, 1000, true, {3})));
     int week = 0;
-    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder.epoch_time, &week), 1.0);
+    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder().epoch_time, &week), 1.0);
     EXPECT_EQ(week, 2087);
-    bench.clock.set(ManualClock::at(2020, 1, 3, 0, 0, 0));  // Friday of week 2086
-    bench.chunk(frame(gpsObservations(1004, 9, 1000, true, {3})));
-    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder.epoch_time, &week), 1.0);
-    EXPECT_EQ(week, 2087);
+    // Later epochs follow the stream, whatever the PC clock says.
     bench.clock.set(ManualClock::at(2019, 12, 30, 0, 0, 0));  // Monday of week 2086
+    bench.chunk(frame(gpsObservations(1004, 9, 2000, true, {3})));
+    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder().epoch_time, &week), 2.0);
+    EXPECT_EQ(week, 2087);
+    // After a connect, the PC clock again.
+    bench.handler.resetAtConnect();
     bench.chunk(frame(gpsObservations(1004, 9, 1000, true, {3})));
-    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder.epoch_time, &week), 1.0);
+    EXPECT_DOUBLE_EQ(timeToGps(bench.decoder().epoch_time, &week), 1.0);
     EXPECT_EQ(week, 2086);
 }
 
 TEST(RtkChunkHandler, ArbitraryBytesNeverReachBeyondTheBuffers) {
     // Random chunks, and chunks of nothing but frame starts and 6-of-8 preambles: the decoder
-    // must stay inside frame_buf whatever comes (the sanitizer build checks the accesses).
+    // must stay inside its buffers whatever comes (the sanitizer build checks the accesses).
     RtkTestBench bench;
     std::mt19937 random(11);
     for (int round = 0; round < 400; ++round) {
@@ -114,14 +121,13 @@ TEST(RtkChunkHandler, ArbitraryBytesNeverReachBeyondTheBuffers) {
             }
         }
         bench.chunk(bytes);
-        EXPECT_GE(bench.decoder.frame_pos, 0);
-        EXPECT_LE(bench.decoder.frame_pos, 1200);
+        EXPECT_LE(bench.decoder().obs_count, kRtkMaxObs);
         bench.controls.clearLog();
     }
-    // A whole frame of the largest length, beyond what a chunk holds, still decodes when a
-    // caller hands it over at once.
+    // A whole frame of the largest length decodes when a caller hands it over at once.
     std::vector<std::uint8_t> message = stationMessage(1013, 7, 1023);
     const auto big = frame(message);
+    bench.handler.resetAtConnect();
     bench.handler.handleChunk({big.data(), big.size()});
     ASSERT_GE(bench.log().size(), 3u);
     EXPECT_EQ(bench.log()[0], "decode_rtcm3: type = 1013 len = 1026");

@@ -1,5 +1,5 @@
-// RTK monitor core: bit fields, satellite numbers, decoder reset and release, the observation table and
-// the display operations.
+// RTK monitor core: satellite numbers, the decoder's reset, the observation table and the display
+// operations.
 #include "app/RtkPageControls.h"
 #include "rtk/ObsTable.h"
 #include "rtk/RtkDecoder.h"
@@ -9,41 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 
 namespace {
-
-TEST(RtkReadBits, FieldsMostSignificantBitFirst) {
-    RtkDecoder decoder;
-    const std::uint8_t frame[] = {0xD3, 0x00, 0x13, 0x3E, 0xD0};
-    std::copy(std::begin(frame), std::end(frame), decoder.frame_buf);
-    EXPECT_EQ(frameBits(decoder, 24, 12), 1005u);
-    EXPECT_EQ(frameBits(decoder, 14, 10), 0x13u);
-    EXPECT_EQ(frameBits(decoder, 0, 8), 0xD3u);
-    EXPECT_EQ(frameBits(decoder, 0, 0), 0u);
-    EXPECT_EQ(frameBits(decoder, 30, 0), 0u);
-    EXPECT_EQ(frameBits(decoder, 0, 1), 1u);
-    EXPECT_EQ(frameBits(decoder, 2, 1), 0u);
-    EXPECT_EQ(frameBits(decoder, 0, 32), 0xD300133Eu);
-    EXPECT_EQ(frameBits(decoder, 8, 32), 0x00133ED0u);
-    EXPECT_EQ(frameBits(decoder, 3, 7), 0x4Cu);  // 1 0011 00
-}
-
-TEST(RtkReadBits, NothingBeyondTheBufferOrOutsideTheWidthsIsRead) {
-    RtkDecoder decoder;
-    std::fill(std::begin(decoder.frame_buf), std::end(decoder.frame_buf), std::uint8_t{0xFF});
-    constexpr int kBits = kRtkFrameBufSize * 8;
-    EXPECT_EQ(frameBits(decoder, kBits - 8, 8), 0xFFu);
-    EXPECT_EQ(frameBits(decoder, kBits - 7, 8), 0u);
-    EXPECT_EQ(frameBits(decoder, kBits, 1), 0u);
-    EXPECT_EQ(frameBits(decoder, -1, 8), 0u);
-    EXPECT_EQ(frameBits(decoder, 0, 33), 0u);
-    EXPECT_EQ(frameBits(decoder, 0, -1), 0u);
-}
 
 TEST(RtkSatNumber, RangesOfTheThreeSystems) {
     EXPECT_EQ(satNumber(GnssSystem::GPS, 0), 0);
@@ -61,29 +31,21 @@ TEST(RtkSatNumber, RangesOfTheThreeSystems) {
     EXPECT_EQ(satNumber(static_cast<GnssSystem>(7), 5), 0);
 }
 
-TEST(RtkDecoderState, ResetClearsEverythingAndReleaseEmptiesTheTable) {
+TEST(RtkDecoderState, ResetForgetsTheStationTheEpochAndTheTable) {
     RtkDecoder decoder;
     decoder.station_id = 5;
     decoder.seq_no = 3;
     decoder.epoch_time = GnssTime{1000, 0.5};
     decoder.epoch_complete = 1;
-    decoder.frame_pos = 7;
-    decoder.bit_count = 12;
-    decoder.frame_len = 40;
-    decoder.word_reg = 0xFFFFFFFF;
     decoder.summary_text[0] = 'x';
     decoder.obs_count = 9;
     decoder.obs[0] = SatObservation{GnssTime{1000, 0}, 7};
-    ASSERT_TRUE(rtkDecoderReset(decoder));
+    rtkDecoderReset(decoder);
     EXPECT_EQ(decoder.station_id, 0);
     EXPECT_EQ(decoder.seq_no, 0);
     EXPECT_EQ(decoder.epoch_time.time, 0);
     EXPECT_EQ(decoder.epoch_time.sec, 0.0);
     EXPECT_EQ(decoder.epoch_complete, 0);
-    EXPECT_EQ(decoder.frame_pos, 0);
-    EXPECT_EQ(decoder.bit_count, 0);
-    EXPECT_EQ(decoder.frame_len, 0);
-    EXPECT_EQ(decoder.word_reg, 0u);
     EXPECT_STREQ(decoder.summary_text, "");
     EXPECT_EQ(decoder.obs_count, 0);
     for (const SatObservation& slot : decoder.obs) {
@@ -91,9 +53,6 @@ TEST(RtkDecoderState, ResetClearsEverythingAndReleaseEmptiesTheTable) {
         EXPECT_EQ(slot.time.time, 0);
     }
     EXPECT_EQ(obsSlot(decoder, GnssTime{1, 0}, 3), 0);
-    rtkDecoderRelease(decoder);
-    EXPECT_EQ(decoder.obs_count, 0);
-    EXPECT_EQ(obsSlot(decoder, GnssTime{1, 0}, 3), -1);
 }
 
 struct ObsTableFixture : testing::Test {

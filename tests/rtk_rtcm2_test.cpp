@@ -98,11 +98,11 @@ TEST(RtkRtcm2Parity, WordsOfTheStandardPassAndAnyFlippedBitFails) {
 
 TEST(RtkRtcm2Reader, BytesOutsideTheSixOfEightRangeChangeNothing) {
     RtkDecoder decoder;
-    rtkDecoderReset(decoder);
+    Rtcm2Reader reader;
     for (int b = 0; b < 256; ++b)
-        if ((b & 0xC0) != 0x40) rtcm2FeedByte(decoder, static_cast<std::uint8_t>(b));
-    EXPECT_EQ(decoder.word_reg, 0u);
-    EXPECT_EQ(decoder.frame_pos, 0);
+        if ((b & 0xC0) != 0x40) reader.feed(decoder, static_cast<std::uint8_t>(b));
+    EXPECT_EQ(reader.wordRegister(), 0u);
+    EXPECT_EQ(reader.messageBytes(), 0);
     // Interleaved with a message (CR LF after every byte), they do not disturb it.
     const auto message = Rtcm2Encoder::encode(23, 7, 100, 1, {0x414243});
     std::vector<std::uint8_t> noisy;
@@ -129,15 +129,19 @@ TEST(RtkRtcm2, Type3WithFewerThanFourDataWordsIsRejectedWithoutALineOfItsOwn) {
     EXPECT_EQ(bench.log(), (Lines{decodeLine(3, 15), summaryLine(3, 15, 60.0, 7, 0), hexLine(bytes)}));
 }
 
-TEST(RtkRtcm2, TheStationOf3FiltersA18FromAnotherStationInTheSameChunkOnly) {
+TEST(RtkRtcm2, TheStationOf3FiltersA18FromAnotherStationUntilTheNextConnect) {
     const auto bytes = stream({{3, 7, 100, 0, kType3Words}, {18, 5, 100, 1, type18Words(0)}});
     RtkTestBench bench;
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
     EXPECT_EQ(bench.log(),
               (Lines{decodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), decodeLine(18, 27), hexLine(bytes)}));
-    bench.chunk(Rtcm2Encoder::encode(18, 5, 100, 1, type18Words(0)));  // the next chunk knows no station
-    EXPECT_EQ(bench.controls.enabledNames(), (Names{"RTCM2Type3Label", "RTCM2Type18Label"}));
+    const auto other = Rtcm2Encoder::encode(18, 5, 100, 1, type18Words(0));
+    bench.chunk(other);  // a later read still knows the station
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+    bench.handler.resetAtConnect();
+    bench.chunk(other);
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type18Label"});
 }
 
 TEST(RtkRtcm2, Types22And23And24SetTheStation) {
@@ -221,22 +225,22 @@ TEST(RtkRtcm2, Types18And19WithoutDataWords) {
 
 TEST(RtkRtcm2, AMessageWithoutDataWordsCompletesAfterItsSecondWord) {
     RtkDecoder decoder;
-    rtkDecoderReset(decoder);
+    Rtcm2Reader reader;
     const auto bytes = Rtcm2Encoder::encode(23, 7, 100, 0, {});
     ASSERT_EQ(bytes.size(), 10u);
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) rtcm2FeedByte(decoder, bytes[i]);
-    EXPECT_EQ(decoder.frame_pos, 3);
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) reader.feed(decoder, bytes[i]);
+    EXPECT_EQ(reader.messageBytes(), 3);
     EXPECT_EQ(decoder.station_id, 0);
-    rtcm2FeedByte(decoder, bytes.back());  // the last bits of the second word
-    EXPECT_EQ(decoder.frame_pos, 0);
-    EXPECT_EQ(decoder.frame_len, 6);
+    reader.feed(decoder, bytes.back());  // the last bits of the second word
+    EXPECT_EQ(reader.messageBytes(), 0);
+    EXPECT_EQ(reader.messageLength(), 6);
     EXPECT_EQ(decoder.station_id, 7);
 }
 
 TEST(RtkRtcm2, SatelliteBlocksTakeSlots) {
     RtkDecoder decoder;
+    Rtcm2Reader reader;
     ManualClock clock(ManualClock::at(2020, 1, 1, 12, 1, 0));
-    rtkDecoderReset(decoder);
     decoder.clock = &clock;
     // ID 0 is GPS 32; with the GLONASS bit it is no satellite; the last block's sync bit is 0.
     const auto bytes =
@@ -244,7 +248,7 @@ TEST(RtkRtcm2, SatelliteBlocksTakeSlots) {
     const auto both = stream({{18, 5, 100, 0, type18Words(0, {{0, false, true}, {0, true, true}, {7, false, false}})},
                               {18, 5, 100, 1, type18Words(0, {{7, true, true}})}});
     ASSERT_EQ(both.size(), bytes.size() + 25);
-    for (std::size_t i = 0; i < bytes.size(); ++i) rtcm2FeedByte(decoder, both[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) reader.feed(decoder, both[i]);
     ASSERT_EQ(decoder.obs_count, 2);
     EXPECT_EQ(decoder.obs[0].sat, 32);
     EXPECT_EQ(decoder.obs[1].sat, 7);
@@ -254,7 +258,7 @@ TEST(RtkRtcm2, SatelliteBlocksTakeSlots) {
     EXPECT_NEAR(timeToGps(decoder.obs[1].time, &week), 259200 + 12 * 3600 + 60.4, 1e-6);
     // GLONASS 7, measured at the same moment, is taken as UTC and moved to GPS time by the 18 leap
     // seconds of 2020: another epoch, so the table starts again.
-    for (std::size_t i = bytes.size(); i < both.size(); ++i) rtcm2FeedByte(decoder, both[i]);
+    for (std::size_t i = bytes.size(); i < both.size(); ++i) reader.feed(decoder, both[i]);
     ASSERT_EQ(decoder.obs_count, 1);
     EXPECT_NEAR(timeToGps(decoder.obs[0].time, &week), 259200 + 12 * 3600 + 78.4, 1e-6);
     EXPECT_EQ(decoder.epoch_complete, 0);
@@ -326,13 +330,34 @@ TEST(RtkRtcm2, TheRestOfTheByteThatEndsAMessageIsNotUsed) {
     EXPECT_EQ(both.controls.enabledNames(), (Names{"RTCM2Type23Label", "RTCM2Type24Label"}));
 }
 
-TEST(RtkRtcm2, AMessageSplitOverTwoChunksIsLost) {
+TEST(RtkRtcm2, AMessageSplitOverTwoChunksIsDecodedWhereverTheCut) {
     const auto bytes = Rtcm2Encoder::encode(3, 7, 100, 0, kType3Words);
     for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
+        const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        const std::vector<std::uint8_t> tail(bytes.begin() + static_cast<long>(cut), bytes.end());
         RtkTestBench bench;
-        bench.chunk(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-        bench.chunk(std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(cut), bytes.end()));
+        bench.chunk(head);
+        bench.chunk(tail);
+        EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+        EXPECT_EQ(bench.log(),
+                  (Lines{hexLine(head), decodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), hexLine(tail)}));
+    }
+}
+
+TEST(RtkRtcm2, AConnectOrAModeChangeDropsAMessageBegun) {
+    const auto bytes = Rtcm2Encoder::encode(3, 7, 100, 0, kType3Words);
+    const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 12);
+    const std::vector<std::uint8_t> tail(bytes.begin() + 12, bytes.end());
+    for (const bool connect : {true, false}) {
+        SCOPED_TRACE(connect ? "connect" : "mode change");
+        RtkTestBench bench;
+        bench.chunk(head);
+        if (connect)
+            bench.handler.resetAtConnect();
+        else
+            bench.handler.restartReading();
+        bench.chunk(tail);
         EXPECT_TRUE(bench.controls.enabledNames().empty());
     }
 }

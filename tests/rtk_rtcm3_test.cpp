@@ -140,10 +140,10 @@ TEST(RtkRtcm3, SbasTakesASlotAsSatellite57) {
     RtkPageControls page(controls);
     RtkDisplay display(page, controls);
     ManualClock clock(ManualClock::at(2020, 1, 1, 12));
-    rtkDecoderReset(decoder);
     decoder.display = &display;
     decoder.clock = &clock;
-    for (const std::uint8_t b : frame(gpsObservations(1002, 1, kTowMs, false, {40, 33, 5}))) rtcm3FeedByte(decoder, b);
+    Rtcm3Reader reader(decoder);
+    reader.feed(frame(gpsObservations(1002, 1, kTowMs, false, {40, 33, 5})));
     ASSERT_EQ(decoder.obs_count, 2);
     EXPECT_EQ(decoder.obs[0].sat, 57);
     EXPECT_EQ(decoder.obs[1].sat, 5);
@@ -156,15 +156,15 @@ TEST(RtkRtcm3, SbasTakesASlotAsSatellite57) {
 TEST(RtkRtcm3, EpochCompleteFollowsTheSynchronousFlagOf1004And1012) {
     RtkDecoder decoder;
     ManualClock clock(ManualClock::at(2020, 1, 1, 12));
-    rtkDecoderReset(decoder);
     decoder.clock = &clock;
-    for (const std::uint8_t b : frame(gpsObservations(1004, 1, kTowMs, false, {5}))) rtcm3FeedByte(decoder, b);
+    Rtcm3Reader reader(decoder);
+    reader.feed(frame(gpsObservations(1004, 1, kTowMs, false, {5})));
     EXPECT_EQ(decoder.epoch_complete, 1);
-    for (const std::uint8_t b : frame(gpsObservations(1004, 1, kTowMs, true, {5}))) rtcm3FeedByte(decoder, b);
+    reader.feed(frame(gpsObservations(1004, 1, kTowMs, true, {5})));
     EXPECT_EQ(decoder.epoch_complete, 0);
-    for (const std::uint8_t b : frame(glonassObservations(1012, 1, 45000000, false, {5}))) rtcm3FeedByte(decoder, b);
+    reader.feed(frame(glonassObservations(1012, 1, 45000000, false, {5})));
     EXPECT_EQ(decoder.epoch_complete, 1);
-    for (const std::uint8_t b : frame(gpsObservations(1003, 1, kTowMs, true, {5}))) rtcm3FeedByte(decoder, b);
+    reader.feed(frame(gpsObservations(1003, 1, kTowMs, true, {5})));
     EXPECT_EQ(decoder.epoch_complete, 1);  // 1001 and 1003 leave it
 }
 
@@ -193,7 +193,7 @@ TEST(RtkRtcm3, SatelliteBlocksAreReadOnlyWhileTheyFit) {
     EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({3, 4})));
 }
 
-TEST(RtkRtcm3, StationFilteringWithinAChunkButNotAcrossChunks) {
+TEST(RtkRtcm3, StationFilteringHoldsAcrossChunksUntilTheNextConnect) {
     RtkTestBench bench;
     const auto station7 = frame(message1005(7));
     const auto obs9 = frame(gpsObservations(1004, 9, kTowMs, true, {4, 5}));
@@ -205,11 +205,14 @@ TEST(RtkRtcm3, StationFilteringWithinAChunkButNotAcrossChunks) {
     EXPECT_EQ(bench.log(),
               (Lines{decodeLine(1005, 22), summaryLine(1005, 22), decodeLine(1004, len9), summaryLine(1004, len9),
                      decodeLine(1004, len7), summaryLine(1004, len7), hexLine(concat(concat(station7, obs9), obs7))}));
-    // The next chunk starts without a station.
+    // The next chunk still knows the station; a connect forgets it.
     RtkTestBench next;
     next.chunk(station7);
     next.chunk(obs9);
-    EXPECT_EQ(next.controls.enabledNames(), unite({"RTKMessage1005Label", "RTKMessage1004Label"}, gpsLabels({4, 5})));
+    EXPECT_EQ(next.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    next.handler.resetAtConnect();
+    next.chunk(obs9);
+    EXPECT_EQ(next.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({4, 5})));
 }
 
 TEST(RtkRtcm3, AStationMessageOverwritesTheStation) {
@@ -289,66 +292,102 @@ TEST(RtkRtcm3, ABadCrcIsLoggedWithTheRtcm2Text) {
     EXPECT_TRUE(corrupted.controls.enabledNames().empty());
 }
 
-TEST(RtkRtcm3, NoByteOfAFailedFrameIsSearchedAgain) {
+TEST(RtkRtcm3, AFalseHeaderDoesNotHideTheFrameBehindIt) {
     RtkTestBench bench;
-    // A false header of length 2 swallows the start of a real frame behind it.
+    // A false header of length 2 takes in the start of a real frame; its check fails and the
+    // search goes on from the byte after its preamble.
     const auto real = frame(message1005(7));
     const auto bytes = concat({0xD3, 0x00, 0x02}, real);
     bench.chunk(bytes);
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
-    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 5", hexLine(bytes)}));
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    EXPECT_EQ(bench.log(),
+              (Lines{"rtcm2 partity error: len = 5", decodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
     // Garbage that holds no 0xD3 is skipped and the frame behind it is found.
     RtkTestBench garbage;
     garbage.chunk(concat({0x00, 0xFF, 0x12}, real));
     EXPECT_EQ(garbage.controls.enabledNames(), Names{"RTKMessage1005Label"});
 }
 
-TEST(RtkRtcm3, AFrameSplitOverTwoChunksIsNeverDecoded) {
+TEST(RtkRtcm3, AFailedCheckIsLoggedOnceForTheBytesItsCandidateSpans) {
+    // D3 00 06 eight times: a candidate of 12 bytes at every third byte, each failing its check.
+    // A line for the one at 0 and the next that starts past it, at 12; the frame behind them all
+    // is found.
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 8; ++i) bytes.insert(bytes.end(), {0xD3, 0x00, 0x06});
+    const auto real = frame(message1005(7));
+    bytes = concat(bytes, real);
+    RtkTestBench bench;
+    bench.chunk(bytes);
+    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 9", "rtcm2 partity error: len = 9", decodeLine(1005, 22),
+                                  summaryLine(1005, 22), hexLine(bytes)}));
+}
+
+TEST(RtkRtcm3, AFrameSplitOverTwoChunksIsDecodedWhereverTheCut) {
     const auto bytes = frame(gpsObservations(1004, 1, kTowMs, true, {4, 5, 6}));
-    for (std::size_t cut = 1; cut < bytes.size(); cut += 7) {
+    const int length = static_cast<int>(bytes.size()) - 3;
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
+        const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        const std::vector<std::uint8_t> tail(bytes.begin() + static_cast<long>(cut), bytes.end());
         RtkTestBench bench;
-        bench.chunk(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-        bench.chunk(std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(cut), bytes.end()));
-        EXPECT_TRUE(bench.controls.enabledNames().empty());
-        EXPECT_TRUE(bench.controls.checkedNames().empty());
-        for (const std::string& line : bench.log()) EXPECT_EQ(line.find("decode_rtcm3"), std::string::npos);
+        bench.chunk(head);
+        bench.chunk(tail);
+        EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({4, 5, 6})));
+        EXPECT_EQ(bench.log(),
+                  (Lines{hexLine(head), decodeLine(1004, length), summaryLine(1004, length), hexLine(tail)}));
     }
 }
 
-TEST(RtkRtcm3, AFrameLongerThanAChunkIsNeverDecoded) {
+TEST(RtkRtcm3, AFrameLongerThanAChunkIsDecoded) {
     const auto bytes = frame(gpsObservations(1004, 1, kTowMs, true, range(1, 20)));
     ASSERT_GT(bytes.size(), 256u);
     RtkTestBench bench;
     for (std::size_t at = 0; at < bytes.size(); at += 256)
         bench.chunk(std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at),
                                               bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size()))));
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
-    EXPECT_TRUE(bench.controls.checkedNames().empty());
+    EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels(range(1, 20))));
+    EXPECT_EQ(bench.controls.checkedNames().size(), 2u);
 }
 
-// The two readers share the frame fields, and the RTCM 3 pass starts where the RTCM 2 pass
-// left them.
-TEST(RtkCrossPass, AnRtcm2MessageCutByTheChunkEndFailsTheRtcm3Check) {
-    // A message of 4 data words (6 words, frame_len 18), of which the chunk holds 5 words: the
-    // RTCM 2 pass leaves frame_pos 15, the RTCM 3 pass adds 6 bytes and fails the CRC.
+TEST(RtkRtcm3, AConnectOrAModeChangeDropsAFrameBegun) {
+    const auto bytes = frame(message1005(7));
+    const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 10);
+    const std::vector<std::uint8_t> tail(bytes.begin() + 10, bytes.end());
+    for (const bool connect : {true, false}) {
+        SCOPED_TRACE(connect ? "connect" : "mode change");
+        RtkTestBench bench;
+        bench.chunk(head);
+        if (connect)
+            bench.handler.resetAtConnect();
+        else
+            bench.handler.restartReading();
+        bench.chunk(tail);
+        EXPECT_TRUE(bench.controls.enabledNames().empty());
+        bench.chunk(bytes);  // the next whole frame is read
+        EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    }
+}
+
+// The RTCM 2 and RTCM 3 readers read the same bytes, each with a state of its own: what one has
+// begun never changes what the other finds.
+TEST(RtkReadersApart, AnRtcm2MessageCutByTheChunkEndIsCompletedByTheNextAndNoRtcm3CheckFails) {
     const auto message = Rtcm2Encoder::encode(3, 7, 100, 1, {0x111111, 0x222222, 0x333333, 0x444444});
-    const std::vector<std::uint8_t> bytes(message.begin(), message.begin() + 25);
-    RtkDecoder alone;
-    rtkDecoderReset(alone);
-    for (const std::uint8_t b : bytes) rtcm2FeedByte(alone, b);
-    ASSERT_EQ(alone.frame_pos, 15);
-    ASSERT_EQ(alone.frame_len, 18);
+    const std::vector<std::uint8_t> head(message.begin(), message.begin() + 25);
+    const std::vector<std::uint8_t> tail(message.begin() + 25, message.end());
+    RtkDecoder decoder;
+    Rtcm2Reader alone;
+    for (const std::uint8_t b : head) alone.feed(decoder, b);
+    ASSERT_EQ(alone.messageBytes(), 15);  // five of the message's six words
     RtkTestBench bench;
-    bench.chunk(bytes);
-    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 18", hexLine(bytes)}));
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
+    bench.chunk(head);
+    EXPECT_EQ(bench.log(), Lines{hexLine(head)});
+    bench.chunk(tail);
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+    for (const std::string& line : bench.log()) EXPECT_EQ(line.find("partity error: len"), std::string::npos);
 }
 
-TEST(RtkCrossPass, AFalsePreambleAtTheEndLosesTheRtcm3FrameAtTheStart) {
-    // The chunk starts with a good 1005 and ends with a lone RTCM 2 first word: the RTCM 2 pass
-    // leaves frame_pos 3 and frame_len 0, the RTCM 3 pass takes the chunk's 0xD3 as the end of
-    // that frame.
+TEST(RtkReadersApart, AnRtcm2PreambleAtTheEndKeepsTheRtcm3FrameAtTheStart) {
+    // The chunk starts with a good 1005 and ends with a lone RTCM 2 first word.
     const auto real = frame(message1005(7));
     // The last two bits that the 1005's 6-of-8-looking bytes shift in are D29* and D30* for the
     // word behind it.
@@ -362,24 +401,18 @@ TEST(RtkCrossPass, AFalsePreambleAtTheEndLosesTheRtcm3FrameAtTheStart) {
     word.setPreviousParity(d29, d30);
     word.word((0x66u << 16) | (18u << 10) | 5u);
     const auto bytes = concat(real, word.bytes());
-    RtkDecoder alone;
-    rtkDecoderReset(alone);
-    for (const std::uint8_t b : bytes) rtcm2FeedByte(alone, b);
-    ASSERT_EQ(alone.frame_pos, 3);
-    ASSERT_EQ(alone.frame_len, 0);
+    RtkDecoder decoder;
+    Rtcm2Reader alone;
+    for (const std::uint8_t b : bytes) alone.feed(decoder, b);
+    ASSERT_EQ(alone.messageBytes(), 3);  // the RTCM 2 reader holds the word
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 0", hexLine(bytes)}));
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
-    // Without the trailing word the same frame is decoded.
-    RtkTestBench plain;
-    plain.chunk(real);
-    EXPECT_EQ(plain.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    EXPECT_EQ(bench.log(), (Lines{decodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
 }
 
-TEST(RtkCrossPass, TheRtcm2LengthOfAnEarlierMessageIsTheOneInEffect) {
-    // A whole type 23 message (2 data words, frame_len 12), then the first word of another:
-    // the RTCM 3 pass continues a frame of 12 + 3 bytes.
+TEST(RtkReadersApart, TheLengthOfAnRtcm2MessageIsNoRtcm3FramesLength) {
+    // A whole type 23 message (2 data words), then the first word of another.
     Rtcm2Encoder encoder;
     encoder.message(23, 7, 100, 1, {0x414243, 0x444546});
     encoder.word((0x66u << 16) | (24u << 10) | 7u);
@@ -389,8 +422,7 @@ TEST(RtkCrossPass, TheRtcm2LengthOfAnEarlierMessageIsTheOneInEffect) {
     char summary[96];
     std::snprintf(summary, sizeof summary, "RTCM2: type = %2d len = %3d zcnt = %7.1f staid = %3d seqno = %1d", 23, 12,
                   60.0, 7, 1);
-    EXPECT_EQ(bench.log(),
-              (Lines{"decode_rtcm2: type = 23 len = 12", summary, "rtcm2 partity error: len = 12", hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{"decode_rtcm2: type = 23 len = 12", summary, hexLine(bytes)}));
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type23Label"});
 }
 

@@ -1,5 +1,6 @@
 // The RTK monitor on recorded streams: every frame or message fed as its own chunk must light
-// exactly what gpsd's gpsdecode, an independent decoder, reports for it.
+// exactly what gpsd's gpsdecode, an independent decoder, reports for it, and a stream cut into
+// chunks of any size must read as the whole stream at once.
 #include "app/RtkPageControls.h"
 #include "support/Gpsdecode.h"
 #include "rtk/Rtcm2.h"
@@ -115,27 +116,6 @@ Lines withoutRtcm2Lines(const Lines& log) {
     return out;
 }
 
-// What the RTCM 2 pass alone does with a chunk: its log lines and labels, and where it leaves
-// the shared frame fields for the RTCM 3 pass.
-struct Rtcm2PassAlone {
-    RecordingControls controls;
-    int framePos = 0;
-    int frameLen = 0;
-};
-
-void runRtcm2Pass(const std::vector<std::uint8_t>& bytes, Rtcm2PassAlone& out) {
-    RtkDecoder decoder;
-    RtkPageControls page(out.controls);
-    RtkDisplay display(page, out.controls);
-    ManualClock clock;
-    rtkDecoderReset(decoder);
-    decoder.display = &display;
-    decoder.clock = &clock;
-    for (const std::uint8_t b : bytes) rtcm2FeedByte(decoder, b);
-    out.framePos = decoder.frame_pos;
-    out.frameLen = decoder.frame_len;
-}
-
 class RecordedRtcm3 : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
@@ -146,7 +126,6 @@ TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
     const std::vector<RecordedFrame> frames = splitFrames(data);
     ASSERT_EQ(frames.size(), reports->size()) << "the test's frame splitter and gpsdecode disagree";
 
-    int small = 0, decoded = 0, crossPass = 0;
     Names litOverall;
     Names expectedOverall;
     for (std::size_t k = 0; k < frames.size(); ++k) {
@@ -157,58 +136,33 @@ TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
         ASSERT_EQ(f.messageLength, report["length"].toInt());
         const std::vector<std::uint8_t> bytes(data.begin() + static_cast<long>(f.offset),
                                               data.begin() + static_cast<long>(f.offset + f.size));
+        // As the caster link delivers it: 256 bytes at a time.
         RtkTestBench bench;
-        if (bytes.size() > 256) {
-            // As the caster link delivers it: 256 bytes at a time. Never decoded.
-            for (std::size_t at = 0; at < bytes.size(); at += 256)
-                bench.chunk(
-                    std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at),
-                                              bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size()))));
-            for (const std::string& n : bench.controls.enabledNames()) EXPECT_FALSE(isRtcm3Indicator(n)) << n;
-            EXPECT_TRUE(bench.controls.checkedNames().empty());
-            for (const std::string& line : bench.log()) EXPECT_FALSE(startsWith(line, "decode_rtcm3")) << line;
-            continue;
+        Lines expected;
+        for (std::size_t at = 0; at < bytes.size(); at += 256) {
+            const std::vector<std::uint8_t> chunk(bytes.begin() + static_cast<long>(at),
+                                                  bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size())));
+            bench.chunk(chunk);
+            if (at + 256 >= bytes.size()) {
+                const int frameLen = f.messageLength + 3;
+                expected.push_back("decode_rtcm3: type = " + std::to_string(f.type) +
+                                   " len = " + std::to_string(frameLen));
+                expected.push_back(summary3(f.type, frameLen));
+            }
+            expected.push_back(hexLine(chunk));
         }
-        ++small;
-        // Where the RTCM 2 pass leaves the shared frame fields decides whether the RTCM 3 pass
-        // starts hunting (almost always) or continues a frame the RTCM 2 pass began.
-        Rtcm2PassAlone alone;
-        runRtcm2Pass(bytes, alone);
-        bench.chunk(bytes);
-        Names expectedEnabled;
-        if (alone.framePos == 0) {
-            ++decoded;
-            const Rtcm3Expectation e = expectRtcm3(report);
-            expectedEnabled = e.enabled;
-            expectedOverall.insert(e.enabled.begin(), e.enabled.end());
-            EXPECT_EQ(bench.controls.checkedNames(), e.checked);
-            const int frameLen = f.messageLength + 3;
-            EXPECT_EQ(withoutRtcm2Lines(bench.log()),
-                      (Lines{"decode_rtcm3: type = " + std::to_string(f.type) + " len = " + std::to_string(frameLen),
-                             summary3(f.type, frameLen), hexLine(bytes)}));
-        } else {
-            // The RTCM 3 pass continues the RTCM 2 pass's frame, fails its check, and the
-            // chunk's own frame is lost.
-            ++crossPass;
-            EXPECT_TRUE(bench.controls.checkedNames().empty());
-            const Lines log = bench.log();
-            const Lines log3 = withoutRtcm2Lines(log);
-            ASSERT_FALSE(log3.empty());
-            EXPECT_EQ(log3.front(), "rtcm2 partity error: len = " + std::to_string(alone.frameLen));
-            for (const std::string& line : log) EXPECT_FALSE(startsWith(line, "decode_")) << line;
-        }
+        const Rtcm3Expectation e = expectRtcm3(report);
+        expectedOverall.insert(e.enabled.begin(), e.enabled.end());
+        EXPECT_EQ(bench.controls.checkedNames(), e.checked);
+        EXPECT_EQ(withoutRtcm2Lines(bench.log()), expected);
         Names lit3;
         for (const std::string& n : bench.controls.enabledNames())
             if (!startsWith(n, "RTCM2Type")) lit3.insert(n);
-        EXPECT_EQ(lit3, expectedEnabled);
+        EXPECT_EQ(lit3, e.enabled);
         litOverall.insert(lit3.begin(), lit3.end());
     }
-    std::printf("%s: %zu frames, %d of at most 256 bytes, %d decoded, %d lost to the RTCM 2 pass\n", GetParam(),
-                frames.size(), small, decoded, crossPass);
-    EXPECT_GE(decoded * 100, small * 99) << "nearly every frame must decode";
     EXPECT_EQ(litOverall, expectedOverall);
 }
-
 INSTANTIATE_TEST_SUITE_P(SharedData, RecordedRtcm3,
                          testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
                                          "rtcm3_usno_resync_14badframes.rtcm3",
@@ -250,26 +204,22 @@ TEST(RecordedRtcm3Mix, AStationMessageOfOneStationFiltersTheObservationsOfAnothe
             station = slice(bndm, f);
             break;
         }
-    for (const RecordedFrame& f : splitFrames(usno)) {
-        if (f.type != 1004 || station.size() + f.size > 256) continue;
-        const auto candidate = slice(usno, f);
-        Rtcm2PassAlone alone;
-        runRtcm2Pass(concat(station, candidate), alone);
-        if (alone.framePos != 0 || !alone.controls.logLines().empty()) continue;
-        Rtcm2PassAlone aloneObs;
-        runRtcm2Pass(candidate, aloneObs);
-        if (aloneObs.framePos != 0 || !aloneObs.controls.logLines().empty()) continue;
-        observations = candidate;
-        break;
-    }
+    for (const RecordedFrame& f : splitFrames(usno))
+        if (f.type == 1004) {
+            observations = slice(usno, f);
+            break;
+        }
     ASSERT_FALSE(station.empty());
     ASSERT_FALSE(observations.empty());
     RtkTestBench bench;
     bench.chunk(concat(station, observations));
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1006Label"});
     EXPECT_TRUE(bench.controls.checkedNames().empty());
-    EXPECT_EQ(bench.log().size(), 5u);  // two lines per frame and the hex dump
-    bench.chunk(observations);          // the next chunk: accepted
+    EXPECT_EQ(withoutRtcm2Lines(bench.log()).size(), 5u);  // two lines per frame and the hex dump
+    bench.chunk(observations);                             // a later chunk: still another station's
+    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1006Label"});
+    bench.handler.resetAtConnect();
+    bench.chunk(observations);  // after a connect: accepted
     EXPECT_EQ(bench.controls.enabledNames().count("RTKMessage1004Label"), 1u);
     EXPECT_EQ(bench.controls.checkedNames(), (Names{"GPSL1CheckBox", "GPSL2CheckBox"}));
 }
@@ -389,6 +339,64 @@ INSTANTIATE_TEST_SUITE_P(SharedData, RecordedInChunks,
                          testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
                                          "rtcm3_usno_resync_14badframes.rtcm3",
                                          "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3",
+                                         "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
+                                         "rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
+
+// What the page shows of a stream read in chunks of one size: each reader's log lines in order
+// (the two readers take each chunk in turn, so their lines interleave by the cut) and the lit
+// indicators. The hex dumps are left out: they follow the chunks.
+struct ChunkedReading {
+    Lines rtcm2;
+    Lines rtcm3;
+    Names enabled;
+    Names checked;
+    bool operator==(const ChunkedReading&) const = default;
+};
+
+ChunkedReading readInChunksOf(const std::vector<std::uint8_t>& data, std::size_t size) {
+    RtkTestBench bench;
+    ChunkedReading out;
+    bench.controls.setLogLineSink([&out](std::string_view text) {
+        const std::string line(text);
+        if (startsWith(line, "decode_rtcm3") || startsWith(line, "RTCM3:") ||
+            startsWith(line, "rtcm2 partity error: len"))
+            out.rtcm3.push_back(line);
+        else if (startsWith(line, "decode_rtcm2") || startsWith(line, "RTCM2:") || startsWith(line, "rtcm2 "))
+            out.rtcm2.push_back(line);
+    });
+    for (std::size_t at = 0; at < data.size(); at += size)
+        bench.handler.handleChunk({data.data() + at, std::min(size, data.size() - at)});
+    out.enabled = bench.controls.enabledNames();
+    out.checked = bench.controls.checkedNames();
+    return out;
+}
+
+class RecordedCutAnywhere : public testing::TestWithParam<const char*> {};
+
+// Every chunk size from 1 to 300 bytes over the start of each recording (8 KiB, a dozen frames or
+// more of every kind it holds, the longest among them): the same messages, in the same order,
+// and the same page as the whole at once.
+TEST_P(RecordedCutAnywhere, EveryChunkSizeReadsAsTheWholeStream) {
+    REQUIRE_SHARED_DATA(path, GetParam());
+    std::vector<std::uint8_t> data = readFileBytes(path);
+    data.resize(std::min<std::size_t>(data.size(), 8 * 1024));
+    const ChunkedReading whole = readInChunksOf(data, data.size());
+    ASSERT_FALSE(whole.rtcm2.empty() && whole.rtcm3.empty());
+    for (std::size_t size = 1; size <= 300; ++size) {
+        SCOPED_TRACE(size);
+        const ChunkedReading cut = readInChunksOf(data, size);
+        ASSERT_EQ(cut.rtcm3, whole.rtcm3);
+        ASSERT_EQ(cut.rtcm2, whole.rtcm2);
+        ASSERT_EQ(cut.enabled, whole.enabled);
+        ASSERT_EQ(cut.checked, whole.checked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedData, RecordedCutAnywhere,
+                         testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
+                                         "rtcm3_usno_resync_14badframes.rtcm3",
+                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3", "rtcm3_msm7_GMSD7_first190k.rtcm3",
+                                         "rtcm3_msm4_GMSD7_transcoded.rtcm3",
                                          "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
                                          "rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
 

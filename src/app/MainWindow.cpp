@@ -67,8 +67,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     dispatcher.addArrivalAction([this] { ageDiffIndicators(*diffView_, diffTimes_, clock_.localNow()); });
     rtkPage_ = std::make_unique<RtkPageControls>(*controls_);
     rtkReceived_ = std::make_unique<ReceivedBytesLabel>(*controls_, "RTKReceivedBytesCounterLabel");
-    rtkHandler_ =
-        std::make_unique<RtkChunkHandler>(*rtkPage_, *rtkReceived_, *controls_, clock_, captures_, rtkDecoder_);
+    rtkHandler_ = std::make_unique<RtkChunkHandler>(*rtkPage_, *rtkReceived_, *controls_, clock_, captures_);
     streamMonitor_ = std::make_unique<StreamMonitor>(clock_);
     dispatcher.addChunkObserver([this](StreamMode mode, std::span<const std::uint8_t> chunk) {
         if (mode == StreamMode::DIFF || mode == StreamMode::RTK) streamMonitor_->feed(chunk.data(), chunk.size());

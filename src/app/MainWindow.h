@@ -148,7 +148,6 @@ private:
     std::unique_ptr<DiffControls> diffView_;
     std::unique_ptr<CasterLink> casterLink_;
     std::unique_ptr<DiffDisplay> diffDisplay_;
-    RtkDecoder rtkDecoder_;
     std::unique_ptr<RtkPageControls> rtkPage_;
     std::unique_ptr<ReceivedBytesLabel> rtkReceived_;
     std::unique_ptr<RtkChunkHandler> rtkHandler_;

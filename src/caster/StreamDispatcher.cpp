@@ -8,6 +8,13 @@
 
 void StreamDispatcher::setPage(StreamMode mode, StreamPage& page) { pages_[static_cast<std::size_t>(mode)] = &page; }
 
+void StreamDispatcher::setMode(std::optional<StreamMode> mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    if (!mode_) return;
+    if (StreamPage* page = pages_[static_cast<std::size_t>(*mode_)]) page->restartReading();
+}
+
 void StreamDispatcher::resetPagesAtConnect() {
     for (StreamPage* page : pages_)
         if (page) page->resetAtConnect();

@@ -24,8 +24,9 @@ public:
 
     // The page of a stream mode, which outlives the dispatcher; a mode without one drops its chunks.
     void setPage(StreamMode mode, StreamPage& page);
-    // The mode chunks are received in from now on; nothing is dispatched without one.
-    void setMode(std::optional<StreamMode> mode) { mode_ = mode; }
+    // The mode chunks are received in from now on; nothing is dispatched without one. A page
+    // that takes over the stream restarts its reading.
+    void setMode(std::optional<StreamMode> mode);
     std::optional<StreamMode> mode() const { return mode_; }
     // Sees every chunk that went to a mode's page, after the page, with the mode. It must not
     // change what the pages see.

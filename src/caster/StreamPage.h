@@ -16,4 +16,7 @@ public:
     virtual void resetAtConnect() {}
     // Once an operator connect has succeeded, or a playback has started.
     virtual void resetAfterConnect() {}
+    // The stream mode changed to this page's: the bytes it gets next do not follow the last it
+    // got, so nothing begun then may be completed with them.
+    virtual void restartReading() {}
 };

@@ -10,7 +10,6 @@ void epochCheck(RtkDecoder& decoder, GnssTime t) {
 }
 
 int obsSlot(RtkDecoder& decoder, GnssTime t, int sat) {
-    if (!decoder.obs_table_live) return -1;
     for (int i = 0; i < decoder.obs_count && i < kRtkMaxObs; ++i)
         if (decoder.obs[static_cast<std::size_t>(i)].sat == sat) return i;
     if (decoder.obs_count >= kRtkMaxObs || decoder.obs_count < 0) return -1;

@@ -9,5 +9,5 @@
 void epochCheck(RtkDecoder& decoder, GnssTime t);
 
 // The slot of sat: its existing slot in this epoch, else a new one with time t; -1 when all 64
-// slots are in use (or the table is not live).
+// slots are in use.
 int obsSlot(RtkDecoder& decoder, GnssTime t, int sat);

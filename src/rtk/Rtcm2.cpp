@@ -1,9 +1,8 @@
 #include "rtk/Rtcm2.h"
 
-#include "rtcm/Rtcm2Words.h"
+#include "rtcm/BitReader.h"
 #include "rtk/EpochAlign.h"
 #include "rtk/ObsTable.h"
-#include "rtk/Rtcm3.h"
 #include "rtk/RtkDisplay.h"
 #include "rtk/SatNumber.h"
 
@@ -14,16 +13,16 @@
 
 namespace {
 
-std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frameBits(decoder, pos, len); }
+// The len bits (1..32) of the message from bit pos on, the first one most significant; 0 for a
+// field that runs past the message.
+std::uint32_t u(std::span<const std::uint8_t> message, int pos, int len) {
+    BitReader bits(message.data(), message.size());
+    bits.skip(pos);
+    return static_cast<std::uint32_t>(bits.unsignedBits(len));
+}
 
 void showType(RtkDecoder& decoder, int type) {
     if (decoder.display) decoder.display->enable_rtcm2_type(type);
-}
-
-// Ends the current message or the hunt for one: the two last parity bits stay for the next word.
-void backToHunting(RtkDecoder& decoder) {
-    decoder.frame_pos = 0;
-    decoder.word_reg &= 3u;
 }
 
 // "%7.1f" without the process locale, which may have been set to a decimal comma.
@@ -35,30 +34,28 @@ void formatFixed71(double value, char (&out)[32]) {
     std::snprintf(out, sizeof out, "%7s", digits);
 }
 
-int decodeType3(RtkDecoder& decoder) {
-    if (8 * decoder.frame_len < 144) return kRtkRejected;
-    showType(decoder, 3);
-    return kRtkStation;
+void decodeType3(RtkDecoder& decoder, std::span<const std::uint8_t> message) {
+    if (8 * message.size() >= 144) showType(decoder, 3);
 }
 
 // Types 18 and 19: the same header and satellite blocks; only type 18 logs its rejections.
-int decodeType1819(RtkDecoder& decoder, int type) {
-    const int bits = 8 * decoder.frame_len;
+void decodeType1819(RtkDecoder& decoder, std::span<const std::uint8_t> message, int type) {
+    const int bits = 8 * static_cast<int>(message.size());
     if (bits < 72) {
         if (type == 18) rtkLog(decoder, "rtcm2 18 length error");
-        return kRtkRejected;
+        return;
     }
-    const std::uint32_t frequency = u(decoder, 48, 2);
-    const double time_of_measurement = u(decoder, 52, 20) * 1e-6;
+    const std::uint32_t frequency = u(message, 48, 2);
+    const double time_of_measurement = u(message, 52, 20) * 1e-6;
     if (frequency & 1u) {
         if (type == 18) rtkLog(decoder, "rtcm2 18 not supported frequency");
-        return kRtkRejected;
+        return;
     }
     int sync = 1;
     for (int pos = 72; pos + 48 <= bits && decoder.obs_count < kRtkMaxObs; pos += 48) {
-        sync = static_cast<int>(u(decoder, pos, 1));
-        const bool glonass = u(decoder, pos + 2, 1) != 0;
-        int id = static_cast<int>(u(decoder, pos + 3, 5));
+        sync = static_cast<int>(u(message, pos, 1));
+        const bool glonass = u(message, pos + 2, 1) != 0;
+        int id = static_cast<int>(u(message, pos + 3, 5));
         if (id == 0) id = 32;
         const int sat = satNumber(glonass ? GnssSystem::GLONASS : GnssSystem::GPS, id);
         if (sat == 0) continue;
@@ -69,7 +66,6 @@ int decodeType1819(RtkDecoder& decoder, int type) {
     }
     showType(decoder, type);
     decoder.epoch_complete = sync ? 0 : 1;
-    return kRtkObservation;
 }
 
 // Checks the word in the register's bits 29..0 (bits 31 and 30: D29* and D30* of the previous
@@ -86,75 +82,74 @@ bool takeWord(std::uint32_t word, std::uint8_t* data) {
 
 }  // namespace
 
-int rtcm2FeedByte(RtkDecoder& decoder, std::uint8_t byte) {
-    if (!isRtcm2DataByte(byte)) return kRtkNone;
+void Rtcm2Reader::backToHunting() {
+    // The two last parity bits stay for the next word.
+    pos_ = 0;
+    word_ &= 3u;
+}
+
+void Rtcm2Reader::feed(RtkDecoder& decoder, std::uint8_t byte) {
+    if (!isRtcm2DataByte(byte)) return;
     for (int i = 0; i < 6; ++i) {
-        decoder.word_reg = (decoder.word_reg << 1) | ((byte >> i) & 1u);
-        if (decoder.frame_pos == 0) {
-            if (rtcm2LeadingByte(decoder.word_reg) == kRtcm2Preamble && takeWord(decoder.word_reg, decoder.frame_buf)) {
-                decoder.frame_pos = 3;
-                decoder.bit_count = 0;
+        word_ = (word_ << 1) | ((byte >> i) & 1u);
+        if (pos_ == 0) {
+            if (rtcm2LeadingByte(word_) == kRtcm2Preamble && takeWord(word_, message_.data())) {
+                pos_ = 3;
+                bits_ = 0;
             }
             continue;
         }
-        if (++decoder.bit_count < kRtcm2WordBits) continue;
-        decoder.bit_count = 0;
+        if (++bits_ < kRtcm2WordBits) continue;
+        bits_ = 0;
         std::uint8_t data[3];
-        // A state that no stream can produce (a message holds at most 99 bytes) still must not
-        // write past the buffer.
-        if (decoder.frame_pos < 0 || decoder.frame_pos > kRtkFrameBufSize - 3) {
-            backToHunting(decoder);
-            continue;
-        }
-        if (!takeWord(decoder.word_reg, data)) {
+        if (!takeWord(word_, data)) {
             char line[48];
             std::snprintf(line, sizeof line, "rtcm2 partity error: i = %d", i);
             rtkLog(decoder, line);
-            backToHunting(decoder);
+            backToHunting();
             continue;
         }
-        std::memcpy(decoder.frame_buf + decoder.frame_pos, data, 3);
-        decoder.frame_pos += 3;
-        if (decoder.frame_pos == 6) decoder.frame_len = 3 * rtcm2Header(decoder.frame_buf).dataWords + 6;
-        if (decoder.frame_pos >= decoder.frame_len) {
-            backToHunting(decoder);
-            return decodeRtcm2(decoder);
+        // The header's length (at most 33 words) always fits the message buffer.
+        std::memcpy(message_.data() + pos_, data, 3);
+        pos_ += 3;
+        if (pos_ == 6) len_ = 3 * rtcm2Header(message_.data()).dataWords + 6;
+        if (pos_ >= len_) {
+            backToHunting();
+            // The rest of this byte's bits are not looked at for the next preamble.
+            decodeRtcm2(decoder, std::span<const std::uint8_t>(message_.data(), static_cast<std::size_t>(len_)));
+            return;
         }
     }
-    return kRtkNone;
 }
 
-int decodeRtcm2(RtkDecoder& decoder) {
-    const Rtcm2Header header = rtcm2Header(decoder.frame_buf);
+void decodeRtcm2(RtkDecoder& decoder, std::span<const std::uint8_t> message) {
+    if (message.size() < 6) return;
+    const Rtcm2Header header = rtcm2Header(message.data());
     const int type = header.type;
+    const int length = static_cast<int>(message.size());
     char line[64];
-    std::snprintf(line, sizeof line, "decode_rtcm2: type = %d len = %d", type, decoder.frame_len);
+    std::snprintf(line, sizeof line, "decode_rtcm2: type = %d len = %d", type, length);
     rtkLog(decoder, line);
 
     const double z = header.zCount * 0.6;
-    if (z >= 3600.0) return kRtkRejected;
+    if (z >= 3600.0) return;
     alignHour(decoder, z);
     const int station = header.stationId;
     decoder.seq_no = header.sequence;
     if (type == 3 || type == 22 || type == 23 || type == 24) decoder.station_id = station;
-    if (decoder.station_id != 0 && decoder.station_id != station) return kRtkRejected;
+    if (decoder.station_id != 0 && decoder.station_id != station) return;
 
-    int result = kRtkNone;
     switch (type) {
         case 3:
-            result = decodeType3(decoder);
+            decodeType3(decoder, message);
             break;
         case 18:
         case 19:
-            result = decodeType1819(decoder, type);
+            decodeType1819(decoder, message, type);
             break;
         case 23:
-            showType(decoder, 23);
-            result = kRtkStation;
-            break;
         case 24:
-            showType(decoder, 24);
-            result = kRtkStation;
+            showType(decoder, type);
             break;
         default:
             break;
@@ -163,8 +158,7 @@ int decodeRtcm2(RtkDecoder& decoder) {
     char zcount[32];
     formatFixed71(z, zcount);
     std::snprintf(decoder.summary_text, sizeof decoder.summary_text,
-                  "RTCM2: type = %2d len = %3d zcnt = %s staid = %3d seqno = %1d", type, decoder.frame_len, zcount,
-                  station, decoder.seq_no);
+                  "RTCM2: type = %2d len = %3d zcnt = %s staid = %3d seqno = %1d", type, length, zcount, station,
+                  decoder.seq_no);
     rtkLog(decoder, decoder.summary_text);
-    return result;
 }

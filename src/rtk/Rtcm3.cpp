@@ -1,7 +1,6 @@
 #include "rtk/Rtcm3.h"
 
 #include "rtcm/BitReader.h"
-#include "rtcm/Crc24q.h"
 #include "rtcm/Rtcm3Frame.h"
 #include "rtcm/Rtcm3LegacyObservations.h"
 #include "rtk/EpochAlign.h"
@@ -9,7 +8,6 @@
 #include "rtk/RtkDisplay.h"
 #include "rtk/SatNumber.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -18,9 +16,21 @@ namespace {
 // Where a message's fields after its number begin in frame_buf, which holds the whole frame.
 constexpr int kAfterType = kRtcm3HeaderBits + kRtcm3TypeBits;
 
-std::uint32_t u(const RtkDecoder& decoder, int pos, int len) { return frameBits(decoder, pos, len); }
+// The frame as the decoders see it: all its bytes (a field of a frame shorter than its message
+// number reads on into the check, as the page has always read it), and its length without the
+// check, which the length rules measure.
+struct FrameBits {
+    std::span<const std::uint8_t> bytes;
+    int length = 0;
 
-int messageBits(const RtkDecoder& decoder) { return 8 * decoder.frame_len; }
+    // The len bits (1..32) from bit pos on, the first one most significant; 0 past the frame.
+    std::uint32_t u(int pos, int len) const {
+        BitReader bits(bytes.data(), bytes.size());
+        bits.skip(pos);
+        return static_cast<std::uint32_t>(bits.unsignedBits(len));
+    }
+    int messageBits() const { return 8 * length; }
+};
 
 RtkDisplay* displayOf(RtkDecoder& decoder) { return decoder.display; }
 
@@ -55,8 +65,10 @@ void showMessage(RtkDecoder& decoder, int type) {
     }
 }
 
-int obsHeader(RtkDecoder& decoder, int* sync, bool glonass) {
-    BitReader bits(decoder.frame_buf, static_cast<std::size_t>(std::clamp(decoder.frame_len, 0, kRtkFrameBufSize)));
+// The satellite count, or -1 when the header is short or from another station; the synchronous
+// flag in sync. On success the epoch time has been aligned into epoch_time.
+int obsHeader(RtkDecoder& decoder, const FrameBits& frame, int& sync, bool glonass) {
+    BitReader bits(frame.bytes.data(), static_cast<std::size_t>(frame.length));
     bits.skip(kAfterType);
     const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
     if (bits.overrun()) return -1;
@@ -65,27 +77,25 @@ int obsHeader(RtkDecoder& decoder, int* sync, bool glonass) {
         alignGlonassDay(decoder, header.epoch * 0.001);
     else
         alignWeek(decoder, header.epoch * 0.001);
-    if (sync) *sync = header.synchronous ? 1 : 0;
+    sync = header.synchronous ? 1 : 0;
     return header.satellites;
 }
 
 // 1001, 1003, 1009, 1011: the header only.
-int decodeObsWithoutSatellites(RtkDecoder& decoder, int type, bool glonass) {
+void decodeObsWithoutSatellites(RtkDecoder& decoder, const FrameBits& frame, int type, bool glonass) {
     int sync = 0;
-    if (obsHeader(decoder, &sync, glonass) < 0) return kRtkRejected;
-    showMessage(decoder, type);
-    return kRtkObservation;
+    if (obsHeader(decoder, frame, sync, glonass) >= 0) showMessage(decoder, type);
 }
 
 // 1002, 1004, 1010, 1012: the header, then one block per satellite.
-int decodeObsWithSatellites(RtkDecoder& decoder, int type, bool glonass) {
+void decodeObsWithSatellites(RtkDecoder& decoder, const FrameBits& frame, int type, bool glonass) {
     int sync = 0;
-    const int count = obsHeader(decoder, &sync, glonass);
-    if (count < 0) return kRtkRejected;
+    const int count = obsHeader(decoder, frame, sync, glonass);
+    if (count < 0) return;
     const int block_bits = legacyObservationBlockBits(type);
     int pos = kAfterType + (glonass ? kGlonassLegacyHeaderBits : kGpsLegacyHeaderBits);
-    for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= messageBits(decoder); ++i) {
-        const int id = static_cast<int>(u(decoder, pos, kLegacySatelliteNumberBits));
+    for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= frame.messageBits(); ++i) {
+        const int id = static_cast<int>(frame.u(pos, kLegacySatelliteNumberBits));
         pos += block_bits;
         int sat = 0;
         if (glonass)
@@ -106,11 +116,10 @@ int decodeObsWithSatellites(RtkDecoder& decoder, int type, bool glonass) {
     }
     showMessage(decoder, type);
     if (type == 1004 || type == 1012) decoder.epoch_complete = sync ? 0 : 1;
-    return kRtkObservation;
 }
 
-int decodeStation(RtkDecoder& decoder, int type) {
-    const int bits = messageBits(decoder);
+void decodeStation(RtkDecoder& decoder, const FrameBits& frame, int type) {
+    const int bits = frame.messageBits();
     bool accepted = false;
     switch (type) {
         case 1005:
@@ -120,105 +129,74 @@ int decodeStation(RtkDecoder& decoder, int type) {
             accepted = bits >= 192;
             break;
         case 1007: {
-            const int n = static_cast<int>(u(decoder, 48, 8));
+            const int n = static_cast<int>(frame.u(48, 8));
             accepted = bits >= 8 * n + 64;
             break;
         }
         case 1008: {
-            const int n = static_cast<int>(u(decoder, 48, 8));
-            const int m = static_cast<int>(u(decoder, 64 + 8 * n, 8));
+            const int n = static_cast<int>(frame.u(48, 8));
+            const int m = static_cast<int>(frame.u(64 + 8 * n, 8));
             accepted = bits >= 8 * (n + m) + 72;
             break;
         }
         default:
             break;
     }
-    if (!accepted) return kRtkRejected;
-    decoder.station_id = static_cast<int>(u(decoder, kAfterType, 12));
+    if (!accepted) return;
+    decoder.station_id = static_cast<int>(frame.u(kAfterType, 12));
     showMessage(decoder, type);
-    return kRtkStation;
 }
 
 }  // namespace
 
-int rtcm3FeedByte(RtkDecoder& decoder, std::uint8_t byte) {
-    // A state that no stream can produce (the RTCM 2 reader never leaves more than 99 bytes)
-    // still must not write past the buffer: drop the frame and hunt.
-    if (decoder.frame_pos < 0 || decoder.frame_pos >= kRtkFrameBufSize) decoder.frame_pos = 0;
-    if (decoder.frame_pos == 0) {
-        if (byte != kRtcm3Preamble) return kRtkNone;
-        decoder.frame_buf[0] = byte;
-        decoder.frame_pos = 1;
-        return kRtkNone;
-    }
-    decoder.frame_buf[decoder.frame_pos++] = byte;
-    // frame_len: the frame without its check; the reserved bits are not looked at.
-    constexpr int kHeader = static_cast<int>(kRtcm3HeaderBytes);
-    constexpr int kCheck = static_cast<int>(kRtcm3CheckBytes);
-    if (decoder.frame_pos == kHeader)
-        decoder.frame_len = static_cast<int>(rtcm3MessageLength(decoder.frame_buf)) + kHeader;
-    if (decoder.frame_pos < kHeader || decoder.frame_pos < decoder.frame_len + kCheck) return kRtkNone;
-    decoder.frame_pos = 0;
-    const int length = decoder.frame_len;
-    if (length < 0 || length + kCheck > kRtkFrameBufSize ||
-        crc24q(decoder.frame_buf, static_cast<std::size_t>(length)) !=
-            rtcm3CarriedCheck(decoder.frame_buf, static_cast<std::size_t>(length + kCheck))) {
-        char line[64];
-        std::snprintf(line, sizeof line, "rtcm2 partity error: len = %d", length);
-        rtkLog(decoder, line);
-        return kRtkRejected;
-    }
-    return decodeRtcm3(decoder);
+void Rtcm3Reader::rtcm3Frame(const std::uint8_t* frame, std::size_t size, std::uint64_t) {
+    decodeRtcm3(decoder_, std::span<const std::uint8_t>(frame, size));
 }
 
-int decodeRtcm3(RtkDecoder& decoder) {
-    const int type = static_cast<int>(frameBits(decoder, kRtcm3HeaderBits, kRtcm3TypeBits));
+void Rtcm3Reader::rtcm3CheckFailure(const std::uint8_t*, std::size_t size, std::uint64_t offset) {
+    if (offset < quietUntil_) return;
+    quietUntil_ = offset + size;
+    // The operator's log has always called this line an RTCM 2 parity error.
     char line[64];
-    std::snprintf(line, sizeof line, "decode_rtcm3: type = %d len = %d", type, decoder.frame_len);
+    std::snprintf(line, sizeof line, "rtcm2 partity error: len = %d", static_cast<int>(size - kRtcm3CheckBytes));
+    rtkLog(decoder_, line);
+}
+
+void decodeRtcm3(RtkDecoder& decoder, std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kRtcm3HeaderBytes + kRtcm3CheckBytes) return;
+    const FrameBits frame{bytes, static_cast<int>(bytes.size() - kRtcm3CheckBytes)};
+    const int type = static_cast<int>(frame.u(kRtcm3HeaderBits, kRtcm3TypeBits));
+    char line[64];
+    std::snprintf(line, sizeof line, "decode_rtcm3: type = %d len = %d", type, frame.length);
     rtkLog(decoder, line);
 
-    int result = kRtkNone;
     switch (type) {
         case 1001:
-            result = decodeObsWithoutSatellites(decoder, type, false);
+        case 1003:
+            decodeObsWithoutSatellites(decoder, frame, type, false);
             break;
         case 1002:
-            result = decodeObsWithSatellites(decoder, type, false);
-            break;
-        case 1003:
-            result = decodeObsWithoutSatellites(decoder, type, false);
-            break;
         case 1004:
-            result = decodeObsWithSatellites(decoder, type, false);
+            decodeObsWithSatellites(decoder, frame, type, false);
             break;
         case 1005:
         case 1006:
         case 1007:
         case 1008:
-            result = decodeStation(decoder, type);
+            decodeStation(decoder, frame, type);
             break;
         case 1009:
-            result = decodeObsWithoutSatellites(decoder, type, true);
+        case 1011:
+            decodeObsWithoutSatellites(decoder, frame, type, true);
             break;
         case 1010:
-            result = decodeObsWithSatellites(decoder, type, true);
-            break;
-        case 1011:
-            result = decodeObsWithoutSatellites(decoder, type, true);
-            break;
         case 1012:
-            result = decodeObsWithSatellites(decoder, type, true);
+            decodeObsWithSatellites(decoder, frame, type, true);
             break;
         default:
             break;
     }
 
-    std::snprintf(decoder.summary_text, sizeof decoder.summary_text, "RTCM3: type = %d len = %3d", type,
-                  decoder.frame_len);
+    std::snprintf(decoder.summary_text, sizeof decoder.summary_text, "RTCM3: type = %d len = %3d", type, frame.length);
     rtkLog(decoder, decoder.summary_text);
-    return result;
 }
-
-int decodeGpsObsHeader(RtkDecoder& decoder, int* sync) { return obsHeader(decoder, sync, false); }
-
-int decodeGlonassObsHeader(RtkDecoder& decoder, int* sync) { return obsHeader(decoder, sync, true); }

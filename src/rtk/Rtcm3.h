@@ -1,24 +1,36 @@
-// The RTCM 3 (RTCM 10403) reader of the RTK monitor: frames with CRC-24Q, messages
-// 1001..1012 lighting message, signal and satellite indicators.
+// The RTCM 3 (RTCM 10403) reader of the RTK monitor: frames with CRC-24Q, found by the stream's
+// framer whatever the reads cut, and messages 1001..1012 lighting message, signal and satellite
+// indicators. A failed check is logged once for the stretch of bytes its candidate spans: the
+// framer tries every preamble inside it too, and bytes full of false preambles must not flood
+// the operator's log with a line each.
 #pragma once
 
+#include "rtcm/Rtcm3Framer.h"
 #include "rtk/RtkDecoder.h"
 
 #include <cstdint>
+#include <span>
 
-// Results of the reader and the decoders. Nobody uses them; they say what happened.
-inline constexpr int kRtkNone = 0;         // no complete frame, or a message without a handler
-inline constexpr int kRtkRejected = -1;    // failed CRC, header, length, station or range check
-inline constexpr int kRtkObservation = 1;  // an observation message was accepted
-inline constexpr int kRtkStation = 5;      // a station message was accepted
+class Rtcm3Reader final : private Rtcm3Framer::Sink {
+public:
+    // The decoder outlives the reader.
+    explicit Rtcm3Reader(RtkDecoder& decoder) : decoder_(decoder) {}
 
-// Feeds one byte; at the end of a frame checks its CRC and decodes it.
-int rtcm3FeedByte(RtkDecoder& decoder, std::uint8_t byte);
+    void feed(std::span<const std::uint8_t> bytes) { framer_.feed(bytes.data(), bytes.size()); }
+    // Drops a frame begun.
+    void reset() {
+        framer_.reset();
+        quietUntil_ = 0;
+    }
 
-// Decodes the frame in frame_buf (frame_len bytes before the CRC).
-int decodeRtcm3(RtkDecoder& decoder);
+private:
+    void rtcm3Frame(const std::uint8_t* frame, std::size_t size, std::uint64_t offset) override;
+    void rtcm3CheckFailure(const std::uint8_t* frame, std::size_t size, std::uint64_t offset) override;
 
-// Satellite count, or -1 when the header is short or from another station; the synchronous flag
-// in *sync. On success the epoch time has been aligned into epoch_time.
-int decodeGpsObsHeader(RtkDecoder& decoder, int* sync);
-int decodeGlonassObsHeader(RtkDecoder& decoder, int* sync);
+    RtkDecoder& decoder_;
+    Rtcm3Framer framer_{*this};
+    std::uint64_t quietUntil_ = 0;  // the end of the last failed candidate logged, in stream bytes
+};
+
+// Decodes a whole frame with a good check (preamble to CRC).
+void decodeRtcm3(RtkDecoder& decoder, std::span<const std::uint8_t> frame);

@@ -28,8 +28,7 @@ inline std::filesystem::path freshFolder() {
 }
 
 struct RtkTestBench {
-    RtkTestBench()
-        : folder(freshFolder()), captures(folder), handler(page, received, controls, clock, captures, decoder) {}
+    RtkTestBench() : folder(freshFolder()), captures(folder), handler(page, received, controls, clock, captures) {}
     ~RtkTestBench() {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -50,6 +49,7 @@ struct RtkTestBench {
     }
 
     std::vector<std::string> log() const { return controls.logLines(); }
+    const RtkDecoder& decoder() const { return handler.decoder(); }
 
     std::filesystem::path folder;
     RecordingControls controls;
@@ -57,7 +57,6 @@ struct RtkTestBench {
     ReceivedBytesLabel received{controls, "RTKReceivedBytesCounterLabel"};
     ManualClock clock;
     CaptureFiles captures;
-    RtkDecoder decoder;
     RtkChunkHandler handler;
 };
 

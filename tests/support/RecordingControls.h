@@ -39,6 +39,8 @@ public:
 
     // Test-side access.
     const std::vector<std::string>& logLines() const { return log_.lines(); }
+    // Sees every log line as it is added, also those the log's line limit clears away.
+    void setLogLineSink(std::function<void(std::string_view)> sink) { log_.setLineSink(std::move(sink)); }
     void selectItem(std::string_view list, int index, bool selected = true);
     void setSortedList(std::string_view list) { sortedLists_.emplace(list); }
     int position(std::string_view name) const;
