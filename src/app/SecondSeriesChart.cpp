@@ -16,6 +16,20 @@ qint64 msecs(SecondSeries::TimePoint t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
+// The time axis starts with the oldest point or gap and grows with the data to the half hour,
+// so ten seconds of a new stream fill the plot rather than a sliver at its right end; at least
+// ten seconds are shown.
+constexpr qint64 kShortestSpanMs = 10'000;
+
+qint64 plotStart(qint64 end, const std::vector<SecondSeriesChart::Line>& lines,
+                 const std::vector<StreamModel::GapMark>& gaps) {
+    qint64 oldest = end;
+    for (const SecondSeriesChart::Line& line : lines)
+        if (!line.points.empty()) oldest = std::min<qint64>(oldest, line.points.front().second * 1000);
+    for (const StreamModel::GapMark& gap : gaps) oldest = std::min(oldest, msecs(gap.from));
+    return std::clamp(oldest, end - SecondSeries::kSeconds * 1000, end - kShortestSpanMs);
+}
+
 }  // namespace
 
 SecondSeriesChart::SecondSeriesChart(const QString& objectName, const QString& title, const QString& unit,
@@ -38,7 +52,7 @@ void SecondSeriesChart::showLines(SecondSeries::TimePoint now, const std::vector
                                   const std::vector<StreamModel::GapMark>& gaps) {
     chart()->removeAllSeries();
     const qint64 end = msecs(now);
-    const qint64 start = end - SecondSeries::kSeconds * 1000;
+    const qint64 start = plotStart(end, lines, gaps);
     double top = 0;
     for (const Line& line : lines) {
         QList<QPointF> points;
