@@ -38,31 +38,13 @@ void check(RtkDecoder& decoder, RtkSignal signal) {
     if (RtkDisplay* display = displayOf(decoder)) display->check_signal(signal);
 }
 
-// The indicators of an accepted message: its own and those of its signals.
+// The indicators of an accepted message: its own and, for observations, those of its signals.
 void showMessage(RtkDecoder& decoder, int type) {
     if (RtkDisplay* display = displayOf(decoder)) display->enable_rtcm3_message(type);
-    switch (type) {
-        case 1001:
-        case 1002:
-            check(decoder, RtkSignal::GpsL1);
-            break;
-        case 1003:
-        case 1004:
-            check(decoder, RtkSignal::GpsL1);
-            check(decoder, RtkSignal::GpsL2);
-            break;
-        case 1009:
-        case 1010:
-            check(decoder, RtkSignal::GlonassL1);
-            break;
-        case 1011:
-        case 1012:
-            check(decoder, RtkSignal::GlonassL1);
-            check(decoder, RtkSignal::GlonassL2);
-            break;
-        default:
-            break;
-    }
+    if (!isLegacyObservation(type)) return;
+    const bool glonass = isGlonassLegacyObservation(type);
+    check(decoder, glonass ? RtkSignal::GlonassL1 : RtkSignal::GpsL1);
+    if (hasL2LegacyObservation(type)) check(decoder, glonass ? RtkSignal::GlonassL2 : RtkSignal::GpsL2);
 }
 
 // The satellite count, or -1 when the header is short or from another station; the synchronous
@@ -115,7 +97,8 @@ void decodeObsWithSatellites(RtkDecoder& decoder, const FrameBits& frame, int ty
         }
     }
     showMessage(decoder, type);
-    if (type == 1004 || type == 1012) decoder.epoch_complete = sync ? 0 : 1;
+    // Only the L1/L2 variants (1004, 1012) say whether the epoch is complete.
+    if (hasL2LegacyObservation(type)) decoder.epoch_complete = sync ? 0 : 1;
 }
 
 void decodeStation(RtkDecoder& decoder, const FrameBits& frame, int type) {
@@ -170,31 +153,15 @@ void decodeRtcm3(RtkDecoder& decoder, std::span<const std::uint8_t> bytes) {
     std::snprintf(line, sizeof line, "decode_rtcm3: type = %d len = %d", type, frame.length);
     rtkLog(decoder, line);
 
-    switch (type) {
-        case 1001:
-        case 1003:
-            decodeObsWithoutSatellites(decoder, frame, type, false);
-            break;
-        case 1002:
-        case 1004:
-            decodeObsWithSatellites(decoder, frame, type, false);
-            break;
-        case 1005:
-        case 1006:
-        case 1007:
-        case 1008:
-            decodeStation(decoder, frame, type);
-            break;
-        case 1009:
-        case 1011:
-            decodeObsWithoutSatellites(decoder, frame, type, true);
-            break;
-        case 1010:
-        case 1012:
-            decodeObsWithSatellites(decoder, frame, type, true);
-            break;
-        default:
-            break;
+    if (isLegacyObservation(type)) {
+        // The extended variants (1002, 1004, 1010, 1012) carry the satellites the page shows.
+        const bool glonass = isGlonassLegacyObservation(type);
+        if (isExtendedLegacyObservation(type))
+            decodeObsWithSatellites(decoder, frame, type, glonass);
+        else
+            decodeObsWithoutSatellites(decoder, frame, type, glonass);
+    } else if (type >= 1005 && type <= 1008) {
+        decodeStation(decoder, frame, type);
     }
 
     std::snprintf(decoder.summary_text, sizeof decoder.summary_text, "RTCM3: type = %d len = %3d", type, frame.length);
