@@ -8,9 +8,12 @@
 #include "platform/SettingsStore.h"
 
 #include <QDataStream>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -106,6 +109,7 @@ StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& cl
     tabs_->addTab(throughput_, QStringLiteral("Throughput"));
     tabs_->addTab(messageRates_, QStringLiteral("Messages"));
     tabs_->addTab(latency_, QStringLiteral("Latency"));
+    tabs_->addTab(makeConditionsTab(), QStringLiteral("Conditions"));
 
     split_ = new QSplitter(Qt::Vertical);
     split_->setObjectName(QStringLiteral("MonitorSplitter"));
@@ -126,6 +130,85 @@ StreamMonitorWindow::StreamMonitorWindow(StreamMonitor& monitor, const Clock& cl
 
 StreamMonitorWindow::~StreamMonitorWindow() {
     if (isVisible()) saveLayout();
+    if (check_) monitor_.setObserver(nullptr);
+}
+
+QWidget* StreamMonitorWindow::makeConditionsTab() {
+    auto* tab = new QWidget;
+    auto* form = new QFormLayout(tab);
+    auto edit = [&](const char* name, const QString& label, const QString& example) {
+        auto* field = new QLineEdit;
+        field->setObjectName(QString::fromLatin1(name));
+        field->setPlaceholderText(example);
+        form->addRow(label, field);
+        connect(field, &QLineEdit::returnPressed, this, &StreamMonitorWindow::applyConditions);
+        return field;
+    };
+    expectEdit_ = edit("ConditionExpectEdit", QStringLiteral("Expected types"), QStringLiteral("1005,1077,2/18"));
+    maxGapEdit_ = edit("ConditionMaxGapEdit", QStringLiteral("Longest gap, s"), QStringLiteral("5"));
+    maxLatencyEdit_ = edit("ConditionMaxLatencyEdit", QStringLiteral("Highest latency, s"), QStringLiteral("2"));
+    minRateEdit_ =
+        edit("ConditionMinRateEdit", QStringLiteral("Least rates, type:Hz"), QStringLiteral("1077:1,1005:0.1"));
+    auto* apply = new QPushButton(QStringLiteral("Apply"));
+    apply->setObjectName(QStringLiteral("ConditionsApplyButton"));
+    connect(apply, &QPushButton::clicked, this, &StreamMonitorWindow::applyConditions);
+    form->addRow(apply);
+    verdict_ = new QPlainTextEdit;
+    verdict_->setObjectName(QStringLiteral("ConditionsVerdict"));
+    verdict_->setReadOnly(true);
+    form->addRow(verdict_);
+    refreshConditions();
+    return tab;
+}
+
+void StreamMonitorWindow::applyConditions() {
+    MonitorConditions conditions;
+    QStringList problems;
+    const auto text = [](const QLineEdit* field) { return field->text().trimmed().toStdString(); };
+    if (const std::string types = text(expectEdit_); !types.empty()) {
+        if (auto read = readExpectedTypes(types))
+            conditions.expected = std::move(*read);
+        else
+            problems << QStringLiteral("Expected types: a list such as 1005,1077,2/18");
+    }
+    const auto seconds = [&](const QLineEdit* field, const QString& name,
+                             std::optional<std::chrono::milliseconds>& to) {
+        const std::string value = text(field);
+        if (value.empty()) return;
+        to = readConditionSeconds(value);
+        if (!to) problems << name + QStringLiteral(": a number of seconds from 0.1");
+    };
+    seconds(maxGapEdit_, QStringLiteral("Longest gap"), conditions.maxGap);
+    seconds(maxLatencyEdit_, QStringLiteral("Highest latency"), conditions.maxLatency);
+    if (const std::string rates = text(minRateEdit_); !rates.empty()) {
+        if (auto read = readMinRates(rates))
+            conditions.minRates = std::move(*read);
+        else
+            problems << QStringLiteral("Least rates: a list such as 1077:1,1005:0.1");
+    }
+    conditionsProblem_ = problems.join(QLatin1Char('\n'));
+    if (problems.isEmpty()) {
+        monitor_.setObserver(nullptr);
+        check_.reset();
+        if (conditions.any()) {
+            check_ = std::make_unique<MonitorCheck>(std::move(conditions), clock_);
+            monitor_.setObserver(check_.get());
+        }
+    }
+    refreshConditions();
+}
+
+void StreamMonitorWindow::refreshConditions() {
+    QStringList lines;
+    if (!conditionsProblem_.isEmpty()) lines << conditionsProblem_ << QString();
+    if (!check_) lines << QStringLiteral("No conditions set");
+    if (check_)
+        for (const ConditionResult& result : check_->judge())
+            lines << QStringLiteral("%1  %2: %3")
+                         .arg(result.met ? QStringLiteral("met  ") : QStringLiteral("UNMET"),
+                              QString::fromStdString(result.name), QString::fromStdString(result.detail));
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (verdict_->toPlainText() != text) verdict_->setPlainText(text);
 }
 
 void StreamMonitorWindow::showEvent(QShowEvent* event) {
@@ -154,6 +237,7 @@ void StreamMonitorWindow::refresh() {
     strengths_->showStrengths(model);
     refreshSky();
     refreshPlots();
+    refreshConditions();
     fitPanesToContent();
 }
 

@@ -2,19 +2,24 @@
 // connection (message table, satellites and signals per constellation, station, health and the
 // gap log; below them the signal strengths, the sky plot and the plots of the last half hour), refreshed
 // about once a second while it is shown. It only shows the model. Its size, splitters and
-// column widths are kept in the settings store between runs.
+// column widths are kept in the settings store between runs. Its "Conditions" tab takes the
+// conditions satprobe monitor checks (expected types, longest gap, highest latency, least rates)
+// and shows each as met or not, from when they were applied until now.
 #pragma once
 
 #include "app/MessageTableModel.h"
+#include "monitor/MonitorCheck.h"
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QSortFilterProxyModel;
 class QSplitter;
@@ -56,6 +61,11 @@ private:
     void refreshSatellites();
     void refreshPlots();
     void refreshSky();
+    QWidget* makeConditionsTab();
+    // Reads the four fields: the new conditions take the place of the old, or a field that does
+    // not read leaves them as they were and says so.
+    void applyConditions();
+    void refreshConditions();
     // Until the operator or a saved layout decides, the panes are as wide as their content.
     void fitPanesToContent();
     void restoreLayout();
@@ -82,4 +92,11 @@ private:
     SecondSeriesChart* latency_;
     QTimer* refreshTimer_;
     bool layoutChosen_ = false;
+    QLineEdit* expectEdit_ = nullptr;
+    QLineEdit* maxGapEdit_ = nullptr;
+    QLineEdit* maxLatencyEdit_ = nullptr;
+    QLineEdit* minRateEdit_ = nullptr;
+    QPlainTextEdit* verdict_ = nullptr;
+    QString conditionsProblem_;
+    std::unique_ptr<MonitorCheck> check_;
 };
