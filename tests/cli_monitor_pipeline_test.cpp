@@ -200,6 +200,17 @@ TEST(MonitorOut, DashIsStdoutAndAFileGetsTheSameLinesPrivately) {
     EXPECT_EQ(modeOf(out), 0600);
 }
 
+TEST(MonitorOut, ARecordingThatCannotBeReadLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const std::filesystem::path out = dir.filePath(QStringLiteral("lines.json")).toStdString();
+    std::ofstream(out) << "an earlier run's lines\n";
+    const SatprobeRun run = runSatprobe({"monitor", "--file", dir.filePath(QStringLiteral("missing.rtcm3")), "--json",
+                                         "--out", QString::fromStdString(out.string())});
+    EXPECT_TRUE(refusedWithOneLine(run));
+    std::ifstream kept(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier run's lines\n");
+}
+
 TEST(MonitorOut, ALinkUnderTheNameIsNotFollowed) {
     REQUIRE_SHARED_DATA(path, kStream);
     QTemporaryDir dir;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -38,6 +39,10 @@ ExitCode refuse(const CommandContext& run, const std::string& reason) {
     run.progress.finish();
     run.errors << "satprobe monitor: " << reason << '\n' << std::flush;
     return ExitCode::Error;
+}
+
+std::string cannotRead(const std::string& file) {
+    return "cannot read " + file + " (missing, unreadable or larger than 256 MB)";
 }
 
 std::string secondsText(milliseconds time) { return fixed(static_cast<double>(time.count()) / 1000.0, 1); }
@@ -147,6 +152,8 @@ ExitCode runMonitor(const OptionValues& options, const std::vector<std::string>&
         if (options.value("duration")) return refuse(run, "--duration ends a CASTER's reception only");
         if (output.conditions.maxLatency)
             return refuse(run, "--max-latency needs a CASTER: a recording read at its own pace has no latency");
+        // A recording that cannot be read leaves an earlier --out FILE as it was.
+        if (!std::ifstream(*file, std::ios::binary)) return refuse(run, cannotRead(*file));
     }
     auto opened = ResultOutput::open(options.value("out"));
     if (const auto* problem = std::get_if<std::string>(&opened)) return refuse(run, *problem);
@@ -173,7 +180,7 @@ ExitCode monitorFile(const std::string& file, const OptionValues& options, const
 
     RecordingReader reader(file);
     while (!reader.advance(4u << 20)) {}
-    if (!reader.ok()) return refuse(run, "cannot read " + file + " (missing, unreadable or larger than 256 MB)");
+    if (!reader.ok()) return refuse(run, cannotRead(file));
     EpochScan scan(reader.take());
     while (!scan.advance(1u << 20)) {}
     const std::size_t size = scan.recording().size();
