@@ -113,6 +113,13 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
          QStringLiteral("медиана"), QStringLiteral("СКО (n−1)"), QStringLiteral("68 %"), QStringLiteral("95 %"),
          QStringLiteral("мин"), QStringLiteral("макс")});
     statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row and column whole, whatever the window's size: the table takes the size of its
+    // contents and never scrolls.
+    statistics_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statistics_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statistics_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    statistics_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    statistics_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     histogram_ = new QBarSet(QStringLiteral("циклов"));
     auto* bars = new QBarSeries;
@@ -124,6 +131,8 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     histogramBins_ = new QBarCategoryAxis;
     histogramCounts_ = new QValueAxis;
     histogramCounts_->setLabelFormat(QStringLiteral("%d"));
+    // Upright captions take the width of a bar, not of their text, so none is cut short.
+    histogramBins_->setLabelsAngle(-90);
     histogramChart->addAxis(histogramBins_, Qt::AlignBottom);
     histogramChart->addAxis(histogramCounts_, Qt::AlignLeft);
     bars->attachAxis(histogramBins_);
@@ -259,7 +268,7 @@ void TtffCampaignWindow::refresh() {
     } else {
         const QString reached = verdict.reached ? QString::number(*verdict.reached, 'f', 2) + QStringLiteral(" с")
                                                 : QStringLiteral("timeout");
-        verdict_->setText(QStringLiteral("%1: %2 %% → %3 (предел %4 с)")
+        verdict_->setText(QStringLiteral("%1: %2 % → %3 (предел %4 с)")
                               .arg(verdict.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
                               .arg(criterion.percentile)
                               .arg(reached)

@@ -80,6 +80,8 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     chart->setTitle(QStringLiteral("Распределение TTFF: две выбранные серии"));
     chart->addSeries(compared_);
     bins_ = new QBarCategoryAxis;
+    // Upright captions, as in the series' own histogram: none is cut short.
+    bins_->setLabelsAngle(-90);
     counts_ = new QValueAxis;
     counts_->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(bins_, Qt::AlignBottom);
