@@ -10,8 +10,8 @@
 #include "cli/CliReceiverPortView.h"
 #include "cli/CommandContext.h"
 #include "cli/OptionValues.h"
-#include "cli/ReceiverLog.h"
 #include "platform/Clock.h"
+#include "receiver/ReceiverLog.h"
 #include "receiver/ReceiverPort.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cli/ReceiverLog.h"
+#include "receiver/ReceiverLog.h"
 
 #include "rtcm/LeapSeconds.h"
 
