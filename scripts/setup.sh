@@ -36,7 +36,7 @@ packages=(
   # the window's SVG icon (Qt's SVG icon engine)
   libqt6svg6
   # the Debian package: man pages from the programs' --help, its checks, bash completion
-  help2man dpkg-dev fakeroot desktop-file-utils appstream bash-completion
+  help2man dpkg-dev file desktop-file-utils appstream bash-completion
 )
 
 missing=()
