@@ -18,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzControls controls;
     ManualClock clock;
     CaptureFiles captures(folder);
-    static RtkDecoder decoder;
     RtkPageControls page(controls);
     ReceivedBytesLabel received(controls, "RTKReceivedBytesCounterLabel");
-    RtkChunkHandler handler(page, received, controls, clock, captures, decoder);
+    RtkChunkHandler handler(page, received, controls, clock, captures);
 
     std::uint8_t chunk[256] = {};
     int filled = 0;
