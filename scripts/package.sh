@@ -40,6 +40,8 @@ expected=(
   /usr/share/bash-completion/completions/satprobe
   /usr/share/doc/orvix-sat-probe/copyright
   /usr/share/man/man1/satprobe.1.gz /usr/share/man/man1/orvix-sat-probe.1.gz
+  /usr/share/man/man1/receiver-simulator.1.gz /usr/share/man/man1/assistance-caster.1.gz
+  /usr/share/man/man1/release-sign.1.gz
 )
 for command in $commands; do expected+=("/usr/share/man/man1/satprobe-$command.1.gz"); done
 for file in "${expected[@]}"; do

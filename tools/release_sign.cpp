@@ -162,6 +162,24 @@ int verify(const std::string& publicPath, const std::string& manifestPath,
     return 0;
 }
 
+const char* const kUsage =
+    "Usage: release-sign keygen <secret key file> <public key file>\n"
+    "   or: release-sign manifest <secret key file> <archive> <version> <manifest> [days valid]\n"
+    "   or: release-sign verify <public key file> <manifest> [<archive>]\n"
+    "   or: release-sign public <secret key file>\n";
+const char* const kHelp =
+    "\nMakes the release key pair, and makes and checks the signed release manifest that publishes an\n"
+    "update of Orvix Sat Probe.\n\n"
+    "Commands:\n"
+    "  keygen    make a new key pair; the secret key file must not exist yet\n"
+    "  manifest  write the manifest of the archive and its signature (<manifest>.sig), valid for the\n"
+    "            days given (default 90)\n"
+    "  verify    check a manifest's signature and dates, and that the archive is the one it names\n"
+    "  public    print the public half of a secret key\n\n"
+    "Keys are one base64 line each. Every file written is private to its owner (0600) and never\n"
+    "written through a symbolic link.\n\n"
+    "Exit status: 0 done, 1 refused, 2 wrong use or a file that cannot be read or written.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,9 +191,10 @@ int main(int argc, char** argv) {
     if ((args.size() == 3 || args.size() == 4) && args[0] == "verify")
         return verify(args[1], args[2], args.size() == 4 ? std::optional(args[3]) : std::nullopt);
     if (args.size() == 2 && args[0] == "public") return showPublic(args[1]);
-    std::cerr << "usage: release-sign keygen <secret key file> <public key file>\n"
-                 "       release-sign manifest <secret key file> <archive> <version> <manifest> [days valid]\n"
-                 "       release-sign verify <public key file> <manifest> [<archive>]\n"
-                 "       release-sign public <secret key file>\n";
+    if (args.size() == 1 && args[0] == "--help") {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    std::cerr << kUsage;
     return 2;
 }
