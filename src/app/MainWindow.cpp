@@ -54,6 +54,8 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     StreamDispatcher& dispatcher = casterLink_->dispatcher;
     receiverPortView_ = std::make_unique<ReceiverPortControls>(*controls_);
     receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, std::move(ports));
+    receiverLog_ = std::make_unique<ReceiverLogSwitch>(*controls_, *receiverPort_, clock_);
+    receiverPort_->addCloseAction([this] { receiverLog_->follow(); });
     session.addConnectReset([this] {
         casterReader_.Reset();
         receiverReader_.Reset();
@@ -256,7 +258,11 @@ void MainWindow::wireHandlers() {
     wire("ReconnectTimer", &QTimer::timeout, [&session] { session.reconnectAfterSilence(); });
 
     ReceiverPort& port = *receiverPort_;
-    wire("COMConnectButton", &QPushButton::clicked, [&port] { port.OpenPort(); });
+    wire("COMConnectButton", &QPushButton::clicked, [this, &port] {
+        port.OpenPort();
+        receiverLog_->follow();
+    });
+    wire("RxLogCheckBox", &QCheckBox::clicked, [this] { receiverLog_->follow(); });
     wire("COMDisconnectButton", &QPushButton::clicked, [&port] { port.ClosePort(); });
 
     CorrectionRelay& relay = *relay_;

@@ -10,6 +10,7 @@
 #include "app/QtControls.h"
 #include "app/BinrIdListsControls.h"
 #include "app/ReceivedBytesLabel.h"
+#include "app/ReceiverLogSwitch.h"
 #include "app/ReceiverPortControls.h"
 #include "app/RelayControls.h"
 #include "app/RtkPageControls.h"
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<RtkChunkHandler> rtkHandler_;
     std::unique_ptr<ReceiverPortControls> receiverPortView_;
     std::unique_ptr<ReceiverPort> receiverPort_;
+    std::unique_ptr<ReceiverLogSwitch> receiverLog_;  // after the port, so it lets go of it first
     std::unique_ptr<RelayControls> relayView_;
     std::unique_ptr<CorrectionRelay> relay_;
     std::unique_ptr<BinrIdListsControls> binrIdsView_;

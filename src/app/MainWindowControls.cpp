@@ -234,7 +234,9 @@ QWidget* receiverGroup() {
         1, 1);
     form->addWidget(caption(QStringLiteral("Четность:")), 2, 0);
     form->addWidget(pickList("COMParity", {"None", "Odd"}, QStringLiteral("None")), 2, 1);
-    form->addWidget(checkBox("BINRPackCheck", QStringLiteral("Обрамлять в BINR")), 3, 0, 1, 2);
+    // Side by side, so the group is no taller than before and the window still fits a small screen.
+    form->addWidget(checkBox("BINRPackCheck", QStringLiteral("Обрамлять в BINR")), 3, 0);
+    form->addWidget(checkBox("RxLogCheckBox", QStringLiteral("Записывать ответы приёмника")), 3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(button("COMConnectButton", QStringLiteral("Подключить")));
     buttons->addWidget(button("COMDisconnectButton", QStringLiteral("Отключить"), false));

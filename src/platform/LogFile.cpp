@@ -19,10 +19,10 @@ bool LogFile::appendLines(const std::vector<std::string>& lines) {
     return isOpen();
 }
 
-std::string LogFile::NameAt(DateTime now) {
+std::string LogFile::NameAt(DateTime now, std::string_view stem) {
     const CalendarTime t = calendarFromDateTime(now);
-    char name[40];
-    std::snprintf(name, sizeof name, "bench-%04d%02d%02d-%02d%02d%02d.log", t.year, t.month, t.day, t.hour, t.minute,
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d.log", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
-    return name;
+    return std::string(stem) + stamp;
 }

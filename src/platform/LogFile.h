@@ -24,8 +24,9 @@ public:
     bool appendLines(const std::vector<std::string>& lines);
     const std::filesystem::path& path() const { return path_; }
 
-    // The name of a log started at local time `now`: "bench-YYYYMMDD-HHMMSS.log".
-    static std::string NameAt(DateTime now);
+    // The name of a log started at local time `now`: "bench-YYYYMMDD-HHMMSS.log", or another stem
+    // before the time ("receiver-...").
+    static std::string NameAt(DateTime now, std::string_view stem = "bench");
 
 private:
     std::filesystem::path path_;
