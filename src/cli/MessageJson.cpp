@@ -2,6 +2,7 @@
 
 #include "cli/SkyTable.h"
 #include "rtcm/BitReader.h"
+#include "rtcm/MessageCatalogue.h"
 #include "monitor/MonitorText.h"
 
 #include <QString>
@@ -9,16 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-// Types whose message number is followed by the 12-bit reference station id: the legacy
-// observations and station messages (1001-1013), the text message 1029, the descriptors 1033,
-// the GLONASS biases 1230 and every MSM1-7.
-bool carriesStationId(int type) {
-    if (type >= 1001 && type <= 1013) return true;
-    if (type == 1029 || type == 1033 || type == 1230) return true;
-    const int msm = (type - 1070) % 10;
-    return type >= 1071 && type <= 1137 && msm >= 1 && msm <= 7;
-}
 
 void field(std::string& line, const char* name, const std::string& value) {
     line += ",\"";
@@ -99,7 +90,7 @@ void MessageJson::rtcm3Message(const std::uint8_t* message, std::size_t length, 
     std::string line = head("RTCM3");
     field(line, "type", std::to_string(type));
     field(line, "length", std::to_string(length));
-    if (carriesStationId(type) && !bits.overrun()) field(line, "station_id", std::to_string(station));
+    if (rtcm3Facts(type).stationId && !bits.overrun()) field(line, "station_id", std::to_string(station));
     if (type == 1005 || type == 1006) stationPosition(line, model.station(), type, 4);
     writeLine(line);
 }

@@ -2,7 +2,7 @@
 
 #include "cli/SkyTable.h"
 #include "monitor/MonitorText.h"
-#include "monitor/MsmSignalCodes.h"
+#include "rtcm/MsmSignalCodes.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // its reference time. Angles in radians, lengths in metres, times in seconds.
 #pragma once
 
-#include "monitor/MsmSignalCodes.h"
+#include "rtcm/MsmSignalCodes.h"
 
 #include <array>
 

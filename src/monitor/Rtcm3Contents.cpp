@@ -3,6 +3,7 @@
 #include "monitor/EphemerisMessages.h"
 #include "monitor/ObservationTime.h"
 #include "rtcm/BitReader.h"
+#include "rtcm/MessageCatalogue.h"
 #include "rtcm/Rtcm3LegacyObservations.h"
 
 #include <algorithm>
@@ -16,15 +17,6 @@ using namespace std::chrono;
 
 constexpr std::int64_t kWeekMs = 7LL * 86400 * 1000;
 constexpr std::int64_t kDayMs = 86400LL * 1000;
-
-struct MsmFamily {
-    int firstType;
-    Constellation constellation;
-};
-
-constexpr MsmFamily kMsmFamilies[] = {{1071, Constellation::GPS},     {1081, Constellation::GLONASS},
-                                      {1091, Constellation::Galileo}, {1101, Constellation::SBAS},
-                                      {1111, Constellation::QZSS},    {1121, Constellation::BeiDou}};
 
 // The epoch stamp of an observation message: GLONASS carries the day of week and the time of
 // day, the others the time of week. Returns the stamp within its period and the latency.
@@ -251,11 +243,12 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
     BitReader bits(message, length);
     const int type = static_cast<int>(bits.unsignedBits(12));
     StreamModel::MessageRow& row = model.recordMessage(3, type, static_cast<int>(length), now);
-    for (const MsmFamily& family : kMsmFamilies)
-        if (type >= family.firstType && type < family.firstType + 7) {
-            readMsm(bits, row, family.constellation, type - family.firstType + 1, model, now);
-            return;
-        }
+    const MessageFacts& facts = rtcm3Facts(type);
+    if (facts.kind == MessageKind::Msm) {
+        // NavIC's satellites are not placed: its MSM is counted only.
+        if (facts.constellation) readMsm(bits, row, *facts.constellation, facts.msmLevel, model, now);
+        return;
+    }
     if (isLegacyObservation(type)) {
         readLegacy(bits, row, type, model, now);
         return;

@@ -3,7 +3,7 @@
 #include "monitor/GlonassOrbit.h"
 #include "monitor/KeplerOrbit.h"
 #include "monitor/LookAngles.h"
-#include "monitor/MessageNames.h"
+#include "rtcm/MessageCatalogue.h"
 #include "monitor/ObservationTime.h"
 #include "rtcm/LeapSeconds.h"
 
@@ -51,13 +51,25 @@ StreamModel::MessageRow* StreamModel::findRow(int protocol, int type) {
     return nullptr;
 }
 
+namespace {
+
+// "RTCM 2 type 1 (DGPS corrections)"; a type without a known meaning keeps the bare number.
+std::string rtcm2RowName(int type) {
+    std::string name = "RTCM 2 type " + std::to_string(type);
+    if (const std::string_view meaning = rtcm2Facts(type).name; !meaning.empty())
+        name += " (" + std::string(meaning) + ")";
+    return name;
+}
+
+}  // namespace
+
 StreamModel::MessageRow& StreamModel::recordMessage(int protocol, int type, int length, TimePoint now) {
     MessageRow* row = findRow(protocol, type);
     if (!row) {
         MessageRow fresh;
         fresh.protocol = protocol;
         fresh.type = type;
-        fresh.name = protocol == 3 ? rtcm3MessageName(type) : rtcm2MessageName(type);
+        fresh.name = protocol == 3 ? std::string(rtcm3Facts(type).name) : rtcm2RowName(type);
         const auto place = std::find_if(rows_.begin(), rows_.end(), [&](const MessageRow& r) {
             return r.protocol < protocol || (r.protocol == protocol && r.type > type);
         });

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "monitor/BroadcastEphemeris.h"
-#include "monitor/MsmSignalCodes.h"
+#include "rtcm/MsmSignalCodes.h"
 #include "monitor/SecondSeries.h"
 #include "monitor/Wgs84.h"
 

@@ -1,9 +1,14 @@
-#include "monitor/MsmSignalCodes.h"
+#include "rtcm/MsmSignalCodes.h"
 
+#include <array>
 #include <cstdio>
 
 namespace {
 
+// The MSM signal identifier tables of RTCM 10403.3, one per constellation, written as RINEX 3.04
+// observation codes (so BeiDou's B1I is "2I"). RTKLIB's rtcm3.c holds them as msm_sig_gps ..
+// msm_sig_cmp, citing their table numbers in RTCM 10403.2 (3.5-91 GPS, 3.5-97 GLONASS, 3.5-100
+// Galileo, 3.5-103 QZSS, 3.5-106 BeiDou); the later identifiers (BeiDou B1C, B2a) are 10403.3's.
 using SignalTable = std::array<const char*, 33>;  // index = signal identifier, 0 unused
 
 constexpr SignalTable kGps{nullptr, nullptr, "1C",    "1P",    "1W",    nullptr, nullptr, nullptr, "2C",
@@ -45,24 +50,6 @@ const SignalTable& signalTable(Constellation constellation) {
 }
 
 }  // namespace
-
-const char* constellationName(Constellation constellation) {
-    switch (constellation) {
-        case Constellation::GPS:
-            return "GPS";
-        case Constellation::GLONASS:
-            return "GLONASS";
-        case Constellation::Galileo:
-            return "Galileo";
-        case Constellation::BeiDou:
-            return "BeiDou";
-        case Constellation::QZSS:
-            return "QZSS";
-        case Constellation::SBAS:
-            return "SBAS";
-    }
-    return "";
-}
 
 std::string msmSignalCode(Constellation constellation, int signalId) {
     if (signalId >= 1 && signalId <= 32)
