@@ -110,45 +110,21 @@ void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation conste
 }
 
 // 1001-1004 (GPS) and 1009-1012 (GLONASS).
-void readLegacy(BitReader& bits, StreamModel::MessageRow& row, int type, StreamModel& model,
+void readLegacy(const LegacyObservations& observations, StreamModel::MessageRow& row, StreamModel& model,
                 StreamModel::TimePoint now) {
-    const bool glonass = isGlonassLegacyObservation(type);
-    const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
-    if (bits.overrun()) return;
-    const Constellation constellation = glonass ? Constellation::GLONASS : Constellation::GPS;
-    const Stamp stamp = stampOf(constellation, header.epoch, now);
+    const MessageFacts& facts = rtcm3Facts(observations.type);
+    const Constellation constellation = facts.constellation.value_or(Constellation::GPS);
+    const Stamp stamp = stampOf(constellation, observations.header.epoch, now);
     model.observationEpoch(row, stamp.value, stamp.period, stamp.latency);
     model.beginEpoch(constellation, stamp.value);
-    const bool withL2 = hasL2LegacyObservation(type);
-    const std::uint8_t bands = withL2 ? 0x3 : 0x1;
-    const int block = legacyObservationBlockBits(type);
-    // The extended variants carry an L1 strength after the L1 fields (GLONASS adds its 5-bit
-    // frequency channel and has a 25-bit pseudorange and 7-bit ambiguity); 1004 and 1012 end
-    // each satellite's block with the L2 strength.
-    const bool extended = isExtendedLegacyObservation(type);
-    const int l1Before = glonass ? 65 : 60;
-    constexpr int kL2Before = 2 + 14 + 20 + 7;
     constexpr double kQuarterDbHz = 0.25;
-    for (int i = 0; i < header.satellites; ++i) {
-        const int satellite = static_cast<int>(bits.unsignedBits(kLegacySatelliteNumberBits));
-        if (!extended) {
-            bits.skip(block - kLegacySatelliteNumberBits);
-            if (bits.overrun()) return;
-            model.addSatellite(constellation, satellite, 0, bands);
-            continue;
-        }
-        bits.skip(l1Before);
-        const auto l1 = bits.unsignedBits(8);
-        std::uint64_t l2 = 0;
-        if (withL2) {
-            bits.skip(kL2Before);
-            l2 = bits.unsignedBits(8);
-        }
-        if (bits.overrun()) return;
-        model.addSatellite(constellation, satellite, 0, bands);
-        // Zero means the receiver gave no value.
-        if (l1 != 0) model.addLegacyStrength(constellation, satellite, 0, static_cast<double>(l1) * kQuarterDbHz);
-        if (l2 != 0) model.addLegacyStrength(constellation, satellite, 1, static_cast<double>(l2) * kQuarterDbHz);
+    for (int i = 0; i < observations.count; ++i) {
+        const LegacySatellite& satellite = observations.satellites[static_cast<std::size_t>(i)];
+        model.addSatellite(constellation, satellite.number, 0, facts.bands);
+        if (satellite.l1Strength != 0)
+            model.addLegacyStrength(constellation, satellite.number, 0, satellite.l1Strength * kQuarterDbHz);
+        if (satellite.l2Strength != 0)
+            model.addLegacyStrength(constellation, satellite.number, 1, satellite.l2Strength * kQuarterDbHz);
     }
 }
 
@@ -250,7 +226,8 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
         return;
     }
     if (isLegacyObservation(type)) {
-        readLegacy(bits, row, type, model, now);
+        if (const auto observations = readLegacyObservations(message, length))
+            readLegacy(*observations, row, model, now);
         return;
     }
     switch (type) {

@@ -2,12 +2,16 @@
 // (GLONASS). After the message number comes a header (station, epoch time, synchronous flag,
 // satellite count, smoothing fields), then one block per satellite that starts with its 6-bit
 // number. The four variants of each constellation differ only in the block's size: L1, L1
-// extended, L1/L2, L1/L2 extended.
+// extended, L1/L2, L1/L2 extended. readLegacyObservations decodes a whole message into what the
+// RTK page and the stream monitor show of it.
 #pragma once
 
 #include "rtcm/BitReader.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 inline constexpr int kGpsLegacyHeaderBits = 12 + 30 + 1 + 5 + 1 + 3;
 inline constexpr int kGlonassLegacyHeaderBits = 12 + 27 + 1 + 5 + 1 + 3;
@@ -54,3 +58,24 @@ inline LegacyObservationHeader readLegacyObservationHeader(BitReader& bits, bool
     bits.skip(1 + 3);  // divergence-free smoothing, smoothing interval
     return header;
 }
+
+// One satellite's block: its number and, in the extended variants, its carrier-to-noise
+// densities in units of 0.25 dB-Hz (0: the receiver gave none; always 0 in the other variants).
+struct LegacySatellite {
+    int number = 0;
+    std::uint8_t l1Strength = 0;
+    std::uint8_t l2Strength = 0;
+};
+
+struct LegacyObservations {
+    int type = 0;
+    LegacyObservationHeader header;
+    // The satellites whose whole block the message holds, in message order (the 5-bit count
+    // allows 31).
+    int count = 0;
+    std::array<LegacySatellite, 31> satellites{};
+};
+
+// A legacy observation message from its message number on; nothing for another type or when the
+// header does not fit in `length` bytes.
+std::optional<LegacyObservations> readLegacyObservations(const std::uint8_t* message, std::size_t length);

@@ -47,58 +47,44 @@ void showMessage(RtkDecoder& decoder, int type) {
     if (hasL2LegacyObservation(type)) check(decoder, glonass ? RtkSignal::GlonassL2 : RtkSignal::GpsL2);
 }
 
-// The satellite count, or -1 when the header is short or from another station; the synchronous
-// flag in sync. On success the epoch time has been aligned into epoch_time.
-int obsHeader(RtkDecoder& decoder, const FrameBits& frame, int& sync, bool glonass) {
-    BitReader bits(frame.bytes.data(), static_cast<std::size_t>(frame.length));
-    bits.skip(kAfterType);
-    const LegacyObservationHeader header = readLegacyObservationHeader(bits, glonass);
-    if (bits.overrun()) return -1;
-    if (decoder.station_id != 0 && decoder.station_id != header.stationId) return -1;
+// 1001-1004 and 1009-1012: the header, aligning the epoch, and in the extended variants (1002,
+// 1004, 1010, 1012) the satellites the page shows. A message from another station than the one
+// accepted, or too short for its header, shows nothing.
+void decodeObservations(RtkDecoder& decoder, const FrameBits& frame, int type) {
+    const auto observations = readLegacyObservations(frame.bytes.data() + kRtcm3HeaderBytes,
+                                                     static_cast<std::size_t>(frame.length) - kRtcm3HeaderBytes);
+    if (!observations) return;
+    const LegacyObservationHeader& header = observations->header;
+    if (decoder.station_id != 0 && decoder.station_id != header.stationId) return;
+    const bool glonass = isGlonassLegacyObservation(type);
     if (glonass)
         alignGlonassDay(decoder, header.epoch * 0.001);
     else
         alignWeek(decoder, header.epoch * 0.001);
-    sync = header.synchronous ? 1 : 0;
-    return header.satellites;
-}
-
-// 1001, 1003, 1009, 1011: the header only.
-void decodeObsWithoutSatellites(RtkDecoder& decoder, const FrameBits& frame, int type, bool glonass) {
-    int sync = 0;
-    if (obsHeader(decoder, frame, sync, glonass) >= 0) showMessage(decoder, type);
-}
-
-// 1002, 1004, 1010, 1012: the header, then one block per satellite.
-void decodeObsWithSatellites(RtkDecoder& decoder, const FrameBits& frame, int type, bool glonass) {
-    int sync = 0;
-    const int count = obsHeader(decoder, frame, sync, glonass);
-    if (count < 0) return;
-    const int block_bits = legacyObservationBlockBits(type);
-    int pos = kAfterType + (glonass ? kGlonassLegacyHeaderBits : kGpsLegacyHeaderBits);
-    for (int i = 0; i < count && decoder.obs_count < kRtkMaxObs && pos + block_bits <= frame.messageBits(); ++i) {
-        const int id = static_cast<int>(frame.u(pos, kLegacySatelliteNumberBits));
-        pos += block_bits;
-        int sat = 0;
-        if (glonass)
-            sat = satNumber(GnssSystem::GLONASS, id);
-        else if (id >= 40)
-            sat = satNumber(GnssSystem::SBAS, id + 80);
-        else
-            sat = satNumber(GnssSystem::GPS, id);
-        if (sat == 0) continue;
-        epochCheck(decoder, decoder.epoch_time);
-        obsSlot(decoder, decoder.epoch_time, sat);
-        if (RtkDisplay* display = displayOf(decoder)) {
+    if (isExtendedLegacyObservation(type)) {
+        for (int i = 0; i < observations->count && decoder.obs_count < kRtkMaxObs; ++i) {
+            const int id = observations->satellites[static_cast<std::size_t>(i)].number;
+            int sat = 0;
             if (glonass)
-                display->enable_glonass_satellite(sat);
-            else if (id < 40)
-                display->enable_gps_satellite(sat);
+                sat = satNumber(GnssSystem::GLONASS, id);
+            else if (id >= 40)
+                sat = satNumber(GnssSystem::SBAS, id + 80);
+            else
+                sat = satNumber(GnssSystem::GPS, id);
+            if (sat == 0) continue;
+            epochCheck(decoder, decoder.epoch_time);
+            obsSlot(decoder, decoder.epoch_time, sat);
+            if (RtkDisplay* display = displayOf(decoder)) {
+                if (glonass)
+                    display->enable_glonass_satellite(sat);
+                else if (id < 40)
+                    display->enable_gps_satellite(sat);
+            }
         }
+        // Only the L1/L2 variants (1004, 1012) say whether the epoch is complete.
+        if (hasL2LegacyObservation(type)) decoder.epoch_complete = header.synchronous ? 0 : 1;
     }
     showMessage(decoder, type);
-    // Only the L1/L2 variants (1004, 1012) say whether the epoch is complete.
-    if (hasL2LegacyObservation(type)) decoder.epoch_complete = sync ? 0 : 1;
 }
 
 void decodeStation(RtkDecoder& decoder, const FrameBits& frame, int type) {
@@ -154,12 +140,7 @@ void decodeRtcm3(RtkDecoder& decoder, std::span<const std::uint8_t> bytes) {
     rtkLog(decoder, line);
 
     if (isLegacyObservation(type)) {
-        // The extended variants (1002, 1004, 1010, 1012) carry the satellites the page shows.
-        const bool glonass = isGlonassLegacyObservation(type);
-        if (isExtendedLegacyObservation(type))
-            decodeObsWithSatellites(decoder, frame, type, glonass);
-        else
-            decodeObsWithoutSatellites(decoder, frame, type, glonass);
+        decodeObservations(decoder, frame, type);
     } else if (type >= 1005 && type <= 1008) {
         decodeStation(decoder, frame, type);
     }
