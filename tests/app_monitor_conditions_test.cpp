@@ -18,6 +18,7 @@ namespace {
 class MonitorWindowConditions : public ::testing::Test, protected WindowBench {
 protected:
     MonitorWindowConditions() {
+        workInFolder();  // the RTK stream's capture files go to the bench's folder
         WindowBench::open(onlyPorts({}));
         auto* item = form().findChild<QAction*>(QStringLiteral("StreamMonitorItem"));
         if (item) item->trigger();
