@@ -4,11 +4,9 @@
 #include "monitor/ObservationTime.h"
 #include "rtcm/BitReader.h"
 #include "rtcm/MessageCatalogue.h"
+#include "rtcm/MsmMessage.h"
 #include "rtcm/Rtcm3LegacyObservations.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <string>
 
 namespace {
@@ -35,77 +33,15 @@ Stamp stampOf(Constellation constellation, std::uint32_t field, StreamModel::Tim
     return {field, kWeekMs, latencyOfGpsWeekTime(field, now)};
 }
 
-// Where an MSM's carrier-to-noise densities lie: after the satellite data (bits per satellite)
-// and the signal fields before them (bits per cell); MSM1-3 carry none.
-struct MsmStrengthLayout {
-    int satelliteBits;
-    int cellBitsBefore;
-    int width;     // 0: no strengths
-    double scale;  // dB-Hz per unit
-};
-
-constexpr MsmStrengthLayout kMsmStrengthLayouts[] = {{10, 0, 0, 0},
-                                                     {10, 0, 0, 0},
-                                                     {18, 0, 0, 0},  // MSM1-3
-                                                     {18, 15 + 22 + 4 + 1, 6, 1.0},
-                                                     {36, 15 + 22 + 4 + 1, 6, 1.0},  // MSM4, MSM5
-                                                     {18, 20 + 24 + 10 + 1, 10, 1.0 / 16},
-                                                     {36, 20 + 24 + 10 + 1, 10, 1.0 / 16}};  // MSM6, MSM7
-
-void readMsm(BitReader& bits, StreamModel::MessageRow& row, Constellation constellation, int msm, StreamModel& model,
+void readMsm(const MsmMessage& msm, StreamModel::MessageRow& row, Constellation constellation, StreamModel& model,
              StreamModel::TimePoint now) {
-    bits.skip(12);  // station
-    const auto epoch = static_cast<std::uint32_t>(bits.unsignedBits(30));
-    bits.skip(1 + 3 + 7 + 2 + 2 + 1 + 3);  // multiple message, IODS, reserved, clock flags, smoothing
-    const std::uint64_t satelliteMask = bits.unsignedBits(64);
-    const auto signalMask = static_cast<std::uint32_t>(bits.unsignedBits(32));
-    const int satellites = std::popcount(satelliteMask);
-    const int signals = std::popcount(signalMask);
-    if (bits.overrun() || satellites * signals > 64) return;
-    const std::uint64_t cells = bits.unsignedBits(satellites * signals);
-    if (bits.overrun()) return;
-
-    const Stamp stamp = stampOf(constellation, epoch, now);
+    const Stamp stamp = stampOf(constellation, msm.epoch, now);
     model.observationEpoch(row, stamp.value, stamp.period, stamp.latency);
     model.beginEpoch(constellation, stamp.value);
-    // The strengths of the present cells, in cell order; none when the message is too short.
-    const MsmStrengthLayout& layout = kMsmStrengthLayouts[msm - 1];
-    const int presentCells = std::popcount(cells);
-    std::array<std::uint16_t, 64> strengths{};
-    bool haveStrengths = layout.width > 0;
-    if (haveStrengths) {
-        bits.skip(satellites * layout.satelliteBits + presentCells * layout.cellBitsBefore);
-        for (int i = 0; i < presentCells; ++i)
-            strengths[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(bits.unsignedBits(layout.width));
-        haveStrengths = !bits.overrun();
-    }
-    // Satellites and signals by their set mask bits, the first bit (identifier 1) highest.
-    std::array<int, 32> signalIds{};
-    int signalCount = 0;
-    for (std::uint32_t left = signalMask; left != 0; left &= left - 1)
-        signalIds[static_cast<std::size_t>(signalCount++)] = 32 - std::countr_zero(left);
-    std::reverse(signalIds.begin(), signalIds.begin() + signalCount);
-    int cell = satellites * signals;
-    std::size_t presentIndex = 0;
-    for (std::uint64_t left = satelliteMask; left != 0;) {
-        const int lead = std::countl_zero(left);
-        left &= ~(1ull << (63 - lead));
-        std::uint32_t present = 0, strong = 0;
-        std::array<float, 32> dbHz;
-        for (int j = 0; j < signalCount; ++j) {
-            --cell;
-            if (!(cells & (1ull << cell))) continue;
-            const int signal = signalIds[static_cast<std::size_t>(j)];
-            present |= 1u << (signal - 1);
-            const std::uint16_t strength = strengths[presentIndex++];
-            // Zero means the receiver gave no value.
-            if (haveStrengths && strength != 0) {
-                strong |= 1u << (signal - 1);
-                dbHz[static_cast<std::size_t>(signal - 1)] = static_cast<float>(strength * layout.scale);
-            }
-        }
-        model.addSatellite(constellation, lead + 1, present, 0);
-        if (strong != 0) model.addMsmStrengths(constellation, lead + 1, strong, dbHz);
+    for (int i = 0; i < msm.count; ++i) {
+        const MsmSatellite& satellite = msm.satellites[static_cast<std::size_t>(i)];
+        model.addSatellite(constellation, satellite.id, satellite.signals, 0);
+        if (satellite.strong != 0) model.addMsmStrengths(constellation, satellite.id, satellite.strong, satellite.dbHz);
     }
 }
 
@@ -222,7 +158,8 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
     const MessageFacts& facts = rtcm3Facts(type);
     if (facts.kind == MessageKind::Msm) {
         // NavIC's satellites are not placed: its MSM is counted only.
-        if (facts.constellation) readMsm(bits, row, *facts.constellation, facts.msmLevel, model, now);
+        if (!facts.constellation) return;
+        if (const auto msm = readMsmMessage(message, length)) readMsm(*msm, row, *facts.constellation, model, now);
         return;
     }
     if (isLegacyObservation(type)) {
