@@ -40,7 +40,7 @@ void readMsm(const MsmMessage& msm, StreamModel::MessageRow& row, Constellation 
     model.beginEpoch(constellation, stamp.value);
     for (int i = 0; i < msm.count; ++i) {
         const MsmSatellite& satellite = msm.satellites[static_cast<std::size_t>(i)];
-        model.addSatellite(constellation, satellite.id, satellite.signals, 0);
+        model.addSatellite(constellation, satellite.id, satellite.signalMask, 0);
         if (satellite.strong != 0) model.addMsmStrengths(constellation, satellite.id, satellite.strong, satellite.dbHz);
     }
 }

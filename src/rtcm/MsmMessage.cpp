@@ -40,9 +40,9 @@ std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_
     const std::uint64_t satelliteMask = bits.unsignedBits(64);
     const auto signalMask = static_cast<std::uint32_t>(bits.unsignedBits(32));
     const int satellites = std::popcount(satelliteMask);
-    const int signals = std::popcount(signalMask);
-    if (bits.overrun() || satellites * signals > 64) return std::nullopt;
-    const std::uint64_t cells = bits.unsignedBits(satellites * signals);
+    const int signalKinds = std::popcount(signalMask);
+    if (bits.overrun() || satellites * signalKinds > 64) return std::nullopt;
+    const std::uint64_t cells = bits.unsignedBits(satellites * signalKinds);
     if (bits.overrun()) return std::nullopt;
 
     // The strengths of the present cells, in cell order; none when the message is too short.
@@ -62,7 +62,7 @@ std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_
     for (std::uint32_t left = signalMask; left != 0; left &= left - 1)
         signalIds[static_cast<std::size_t>(signalCount++)] = 32 - std::countr_zero(left);
     std::reverse(signalIds.begin(), signalIds.begin() + signalCount);
-    int cell = satellites * signals;
+    int cell = satellites * signalKinds;
     std::size_t presentIndex = 0;
     for (std::uint64_t left = satelliteMask; left != 0;) {
         const int lead = std::countl_zero(left);
@@ -73,7 +73,7 @@ std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_
             --cell;
             if (!(cells & (1ull << cell))) continue;
             const int signal = signalIds[static_cast<std::size_t>(j)];
-            satellite.signals |= 1u << (signal - 1);
+            satellite.signalMask |= 1u << (signal - 1);
             const std::uint16_t strength = strengths[presentIndex++];
             // Zero means the receiver gave no value.
             if (haveStrengths && strength != 0) {

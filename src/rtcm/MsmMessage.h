@@ -9,10 +9,10 @@
 #include <optional>
 
 struct MsmSatellite {
-    int id = 0;                  // 1..64, as the satellite mask numbers it
-    std::uint32_t signals = 0;   // bit (signal identifier - 1) set for each signal with a cell
-    std::uint32_t strong = 0;    // the signals with a strength (MSM4-7, and not 0 in the message)
-    std::array<float, 32> dbHz;  // by signal identifier - 1; only the `strong` entries are set
+    int id = 0;                    // 1..64, as the satellite mask numbers it
+    std::uint32_t signalMask = 0;  // bit (signal identifier - 1) set for each signal with a cell
+    std::uint32_t strong = 0;      // the signals with a strength (MSM4-7, and not 0 in the message)
+    std::array<float, 32> dbHz;    // by signal identifier - 1; only the `strong` entries are set
 };
 
 struct MsmMessage {
