@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,8 +29,8 @@ std::vector<std::uint8_t> msm4() {
 
 TEST(MsmMessageReader, SatellitesSignalsAndStrengthsByTheirMasks) {
     const std::vector<std::uint8_t> bytes = msm4();
-    const auto msm = readMsmMessage(bytes.data(), bytes.size());
-    ASSERT_TRUE(msm.has_value());
+    const auto msm = std::make_unique<MsmMessage>();
+    ASSERT_TRUE(readMsmMessage(bytes.data(), bytes.size(), *msm));
     EXPECT_EQ(msm->type, 1074);
     EXPECT_EQ(msm->level, 4);
     EXPECT_EQ(msm->stationId, 7);
@@ -50,21 +51,22 @@ TEST(MsmMessageReader, SatellitesSignalsAndStrengthsByTheirMasks) {
 TEST(MsmMessageReader, ShortOversizedAndOtherMessages) {
     const std::vector<std::uint8_t> bytes = msm4();
     // Without its last two bytes the strengths are cut: the satellites and signals stay.
-    const auto cut = readMsmMessage(bytes.data(), bytes.size() - 2);
-    ASSERT_TRUE(cut.has_value());
+    const auto cut = std::make_unique<MsmMessage>();
+    ASSERT_TRUE(readMsmMessage(bytes.data(), bytes.size() - 2, *cut));
     EXPECT_EQ(cut->count, 2);
     EXPECT_EQ(cut->satellites[0].signalMask, (1u << 1) | (1u << 14));
     EXPECT_EQ(cut->satellites[0].strong, 0u);
     // The header alone, without the cell mask: nothing.
-    EXPECT_FALSE(readMsmMessage(bytes.data(), 21).has_value());
+    MsmMessage none;
+    EXPECT_FALSE(readMsmMessage(bytes.data(), 21, none));
     // Nine satellites of eight signals: 72 cells, more than a message may hold.
     BitWriter w;
     w.put(1077, 12).put(7, 12).put(0, 30).put(0, 19).put(0x1FFull << 40, 64).put(0xFF000000u, 32).put(0, 72);
     const std::vector<std::uint8_t> oversized = w.padTo(0).bytes();
-    EXPECT_FALSE(readMsmMessage(oversized.data(), oversized.size()).has_value());
+    EXPECT_FALSE(readMsmMessage(oversized.data(), oversized.size(), none));
     const std::vector<std::uint8_t> station = rtktest::message1005(7);
-    EXPECT_FALSE(readMsmMessage(station.data(), station.size()).has_value());
-    EXPECT_FALSE(readMsmMessage(bytes.data(), 0).has_value());
+    EXPECT_FALSE(readMsmMessage(station.data(), station.size(), none));
+    EXPECT_FALSE(readMsmMessage(bytes.data(), 0, none));
 }
 
 }  // namespace

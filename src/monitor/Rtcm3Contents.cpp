@@ -159,7 +159,8 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
     if (facts.kind == MessageKind::Msm) {
         // NavIC's satellites are not placed: its MSM is counted only.
         if (!facts.constellation) return;
-        if (const auto msm = readMsmMessage(message, length)) readMsm(*msm, row, *facts.constellation, model, now);
+        MsmMessage msm;
+        if (readMsmMessage(message, length, msm)) readMsm(msm, row, *facts.constellation, model, now);
         return;
     }
     if (isLegacyObservation(type)) {

@@ -27,12 +27,12 @@ constexpr MsmStrengthLayout kMsmStrengthLayouts[] = {{10, 0, 0, 0},
 
 }  // namespace
 
-std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_t length) {
+bool readMsmMessage(const std::uint8_t* message, std::size_t length, MsmMessage& out) {
     BitReader bits(message, length);
-    MsmMessage out;
+    out.count = 0;
     out.type = static_cast<int>(bits.unsignedBits(12));
     const MessageFacts& facts = rtcm3Facts(out.type);
-    if (facts.kind != MessageKind::Msm) return std::nullopt;
+    if (facts.kind != MessageKind::Msm) return false;
     out.level = facts.msmLevel;
     out.stationId = static_cast<int>(bits.unsignedBits(12));
     out.epoch = static_cast<std::uint32_t>(bits.unsignedBits(30));
@@ -41,9 +41,9 @@ std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_
     const auto signalMask = static_cast<std::uint32_t>(bits.unsignedBits(32));
     const int satellites = std::popcount(satelliteMask);
     const int signalKinds = std::popcount(signalMask);
-    if (bits.overrun() || satellites * signalKinds > 64) return std::nullopt;
+    if (bits.overrun() || satellites * signalKinds > 64) return false;
     const std::uint64_t cells = bits.unsignedBits(satellites * signalKinds);
-    if (bits.overrun()) return std::nullopt;
+    if (bits.overrun()) return false;
 
     // The strengths of the present cells, in cell order; none when the message is too short.
     const MsmStrengthLayout& layout = kMsmStrengthLayouts[out.level - 1];
@@ -69,6 +69,8 @@ std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_
         left &= ~(1ull << (63 - lead));
         MsmSatellite& satellite = out.satellites[static_cast<std::size_t>(out.count++)];
         satellite.id = lead + 1;
+        satellite.signalMask = 0;
+        satellite.strong = 0;
         for (int j = 0; j < signalCount; ++j) {
             --cell;
             if (!(cells & (1ull << cell))) continue;
@@ -82,5 +84,5 @@ std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_
             }
         }
     }
-    return out;
+    return true;
 }

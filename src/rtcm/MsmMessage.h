@@ -6,13 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
+// Left unset until read: a message holds 64 of them, and only the first `count` are filled.
 struct MsmSatellite {
-    int id = 0;                    // 1..64, as the satellite mask numbers it
-    std::uint32_t signalMask = 0;  // bit (signal identifier - 1) set for each signal with a cell
-    std::uint32_t strong = 0;      // the signals with a strength (MSM4-7, and not 0 in the message)
-    std::array<float, 32> dbHz;    // by signal identifier - 1; only the `strong` entries are set
+    int id;                      // 1..64, as the satellite mask numbers it
+    std::uint32_t signalMask;    // bit (signal identifier - 1) set for each signal with a cell
+    std::uint32_t strong;        // the signals with a strength (MSM4-7, and not 0 in the message)
+    std::array<float, 32> dbHz;  // by signal identifier - 1; only the `strong` entries are set
 };
 
 struct MsmMessage {
@@ -26,7 +26,8 @@ struct MsmMessage {
     std::array<MsmSatellite, 64> satellites;
 };
 
-// An MSM from its message number on; nothing for another type, or when the header and the cell
-// mask do not fit or the mask has more than 64 cells. The strengths of a message too short for
-// them are left out, its satellites and signals kept.
-std::optional<MsmMessage> readMsmMessage(const std::uint8_t* message, std::size_t length);
+// Reads an MSM from its message number on into `out` (filled in place: the message is about 9 KiB);
+// false for another type, or when the header and the cell mask do not fit or the mask has more
+// than 64 cells. The strengths of a message too short for them are left out, its satellites and
+// signals kept.
+bool readMsmMessage(const std::uint8_t* message, std::size_t length, MsmMessage& out);
