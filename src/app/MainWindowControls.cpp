@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -234,13 +235,18 @@ QWidget* receiverGroup() {
         1, 1);
     form->addWidget(caption(QStringLiteral("Четность:")), 2, 0);
     form->addWidget(pickList("COMParity", {"None", "Odd"}, QStringLiteral("None")), 2, 1);
-    // Side by side, so the group is no taller than before and the window still fits a small screen.
-    form->addWidget(checkBox("BINRPackCheck", QStringLiteral("Обрамлять в BINR")), 3, 0);
-    form->addWidget(checkBox("RxLogCheckBox", QStringLiteral("Записывать ответы приёмника")), 3, 1);
+    // Each choice on a row of its own: beside the pick lists the long caption would widen the whole
+    // window. The receiver log's caption is the widest thing in the column; on a screen too narrow
+    // for the designed window it may be cut rather than keep the window from fitting.
+    auto* binrPack = checkBox("BINRPackCheck", QStringLiteral("Обрамлять в BINR"));
+    form->addWidget(binrPack, 3, 0, 1, 2);
+    auto* rxLog = checkBox("RxLogCheckBox", QStringLiteral("Записывать ответы приёмника"));
+    rxLog->setMinimumWidth(binrPack->sizeHint().width());
+    form->addWidget(rxLog, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(button("COMConnectButton", QStringLiteral("Подключить")));
     buttons->addWidget(button("COMDisconnectButton", QStringLiteral("Отключить"), false));
-    form->addLayout(buttons, 4, 0, 1, 2);
+    form->addLayout(buttons, 5, 0, 1, 2);
     return group(QStringLiteral("Приемник"), form);
 }
 
@@ -471,11 +477,16 @@ void buildMainWindowControls(QMainWindow& form) {
 }
 
 void fitMainWindowToScreen(QMainWindow& form, const QRect& available) {
-    // The frame is not known before the window is shown: the style's title bar and frame stand
-    // in for it.
-    const QStyle* style = form.style();
-    const int frameWidth = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    const QSize frame(frameWidth, style->pixelMetric(QStyle::PM_TitleBarHeight) + frameWidth);
+    // The window's frame: the platform's, where it knows it before the window is shown, else the
+    // style's title bar and frame stand in for it.
+    form.winId();
+    QMargins margins = form.windowHandle() ? form.windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull()) {
+        const QStyle* style = form.style();
+        const int border = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        margins = QMargins(border, style->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    }
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
     QSize size = form.size();
 
@@ -494,5 +505,5 @@ void fitMainWindowToScreen(QMainWindow& form, const QRect& available) {
     form.setFixedSize(size);
     // The whole window, frame included, in the middle; the window's own area sits in its frame.
     const QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size + frame, available);
-    form.setGeometry(QRect(outer.topLeft() + QPoint(frameWidth / 2, frame.height() - frameWidth / 2), size));
+    form.setGeometry(QRect(outer.topLeft() + QPoint(margins.left(), margins.top()), size));
 }
