@@ -41,7 +41,10 @@ protected:
     // Has the caster serve the stream a piece at a time, each once the previous one has been
     // received: str2str drops what a client does not take in time, as casters do, and a loaded
     // machine may leave the bench's pump that long without a turn.
+    // The first piece waits for the caster's reply: str2str relays only to a client it has
+    // answered, and anything served before that is gone.
     bool serveAndReceive(const char* counter, const std::vector<std::uint8_t>& stream) {
+        if (!receive(counter, kReply.size())) return false;
         constexpr std::size_t kPiece = 4096;
         for (std::size_t sent = 0; sent < stream.size();) {
             const std::size_t piece = std::min(kPiece, stream.size() - sent);

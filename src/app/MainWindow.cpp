@@ -113,7 +113,9 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     receiverPort_->EnumeratePorts();
 }
 
-MainWindow::~MainWindow() = default;
+// The stream monitor's window is a child, which QWidget deletes only after these members: it goes
+// first, while the monitor it watches is still there.
+MainWindow::~MainWindow() { delete streamMonitorWindow_; }
 
 // The assisted page: its chunk handler with the store, the transfer and the fix monitor, each
 // registering what it resets at a connect and stops at a disconnect or when the port closes.
