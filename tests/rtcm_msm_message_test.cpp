@@ -21,8 +21,8 @@ std::vector<std::uint8_t> msm4() {
     w.put((1ull << (64 - 3)) | (1ull << (64 - 5)), 64);
     w.put((1u << (32 - 2)) | (1u << (32 - 15)), 32);
     w.put(0b1110, 4);
-    w.put(0, 2 * 18);  // satellite data
-    w.put(0, 3 * (15 + 22 + 4 + 1));
+    w.put(0, 2 * 18);                                                // satellite data
+    for (int cell = 0; cell < 3; ++cell) w.put(0, 15 + 22 + 4 + 1);  // range, phase, lock, half-cycle
     w.put(40, 6).put(35, 6).put(0, 6);
     return w.padTo(0).bytes();
 }
@@ -61,7 +61,7 @@ TEST(MsmMessageReader, ShortOversizedAndOtherMessages) {
     EXPECT_FALSE(readMsmMessage(bytes.data(), 21, none));
     // Nine satellites of eight signals: 72 cells, more than a message may hold.
     BitWriter w;
-    w.put(1077, 12).put(7, 12).put(0, 30).put(0, 19).put(0x1FFull << 40, 64).put(0xFF000000u, 32).put(0, 72);
+    w.put(1077, 12).put(7, 12).put(0, 30).put(0, 19).put(0x1FFull << 40, 64).put(0xFF000000u, 32).put(0, 36).put(0, 36);
     const std::vector<std::uint8_t> oversized = w.padTo(0).bytes();
     EXPECT_FALSE(readMsmMessage(oversized.data(), oversized.size(), none));
     const std::vector<std::uint8_t> station = rtktest::message1005(7);
