@@ -6,8 +6,8 @@
 #include "rtcm/MessageCatalogue.h"
 #include "rtcm/MsmMessage.h"
 #include "rtcm/Rtcm3LegacyObservations.h"
+#include "rtcm/StationMessages.h"
 
-#include <string>
 
 namespace {
 
@@ -64,55 +64,24 @@ void readLegacy(const LegacyObservations& observations, StreamModel::MessageRow&
     }
 }
 
-void readStationPosition(BitReader& bits, int type, StreamModel& model) {
-    const int station = static_cast<int>(bits.unsignedBits(12));
-    bits.skip(6 + 1 + 1 + 1 + 1);  // ITRF year, GPS, GLONASS, Galileo, reference station
-    const double x = static_cast<double>(bits.signedBits(38)) * 1e-4;
-    bits.skip(1 + 1);  // oscillator, reserved
-    const double y = static_cast<double>(bits.signedBits(38)) * 1e-4;
-    bits.skip(2);  // quarter cycle
-    const double z = static_cast<double>(bits.signedBits(38)) * 1e-4;
-    const double height = type == 1006 ? static_cast<double>(bits.unsignedBits(16)) * 1e-4 : 0.0;
-    if (bits.overrun()) return;
+void setStationPosition(const StationPosition& position, StreamModel& model) {
     StreamModel::Station& out = model.station();
-    out.id = station;
-    out.positionMessage = type;
-    out.position = Ecef{x, y, z};
-    out.antennaHeight = type == 1006 ? std::optional<double>(height) : std::nullopt;
+    out.id = position.stationId;
+    out.positionMessage = position.type;
+    out.position = Ecef{position.x, position.y, position.z};
+    out.antennaHeight = position.antennaHeight;
 }
 
-// A counted string: an 8-bit character count, then the characters.
-std::string counted(BitReader& bits) {
-    const int count = static_cast<int>(bits.unsignedBits(8));
-    std::string text;
-    for (int i = 0; i < count && !bits.overrun(); ++i) {
-        const char c = static_cast<char>(bits.unsignedBits(8));
-        if (!bits.overrun()) text += c;
-    }
-    return text;
-}
-
-void readDescriptors(BitReader& bits, int type, StreamModel& model) {
-    const int station = static_cast<int>(bits.unsignedBits(12));
-    const std::string antenna = counted(bits);
-    const int setupId = static_cast<int>(bits.unsignedBits(8));
-    const std::string antennaSerial = type >= 1008 ? counted(bits) : std::string();
-    std::string receiver, firmware, receiverSerial;
-    if (type == 1033) {
-        receiver = counted(bits);
-        firmware = counted(bits);
-        receiverSerial = counted(bits);
-    }
-    if (bits.overrun()) return;
+void setStationDescriptors(const StationDescriptors& descriptors, StreamModel& model) {
     StreamModel::Station& out = model.station();
-    out.id = station;
-    out.antenna = antenna;
-    out.antennaSetupId = setupId;
-    if (type >= 1008) out.antennaSerial = antennaSerial;
-    if (type == 1033) {
-        out.receiver = receiver;
-        out.firmware = firmware;
-        out.receiverSerial = receiverSerial;
+    out.id = descriptors.stationId;
+    out.antenna = descriptors.antenna;
+    out.antennaSetupId = descriptors.antennaSetupId;
+    if (descriptors.type >= 1008) out.antennaSerial = descriptors.antennaSerial;
+    if (descriptors.type == 1033) {
+        out.receiver = descriptors.receiver;
+        out.firmware = descriptors.firmware;
+        out.receiverSerial = descriptors.receiverSerial;
     }
 }
 
@@ -171,12 +140,13 @@ void readRtcm3Message(const std::uint8_t* message, std::size_t length, StreamMod
     switch (type) {
         case 1005:
         case 1006:
-            readStationPosition(bits, type, model);
+            if (const auto position = readStationPosition(message, length)) setStationPosition(*position, model);
             break;
         case 1007:
         case 1008:
         case 1033:
-            readDescriptors(bits, type, model);
+            if (const auto descriptors = readStationDescriptors(message, length))
+                setStationDescriptors(*descriptors, model);
             break;
         case 1019:
         case 1020:
