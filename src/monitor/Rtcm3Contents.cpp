@@ -8,7 +8,6 @@
 #include "rtcm/Rtcm3LegacyObservations.h"
 #include "rtcm/StationMessages.h"
 
-
 namespace {
 
 using namespace std::chrono;
