@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -47,6 +48,13 @@ bool allJson(const std::string& out) {
     return !out.empty() && out.front() == '{' && out.find("\n==") == std::string::npos;
 }
 
+// The lines without their arrival times: a recording's times count from the second its run
+// started, which two runs need not share.
+std::string withoutTimes(const std::string& out) {
+    static const std::regex kTime(R"(,"time":"[^"]*")");
+    return std::regex_replace(out, kTime, "");
+}
+
 TEST_F(ConfigFile, ValuesFromTheFileAreUsed) {
     const std::string stream = file("rtcm3_bndm_legacy.rtcm3");
     const SatprobeRun fromFile = runSatprobe({"monitor", "--config", write("file=" + stream + "\njson=true\n")});
@@ -54,7 +62,8 @@ TEST_F(ConfigFile, ValuesFromTheFileAreUsed) {
     EXPECT_TRUE(allJson(fromFile.out));
     // The same run given on the command line prints the same.
     const SatprobeRun direct = runSatprobe({"monitor", "--file", QString::fromStdString(stream), "--json"});
-    EXPECT_EQ(fromFile.out, direct.out);
+    EXPECT_NE(fromFile.out.find("\"time\":"), std::string::npos);
+    EXPECT_EQ(withoutTimes(fromFile.out), withoutTimes(direct.out));
 }
 
 TEST_F(ConfigFile, TheCommandLineWinsOverTheFileAndTheSectionOverTheTop) {
