@@ -1,0 +1,47 @@
+#include "cli/JunitSuite.h"
+
+#include <QString>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+}  // namespace
+
+std::string junitSuite(const std::string& name, const std::string& className, const std::string& seconds,
+                       const std::vector<JunitCase>& cases) {
+    const auto failures =
+        std::count_if(cases.begin(), cases.end(), [](const JunitCase& c) { return c.failure.has_value(); });
+    QString xml;
+    QXmlStreamWriter out(&xml);
+    out.setAutoFormatting(true);
+    out.writeStartDocument();
+    out.writeStartElement(QStringLiteral("testsuites"));
+    out.writeStartElement(QStringLiteral("testsuite"));
+    out.writeAttribute(QStringLiteral("name"), text(name));
+    out.writeAttribute(QStringLiteral("tests"), QString::number(cases.size()));
+    out.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    out.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+    out.writeAttribute(QStringLiteral("time"), text(seconds));
+    for (const JunitCase& c : cases) {
+        out.writeStartElement(QStringLiteral("testcase"));
+        out.writeAttribute(QStringLiteral("classname"), text(className));
+        out.writeAttribute(QStringLiteral("name"), text(c.name));
+        out.writeAttribute(QStringLiteral("time"), text(c.seconds));
+        if (c.failure) {
+            out.writeStartElement(QStringLiteral("failure"));
+            out.writeAttribute(QStringLiteral("type"), text(c.failure->type));
+            out.writeAttribute(QStringLiteral("message"), text(c.failure->message));
+            out.writeEndElement();
+        }
+        if (!c.systemOut.empty()) out.writeTextElement(QStringLiteral("system-out"), text(c.systemOut));
+        out.writeEndElement();
+    }
+    out.writeEndElement();
+    out.writeEndElement();
+    out.writeEndDocument();
+    return xml.toStdString();
+}
