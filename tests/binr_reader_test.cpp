@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -180,27 +181,37 @@ TEST(BinrFrameReader, BufferEdge) {
     }
 }
 
-TEST(BinrFrameReader, Msg88FieldsAndExtendedReal) {
+// Each field's bytes written out by hand, little-endian: doubles, floats and the extended real.
+TEST(BinrFrameReader, Msg88NamedFieldsAndExtendedTime) {
     BinrFrameReader reader;
-    Bytes body = sequence(69, 0x20);
-    // 1.0 as an extended real at body bytes 28..37.
-    const std::uint8_t one[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
-    std::memcpy(&body[28], one, 10);
-    body[68] = 0x81;
+    Bytes body;
+    const auto put = [&body](std::initializer_list<std::uint8_t> bytes) { body.insert(body.end(), bytes); };
+    put({0, 0, 0, 0, 0, 0, 0xE0, 0x3F});           // latitude 0.5
+    put({0, 0, 0, 0, 0, 0, 0, 0xC0});              // longitude -2.0
+    put({0, 0, 0, 0, 0, 0x40, 0x59, 0x40});        // height 101.0
+    put({0, 0, 0x20, 0x40});                       // RMS 2.5
+    put({0, 0, 0, 0, 0, 0, 0, 0xFA, 0x08, 0x40});  // time of week 1000.0 ms, 0xFA << 56 scaled by 2^9
+    put({0x10, 0x08});                             // week 2064, with a DLE that the frame doubles
+    put({0, 0, 0, 0, 0, 0, 0xF0, 0x3F});           // latitude velocity 1.0
+    put({0, 0, 0, 0, 0, 0, 0xF0, 0xBF});           // longitude velocity -1.0
+    put({0, 0, 0, 0, 0, 0, 0x24, 0x40});           // height velocity 10.0
+    put({0, 0, 0xC0, 0xBF});                       // frequency deviation -1.5
+    put({0x81});                                   // status
+    ASSERT_EQ(body.size(), 69u);
     EXPECT_EQ(pushAll(reader, frame(0x88, body)).back(), 0x88);
     EXPECT_EQ(reader.count, 70u);
     const Msg88& m = reader.msg88;
-    EXPECT_EQ(m.b0, 0x2726252423222120u);
-    EXPECT_EQ(m.b8, 0x2F2E2D2C2B2A2928u);
-    EXPECT_EQ(m.b16, 0x3736353433323130u);
-    EXPECT_EQ(m.b24, 0x3B3A3938u);
-    EXPECT_EQ(Bytes(m.b28_ext.begin(), m.b28_ext.end()), Bytes(one, one + 10));
-    EXPECT_EQ(m.b28, 1.0);
-    EXPECT_EQ(m.b38, 0x4746u);
-    EXPECT_EQ(m.b40, 0x4F4E4D4C4B4A4948u);
-    EXPECT_EQ(m.b48, 0x5756555453525150u);
-    EXPECT_EQ(m.b56, 0x5F5E5D5C5B5A5958u);
-    EXPECT_EQ(m.b64, 0x63626160u);
+    EXPECT_EQ(m.latitude, 0.5);
+    EXPECT_EQ(m.longitude, -2.0);
+    EXPECT_EQ(m.height, 101.0);
+    EXPECT_EQ(m.rms_error, 2.5f);
+    EXPECT_EQ(Bytes(m.time_of_week_ext.begin(), m.time_of_week_ext.end()), Bytes(body.begin() + 28, body.begin() + 38));
+    EXPECT_EQ(m.time_of_week, 1000.0);
+    EXPECT_EQ(m.week, 2064u);
+    EXPECT_EQ(m.latitude_velocity, 1.0);
+    EXPECT_EQ(m.longitude_velocity, -1.0);
+    EXPECT_EQ(m.height_velocity, 10.0);
+    EXPECT_EQ(m.frequency_deviation, -1.5f);
     EXPECT_EQ(m.status, 0x81);
     EXPECT_EQ(static_cast<std::int8_t>(m.status), -127);
 }
@@ -210,10 +221,13 @@ TEST(BinrFrameReader, ShortFramesReadStaleBufferPositions) {
     Bytes filler(69, 0x00);
     filler[68] = 0x01;  // lands on buffer[69]
     pushAll(reader, frame(0x62, filler));
+    // The short frame brings the latitude's two lowest bytes; the rest are the earlier frame's zeros.
     EXPECT_EQ(pushAll(reader, frame(0x88, {0xAA, 0xBB})).back(), 0x88);
     EXPECT_EQ(reader.count, 3u);
     EXPECT_EQ(reader.msg88.status, 0x01);
-    EXPECT_EQ(reader.msg88.b0 & 0xFFFF, 0xBBAAu);
+    std::uint64_t latitudeBits = 0;
+    std::memcpy(&latitudeBits, &reader.msg88.latitude, sizeof latitudeBits);
+    EXPECT_EQ(latitudeBits, 0x000000000000BBAAu);
 }
 
 TEST(BinrFrameReader, SmallRecords) {

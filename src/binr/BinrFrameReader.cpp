@@ -3,6 +3,7 @@
 #include "binr/DoubleFromExtended.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -64,17 +65,17 @@ int BinrFrameReader::DecodeFields() {
     switch (id) {
         case 0x88: {
             Msg88& m = msg88;
-            m.b0 = bodyValue<std::uint64_t>(buffer, 0);
-            m.b8 = bodyValue<std::uint64_t>(buffer, 8);
-            m.b16 = bodyValue<std::uint64_t>(buffer, 16);
-            m.b24 = bodyValue<std::uint32_t>(buffer, 24);
-            std::copy_n(buffer.begin() + 1 + 28, m.b28_ext.size(), m.b28_ext.begin());
-            m.b28 = doubleFromExtended(m.b28_ext.data());
-            m.b38 = bodyValue<std::uint16_t>(buffer, 38);
-            m.b40 = bodyValue<std::uint64_t>(buffer, 40);
-            m.b48 = bodyValue<std::uint64_t>(buffer, 48);
-            m.b56 = bodyValue<std::uint64_t>(buffer, 56);
-            m.b64 = bodyValue<std::uint32_t>(buffer, 64);
+            m.latitude = std::bit_cast<double>(bodyValue<std::uint64_t>(buffer, 0));
+            m.longitude = std::bit_cast<double>(bodyValue<std::uint64_t>(buffer, 8));
+            m.height = std::bit_cast<double>(bodyValue<std::uint64_t>(buffer, 16));
+            m.rms_error = std::bit_cast<float>(bodyValue<std::uint32_t>(buffer, 24));
+            std::copy_n(buffer.begin() + 1 + 28, m.time_of_week_ext.size(), m.time_of_week_ext.begin());
+            m.time_of_week = doubleFromExtended(m.time_of_week_ext.data());
+            m.week = bodyValue<std::uint16_t>(buffer, 38);
+            m.latitude_velocity = std::bit_cast<double>(bodyValue<std::uint64_t>(buffer, 40));
+            m.longitude_velocity = std::bit_cast<double>(bodyValue<std::uint64_t>(buffer, 48));
+            m.height_velocity = std::bit_cast<double>(bodyValue<std::uint64_t>(buffer, 56));
+            m.frequency_deviation = std::bit_cast<float>(bodyValue<std::uint32_t>(buffer, 64));
             m.status = bodyValue<std::uint8_t>(buffer, 68);
             break;
         }

@@ -1,8 +1,11 @@
 #include "binr/BinrMessages.h"
 
 #include "binr/BinrFrameWriter.h"
+#include "binr/ExtendedFromDouble.h"
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 
 namespace binr {
 
@@ -24,6 +27,30 @@ std::vector<std::uint8_t> transferEndFrame() { return plainFrame(kTransferEndId,
 std::vector<std::uint8_t> navigationSolutionFrame(std::uint8_t status) {
     std::array<std::uint8_t, kNavigationSolutionBodyLength> body{};
     body[kNavigationStatusPosition] = status;
+    return plainFrame(kNavigationSolutionId, body);
+}
+
+std::vector<std::uint8_t> navigationSolutionFrame(const Msg88& report) {
+    std::array<std::uint8_t, kNavigationSolutionBodyLength> body{};
+    const auto put = [&body](std::size_t position, auto value) {
+        const auto bits =
+            std::bit_cast<std::conditional_t<sizeof value == 8, std::uint64_t,
+                                             std::conditional_t<sizeof value == 4, std::uint32_t, std::uint16_t>>>(
+                value);
+        for (std::size_t i = 0; i < sizeof value; ++i) body[position + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    };
+    put(0, report.latitude);
+    put(8, report.longitude);
+    put(16, report.height);
+    put(24, report.rms_error);
+    const auto time = extendedFromDouble(report.time_of_week);
+    std::copy(time.begin(), time.end(), body.begin() + 28);
+    put(38, report.week);
+    put(40, report.latitude_velocity);
+    put(48, report.longitude_velocity);
+    put(56, report.height_velocity);
+    put(64, report.frequency_deviation);
+    body[kNavigationStatusPosition] = report.status;
     return plainFrame(kNavigationSolutionId, body);
 }
 

@@ -4,6 +4,8 @@
 // and the tests play). Plain C++ without I/O.
 #pragma once
 
+#include "binr/BinrRecords.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -64,6 +66,9 @@ std::vector<std::uint8_t> assistRequestOutputFrame();
 std::vector<std::uint8_t> transferEndFrame();
 // A 0x88 report with a zero body but for its status byte.
 std::vector<std::uint8_t> navigationSolutionFrame(std::uint8_t status);
+// A 0x88 report of all the record's fields; the time of week goes out as the extended real of
+// `time_of_week` (`time_of_week_ext` is not read).
+std::vector<std::uint8_t> navigationSolutionFrame(const Msg88& report);
 // A 0x6F report: the system, the wanted messages' mask and the wanted satellites' mask.
 std::vector<std::uint8_t> assistRequestFrame(std::uint8_t system, std::uint16_t messageMask,
                                              std::uint32_t satelliteMask);

@@ -7,19 +7,22 @@
 #include <array>
 #include <cstdint>
 
-// 0x88, the navigation solution. Only `status` is read elsewhere (bit 0: the receiver has a fix).
+// 0x88, the navigation solution: the position on WGS 84, the receiver's own estimate of its
+// error, the GPS time of the solution, the velocities, the clock's frequency deviation and the
+// status (bit 0: the receiver has a fix). The values are as sent: nothing here says whether the
+// position is one (see navigationPosition in binr/NavigationSolution.h).
 struct Msg88 {
-    std::uint64_t b0 = 0;
-    std::uint64_t b8 = 0;
-    std::uint64_t b16 = 0;
-    std::uint32_t b24 = 0;
-    std::array<std::uint8_t, 10> b28_ext{};  // extended real as sent
-    double b28 = 0.0;                        // b28_ext as a double
-    std::uint16_t b38 = 0;
-    std::uint64_t b40 = 0;
-    std::uint64_t b48 = 0;
-    std::uint64_t b56 = 0;
-    std::uint32_t b64 = 0;
+    double latitude = 0.0;                            // radians
+    double longitude = 0.0;                           // radians
+    double height = 0.0;                              // metres above the ellipsoid
+    float rms_error = 0.0f;                           // metres
+    std::array<std::uint8_t, 10> time_of_week_ext{};  // milliseconds, the extended real as sent
+    double time_of_week = 0.0;                        // time_of_week_ext as a double, milliseconds
+    std::uint16_t week = 0;
+    double latitude_velocity = 0.0;   // m/s
+    double longitude_velocity = 0.0;  // m/s
+    double height_velocity = 0.0;     // m/s
+    float frequency_deviation = 0.0f;
     std::uint8_t status = 0;
 };
 
