@@ -166,8 +166,9 @@ TEST_F(MainWindowTest, MasksGiveTheTextsTheBenchReads) {
     EXPECT_EQ(form().controls().text("LatitudeMaskEdit"), "05545123N");
     EXPECT_EQ(latitude->displayText(), QStringLiteral("055°45,123 N"));
 
-    for (const char* name : {"LoginEdit", "PasswordEdit", "MNTEdit"})
-        EXPECT_EQ(child<QLineEdit>(name)->maxLength(), 15);
+    // An e-mail address as login, as community casters want it, and long mountpoint names.
+    for (const auto& [name, length] : {std::pair{"LoginEdit", 255}, {"PasswordEdit", 255}, {"MNTEdit", 100}})
+        EXPECT_EQ(child<QLineEdit>(name)->maxLength(), length) << name;
     EXPECT_EQ(child<QLineEdit>("PasswordEdit")->echoMode(), QLineEdit::Password);
 }
 

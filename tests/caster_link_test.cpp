@@ -351,7 +351,7 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
     struct Case {
         const char* control;  // a caster field, or "proxy ..." for a proxy field
         std::string value;
-        const char* line;
+        std::string line;
     };
     const Case cases[] = {
         {"IPMaskEdit", "127.  0.  0.256", "Can't connect to server: address number 256 is above 255"},
@@ -359,16 +359,18 @@ TEST(CasterLink, UnusableInputIsNamedAndChangesNothing) {
         {"PortEdit", "", "Can't connect to server: port is empty"},
         {"PortEdit", "21O1", "Can't connect to server: port \"21O1\" is not a number"},
         {"PortEdit", "65536", "Can't connect to server: port 65536 is above 65535"},
-        {"LoginEdit", "sixteen-chars!!!", "Can't connect to server: login is longer than 15 bytes"},
+        {"LoginEdit", std::string(256, 'l'), "Can't connect to server: login is longer than 255 bytes"},
         {"LoginEdit", "us:er", "Can't connect to server: login holds a colon"},
-        {"PasswordEdit", std::string(16, 'p'), "Can't connect to server: password is longer than 15 bytes"},
-        {"MNTEdit", std::string(16, 'M'), "Can't connect to server: mountpoint is longer than 15 bytes"},
+        {"PasswordEdit", std::string(256, 'p'), "Can't connect to server: password is longer than 255 bytes"},
+        {"MNTEdit", std::string(101, 'M'), "Can't connect to server: mountpoint is longer than 100 bytes"},
+        {"IPMaskEdit", std::string(254, 'h'),
+         "Can't connect to server: address \"" + std::string(254, 'h') + "\" is not a host name"},
         {"MNTEdit", "MNT HTTP/1.0\r\nX", "Can't connect to server: mountpoint holds a blank or a control character"},
         {"proxy port", "99999", "Can't connect to server: proxy port 99999 is above 65535"},
         {"proxy address", "300.0.0.1", "Can't connect to server: proxy address number 300 is above 255"},
         {"proxy address", "   .   .   .   ", "Can't connect to server: no proxy address"},
-        {"proxy password", std::string(200, 'p'),
-         "Can't connect to server: proxy user name and password do not fit in the proxy request"},
+        {"proxy address", "proxy_host", "Can't connect to server: proxy address \"proxy_host\" is not a host name"},
+        {"proxy password", std::string(256, 'p'), "Can't connect to server: proxy password is longer than 255 bytes"},
     };
     ScriptedCaster caster;
     for (const Case& c : cases) {

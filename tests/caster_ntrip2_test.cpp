@@ -1,5 +1,6 @@
 // NTRIP 2.0 reception (the HTTP reply head and the chunked transfer coding removed before the
 // stream reaches the handlers and capture files) and casters addressed by host name.
+#include "platform/BenchVersion.h"
 #include "caster/CasterHost.h"
 #include "caster/ChunkedDecoder.h"
 #include "caster/LinkBench.h"
@@ -139,7 +140,9 @@ protected:
         });
         bench.connect();
         const std::string request = "GET /MNT HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +
-                                    "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\n"
+                                    "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: NTRIP OrvixSatProbe/" +
+                                    std::string(kBenchVersion) +
+                                    "\r\n"
                                     "Authorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(request.size()); },

@@ -2,32 +2,22 @@
 #include "caster/CasterRequest.h"
 #include "caster/EncodeCredentials.h"
 #include "caster/ProxyTunnel.h"
+#include "platform/BenchVersion.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
 
 CasterParams paramsOf(const char* host, const char* login, const char* password, const char* mountpoint) {
-    CasterParams params;
-    EXPECT_TRUE(setCasterField(params.host, host));
-    EXPECT_TRUE(setCasterField(params.login, login));
-    EXPECT_TRUE(setCasterField(params.password, password));
-    EXPECT_TRUE(setCasterField(params.mountpoint, mountpoint));
-    return params;
+    return {host, login, password, mountpoint};
 }
 
-std::string built(const CasterParams& params) {
-    RequestBuffer buffer;
-    buffer.fill('#');
-    const std::uint16_t length = buildCasterRequest(buffer.data(), buffer.size(), params);
-    // Everything behind the request is zero.
-    for (std::size_t i = length; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0) << "at " << i;
-    return std::string(buffer.data(), length);
-}
+std::string built(const CasterParams& params) { return buildCasterRequest(params); }
 
 // A buffer with guard bytes on both sides of the part that a function may write.
 struct GuardedBuffer {
@@ -88,28 +78,35 @@ TEST(CasterRequest, BytesForTypicalAndEdgeCredentials) {
     EXPECT_EQ(built(cases[0].params).size(), 159u);
 }
 
-TEST(CasterRequest, LargestFieldsFitAndNothingIsWrittenPastTheCapacity) {
-    const CasterParams largest =
-        paramsOf("255.255.255.255:65535", "LLLLLLLLLLLLLLL", "PPPPPPPPPPPPPPP", "MMMMMMMMMMMMMMM");
-    const std::string request = built(largest);
-    ASSERT_FALSE(request.empty());
-    EXPECT_LE(request.size(), 221u);
-
-    for (const std::size_t capacity : {request.size(), request.size() - 1, std::size_t{40}, std::size_t{0}}) {
-        GuardedBuffer buffer;
-        const std::uint16_t length = buildCasterRequest(buffer.at(), capacity, largest);
-        EXPECT_EQ(length, capacity == request.size() ? request.size() : 0u) << "capacity " << capacity;
-        EXPECT_TRUE(buffer.guardsIntact(capacity)) << "capacity " << capacity;
-    }
+TEST(CasterRequest, RealAccountsFitAndNtrip2NamesTheBench) {
+    // An e-mail address as login (40 bytes) and a 60-character host name, as community and
+    // national casters have them; Base64 of "<login>:pass word" worked out beside the test.
+    const std::string login = "rover.engineer.42@survey-net.example.org";
+    const std::string host = "caster-tls-gateway.national-gnss-network.surveys.example.org";
+    ASSERT_EQ(login.size(), 40u);
+    ASSERT_EQ(host.size(), 60u);
+    const CasterParams params{host + ":443", login, "pass word", "HAS_IDD_RTCM3"};
+    const std::string credentials = "cm92ZXIuZW5naW5lZXIuNDJAc3VydmV5LW5ldC5leGFtcGxlLm9yZzpwYXNzIHdvcmQ=";
+    EXPECT_EQ(buildCasterRequest(params, NtripVersion::V1),
+              "GET /HAS_IDD_RTCM3 HTTP/1.1\r\nHost: " + host +
+                  ":443\r\nNtrip-Version: Ntrip/1.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\nAuthorization: Basic " +
+                  credentials + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(buildCasterRequest(params, NtripVersion::V2),
+              "GET /HAS_IDD_RTCM3 HTTP/1.1\r\nHost: " + host +
+                  ":443\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: NTRIP OrvixSatProbe/" + std::string(kBenchVersion) +
+                  "\r\nAuthorization: Basic " + credentials + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(ntrip2UserAgent(), "NTRIP OrvixSatProbe/" + std::string(kBenchVersion));
 }
 
-TEST(CasterRequest, FieldsRefuseTextsThatDoNotFit) {
-    CasterParams params;
-    EXPECT_TRUE(setCasterField(params.login, "fifteen-chars!!"));
-    EXPECT_FALSE(setCasterField(params.login, "sixteen-chars!!!"));
-    EXPECT_STREQ(params.login, "fifteen-chars!!");
-    EXPECT_FALSE(setCasterField(params.host, "255.255.255.255:65535-and-more-x"));
-    EXPECT_STREQ(params.host, "");
+TEST(CasterRequest, LongestFieldsMakeAWholeRequest) {
+    const CasterParams longest{std::string(253, 'h') + ":65535", std::string(255, 'l'), std::string(255, 'p'),
+                               std::string(100, 'm')};
+    const std::string request = buildCasterRequest(longest, NtripVersion::V2);
+    EXPECT_TRUE(request.starts_with("GET /" + longest.mountpoint + " HTTP/1.1\r\nHost: " + longest.host + "\r\n"));
+    EXPECT_TRUE(request.ends_with("\r\nConnection: close\r\n\r\n"));
+    // 255 + 1 + 255 bytes encode as 684 Base64 characters.
+    const std::size_t basic = request.find("Authorization: Basic ") + 21;
+    EXPECT_EQ(request.find("\r\n", basic) - basic, 684u);
 }
 
 TEST(EncodeCredentials, CountsTheWholeEncodingWhateverTheRoom) {
@@ -139,17 +136,8 @@ TEST(ProxyTunnel, ConnectRequestCarriesTheProxyCredentials) {
          "cHJveHk6c2VjcmV0\r\n\r\n"},
         {"", "", "CONNECT 10.0.0.1:2101 HTTP/1.1\r\nHost: 10.0.0.1:2101\r\nProxy-Authorization: Basic Og==\r\n\r\n"},
     };
-    for (const Case& c : cases) {
-        RequestBuffer buffer;
-        const std::uint16_t length =
-            buildProxyConnectRequest(buffer.data(), buffer.size(), "10.0.0.1:2101", c.user, c.password);
-        EXPECT_EQ(std::string(buffer.data(), length), c.expected) << c.user;
-    }
-
-    const std::string longPassword(200, 'p');
-    GuardedBuffer buffer;
-    EXPECT_EQ(buildProxyConnectRequest(buffer.at(), 256, "10.0.0.1:2101", "proxy", longPassword), 0);
-    EXPECT_TRUE(buffer.guardsIntact(256));
+    for (const Case& c : cases)
+        EXPECT_EQ(buildProxyConnectRequest("10.0.0.1:2101", c.user, c.password), c.expected) << c.user;
 }
 
 TEST(ProxyTunnel, OnlyA2xxStatusOpensTheTunnel) {
@@ -159,6 +147,29 @@ TEST(ProxyTunnel, OnlyA2xxStatusOpensTheTunnel) {
          {"HTTP/1.0 407 Proxy Authentication Required", "HTTP/1.1 403 Access violation", "HTTP/1.0 401 Unauthorized",
           "HTTP/1.1 301 Moved", "ICY 200 OK", "HTTP/1.1 2000 x", "HTTP/1.1 2x0 OK", ""})
         EXPECT_FALSE(tunnelOpened(line)) << line;
+}
+
+TEST(ProxyTunnel, ASchemeOtherThanBasicIsNamed) {
+    struct Case {
+        const char* head;
+        std::optional<std::string> schemes;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Digest realm=\"lab\", nonce=\"x\"\r\n\r\n",
+         "Digest"},
+        {"HTTP/1.1 407 Proxy Authentication Required\r\nproxy-authenticate: NTLM\r\nPROXY-AUTHENTICATE: "
+         "Negotiate\r\n\r\n",
+         "NTLM, Negotiate"},
+        {"HTTP/1.0 407 Proxy Authentication Required\nProxy-Authenticate: Negotiate\n\n", "Negotiate"},
+        // Basic among the offers: the bench's credentials were wrong, not its scheme.
+        {"HTTP/1.1 407 x\r\nProxy-Authenticate: Digest realm=x\r\nProxy-Authenticate: Basic realm=x\r\n\r\n",
+         std::nullopt},
+        {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: basic realm=\"x\"\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 403 Forbidden\r\nProxy-Authenticate: Digest realm=x\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 200 Connection established\r\n\r\n", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(unsupportedProxySchemes(c.head), c.schemes) << c.head;
 }
 
 TEST(CasterRequest, LogTextLeavesOutCredentialValues) {

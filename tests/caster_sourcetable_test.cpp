@@ -1,5 +1,6 @@
 // The sourcetable reader on a recorded table, on the table RTKLIB's caster sends, and on the
 // variants and faults casters produce; the fetch of a table from a caster.
+#include "platform/BenchVersion.h"
 #include "caster/LinkBench.h"
 #include "caster/Sourcetable.h"
 #include "support/ScriptedCaster.h"
@@ -164,7 +165,9 @@ TEST(SourcetableFetch, AsksForTheRootWithTheCredentialsAndReadsAnNtrip2Table) {
         done = true;
     });
     const std::string expected = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(caster.port()) +
-                                 "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: Ntrip ExampleClient/2.0\r\n"
+                                 "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: NTRIP OrvixSatProbe/" +
+                                 std::string(kBenchVersion) +
+                                 "\r\n"
                                  "Authorization: Basic dXNlcjpwYXNz\r\nConnection: close\r\n\r\n";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return caster.connectionCount() == 1 && caster.received(0).size() >= qsizetype(expected.size()); },

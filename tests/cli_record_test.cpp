@@ -196,10 +196,11 @@ TEST(SatprobeRecord, BadConnectionOptionsAreRefusedWithOneLine) {
         {{QStringLiteral("127.0.0.1/MNT"), QStringLiteral("--gga"), QStringLiteral("91,0,0")}, "GGA latitude"},
         {{QStringLiteral("127.0.0.1/MNT"), QStringLiteral("--gga"), QStringLiteral("50,10")}, "--gga needs LAT,LON,H"},
         {{QStringLiteral("127.0.0.1/MNT"), QStringLiteral("--gga-period"), QStringLiteral("5")}, "--gga-period needs"},
-        {{QStringLiteral("127.0.0.1/MNT"), QStringLiteral("--proxy"), QStringLiteral("proxy.example:8080")},
+        {{QStringLiteral("127.0.0.1/MNT"), QStringLiteral("--proxy"), QStringLiteral("proxy_example:8080")},
          "proxy address"},
         {{QStringLiteral("127.0.0.1/MNT"), QStringLiteral("--duration"), QStringLiteral("soon")}, "--duration"},
-        {{QStringLiteral("u:0123456789abcdef@127.0.0.1/MNT")}, "password is longer than 15 bytes"},
+        {{QStringLiteral("u:") + QStringLiteral("0123456789abcdef").repeated(16) + QStringLiteral("@127.0.0.1/MNT")},
+         "password is longer than 255 bytes"},
     };
     for (const auto& c : cases) {
         const SatprobeRun run = runSatprobe(QStringList{QStringLiteral("record")} + c.arguments);

@@ -4,6 +4,7 @@
 #include "app/MaskEdit.h"
 #include "app/NtripOptionsWindow.h"
 #include "app/RadioGroup.h"
+#include "caster/CasterParams.h"
 #include "platform/BenchVersion.h"
 
 #include <algorithm>
@@ -34,8 +35,10 @@ namespace {
 
 // Coordinates: degrees, minutes with thousandths and the hemisphere letter.
 const QString kCoordinateMask = QStringLiteral("999°99,999 l;0;_");
-// Login, password and mountpoint fit the fields of the caster request.
-constexpr int kCredentialLength = 15;
+// Login, password and mountpoint as long as real casters take them.
+constexpr int kLoginLength = static_cast<int>(kMaxLoginLength);
+constexpr int kPasswordLength = static_cast<int>(kMaxPasswordLength);
+constexpr int kMountpointLength = static_cast<int>(kMaxMountpointLength);
 
 template <class W>
 W* named(W* widget, const char* name) {
@@ -175,15 +178,15 @@ QWidget* casterGroup() {
     form->addWidget(caption(QStringLiteral("Порт:")), 1, 0);
     form->addWidget(lineEdit("PortEdit"), 1, 1);
     form->addWidget(caption(QStringLiteral("Логин:")), 2, 0);
-    form->addWidget(lineEdit("LoginEdit", kCredentialLength), 2, 1);
+    form->addWidget(lineEdit("LoginEdit", kLoginLength), 2, 1);
     form->addWidget(caption(QStringLiteral("Пароль:")), 3, 0);
-    auto* password = lineEdit("PasswordEdit", kCredentialLength);
+    auto* password = lineEdit("PasswordEdit", kPasswordLength);
     password->setEchoMode(QLineEdit::Password);
     form->addWidget(password, 3, 1);
     form->addWidget(caption(QStringLiteral("MNT:")), 4, 0);
     auto* mountpoint = new QHBoxLayout;
     mountpoint->setObjectName(QStringLiteral("MNTRow"));
-    mountpoint->addWidget(lineEdit("MNTEdit", kCredentialLength), 1);
+    mountpoint->addWidget(lineEdit("MNTEdit", kMountpointLength), 1);
     // A tool button: as narrow as its caption, so the caster group keeps its designed width.
     auto* pick = named(new QToolButton, "MNTPickButton");
     pick->setText(QStringLiteral("..."));

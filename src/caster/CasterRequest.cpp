@@ -1,18 +1,19 @@
 #include "caster/CasterRequest.h"
 
-#include "caster/RequestWriter.h"
+#include "caster/EncodeCredentials.h"
+#include "platform/BenchVersion.h"
 
-std::uint16_t buildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params, NtripVersion version) {
-    RequestWriter out(buffer, capacity);
-    out.put("GET /");
-    out.put(params.mountpoint);
-    out.put(" HTTP/1.1\r\nHost: ");
-    out.put(params.host);
-    out.put(version == NtripVersion::V1 ? "\r\nNtrip-Version: Ntrip/1.0" : "\r\nNtrip-Version: Ntrip/2.0");
-    out.put("\r\nUser-Agent: Ntrip ExampleClient/2.0\r\nAuthorization: Basic ");
-    out.putCredentials(params.login, params.password);
-    out.put("\r\nConnection: close\r\n\r\n");
-    return out.finish();
+std::string ntrip2UserAgent() { return "NTRIP OrvixSatProbe/" + std::string(kBenchVersion); }
+
+std::string buildCasterRequest(const CasterParams& params, NtripVersion version) {
+    std::string request = "GET /" + params.mountpoint + " HTTP/1.1\r\nHost: " + params.host;
+    if (version == NtripVersion::V1)
+        request += "\r\nNtrip-Version: Ntrip/1.0\r\nUser-Agent: Ntrip ExampleClient/2.0";
+    else
+        request += "\r\nNtrip-Version: Ntrip/2.0\r\nUser-Agent: " + ntrip2UserAgent();
+    request += "\r\nAuthorization: Basic " + basicCredentials(params.login, params.password);
+    request += "\r\nConnection: close\r\n\r\n";
+    return request;
 }
 
 std::string requestTextForLog(std::string_view request) {

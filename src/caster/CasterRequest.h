@@ -3,24 +3,19 @@
 
 #include "caster/CasterParams.h"
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t kRequestCapacity = 256;
-using RequestBuffer = std::array<char, kRequestCapacity>;
-
-// NTRIP 1.0 is the bench's own request; NTRIP 2.0 differs only in its "Ntrip-Version" line, and
-// a 2.0 caster answers as an HTTP/1.1 server.
+// NTRIP 1.0 is the bench's own request; NTRIP 2.0 differs in its "Ntrip-Version" line and names
+// the bench and its version as User-Agent, and a 2.0 caster answers as an HTTP/1.1 server.
 enum class NtripVersion { V1, V2 };
 
-// Writes the GET request for `params` into `buffer` and returns its length, up to and including
-// its closing empty line. Returns 0 when the request does not fit in `capacity`; nothing is
-// ever written beyond it. An empty mountpoint asks for the caster's sourcetable ("GET /").
-std::uint16_t buildCasterRequest(char* buffer, std::size_t capacity, const CasterParams& params,
-                                 NtripVersion version = NtripVersion::V1);
+// The GET request for `params`, up to and including its closing empty line. An empty mountpoint
+// asks for the caster's sourcetable ("GET /").
+std::string buildCasterRequest(const CasterParams& params, NtripVersion version = NtripVersion::V1);
+
+// The User-Agent an NTRIP 2.0 request carries: "NTRIP OrvixSatProbe/" and the bench's version.
+std::string ntrip2UserAgent();
 
 // The request as the operator may see it: the value of every "Authorization: Basic " line
 // (including "Proxy-Authorization: Basic ") left out, the header names kept.

@@ -1,7 +1,12 @@
 #include "caster/CasterSocket.h"
 
+#include "caster/CertificatePin.h"
+
+#include <QCryptographicHash>
 #include <QHostAddress>
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -9,9 +14,16 @@
 namespace {
 // A proxy's reply head is a few hundred bytes; anything far longer is not one.
 constexpr std::size_t kReplyHeadLimit = 8192;
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray sha256Of(const QSslCertificate& certificate) { return certificate.digest(QCryptographicHash::Sha256); }
+
 }  // namespace
 
-CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()), limit_(std::make_unique<QTimer>()) {
+CasterSocket::CasterSocket() : socket_(std::make_unique<QSslSocket>()), limit_(std::make_unique<QTimer>()) {
     socket_->setReadBufferSize(kReadBufferLimit);
     limit_->setSingleShot(true);
     QObject::connect(limit_.get(), &QTimer::timeout, socket_.get(), [this] { finish(false); });
@@ -20,15 +32,33 @@ CasterSocket::CasterSocket() : socket_(std::make_unique<QTcpSocket>()), limit_(s
         open_ = true;
         finish(true);
     });
+    QObject::connect(socket_.get(), &QSslSocket::sslErrors, socket_.get(), [this](const QList<QSslError>& errors) {
+        const QByteArray digest = sha256Of(socket_->peerCertificate());
+        // A lab caster's own certificate: accepted when it is the one the operator pinned.
+        if (!pin_.empty() && !digest.isEmpty() && pinOfDigest(bytesOf(digest)) == pin_) {
+            socket_->ignoreSslErrors(errors);
+            return;
+        }
+        std::string reasons;
+        for (const QSslError& error : errors) {
+            if (!reasons.empty()) reasons += "; ";
+            reasons += error.errorString().toStdString();
+        }
+        tlsFailure_ = "сертификат не подтверждён: " + reasons;
+        if (!digest.isEmpty()) tlsFailure_ += " (" + fingerprintText(bytesOf(digest)) + ")";
+    });
+    QObject::connect(socket_.get(), &QSslSocket::encrypted, socket_.get(), [this] { checkEncrypted(); });
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, socket_.get(),
                      [this](QAbstractSocket::SocketError error) {
                          if (error == QAbstractSocket::HostNotFoundError) hostNotFound_ = true;
+                         if (securing_ && tlsFailure_.empty())
+                             tlsFailure_ = "TLS: " + socket_->errorString().toStdString();
                          // The peer closing its side ends a collection; no other operation.
                          if (collecting_ && error == QAbstractSocket::RemoteHostClosedError) return collectAll();
                          if (pending_) finish(false);
                      });
     QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] {
-        if (!pending_ || !open_) return;
+        if (!pending_ || !open_ || securing_) return;
         if (collecting_)
             collectAll();
         else
@@ -47,6 +77,7 @@ CasterSocket::~CasterSocket() {
 void CasterSocket::finish(bool ok) {
     limit_->stop();
     collecting_ = false;
+    securing_ = false;
     // The callback may start the next operation, which sets its own.
     auto done = std::move(pending_);
     pending_ = nullptr;
@@ -57,6 +88,7 @@ void CasterSocket::open(const std::string& address, std::uint16_t port, std::chr
                         std::function<void(bool connected)> done) {
     close();
     hostNotFound_ = false;
+    tlsFailure_.clear();
     pending_ = [this, done = std::move(done)](bool ok) {
         if (!ok) {
             open_ = false;
@@ -68,6 +100,37 @@ void CasterSocket::open(const std::string& address, std::uint16_t port, std::chr
     socket_->connectToHost(QString::fromStdString(address), port);
 }
 
+void CasterSocket::secure(const TlsPeer& peer, std::chrono::milliseconds wait, std::function<void(bool secured)> done) {
+    tlsFailure_.clear();
+    pin_ = peer.pin;
+    QSslConfiguration configuration = socket_->sslConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    socket_->setSslConfiguration(configuration);
+    socket_->setPeerVerifyName(QString::fromStdString(peer.verifyName));
+    pending_ = [this, done = std::move(done)](bool ok) {
+        if (!ok) {
+            open_ = false;
+            socket_->abort();
+        }
+        done(ok);
+    };
+    securing_ = true;
+    limit_->start(wait);
+    socket_->startClientEncryption();
+}
+
+void CasterSocket::checkEncrypted() {
+    if (!securing_ || !pending_) return;
+    const QByteArray digest = sha256Of(socket_->peerCertificate());
+    if (!pin_.empty() && (digest.isEmpty() || pinOfDigest(bytesOf(digest)) != pin_)) {
+        tlsFailure_ = "сертификат не подтверждён: it is not the pinned certificate";
+        if (!digest.isEmpty()) tlsFailure_ += " (" + fingerprintText(bytesOf(digest)) + ")";
+        return finish(false);
+    }
+    finish(true);
+}
+
 bool CasterSocket::send(const char* bytes, std::size_t count) {
     if (!open_) return false;
     return socket_->write(bytes, static_cast<qint64>(count)) == static_cast<qint64>(count);
@@ -75,8 +138,8 @@ bool CasterSocket::send(const char* bytes, std::size_t count) {
 
 void CasterSocket::readReplyHead(std::chrono::milliseconds wait, std::function<void(std::optional<std::string>)> done) {
     head_.clear();
-    headLine_.reset();
-    pending_ = [this, done = std::move(done)](bool ok) { done(ok ? headLine_ : std::nullopt); };
+    completeHead_.reset();
+    pending_ = [this, done = std::move(done)](bool ok) { done(ok ? completeHead_ : std::nullopt); };
     limit_->start(wait);
     // Part of the head may have arrived already.
     if (socket_->bytesAvailable() > 0) collectHead();
@@ -88,9 +151,7 @@ void CasterSocket::collectHead() {
     while (head_.size() < kReplyHeadLimit && socket_->getChar(&c)) {
         head_.push_back(c);
         if (head_.ends_with("\r\n\r\n") || head_.ends_with("\n\n")) {
-            std::string line = head_.substr(0, head_.find('\n'));
-            if (line.ends_with('\r')) line.pop_back();
-            headLine_ = std::move(line);
+            completeHead_ = head_;
             finish(true);
             return;
         }
@@ -137,6 +198,7 @@ CasterSocket::ReadStatus CasterSocket::readArrived(std::uint8_t* out, int max, i
 void CasterSocket::close() {
     pending_ = nullptr;
     collecting_ = false;
+    securing_ = false;
     limit_->stop();
     open_ = false;
     socket_->abort();

@@ -24,50 +24,61 @@ std::string checkMountpoint(std::string_view mountpoint) {
     return clean ? std::string() : "mountpoint holds a blank or a control character";
 }
 
+// A text longer than `limit` bytes is refused rather than cut, so the caster never sees a
+// shortened account.
+std::string checkLength(std::string_view text, std::size_t limit, std::string_view what) {
+    if (text.size() <= limit) return {};
+    return std::string(what) + " is longer than " + std::to_string(limit) + " bytes";
+}
+
 }  // namespace
 
 std::string planConnect(const CasterRequestFields& fields, const ProxySettings& proxy, ConnectPurpose purpose,
                         ConnectPlan& plan) {
-    const std::string& login = fields.login;
-    const std::string& password = fields.password;
-    const std::string mountpoint = purpose == ConnectPurpose::Stream ? fields.mountpoint : std::string();
-    if (!setCasterField(plan.params.login, login)) return "login is longer than 15 bytes";
-    if (std::string problem = checkUser(login, "login"); !problem.empty()) return problem;
-    if (!setCasterField(plan.params.password, password)) return "password is longer than 15 bytes";
-    if (!setCasterField(plan.params.mountpoint, mountpoint)) return "mountpoint is longer than 15 bytes";
-    if (std::string problem = checkMountpoint(mountpoint); !problem.empty()) return problem;
+    CasterParams& params = plan.params;
+    params.login = fields.login;
+    params.password = fields.password;
+    params.mountpoint = purpose == ConnectPurpose::Stream ? fields.mountpoint : std::string();
+    if (std::string problem = checkLength(params.login, kMaxLoginLength, "login"); !problem.empty()) return problem;
+    if (std::string problem = checkUser(params.login, "login"); !problem.empty()) return problem;
+    if (std::string problem = checkLength(params.password, kMaxPasswordLength, "password"); !problem.empty())
+        return problem;
+    if (std::string problem = checkLength(params.mountpoint, kMaxMountpointLength, "mountpoint"); !problem.empty())
+        return problem;
+    if (std::string problem = checkMountpoint(params.mountpoint); !problem.empty()) return problem;
 
     const CheckedText address = readCasterHost(fields.address, "address");
     if (!address.usable()) return address.problem;
     const CheckedText port = readPortText(fields.port, "port");
     if (!port.usable()) return port.problem;
-    const std::string host = address.text + ":" + port.text;
-    if (!setCasterField(plan.params.host, host)) return "address and port are longer than 31 bytes";
+    params.host = address.text + ":" + port.text;
+
+    // A sourcetable request sends no GGA, so only the choices it shares with the stream are judged.
+    NtripOptionsText optionsText = fields.options;
+    if (purpose == ConnectPurpose::Sourcetable) optionsText.sendGga = false;
+    if (std::string problem = readNtripOptions(optionsText, plan.options); !problem.empty()) return problem;
 
     CasterRoute& route = plan.route;
     route.throughProxy = proxy.use;
+    route.tls = {plan.options.tls, address.text, plan.options.tlsPin};
     if (proxy.use) {
-        const CheckedText proxyAddress = readDottedAddress(proxy.address, "proxy address");
+        const CheckedText proxyAddress = readCasterHost(proxy.address, "proxy address");
         if (!proxyAddress.usable()) return proxyAddress.problem;
         const CheckedText proxyPort = readPortText(proxy.port, "proxy port");
         if (!proxyPort.usable()) return proxyPort.problem;
         if (std::string problem = checkUser(proxy.user, "proxy user name"); !problem.empty()) return problem;
+        if (std::string problem = checkLength(proxy.user, kMaxLoginLength, "proxy user name"); !problem.empty())
+            return problem;
+        if (std::string problem = checkLength(proxy.password, kMaxPasswordLength, "proxy password"); !problem.empty())
+            return problem;
         route.address = proxyAddress.text;
         route.port = static_cast<std::uint16_t>(std::stoul(proxyPort.text));
-        route.tunnelRequestLength = buildProxyConnectRequest(route.tunnelRequest.data(), route.tunnelRequest.size(),
-                                                             host, proxy.user, proxy.password);
-        if (route.tunnelRequestLength == 0) return "proxy user name and password do not fit in the proxy request";
+        route.tunnelRequest = buildProxyConnectRequest(params.host, proxy.user, proxy.password);
     } else {
         route.address = address.text;
         route.port = static_cast<std::uint16_t>(std::stoul(port.text));
     }
 
-    if (std::string problem = readNtripOptions(fields.options, plan.options); !problem.empty()) {
-        if (purpose == ConnectPurpose::Stream) return problem;
-    }
-    if (purpose == ConnectPurpose::Sourcetable) plan.options.gga.reset();
-    plan.requestLength = buildCasterRequest(plan.request.data(), plan.request.size(), plan.params,
-                                            plan.options.ntrip2 ? NtripVersion::V2 : NtripVersion::V1);
-    if (plan.requestLength == 0) return "the request does not fit in 256 bytes";
+    plan.request = buildCasterRequest(params, plan.options.ntrip2 ? NtripVersion::V2 : NtripVersion::V1);
     return {};
 }

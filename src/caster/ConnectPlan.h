@@ -1,6 +1,6 @@
 // Everything a connection to the caster needs, planned from the operator's fields before
-// anything changes: the request, where the TCP connection goes (the caster or the proxy), and
-// what is sent on it first. A plan that cannot be made names what is wrong with the input.
+// anything changes: the request, where the TCP connection goes (the caster or the proxy), what
+// is sent on it first, and what a TLS caster must prove. A plan that cannot be made names what is wrong with the input.
 #pragma once
 
 #include "caster/CasterParams.h"
@@ -8,24 +8,25 @@
 #include "caster/CasterRequestFields.h"
 #include "caster/NtripOptions.h"
 #include "caster/ProxySettings.h"
+#include "caster/TlsPeer.h"
 
 #include <cstdint>
 #include <string>
 
-// Where the TCP connection goes, and what is sent on it before the caster's request.
+// Where the TCP connection goes, what is sent on it before the caster's request, and whether the
+// caster is then spoken to over TLS.
 struct CasterRoute {
     std::string address;
     std::uint16_t port = 0;
     bool throughProxy = false;
-    RequestBuffer tunnelRequest{};
-    std::uint16_t tunnelRequestLength = 0;
+    std::string tunnelRequest;
+    TlsPeer tls;
 };
 
 struct ConnectPlan {
-    CasterParams params{};
+    CasterParams params;
     CasterRoute route;
-    RequestBuffer request{};
-    std::uint16_t requestLength = 0;
+    std::string request;
     NtripOptions options;
 };
 

@@ -43,3 +43,11 @@ int encodeCredentials(char* out, std::size_t room, std::string_view user, std::s
     if (room > 0) out[written] = '\0';
     return encodedCredentialsLength(user, password);
 }
+
+std::string basicCredentials(std::string_view user, std::string_view password) {
+    // Room for the encoder's closing zero byte, dropped behind it.
+    std::string text(static_cast<std::size_t>(encodedCredentialsLength(user, password)) + 1, '\0');
+    encodeCredentials(text.data(), text.size(), user, password);
+    text.pop_back();
+    return text;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Writes the Base64 form of user + ":" + password into `out`: at most `room - 1` characters,
@@ -11,3 +12,6 @@ int encodeCredentials(char* out, std::size_t room, std::string_view user, std::s
 
 // Length of the Base64 form of user + ":" + password.
 int encodedCredentialsLength(std::string_view user, std::string_view password);
+
+// The whole Base64 form of user + ":" + password, as a "Basic " header value.
+std::string basicCredentials(std::string_view user, std::string_view password);

@@ -1,5 +1,6 @@
 #include "caster/NtripOptions.h"
 
+#include "caster/CertificatePin.h"
 #include "caster/PositionText.h"
 
 #include <charconv>
@@ -61,7 +62,9 @@ std::string typedGgaProblem(const NtripOptionsText& text) {
 
 std::string readNtripOptions(const NtripOptionsText& text, NtripOptions& options) {
     options = {};
-    options.ntrip2 = text.ntrip2;
+    options.tls = text.tls;
+    options.ntrip2 = text.ntrip2 || text.tls;
+    if (std::string problem = readCertificatePin(text.tlsPin, options.tlsPin); !problem.empty()) return problem;
     if (!text.sendGga) return {};
 
     GgaReport report;

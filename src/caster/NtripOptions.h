@@ -1,5 +1,6 @@
 // The caster group's choices beyond the plain NTRIP 1.0 reception, checked at every connect from
-// the texts the operator typed: the NTRIP 2.0 request, and the GGA sentence that tells a network
+// the texts the operator typed: the NTRIP 2.0 request, NTRIP 2.0 over TLS (with a lab caster's
+// certificate pinned by its fingerprint), and the GGA sentence that tells a network
 // RTK caster where the rover is (the Assisted page's reference position, or a position typed
 // beside the check box). The windows read the texts; this only judges them.
 #pragma once
@@ -17,7 +18,9 @@ struct GgaReport {
 };
 
 struct NtripOptions {
-    bool ntrip2 = false;
+    bool ntrip2 = false;  // also set by tls: TLS carries NTRIP 2.0 only
+    bool tls = false;
+    std::string tlsPin;            // 64 lower-case hexadecimal digits, or empty
     std::optional<GgaReport> gga;  // nothing: no GGA is sent
 };
 
@@ -35,6 +38,8 @@ enum class GgaField { Period, Latitude, Longitude, Height };
 // The options as the operator left them, before they are judged.
 struct NtripOptionsText {
     bool ntrip2 = false;
+    bool tls = false;
+    std::string tlsPin;  // as typed
     bool sendGga = false;
     bool ggaFromReference = false;
     std::string period;

@@ -48,8 +48,7 @@ void NtripSession::connectToCaster() {
     params_ = plan.params;
     if (tcpClient_.isOpen()) tcpClient_.close();
     route_ = plan.route;
-    requestBuffer_ = plan.request;
-    requestLength_ = plan.requestLength;
+    request_ = plan.request;
     options_ = plan.options;
 
     // While the attempt runs the connect inputs stay disabled and "Остановить" cancels it.
@@ -81,8 +80,7 @@ void NtripSession::startReception() {
     captures_.endPlayback();
     dispatcher_.resetPagesAfterConnect();
     for (const auto& reset : connectedResets_) reset();
-    if (route_.throughProxy)
-        log_.appendLog(requestTextForLog({route_.tunnelRequest.data(), route_.tunnelRequestLength}));
+    if (route_.throughProxy) log_.appendLog(requestTextForLog(route_.tunnelRequest));
     log_.appendLog(requestTextForLog(request()));
     log_.appendLog("Connected");
 }

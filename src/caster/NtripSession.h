@@ -4,7 +4,8 @@
 // takes everything that has arrived, as chunks of at most 256 bytes, and hands them to the
 // stream dispatcher, so the bench keeps up with any real stream. A caster that refuses the
 // request ends the reception instead of being retried. As options the request is an NTRIP 2.0
-// one (the reply's head and chunked transfer coding are then removed before dispatch), and a
+// one, also over TLS (the reply's head and chunked transfer coding are then removed before
+// dispatch; the pages and captures get the stream's bytes, whatever carried them), and a
 // GGA sentence reports the rover's position on the same connection once the request is
 // accepted and then every period. A recording can be played through the same dispatch instead.
 #pragma once
@@ -89,7 +90,7 @@ public:
 
     const CasterParams& params() const { return params_; }
     // The request of the current connection, sent again by the watchdog.
-    std::string_view request() const { return {requestBuffer_.data(), requestLength_}; }
+    std::string_view request() const { return request_; }
 
 private:
     // The end of an operator connect: the reception starts, or the attempt is reported.
@@ -120,9 +121,8 @@ private:
     ConnectWaits waits_;
     bool replyLineInStream_ = true;
 
-    CasterParams params_{};
-    RequestBuffer requestBuffer_{};
-    std::uint16_t requestLength_ = 0;
+    CasterParams params_;
+    std::string request_;
     CasterRoute route_;
     CasterSocket tcpClient_;
     Clock::Steady receptionStart_{};

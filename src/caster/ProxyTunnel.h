@@ -3,15 +3,18 @@
 // the proxy only.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
-// Writes the CONNECT request for `target` (the caster's "address:port") with a
-// "Proxy-Authorization: Basic " line for user ":" password, and returns its length. Returns 0
-// when it does not fit in `capacity`; nothing is ever written beyond it.
-std::uint16_t buildProxyConnectRequest(char* buffer, std::size_t capacity, std::string_view target,
-                                       std::string_view user, std::string_view password);
+// The CONNECT request for `target` (the caster's "host:port") with a "Proxy-Authorization:
+// Basic " line for user ":" password.
+std::string buildProxyConnectRequest(std::string_view target, std::string_view user, std::string_view password);
 
 // True for a proxy's status line that opens the tunnel: "HTTP/<version> 2xx ...".
 bool tunnelOpened(std::string_view statusLine);
+
+// For a proxy's reply head that asks for authentication ("407", with "Proxy-Authenticate"
+// lines) and offers no Basic scheme: the schemes it offers, joined by ", " ("Digest", "NTLM,
+// Negotiate"). Nothing for any other head.
+std::optional<std::string> unsupportedProxySchemes(std::string_view head);

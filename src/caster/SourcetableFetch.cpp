@@ -24,7 +24,7 @@ void SourcetableFetch::fetch(const CasterRequestFields& fields, Done done) {
         return;
     }
     route_ = plan.route;
-    request_.assign(plan.request.data(), plan.requestLength);
+    request_ = plan.request;
     done_ = std::move(done);
     openCasterConnection(socket_, route_, request_, waits_, log_, [this](bool connected) {
         if (!connected) {
