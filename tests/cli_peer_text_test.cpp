@@ -125,8 +125,20 @@ TEST(SatprobePeerText, JsonLinesStayJsonWithTheCraftedFrame) {
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
         ASSERT_TRUE(document.isObject()) << line;
-        EXPECT_EQ(document.object()[QStringLiteral("type")].toInt(), 1033) << line;
-        EXPECT_EQ(document.object()[QStringLiteral("station_id")].toInt(), kStation) << line;
+        const QJsonObject message = document.object();
+        EXPECT_EQ(message[QStringLiteral("type")].toInt(), 1033) << line;
+        EXPECT_EQ(message[QStringLiteral("station_id")].toInt(), kStation) << line;
+        // Each descriptor reads back as sent, a byte that is not UTF-8 as U+FFFD.
+        const std::pair<const char*, const std::string*> fields[] = {{"desc", &kAntenna},
+                                                                     {"serial", &kAntennaSerial},
+                                                                     {"receiver", &kReceiver},
+                                                                     {"firmware", &kFirmware},
+                                                                     {"receiver_serial", &kReceiverSerial}};
+        for (const auto& [name, sent] : fields)
+            EXPECT_EQ(message[QLatin1String(name)].toString(),
+                      QString::fromUtf8(sent->data(), static_cast<qsizetype>(sent->size())))
+                << name;
+        EXPECT_EQ(message[QStringLiteral("setup_id")].toInt(), 3);
     }
     EXPECT_TRUE(onlyPrintableLines(run.out));
 }
@@ -185,6 +197,35 @@ TEST(SatprobePeerText, JsonStringsReadBackWhateverTheBytes) {
     python.waitForFinished(-1);
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(python.readAllStandardOutput().toStdString(), expected);
+}
+
+// A station's free text (1029) in UTF-8, with a byte the sender got wrong: the line is JSON, the
+// text reads back with U+FFFD for that byte, and the counts are the message's own.
+TEST(SatprobePeerText, StationTextReadsBackAsUtf8) {
+    const std::string sent =
+        "\xd0\x92\xd0\xbd\xd0\xb8\xd0\xbc\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5 \xff\n\"ok\"";  // "Внимание", a stray byte
+    rtktest::BitWriter bits;
+    bits.put(1029, 12).put(kStation, 12).put(60000, 16).put(43210, 17).put(13, 7).put(sent.size(), 8);
+    for (const char c : sent) bits.put(static_cast<std::uint8_t>(c), 8);
+    const std::vector<std::uint8_t> message = bits.padTo(0).bytes();
+    std::ostringstream out;
+    MessageJson json(out, "caster", nullptr);
+    json.rtcm3Message(message.data(), message.size(), StreamModel());
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
+    const QJsonObject line = document.object();
+    EXPECT_EQ(line[QStringLiteral("msg")].toString(), QString::fromUtf8("Внимание \uFFFD\n\"ok\""));
+    EXPECT_EQ(line[QStringLiteral("mjd")].toInt(), 60000);
+    EXPECT_EQ(line[QStringLiteral("sec")].toInt(), 43210);
+    EXPECT_EQ(line[QStringLiteral("len")].toInt(), 13);
+    EXPECT_EQ(line[QStringLiteral("units")].toInt(), static_cast<int>(sent.size()));
+    EXPECT_EQ(line[QStringLiteral("station_id")].toInt(), kStation);
+    // Cut short of its declared text, it is still a line, without the text.
+    std::ostringstream cut;
+    MessageJson(cut, "caster", nullptr).rtcm3Message(message.data(), message.size() - 3, StreamModel());
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(cut.str())).isObject()) << cut.str();
+    EXPECT_EQ(cut.str().find("\"msg\""), std::string::npos) << cut.str();
 }
 
 }  // namespace

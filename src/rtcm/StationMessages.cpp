@@ -23,9 +23,14 @@ std::optional<StationPosition> readStationPosition(const std::uint8_t* message, 
     out.type = static_cast<int>(bits.unsignedBits(12));
     if (out.type != 1005 && out.type != 1006) return std::nullopt;
     out.stationId = static_cast<int>(bits.unsignedBits(12));
-    bits.skip(6 + 1 + 1 + 1 + 1);  // ITRF year, GPS, GLONASS, Galileo, reference station
+    bits.skip(6);  // ITRF realisation year
+    out.gps = bits.unsignedBits(1) != 0;
+    out.glonass = bits.unsignedBits(1) != 0;
+    out.galileo = bits.unsignedBits(1) != 0;
+    out.referenceStation = bits.unsignedBits(1) != 0;
     out.x = static_cast<double>(bits.signedBits(38)) * 1e-4;
-    bits.skip(1 + 1);  // oscillator, reserved
+    out.singleOscillator = bits.unsignedBits(1) != 0;
+    bits.skip(1);  // reserved
     out.y = static_cast<double>(bits.signedBits(38)) * 1e-4;
     bits.skip(2);  // quarter cycle
     out.z = static_cast<double>(bits.signedBits(38)) * 1e-4;

@@ -11,6 +11,12 @@
 struct StationPosition {
     int type = 0;  // 1005 or 1006
     int stationId = 0;
+    // The constellations the station serves, as its indicators say.
+    bool gps = false;
+    bool glonass = false;
+    bool galileo = false;
+    bool referenceStation = false;  // set: a non-physical (computed) reference station
+    bool singleOscillator = false;  // all the receiver's signals come from one oscillator
     // The antenna reference point, earth-centred earth-fixed, in metres.
     double x = 0;
     double y = 0;

@@ -4,7 +4,8 @@
 Usage: compare_gpsdecode.py OURS GPSDECODE
 Both files hold one JSON object per line. gpsdecode's messages must be ours, in the same order,
 with the same class, type and length, the same station id where gpsdecode gives one, and the
-same station position in 1005, 1006 and RTCM 2 type 3. Before an RTCM 2 stream's first message gpsdecode may still be finding the
+same station position in 1005, 1006 and RTCM 2 type 3, the same station indicators (1005,
+1006), antenna and receiver descriptors (1007, 1008, 1033) and text (1029). Before an RTCM 2 stream's first message gpsdecode may still be finding the
 word sync that satprobe already has; those leading messages of ours must then belong to the same
 station and run on into gpsdecode's first by sequence number. Prints each difference found and
 exits 1 if there is any.
@@ -15,6 +16,16 @@ import sys
 RTCM2_SYNC_LEAD = 3  # messages gpsdecode may pass over while it finds the RTCM 2 word sync
 # The messages whose station position satprobe reports (RTCM 2 type 24's it does not decode).
 POSITION_MESSAGES = {("RTCM3", 1005), ("RTCM3", 1006), ("RTCM2", 3)}
+# The fields of the messages both decode whole, beside the station position.
+DESCRIPTORS = ("desc", "setup_id", "serial", "receiver", "firmware")
+TYPED_KEYS = {
+    ("RTCM3", 1005): ("system", "refstation", "sro"),
+    ("RTCM3", 1006): ("system", "refstation", "sro"),
+    ("RTCM3", 1007): DESCRIPTORS,
+    ("RTCM3", 1008): DESCRIPTORS,
+    ("RTCM3", 1033): DESCRIPTORS,
+    ("RTCM3", 1029): ("mjd", "sec", "len", "units", "msg"),
+}
 
 
 def read(path):
@@ -39,7 +50,9 @@ def main():
         if (ours[i]["seqnum"] + lead - i) % 8 != first["seqnum"]:
             problems.append(f"leading message {i}: its sequence number does not run on")
     for i, (mine, other) in enumerate(zip(ours[lead:], theirs)):
-        for key in ("class", "type", "length", "station_id", "zcount", "seqnum", "station_health"):
+        keys = ("class", "type", "length", "station_id", "zcount", "seqnum", "station_health")
+        keys += TYPED_KEYS.get((other["class"], other["type"]), ())
+        for key in keys:
             if key in other and mine.get(key) != other[key]:
                 problems.append(f"message {i} (type {other['type']}): {key} {mine.get(key)!r}, gpsdecode {other[key]!r}")
         for key in ("x", "y", "z", "h"):
