@@ -34,7 +34,7 @@ protected:
             windows->mainWindow.assistedChunks().handleChunk(
                 {set.data() + at, std::min<std::size_t>(256, set.size() - at)});
         ASSERT_TRUE(openReceiverPort()) << (prompt.messages.empty() ? "" : prompt.messages.back());
-        windows->mainWindow.fixMonitor().onFix([this](double seconds) { fixes.push_back(seconds); });
+        windows->mainWindow.fixMonitor().onFix([this](const FixReport& fix) { fixes.push_back(fix.ttffSeconds); });
     }
     // The windows close before the simulator goes away.
     void TearDown() override { close(); }

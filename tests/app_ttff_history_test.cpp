@@ -148,7 +148,7 @@ TEST_F(TtffHistoryWindow, TheLabelRestsWhileASeriesRuns) {
     ASSERT_TRUE(series.campaign.Start(settings));
     window.refresh();
     EXPECT_FALSE(labelEdit->isEnabled());
-    series.campaign.OnFix(3.0);
+    series.campaign.OnFix({3.0});
     EXPECT_TRUE(labelEdit->isEnabled());
 }
 

@@ -54,7 +54,7 @@ TEST(TtffWindowLayout, StatisticsWholeAndHistogramCaptionsUncutAtTheDefaultSize)
         window.findChild<QSpinBox*>(QStringLiteral("PauseSpinBox"))->setValue(0);
         window.findChild<QSpinBox*>(QStringLiteral("WaitLimitSpinBox"))->setValue(1000);
         window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
-        for (double seconds : c.fixes) campaign.OnFix(seconds);
+        for (double seconds : c.fixes) campaign.OnFix({seconds});
         clock.advance(std::chrono::seconds(1001));
         campaign.Tick();
         ASSERT_FALSE(campaign.running());

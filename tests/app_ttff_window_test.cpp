@@ -38,10 +38,10 @@ protected:
     void RunSeries() {
         window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
         ASSERT_TRUE(campaign.running());
-        campaign.OnFix(4.0);
+        campaign.OnFix({4.0});
         clock.advance(std::chrono::seconds(61));
         campaign.Tick();
-        campaign.OnFix(13.5);
+        campaign.OnFix({13.5});
         ASSERT_FALSE(campaign.running());
     }
 
@@ -105,9 +105,11 @@ TEST_F(TtffWindowTest, SaveWritesTheCsvAndBothPlots) {
     QFile csv(base + QStringLiteral(".csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
-    EXPECT_TRUE(
-        text.startsWith(QStringLiteral("cycle,start,assistance,ttff_s\n1,2026-03-01 09:30:00,full,4.000\n"
-                                       "2,2026-03-01 09:30:00,full,timeout\n")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,"
+                       "latitude_deg,longitude_deg,height_m\n"
+                       "1,2026-03-01 09:30:00,full,4.000,,,,,,\n"
+                       "2,2026-03-01 09:30:00,full,timeout,,,,,,\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nmean_s,8.750,\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nverdict,fail\nreached_s,timeout\n")));

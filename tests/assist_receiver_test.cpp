@@ -184,7 +184,7 @@ TEST_F(AssistReceiverTest, AHeightThatIsNoNumberEndsTheTransferAfterTheTimeFrame
 TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessagesBeforeThe88) {
     Start({"--other-messages", "--period-ms", "300"});
     double measured = -1;
-    fix.onFix([&](double seconds) { measured = seconds; });
+    fix.onFix([&](const FixReport& report) { measured = report.ttffSeconds; });
     // The wall clock set an hour forward or back while the receiver works changes nothing.
     for (const auto step : {std::chrono::hours(1), -std::chrono::hours(1)}) {
         SCOPED_TRACE(step.count());

@@ -39,9 +39,9 @@ TEST_F(TtffCampaignTest, AssistedSeriesRecordsFixesTimeoutsAndPauses) {
     EXPECT_FALSE(campaign.Start(settings)) << "a second series while one runs";
 
     Advance(12);
-    campaign.OnFix(12.5);
+    campaign.OnFix({12.5});
     EXPECT_EQ(campaign.state(), TtffCampaign::State::Pause);
-    campaign.OnFix(3.0);  // a late fix in the pause belongs to no cycle
+    campaign.OnFix({3.0});  // a late fix in the pause belongs to no cycle
     Advance(4);
     EXPECT_EQ(campaign.cycles().size(), 1u) << "the pause is 5 s";
     Advance(1);
@@ -53,7 +53,7 @@ TEST_F(TtffCampaignTest, AssistedSeriesRecordsFixesTimeoutsAndPauses) {
     Advance(1);
     EXPECT_EQ(actions.back(), "stop waiting");
     Advance(5);
-    campaign.OnFix(8.25);
+    campaign.OnFix({8.25});
 
     EXPECT_FALSE(campaign.running());
     ASSERT_EQ(campaign.cycles().size(), 3u);
@@ -77,8 +77,8 @@ TEST_F(TtffCampaignTest, UnassistedCyclesWaitWithoutATransferAndPauseZeroGoesStr
     settings.pauseSeconds = 0;
     settings.assisted = false;
     ASSERT_TRUE(campaign.Start(settings));
-    campaign.OnFix(40.0);
-    campaign.OnFix(41.0);
+    campaign.OnFix({40.0});
+    campaign.OnFix({41.0});
     EXPECT_EQ(actions, (Actions{"restart", "wait", "restart", "wait"}));
     EXPECT_FALSE(campaign.running());
     EXPECT_EQ(campaign.outcomes(false), (std::vector<TtffOutcome>{40.0, 41.0}));
@@ -89,7 +89,7 @@ TEST_F(TtffCampaignTest, AFixBeyondTheLimitIsATimeout) {
     settings.cycles = 1;
     settings.waitLimitSeconds = 20;
     ASSERT_TRUE(campaign.Start(settings));
-    campaign.OnFix(20.5);
+    campaign.OnFix({20.5});
     EXPECT_FALSE(campaign.running());
     EXPECT_EQ(campaign.cycles()[0].ttff, std::nullopt);
 }
@@ -101,12 +101,12 @@ TEST_F(TtffCampaignTest, StopEndsAfterTheCurrentCycleOrAtOnceInAPause) {
     ASSERT_TRUE(campaign.Start(settings));
     campaign.Stop();
     EXPECT_TRUE(campaign.running()) << "the cycle under way ends first";
-    campaign.OnFix(9.0);
+    campaign.OnFix({9.0});
     EXPECT_FALSE(campaign.running());
     EXPECT_EQ(campaign.cycles().size(), 1u);
 
     ASSERT_TRUE(campaign.Start(settings));
-    campaign.OnFix(9.0);
+    campaign.OnFix({9.0});
     ASSERT_EQ(campaign.state(), TtffCampaign::State::Pause);
     campaign.Stop();
     EXPECT_FALSE(campaign.running());
@@ -123,7 +123,7 @@ TEST_F(TtffCampaignTest, RemainingTimeUsesTheLimitFirstThenTheMeanCycle) {
     // This cycle at the limit, then two of (pause + limit).
     EXPECT_DOUBLE_EQ(campaign.remainingSeconds(), 100 + 2 * 110);
     Advance(20);
-    campaign.OnFix(20.0);
+    campaign.OnFix({20.0});
     // The pause, then two cycles of 20 s with one pause between them.
     EXPECT_NEAR(campaign.remainingSeconds(), 10 + 20 + 10 + 20, 1e-6);
     Advance(10);
@@ -160,7 +160,7 @@ TEST_F(TtffCampaignTest, SettingTheWallClockNeitherEndsNorStretchesAWaitOrAPause
         EXPECT_EQ(campaign.state(), TtffCampaign::State::Pause);
         Advance(1);
         EXPECT_EQ(campaign.state(), TtffCampaign::State::Waiting);
-        campaign.OnFix(7.5);
+        campaign.OnFix({7.5});
         ASSERT_FALSE(campaign.running());
         EXPECT_FALSE(campaign.cycles()[0].ttff.has_value());
         EXPECT_EQ(campaign.cycles()[1].ttff, 7.5);

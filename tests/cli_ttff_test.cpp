@@ -145,10 +145,12 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
 
     const std::vector<std::string> table = lines(fileText(csv));
     ASSERT_GE(table.size(), 3u);
-    EXPECT_EQ(table[0], "cycle,start,assistance,ttff_s");
+    EXPECT_EQ(table[0],
+              "cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,latitude_deg,"
+              "longitude_deg,height_m");
     for (std::size_t i = 0; i < 2; ++i) {
         const std::vector<std::string> fields = split(table[i + 1], ',');
-        ASSERT_EQ(fields.size(), 4u) << table[i + 1];
+        ASSERT_EQ(fields.size(), 10u) << table[i + 1];
         EXPECT_EQ(fields[2], "full");
         EXPECT_NEAR(std::stod(fields[3]), times[i], 0.0005);
     }
@@ -232,8 +234,9 @@ TEST_P(Unassisted, ExitsByTheVerdictAndReportsEveryCycle) {
     const std::vector<std::string> table = lines(fileText(csv));
     ASSERT_GE(table.size(), 3u);
     for (std::size_t i = 0; i < 2; ++i) {
+        // A timeout's accuracy columns are empty: the split drops the last of them.
         const std::vector<std::string> fields = split(table[i + 1], ',');
-        ASSERT_EQ(fields.size(), 4u) << table[i + 1];
+        ASSERT_GE(fields.size(), 4u) << table[i + 1];
         EXPECT_EQ(fields[0], std::to_string(i + 1));
         EXPECT_EQ(fields[2], "none");
         if (times[i] < 0)
@@ -403,7 +406,7 @@ TEST(SatprobeTtff, ReportsAreNeverWrittenThroughALinkAndArePrivate) {
     }
     const SatprobeRun run = series(csv, junit);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fileText(csv).starts_with("cycle,start,assistance,ttff_s\n")) << fileText(csv);
+    EXPECT_TRUE(fileText(csv).starts_with("cycle,start,assistance,ttff_s,")) << fileText(csv);
     EXPECT_EQ(fileText(csv).find("older"), std::string::npos);
     EXPECT_EQ(fileText(junit).find("older"), std::string::npos);
     EXPECT_EQ(mode(csv), 0600u);

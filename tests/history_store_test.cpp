@@ -59,7 +59,7 @@ TEST_F(SqliteHistory, ASeriesIsStoredWholeInAPrivateFile) {
 
     EXPECT_EQ(modeOf(file), 0600);
     EXPECT_EQ(modeOf(std::filesystem::path(file).parent_path()), 0700);
-    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("2")});
     // Median of the fixes (4 + 13.5) / 2; 95 % of three cycles falls on the timeout: fail.
     EXPECT_EQ(
         sqlite3(file,
@@ -133,12 +133,12 @@ TEST_F(SqliteHistory, ANewerSchemaIsNotWrittenTo) {
         TtffHistory history(DatabaseTarget::SQLiteFile(file));
         ASSERT_FALSE(history.open());
     }
-    sqlite3(file, "UPDATE ttff_schema SET version = 2");
+    sqlite3(file, "UPDATE ttff_schema SET version = 3");
     TtffHistory history(DatabaseTarget::SQLiteFile(file));
     const auto error = history.open();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, HistoryError::Kind::CannotOpen);
-    EXPECT_NE(error->line().find('2'), std::string::npos) << error->line();
+    EXPECT_NE(error->line().find('3'), std::string::npos) << error->line();
     EXPECT_EQ(sqlite3(file, "SELECT COUNT(*) FROM ttff_series"), QStringList{QStringLiteral("0")});
 }
 

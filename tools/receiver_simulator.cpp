@@ -5,12 +5,20 @@
 // (status bit 0 clear from the restart, which it reports at once, until it has had the whole set
 // for a while, or until a set time has passed; then set until the next restart) and answers the 0x6F request with 0x6F
 // frames naming what it still lacks, repeating them in its later bursts unless told not to.
+// Given a true position, its solutions report it with a known error: the first fix after a
+// restart lies the first error east of it, and the error shrinks evenly to the final one over the
+// convergence time, as a receiver's solution settles; the RMS it reports is that error.
+#include "assist/FixError.h"
+#include "assist/TtffReference.h"
 #include "binr/BinrFrameReader.h"
 #include "binr/BinrMessages.h"
 
 #include <array>
 #include <bitset>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +43,12 @@ struct Options {
     bool otherMessages = false;
     bool silent = false;
     bool answerOnce = false;
-    int loseGlonass = 0;      // GLONASS satellite whose first 0x62 is lost
-    std::bitset<32> loseGps;  // GPS satellites (bit n - 1) whose first 0x62 is lost
+    int loseGlonass = 0;                       // GLONASS satellite whose first 0x62 is lost
+    std::bitset<32> loseGps;                   // GPS satellites (bit n - 1) whose first 0x62 is lost
+    std::optional<GeodeticPosition> position;  // the true one; nothing: solutions report zeros
+    double firstErrorM = 0.0;
+    double finalErrorM = 0.0;
+    double convergeS = 0.0;
 };
 
 void usage() {
@@ -54,6 +66,11 @@ void usage() {
         "  --lose-glonass N    lose the first 0x62 of GLONASS satellite N, so it is asked for again\n"
         "  --lose-gps N[,N..]  lose the first 0x62 of these GPS satellites, so they are asked for again\n"
         "  --answer-once       answer each 0x6F request once, not again in later bursts\n"
+        "  --position LAT,LON,H  the true position (degrees, metres above the ellipsoid) that\n"
+        "                      solutions report, with the error below east of it\n"
+        "  --first-error-m M   the first fix's horizontal error after a restart (default 0)\n"
+        "  --final-error-m M   the error the fixes settle to (default 0)\n"
+        "  --converge-s S      seconds from the first fix to the final error (default 0)\n"
         "  --silent            never send anything\n"
         "  --help              this text");
 }
@@ -89,6 +106,16 @@ bool readOptions(int argc, char** argv, Options& options) {
                 item = *end == ',' ? end + 1 : end;
                 if (*end != ',' && *end != '\0') return false;
             }
+        } else if (arg == "--position") {
+            if (i + 1 >= argc || !(options.position = readSurveyedPosition(argv[++i]))) return false;
+        } else if (arg == "--first-error-m" || arg == "--final-error-m" || arg == "--converge-s") {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            const double value = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(value >= 0)) return false;
+            (arg == "--first-error-m"   ? options.firstErrorM
+             : arg == "--final-error-m" ? options.finalErrorM
+                                        : options.convergeS) = value;
         } else if (arg == "--answer-once") {
             options.answerOnce = true;
         } else if (arg == "--other-messages") {
@@ -250,13 +277,45 @@ private:
         }
     }
 
-    Bytes Status() const {
-        const bool timeUp =
-            options_.fixAfterMs > 0 && SteadyClock::now() - restart_ >= std::chrono::milliseconds(options_.fixAfterMs);
-        const bool settled =
-            complete_ && SteadyClock::now() - completeAt_ >= std::chrono::milliseconds(options_.fixDelayMs);
-        return binr::navigationSolutionFrame((settled || timeUp) ? binr::kSolutionBit : 0x00);
+    // When the solution comes after the last restart: with the whole set and its delay, or at the
+    // set time; nothing while neither has happened.
+    std::optional<SteadyClock::time_point> FixTime() const {
+        std::optional<SteadyClock::time_point> at;
+        if (options_.fixAfterMs > 0) at = restart_ + std::chrono::milliseconds(options_.fixAfterMs);
+        if (complete_) {
+            const auto settled = completeAt_ + std::chrono::milliseconds(options_.fixDelayMs);
+            if (!at || settled < *at) at = settled;
+        }
+        if (at && *at > SteadyClock::now()) return std::nullopt;
+        return at;
     }
+
+    Bytes Status() const {
+        const auto fixTime = FixTime();
+        if (!fixTime || !options_.position) return binr::navigationSolutionFrame(fixTime ? binr::kSolutionBit : 0x00);
+        const double since = std::chrono::duration<double>(SteadyClock::now() - *fixTime).count();
+        const double share = options_.convergeS > 0 ? std::min(1.0, since / options_.convergeS) : 1.0;
+        const double error = options_.firstErrorM + (options_.finalErrorM - options_.firstErrorM) * share;
+        const GeodeticPosition reported = offsetPosition(*options_.position, error, 0.0, 0.0);
+        Msg88 report;
+        report.latitude = reported.latitude;
+        report.longitude = reported.longitude;
+        report.height = reported.height;
+        report.rms_error = static_cast<float>(error);
+        report.time_of_week = GpsTimeOfWeekMs();
+        report.week = GpsWeek();
+        report.status = binr::kSolutionBit;
+        return binr::navigationSolutionFrame(report);
+    }
+
+    // The GPS time now, from the system clock (GPS runs 18 s ahead of UTC since 2017).
+    static double GpsSeconds() {
+        using namespace std::chrono;
+        constexpr auto kGpsEpoch = sys_days{year{1980} / January / 6};
+        return duration<double>(system_clock::now() - kGpsEpoch).count() + 18.0;
+    }
+    static std::uint16_t GpsWeek() { return static_cast<std::uint16_t>(GpsSeconds() / 604800.0); }
+    static double GpsTimeOfWeekMs() { return std::fmod(GpsSeconds(), 604800.0) * 1000.0; }
 
     Bytes RequestAnswer() const {
         Bytes answer;

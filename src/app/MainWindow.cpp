@@ -12,6 +12,7 @@
 #include "app/StreamMonitorWindow.h"
 #include "app/TtffCampaignWindow.h"
 #include "app/TtffHistoryPage.h"
+#include "assist/TtffReference.h"
 #include "app/ProxyWindow.h"
 #include "caster/NtripOptions.h"
 #include "dgps/DiffAgeing.h"
@@ -160,8 +161,10 @@ void MainWindow::wireTtffCampaign(const QString& dataFolder) {
                                           fixMonitor_->restartReceiver();
                                       },
                                       [this] { assistedTransfer_->sendAssistance(); },
-                                      [this] { fixMonitor_->StartWaitingForFix(); }, [this] { fixMonitor_->Stop(); }});
-    fixMonitor_->onFix([this](double seconds) { ttffCampaign_->OnFix(seconds); });
+                                      [this] { fixMonitor_->StartWaitingForFix(); }, [this] { fixMonitor_->Stop(); },
+                                      [this] { return sentReferencePosition(assistStore_, *assistedPage_); }});
+    fixMonitor_->onFix([this](const FixReport& fix) { ttffCampaign_->OnFix(fix); });
+    fixMonitor_->setGate([this](const FixReport& fix) { return ttffCampaign_->Accepts(fix); });
     ttffCampaign_->onChange([this] {
         const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
         controls_->setEnabled("AssistedTransferButton", free);

@@ -252,7 +252,7 @@ void TtffCampaignWindow::refresh() {
     cycleTable_->setMinimumWidth(widthShowingEveryColumn(*cycleTable_, *cycleTable_->horizontalHeader()));
 
     for (int column = 0; column < 2; ++column) {
-        const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0));
+        const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0), campaign_.errors(column == 0));
         const QString cells[] = {QString::number(s.cycles),   QString::number(s.fixes),
                                  QString::number(s.timeouts), secondsText(s.mean),
                                  secondsText(s.median),       secondsText(s.standardDeviation),
@@ -262,7 +262,7 @@ void TtffCampaignWindow::refresh() {
     }
 
     const TtffCriterion& criterion = campaign_.settings().criterion;
-    const TtffVerdict verdict = TtffStatistics::Judge(campaign_.outcomes(), criterion);
+    const TtffVerdict verdict = TtffStatistics::Judge(campaign_.outcomes(), criterion, campaign_.errors());
     if (!verdict.decided) {
         verdict_->clear();
     } else {

@@ -1,10 +1,12 @@
 #include "assist/FixMonitor.h"
 
 #include "binr/BinrMessages.h"
+#include "binr/NavigationSolution.h"
 #include "receiver/ReceiverPort.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -76,9 +78,18 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
             log_.appendLog("Get 88h packet, status: " + std::to_string(status));
             if (!(status & binr::kSolutionBit)) {
                 noFixSinceRestart_ = true;
-            } else if (!restarted_ || noFixSinceRestart_) {
-                TakeFix();
+            } else if (!restarted_) {
+                TakeFix(FixReport{});
                 return;
+            } else if (noFixSinceRestart_) {
+                const FixReport fix = Report();
+                if (!gate_ || gate_(fix)) {
+                    TakeFix(fix);
+                    return;
+                }
+                log_.appendLog("Coarse solution: not taken");
+                // A better one may follow in the same read.
+                continue;
             } else {
                 if (!earlyFixLogged_) {
                     earlyFixLogged_ = true;
@@ -93,7 +104,16 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
     if (waitingForFix_) view_.startFixPoll();
 }
 
-void FixMonitor::TakeFix() {
+FixReport FixMonitor::Report() const {
+    const Msg88& report = reader_.msg88;
+    FixReport fix;
+    fix.ttffSeconds = clock_.elapsedSince(restartTime_) * kSecondsPerDay;
+    fix.position = navigationPosition(report);
+    if (std::isfinite(report.rms_error)) fix.receiverRmsMetres = report.rms_error;
+    return fix;
+}
+
+void FixMonitor::TakeFix(const FixReport& fix) {
     log_.appendLog("Get solution");
     waitingForFix_ = false;
     view_.stopFixPoll();
@@ -104,9 +124,9 @@ void FixMonitor::TakeFix() {
         log_.appendLog("No restart since start-up: time to first fix not measured");
         return;
     }
-    timeToFirstFix_ = clock_.elapsedSince(restartTime_);
+    timeToFirstFix_ = fix.ttffSeconds / kSecondsPerDay;
     view_.showTimeToFirstFix(formatTimeOfDay(timeToFirstFix_));
-    for (const auto& listener : fixListeners_) listener(timeToFirstFix_ * kSecondsPerDay);
+    for (const auto& listener : fixListeners_) listener(fix);
 }
 
 void FixMonitor::pollRequests() {

@@ -11,9 +11,13 @@
 // the restart. Likewise the 0x6F request discards the old reports first, and every byte read after
 // it goes through the frame reader, so the receiver's answer is found wherever it lies. The time
 // to first fix is measured on the steady clock.
+//
+// A gate may hold the wait open past a solution that is not good enough (a series' accuracy
+// gate): such a solution is logged as coarse and the poll goes on.
 #pragma once
 
 #include "assist/FixMonitorView.h"
+#include "assist/FixReport.h"
 #include "assist/ResendRequest.h"
 #include "binr/BinrFrameReader.h"
 #include "platform/Clock.h"
@@ -47,8 +51,10 @@ public:
     // The port closes: every poll ends.
     void Stop();
 
-    // Runs at every fix whose time to first fix was measured, with that time in seconds.
-    void onFix(std::function<void(double ttffSeconds)> listener) { fixListeners_.push_back(std::move(listener)); }
+    // Runs at every fix whose time to first fix was measured, with that time and the position.
+    void onFix(std::function<void(const FixReport&)> listener) { fixListeners_.push_back(std::move(listener)); }
+    // Decides whether a solution after the restart ends the wait; without a gate, each one does.
+    void setGate(std::function<bool(const FixReport&)> gate) { gate_ = std::move(gate); }
 
     DateTime timeToFirstFix() const { return timeToFirstFix_; }
     const ResendRequest& resendRequest() const { return request_; }
@@ -58,7 +64,9 @@ private:
 
     void Poll88();
     void Poll88Read(bool ok, const std::uint8_t* bytes, int count);
-    void TakeFix();
+    void TakeFix(const FixReport& fix);
+    // The solution just read, measured from the restart.
+    FixReport Report() const;
     // The first read after the 0x6F request; the second follows when the answer is not in it.
     void RequestAnswerRead(bool ok, const std::uint8_t* bytes, int count);
     void Poll6F();
@@ -75,7 +83,8 @@ private:
     ReceiverPort& port_;
     BinrFrameReader& reader_;
     Resend resend_;
-    std::vector<std::function<void(double)>> fixListeners_;
+    std::vector<std::function<void(const FixReport&)>> fixListeners_;
+    std::function<bool(const FixReport&)> gate_;
 
     bool restarted_ = false;       // a restart command has been sent since start-up
     Clock::Steady restartTime_{};  // when, on the steady clock

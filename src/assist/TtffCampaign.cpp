@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+TtffError TtffCycle::horizontalError() const {
+    if (!error) return std::nullopt;
+    return error->horizontal();
+}
+
 TtffCampaign::TtffCampaign(const Clock& clock, Actions actions) : clock_(clock), actions_(std::move(actions)) {}
 
 bool TtffCampaign::Start(const TtffCampaignSettings& settings) {
     if (running() || settings.cycles < 1 || settings.waitLimitSeconds < 1 || settings.pauseSeconds < 0) return false;
+    const bool anyReference =
+        settings.surveyedReference || (actions_.assistancePosition && actions_.assistancePosition());
+    if (settings.accuracyMetres && !anyReference) return false;
     settings_ = settings;
     cycles_.clear();
     stopRequested_ = false;
@@ -29,19 +37,46 @@ void TtffCampaign::Tick() {
     }
 }
 
-void TtffCampaign::OnFix(double ttffSeconds) {
+TtffReference TtffCampaign::currentReference() const {
+    if (settings_.surveyedReference) return {TtffReferenceSource::Surveyed, settings_.surveyedReference};
+    if (actions_.assistancePosition)
+        if (auto position = actions_.assistancePosition()) return {TtffReferenceSource::Assistance, position};
+    return {};
+}
+
+bool TtffCampaign::Accepts(const FixReport& fix) {
+    if (state_ != State::Waiting || !settings_.accuracyMetres) return true;
+    TtffCycle& cycle = cycles_.back();
+    if (fix.position && cycle.reference.position &&
+        fixError(*cycle.reference.position, *fix.position).horizontal() <= *settings_.accuracyMetres)
+        return true;
+    ++cycle.coarseFixes;
+    Notify();
+    return false;
+}
+
+void TtffCampaign::OnFix(const FixReport& fix) {
     if (state_ != State::Waiting) return;
     // The limit holds however late the tick that would have ended the wait comes.
-    if (ttffSeconds > settings_.waitLimitSeconds) {
+    if (fix.ttffSeconds > settings_.waitLimitSeconds) {
         EndCycle(std::nullopt);
         return;
     }
-    EndCycle(ttffSeconds);
+    TtffCycle& cycle = cycles_.back();
+    cycle.position = fix.position;
+    cycle.receiverRms = fix.receiverRmsMetres;
+    if (fix.position && cycle.reference.position) cycle.error = fixError(*cycle.reference.position, *fix.position);
+    EndCycle(fix.ttffSeconds);
 }
 
 void TtffCampaign::BeginCycle() {
-    cycles_.push_back(
-        TtffCycle{static_cast<int>(cycles_.size()) + 1, clock_.localNow(), clock_.steadyNow(), settings_.assisted, {}});
+    TtffCycle cycle;
+    cycle.number = static_cast<int>(cycles_.size()) + 1;
+    cycle.start = clock_.localNow();
+    cycle.startSteady = clock_.steadyNow();
+    cycle.assisted = settings_.assisted;
+    cycle.reference = currentReference();
+    cycles_.push_back(cycle);
     state_ = State::Waiting;
     Notify();
     if (actions_.restart) actions_.restart();
@@ -74,20 +109,30 @@ int TtffCampaign::finishedCycles() const {
     return state_ == State::Waiting ? all - 1 : all;
 }
 
-std::vector<TtffOutcome> TtffCampaign::outcomes() const {
-    std::vector<TtffOutcome> result;
-    for (int i = 0; i < finishedCycles(); ++i) result.push_back(cycles_[static_cast<std::size_t>(i)].ttff);
-    return result;
-}
-
-std::vector<TtffOutcome> TtffCampaign::outcomes(bool assisted) const {
-    std::vector<TtffOutcome> result;
+template <class Value>
+std::vector<Value> TtffCampaign::ofEndedCycles(Value (*value)(const TtffCycle&), std::optional<bool> assisted) const {
+    std::vector<Value> result;
     for (int i = 0; i < finishedCycles(); ++i) {
         const TtffCycle& cycle = cycles_[static_cast<std::size_t>(i)];
-        if (cycle.assisted == assisted) result.push_back(cycle.ttff);
+        if (!assisted || cycle.assisted == *assisted) result.push_back(value(cycle));
     }
     return result;
 }
+
+namespace {
+
+TtffOutcome outcomeOf(const TtffCycle& cycle) { return cycle.ttff; }
+TtffError errorOf(const TtffCycle& cycle) { return cycle.horizontalError(); }
+
+}  // namespace
+
+std::vector<TtffOutcome> TtffCampaign::outcomes() const { return ofEndedCycles(&outcomeOf, std::nullopt); }
+
+std::vector<TtffOutcome> TtffCampaign::outcomes(bool assisted) const { return ofEndedCycles(&outcomeOf, assisted); }
+
+std::vector<TtffError> TtffCampaign::errors() const { return ofEndedCycles(&errorOf, std::nullopt); }
+
+std::vector<TtffError> TtffCampaign::errors(bool assisted) const { return ofEndedCycles(&errorOf, assisted); }
 
 double TtffCampaign::remainingSeconds() const {
     if (!running()) return 0.0;

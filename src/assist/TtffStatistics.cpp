@@ -15,6 +15,14 @@ std::vector<double> sortedFixes(const std::vector<TtffOutcome>& outcomes) {
     return fixes;
 }
 
+std::vector<double> sortedErrors(const std::vector<TtffOutcome>& outcomes, const std::vector<TtffError>& errors) {
+    std::vector<double> known;
+    for (std::size_t i = 0; i < errors.size() && i < outcomes.size(); ++i)
+        if (outcomes[i] && errors[i]) known.push_back(*errors[i]);
+    std::sort(known.begin(), known.end());
+    return known;
+}
+
 }  // namespace
 
 std::optional<double> TtffStatistics::Percentile(const std::vector<double>& sorted, double p) {
@@ -28,8 +36,13 @@ std::optional<double> TtffStatistics::Percentile(const std::vector<double>& sort
     return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
 }
 
-TtffStatistics TtffStatistics::Of(const std::vector<TtffOutcome>& outcomes) {
+TtffStatistics TtffStatistics::Of(const std::vector<TtffOutcome>& outcomes, const std::vector<TtffError>& errors) {
     TtffStatistics s;
+    const std::vector<double> known = sortedErrors(outcomes, errors);
+    s.errorMedian = Percentile(known, 50.0);
+    s.error68 = Percentile(known, 68.0);
+    s.error95 = Percentile(known, 95.0);
+    if (!known.empty()) s.errorMaximum = known.back();
     const std::vector<double> fixes = sortedFixes(outcomes);
     s.cycles = static_cast<int>(outcomes.size());
     s.fixes = static_cast<int>(fixes.size());
@@ -52,11 +65,16 @@ TtffStatistics TtffStatistics::Of(const std::vector<TtffOutcome>& outcomes) {
     return s;
 }
 
-TtffVerdict TtffStatistics::Judge(const std::vector<TtffOutcome>& outcomes, const TtffCriterion& criterion) {
+TtffVerdict TtffStatistics::Judge(const std::vector<TtffOutcome>& outcomes, const TtffCriterion& criterion,
+                                  const std::vector<TtffError>& errors) {
     TtffVerdict verdict;
     if (outcomes.empty()) return verdict;
-    std::vector<double> all = sortedFixes(outcomes);
-    all.resize(outcomes.size(), std::numeric_limits<double>::infinity());
+    std::vector<TtffOutcome> within = outcomes;
+    if (criterion.limitMetres)
+        for (std::size_t i = 0; i < within.size(); ++i)
+            if (i >= errors.size() || !errors[i] || *errors[i] > *criterion.limitMetres) within[i].reset();
+    std::vector<double> all = sortedFixes(within);
+    all.resize(within.size(), std::numeric_limits<double>::infinity());
     const double reached = *Percentile(all, criterion.percentile);
     verdict.decided = true;
     verdict.pass = reached <= criterion.limitSeconds;

@@ -112,8 +112,8 @@ const std::vector<CommandDefinition>& satprobeCommands() {
          kPasswordNotes},
         {"ttff",
          "ttff --assist CASTER --port DEVICE [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
-         "[--criterion P:L] [--label TEXT] [--csv FILE] [--junit FILE] [--baud N] [--parity none|odd] [--db URL] "
-         "[--rx-log FILE [--rx-log-max MB]]",
+         "[--criterion P:L[:M]] [--accuracy M] [--reference LAT,LON,H] [--label TEXT] [--csv FILE] [--junit FILE] "
+         "[--baud N] [--parity none|odd] [--db URL] [--rx-log FILE [--rx-log-max MB]]",
          "a TTFF series on the receiver at DEVICE with the caster's assistance set; exit 1 when the criterion is not "
          "met",
          withConnectionOptions(
@@ -124,7 +124,15 @@ const std::vector<CommandDefinition>& satprobeCommands() {
               {"pause", "S", "Seconds between cycles, 0 to 3600 (default 10)."},
               {"timeout", "S", "Seconds to wait for each fix, 1 to 3600 (default 120)."},
               {"mode", "MODE", "full: the whole assistance set after each restart (default); none: no assistance."},
-              {"criterion", "P:L", "P % of the cycles must fix within L seconds (default 95:20)."},
+              {"criterion", "P:L[:M]",
+               "P % of the cycles must fix within L seconds (default 95:20), and within M metres of the reference "
+               "when given (with --accuracy, M is the gate's unless given)."},
+              {"accuracy", "M",
+               "Count a fix only within M metres (horizontal) of the reference; earlier fixes are coarse "
+               "(default: the first fix counts)."},
+              {"reference", "LAT,LON,H",
+               "The surveyed reference position, degrees and metres above the ellipsoid (default: the position "
+               "the assistance sends)."},
               {"label", "TEXT", "The receiver or firmware under test, stored with the series."},
               {"csv", "FILE", "Write the series' CSV report, as the window saves it."},
               {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},

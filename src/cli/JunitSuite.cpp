@@ -31,6 +31,16 @@ std::string junitSuite(const std::string& name, const std::string& className, co
         out.writeAttribute(QStringLiteral("classname"), text(className));
         out.writeAttribute(QStringLiteral("name"), text(c.name));
         out.writeAttribute(QStringLiteral("time"), text(c.seconds));
+        if (!c.properties.empty()) {
+            out.writeStartElement(QStringLiteral("properties"));
+            for (const auto& [propertyName, value] : c.properties) {
+                out.writeStartElement(QStringLiteral("property"));
+                out.writeAttribute(QStringLiteral("name"), text(propertyName));
+                out.writeAttribute(QStringLiteral("value"), text(value));
+                out.writeEndElement();
+            }
+            out.writeEndElement();
+        }
         if (c.failure) {
             out.writeStartElement(QStringLiteral("failure"));
             out.writeAttribute(QStringLiteral("type"), text(c.failure->type));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct JunitCase {
@@ -17,6 +18,8 @@ struct JunitCase {
     std::string seconds;  // the time attribute, as written
     std::optional<Failure> failure;
     std::string systemOut;  // written as the case's system-out when not empty
+    // Written as the case's properties, name and value, in this order, when there are any.
+    std::vector<std::pair<std::string, std::string>> properties{};
 };
 
 // The document of one suite whose cases all have `className`; its failures are counted from them.

@@ -4,6 +4,7 @@
 #include "assist/AssistedChunkHandler.h"
 #include "assist/AssistedTransfer.h"
 #include "assist/FixMonitor.h"
+#include "assist/TtffReference.h"
 #include "assist/TtffReport.h"
 #include "binr/BinrFrameReader.h"
 #include "caster/CaptureFiles.h"
@@ -100,6 +101,8 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     auto read = readTtffOptions(options);
     if (const auto* error = std::get_if<std::string>(&read)) return refuse(*error);
     const TtffOptions& settings = std::get<TtffOptions>(read);
+    if (settings.series.accuracyMetres && !settings.series.surveyedReference && !settings.series.assisted)
+        return refuse("--accuracy needs a reference position: give --reference LAT,LON,H (or the full transfer's)");
     auto database = historyDatabase(options);
     if (const auto* error = std::get_if<std::string>(&database)) return refuse(*error);
     std::optional<CasterOptions> caster;
@@ -143,8 +146,10 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
                                                          fix.restartReceiver();
                                                      },
                                                      [&transfer] { transfer->sendAssistance(); },
-                                                     [&fix] { fix.StartWaitingForFix(); }, [&fix] { fix.Stop(); }});
-    fix.onFix([&series](double seconds) { series.OnFix(seconds); });
+                                                     [&fix] { fix.StartWaitingForFix(); }, [&fix] { fix.Stop(); },
+                                                     [&store, &page] { return sentReferencePosition(store, page); }});
+    fix.onFix([&series](const FixReport& report) { series.OnFix(report); });
+    fix.setGate([&series](const FixReport& report) { return series.Accepts(report); });
     receiver.port.addCloseAction([&series] { series.Stop(); });
 
     QEventLoop loop;
@@ -169,7 +174,12 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         series.Tick();
         if (series.running()) run.progress.show(progressText(series, clock, pauseStart));
     });
-    if (!series.Start(settings.series)) return refuse("the series did not start");
+    if (!series.Start(settings.series)) {
+        if (settings.series.accuracyMetres)
+            return refuse(
+                "--accuracy needs a reference position: the assistance set holds none; give --reference LAT,LON,H");
+        return refuse("the series did not start");
+    }
     tick.start();
     if (series.running()) loop.exec();
     tick.stop();
@@ -198,6 +208,6 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         }
     }
     if (failure) return refuse(*failure);
-    const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.series.criterion);
+    const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.series.criterion, series.errors());
     return verdict.pass ? ExitCode::Done : ExitCode::CriterionNotMet;
 }

@@ -1,6 +1,8 @@
 // A TTFF series as a JUnit XML report, which CI servers show as they show tests: one test case
-// per ended cycle (its time the cycle's time to first fix, a failure when it timed out) and one
-// for the verdict (a failure when the criterion is not met, saying what the percentile reached).
+// per ended cycle (its time the cycle's time to first fix, its fix's errors, position and coarse
+// fixes as properties, a failure when it timed out or its fix lies beyond the criterion's
+// distance) and one for the verdict (a failure when the criterion is not met, saying what the
+// percentile reached).
 #pragma once
 
 #include "assist/TtffCampaign.h"

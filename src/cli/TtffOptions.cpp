@@ -22,10 +22,19 @@ std::string range(const char* name, int least, int most) {
 std::optional<TtffCriterion> readTtffCriterion(const std::string& text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return std::nullopt;
-    const auto percentile = decimalNumber(std::string_view(text).substr(0, colon));
-    const auto limit = decimalNumber(std::string_view(text).substr(colon + 1));
+    const std::size_t second = text.find(':', colon + 1);
+    const std::string_view all(text);
+    const auto percentile = decimalNumber(all.substr(0, colon));
+    const auto limit =
+        decimalNumber(all.substr(colon + 1, second == std::string::npos ? all.npos : second - colon - 1));
     if (!percentile || !limit || *percentile <= 0 || *percentile > 100 || *limit <= 0) return std::nullopt;
-    return TtffCriterion{*percentile, *limit};
+    TtffCriterion criterion{*percentile, *limit, std::nullopt};
+    if (second != std::string::npos) {
+        const auto metres = decimalNumber(all.substr(second + 1));
+        if (!metres || *metres <= 0) return std::nullopt;
+        criterion.limitMetres = *metres;
+    }
+    return criterion;
 }
 
 std::variant<TtffOptions, std::string> readTtffOptions(const OptionValues& options) {
@@ -41,9 +50,23 @@ std::variant<TtffOptions, std::string> readTtffOptions(const OptionValues& optio
         const auto parsed = readTtffCriterion(*criterion);
         if (!parsed)
             return std::string(
-                "--criterion must be P:L, a percentile 0 < P <= 100 and a limit L > 0 in seconds, "
-                "e.g. 95:20");
+                "--criterion must be P:L or P:L:M, a percentile 0 < P <= 100, a limit L > 0 in seconds and "
+                "a distance M > 0 in metres, e.g. 95:20 or 95:20:100");
         series.criterion = *parsed;
+    }
+    if (const auto accuracy = options.value("accuracy")) {
+        const auto metres = decimalNumber(*accuracy);
+        if (!metres || *metres <= 0) return std::string("--accuracy must be a distance M > 0 in metres, e.g. 50");
+        series.accuracyMetres = *metres;
+        // Every fix that counts lies within the gate, so the verdict says so.
+        if (!series.criterion.limitMetres) series.criterion.limitMetres = *metres;
+    }
+    if (const auto reference = options.value("reference")) {
+        series.surveyedReference = readSurveyedPosition(*reference);
+        if (!series.surveyedReference)
+            return std::string(
+                "--reference must be LAT,LON,H: latitude -90..90 and longitude -180..360 in degrees, height in "
+                "metres, e.g. 55.7512,37.6184,150");
     }
 
     auto line = readReceiverLine(options);

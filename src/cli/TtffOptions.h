@@ -1,6 +1,7 @@
 // The options of `satprobe ttff`, read strictly: the series' settings in the ranges the window's
 // boxes allow (cycles 1..10000, pause 0..3600 s, wait 1..3600 s, the criterion "P:L" with
-// 0 < P <= 100 and L > 0 seconds), the receiver's port and line, the label and the report files.
+// 0 < P <= 100 and L > 0 seconds, "P:L:M" with a distance M > 0 metres too), the accuracy gate and
+// the surveyed reference position, the receiver's port and line, the label and the report files.
 #pragma once
 
 #include "assist/TtffCampaign.h"
@@ -23,5 +24,6 @@ struct TtffOptions {
 // The options, or one line saying what is wrong with them.
 std::variant<TtffOptions, std::string> readTtffOptions(const OptionValues& options);
 
-// "P:L", e.g. "95:20"; nothing unless it is exactly that with 0 < P <= 100 and L > 0.
+// "P:L" or "P:L:M", e.g. "95:20" or "95:20:100"; nothing unless it is exactly that with
+// 0 < P <= 100, L > 0 and M > 0.
 std::optional<TtffCriterion> readTtffCriterion(const std::string& text);

@@ -16,10 +16,13 @@
 #include <cstdio>
 #include <variant>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
 // The same statements on both engines: TEXT keys made by the writer, DOUBLE PRECISION values.
+// The first schema, as the first release made it; every later version is a step from it below, so
+// a new database and one of an earlier release end in the same tables.
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS ttff_schema (version INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS ttff_series ("
@@ -36,13 +39,37 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS ttff_series_label ON ttff_series (label)",
 };
 
+// The steps from each version to the next, from version 1 to 2 first. Version 2 keeps each
+// fix's errors against the reference, its position and the coarse fixes before it, the accuracy
+// gate, the criterion's distance, the reference's source and the errors' statistics. A series
+// stored before has no errors: its new columns stay empty, its coarse fixes 0.
+const std::vector<std::vector<const char*>> kSteps = {
+    {
+        "ALTER TABLE ttff_series ADD COLUMN accuracy_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_series ADD COLUMN criterion_limit_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_series ADD COLUMN reference_source TEXT NOT NULL DEFAULT 'none'",
+        "ALTER TABLE ttff_series ADD COLUMN h_err_median_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_series ADD COLUMN h_err_p68_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_series ADD COLUMN h_err_p95_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_series ADD COLUMN h_err_max_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_cycle ADD COLUMN coarse_fixes INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE ttff_cycle ADD COLUMN horizontal_error_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_cycle ADD COLUMN vertical_error_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_cycle ADD COLUMN receiver_rms_m DOUBLE PRECISION",
+        "ALTER TABLE ttff_cycle ADD COLUMN latitude_deg DOUBLE PRECISION",
+        "ALTER TABLE ttff_cycle ADD COLUMN longitude_deg DOUBLE PRECISION",
+        "ALTER TABLE ttff_cycle ADD COLUMN height_m DOUBLE PRECISION",
+    },
+};
+
 // A key of its own for the lock that makes the schema on PostgreSQL, one bench at a time.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7248801)";
 
 const char* const kSeriesColumns =
     "id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted, criterion_percentile,"
     " criterion_limit_s, cycles, fixes, timeouts, mean_s, median_s, stdev_s, p68_s, p95_s, min_s, max_s, verdict,"
-    " reached_s";
+    " reached_s, accuracy_m, criterion_limit_m, reference_source, h_err_median_m, h_err_p68_m, h_err_p95_m,"
+    " h_err_max_m";
 
 QString stamp(DateTime value) {
     const CalendarTime c = calendarFromDateTime(value);
@@ -85,7 +112,7 @@ TtffSeriesRecord seriesFrom(const QSqlQuery& q) {
     r.settings.pauseSeconds = q.value(6).toInt();
     r.settings.waitLimitSeconds = q.value(7).toInt();
     r.settings.assisted = q.value(8).toInt() != 0;
-    r.settings.criterion = {q.value(9).toDouble(), q.value(10).toDouble()};
+    r.settings.criterion = {q.value(9).toDouble(), q.value(10).toDouble(), std::nullopt};
     TtffStatistics& s = r.statistics;
     s.cycles = q.value(11).toInt();
     s.fixes = q.value(12).toInt();
@@ -101,6 +128,13 @@ TtffSeriesRecord seriesFrom(const QSqlQuery& q) {
     r.verdict.decided = !verdict.isEmpty();
     r.verdict.pass = verdict == QLatin1String("pass");
     r.verdict.reached = optionalDouble(q.value(22));
+    r.settings.accuracyMetres = optionalDouble(q.value(23));
+    r.settings.criterion.limitMetres = optionalDouble(q.value(24));
+    r.reference = referenceSourceNamed(q.value(25).toString().toStdString());
+    s.errorMedian = optionalDouble(q.value(26));
+    s.error68 = optionalDouble(q.value(27));
+    s.error95 = optionalDouble(q.value(28));
+    s.errorMaximum = optionalDouble(q.value(29));
     return r;
 }
 
@@ -230,7 +264,13 @@ std::optional<HistoryError> TtffHistory::makeSchema() {
     if (auto error = newerSchema(version)) return rollBack(error);
     for (const char* statement : kSchema)
         if (!q.exec(QString::fromLatin1(statement))) return rollBack();
-    if (!version && !run(q, "INSERT INTO ttff_schema (version) VALUES (?)", {kSchemaVersion})) return rollBack();
+    if (!version && !run(q, "INSERT INTO ttff_schema (version) VALUES (?)", {1})) return rollBack();
+    // The steps from the version found (1 for a new database) to this release's.
+    for (int step = version.value_or(1) + 1; step <= kSchemaVersion; ++step) {
+        for (const char* statement : kSteps[static_cast<std::size_t>(step - 2)])
+            if (!q.exec(QString::fromLatin1(statement))) return rollBack();
+        if (!run(q, "UPDATE ttff_schema SET version = ?", {step})) return rollBack();
+    }
     if (!q.exec(QStringLiteral("COMMIT"))) return rollBack();
     return std::nullopt;
 }
@@ -296,8 +336,9 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
         q,
         "INSERT INTO ttff_series (id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted,"
         " criterion_percentile, criterion_limit_s, cycles, fixes, timeouts, mean_s, median_s, stdev_s, p68_s, p95_s,"
-        " min_s, max_s, verdict, reached_s) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?)",
+        " min_s, max_s, verdict, reached_s, accuracy_m, criterion_limit_m, reference_source, h_err_median_m,"
+        " h_err_p68_m, h_err_p95_m, h_err_max_m) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {sid,
          QString::fromStdString(record.label),
          QString::fromStdString(record.port),
@@ -322,14 +363,25 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
          QString::fromLatin1(!v.decided ? ""
                              : v.pass   ? "pass"
                                         : "fail"),
-         optionalValue(v.reached)});
+         optionalValue(v.reached),
+         optionalValue(record.settings.accuracyMetres),
+         optionalValue(record.settings.criterion.limitMetres),
+         QString::fromLatin1(referenceSourceName(record.reference)),
+         optionalValue(s.errorMedian),
+         optionalValue(s.error68),
+         optionalValue(s.error95),
+         optionalValue(s.errorMaximum)});
     if (!series) return rollBack();
     for (const TtffSeriesCycle& cycle : record.cycles) {
         if (!run(q,
-                 "INSERT INTO ttff_cycle (series_id, number, started, assisted, outcome, ttff_s)"
-                 " VALUES (?, ?, ?, ?, ?, ?)",
+                 "INSERT INTO ttff_cycle (series_id, number, started, assisted, outcome, ttff_s, coarse_fixes,"
+                 " horizontal_error_m, vertical_error_m, receiver_rms_m, latitude_deg, longitude_deg, height_m)"
+                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  {sid, cycle.number, stamp(cycle.start), cycle.assisted ? 1 : 0,
-                  QString::fromLatin1(cycle.ttff ? "fix" : "timeout"), optionalValue(cycle.ttff)}))
+                  QString::fromLatin1(cycle.ttff ? "fix" : "timeout"), optionalValue(cycle.ttff), cycle.coarseFixes,
+                  optionalValue(cycle.horizontalError), optionalValue(cycle.verticalError),
+                  optionalValue(cycle.receiverRms), optionalValue(cycle.latitudeDeg), optionalValue(cycle.longitudeDeg),
+                  optionalValue(cycle.heightM)}))
             return rollBack();
     }
     if (!q.exec(QStringLiteral("COMMIT"))) return rollBack();
@@ -397,13 +449,25 @@ HistoryResult<TtffSeriesRecord> TtffHistory::loadNow(const std::string& id) {
         return result;
     }
     result.value = seriesFrom(q);
-    if (!run(q, "SELECT number, started, assisted, ttff_s FROM ttff_cycle WHERE series_id = ? ORDER BY number",
+    if (!run(q,
+             "SELECT number, started, assisted, ttff_s, coarse_fixes, horizontal_error_m, vertical_error_m,"
+             " receiver_rms_m, latitude_deg, longitude_deg, height_m FROM ttff_cycle WHERE series_id = ? ORDER BY "
+             "number",
              {key})) {
         result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
-    while (q.next())
-        result.value.cycles.push_back({q.value(0).toInt(), fromStamp(q.value(1).toString()), q.value(2).toInt() != 0,
-                                       optionalDouble(q.value(3))});
+    while (q.next()) {
+        TtffSeriesCycle cycle{q.value(0).toInt(), fromStamp(q.value(1).toString()), q.value(2).toInt() != 0,
+                              optionalDouble(q.value(3))};
+        cycle.coarseFixes = q.value(4).toInt();
+        cycle.horizontalError = optionalDouble(q.value(5));
+        cycle.verticalError = optionalDouble(q.value(6));
+        cycle.receiverRms = optionalDouble(q.value(7));
+        cycle.latitudeDeg = optionalDouble(q.value(8));
+        cycle.longitudeDeg = optionalDouble(q.value(9));
+        cycle.heightM = optionalDouble(q.value(10));
+        result.value.cycles.push_back(cycle);
+    }
     return result;
 }

@@ -36,7 +36,7 @@ class TtffSpool;
 
 class TtffHistory {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // Hears the lines the operator should see although nothing failed (a connection in the clear).
     using Notice = std::function<void(const std::string&)>;
 

@@ -40,8 +40,11 @@ bool readInt(const QJsonValue& value, int& out) {
 std::string seriesToJson(const TtffSeriesRecord& record) {
     QJsonArray cycles;
     for (const TtffSeriesCycle& cycle : record.cycles)
-        cycles.append(
-            QJsonArray{number(cycle.number), number(cycle.start), cycle.assisted, optionalNumber(cycle.ttff)});
+        cycles.append(QJsonArray{number(cycle.number), number(cycle.start), cycle.assisted, optionalNumber(cycle.ttff),
+                                 number(cycle.coarseFixes), optionalNumber(cycle.horizontalError),
+                                 optionalNumber(cycle.verticalError), optionalNumber(cycle.receiverRms),
+                                 optionalNumber(cycle.latitudeDeg), optionalNumber(cycle.longitudeDeg),
+                                 optionalNumber(cycle.heightM)});
     const TtffStatistics& s = record.statistics;
     const QJsonObject object{
         {"id", QString::fromStdString(record.id)},
@@ -52,11 +55,16 @@ std::string seriesToJson(const TtffSeriesRecord& record) {
         {"settings",
          QJsonArray{number(record.settings.cycles), number(record.settings.pauseSeconds),
                     number(record.settings.waitLimitSeconds), record.settings.assisted,
-                    number(record.settings.criterion.percentile), number(record.settings.criterion.limitSeconds)}},
+                    number(record.settings.criterion.percentile), number(record.settings.criterion.limitSeconds),
+                    optionalNumber(record.settings.accuracyMetres),
+                    optionalNumber(record.settings.criterion.limitMetres),
+                    QString::fromLatin1(referenceSourceName(record.reference))}},
         {"statistics",
          QJsonArray{number(s.cycles), number(s.fixes), number(s.timeouts), optionalNumber(s.mean),
                     optionalNumber(s.median), optionalNumber(s.standardDeviation), optionalNumber(s.percentile68),
-                    optionalNumber(s.percentile95), optionalNumber(s.minimum), optionalNumber(s.maximum)}},
+                    optionalNumber(s.percentile95), optionalNumber(s.minimum), optionalNumber(s.maximum),
+                    optionalNumber(s.errorMedian), optionalNumber(s.error68), optionalNumber(s.error95),
+                    optionalNumber(s.errorMaximum)}},
         {"verdict", QJsonArray{record.verdict.decided, record.verdict.pass, optionalNumber(record.verdict.reached)}},
         {"cycles", cycles},
     };
@@ -70,7 +78,10 @@ std::optional<TtffSeriesRecord> seriesFromJson(std::string_view json) {
     const QJsonArray settings = o.value("settings").toArray();
     const QJsonArray statistics = o.value("statistics").toArray();
     const QJsonArray verdict = o.value("verdict").toArray();
-    if (!document.isObject() || settings.size() != 6 || statistics.size() != 10 || verdict.size() != 3)
+    // A series spooled by a release before errors were measured has the shorter arrays.
+    const bool withErrors = settings.size() == 9;
+    if (!document.isObject() || (settings.size() != 6 && !withErrors) || statistics.size() != (withErrors ? 14 : 10) ||
+        verdict.size() != 3)
         return std::nullopt;
     TtffSeriesRecord r;
     r.id = o.value("id").toString().toStdString();
@@ -91,11 +102,23 @@ std::optional<TtffSeriesRecord> seriesFromJson(std::string_view json) {
     r.settings.assisted = settings[3].toBool();
     r.verdict.decided = verdict[0].toBool();
     r.verdict.pass = verdict[1].toBool();
+    if (withErrors) {
+        ok = ok && readOptional(settings[6], r.settings.accuracyMetres) &&
+             readOptional(settings[7], r.settings.criterion.limitMetres) && settings[8].isString() &&
+             readOptional(statistics[10], s.errorMedian) && readOptional(statistics[11], s.error68) &&
+             readOptional(statistics[12], s.error95) && readOptional(statistics[13], s.errorMaximum);
+        r.reference = referenceSourceNamed(settings[8].toString().toStdString());
+    }
     for (const QJsonValue& value : o.value("cycles").toArray()) {
         const QJsonArray c = value.toArray();
         TtffSeriesCycle cycle;
-        ok = ok && c.size() == 4 && readInt(c[0], cycle.number) && readNumber(c[1], cycle.start) && c[2].isBool() &&
-             readOptional(c[3], cycle.ttff);
+        ok = ok && c.size() == (withErrors ? 11 : 4) && readInt(c[0], cycle.number) && readNumber(c[1], cycle.start) &&
+             c[2].isBool() && readOptional(c[3], cycle.ttff);
+        if (ok && withErrors)
+            ok = readInt(c[4], cycle.coarseFixes) && readOptional(c[5], cycle.horizontalError) &&
+                 readOptional(c[6], cycle.verticalError) && readOptional(c[7], cycle.receiverRms) &&
+                 readOptional(c[8], cycle.latitudeDeg) && readOptional(c[9], cycle.longitudeDeg) &&
+                 readOptional(c[10], cycle.heightM);
         cycle.assisted = c[2].toBool();
         r.cycles.push_back(cycle);
     }

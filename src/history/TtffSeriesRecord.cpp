@@ -1,5 +1,13 @@
 #include "history/TtffSeriesRecord.h"
 
+#include <numbers>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+}  // namespace
+
 TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, std::string label, std::string port, DateTime end) {
     TtffSeriesRecord record;
     record.label = std::move(label);
@@ -9,13 +17,33 @@ TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, std::string 
     const int finished = campaign.finishedCycles();
     for (const TtffCycle& cycle : campaign.cycles()) {
         if (cycle.number > finished) break;
-        record.cycles.push_back({cycle.number, cycle.start, cycle.assisted, cycle.ttff});
+        TtffSeriesCycle kept{cycle.number, cycle.start, cycle.assisted, cycle.ttff};
+        kept.coarseFixes = cycle.coarseFixes;
+        kept.horizontalError = cycle.horizontalError();
+        if (cycle.error) kept.verticalError = cycle.error->up;
+        kept.receiverRms = cycle.receiverRms;
+        if (cycle.position) {
+            kept.latitudeDeg = cycle.position->latitude * kDegreesPerRadian;
+            kept.longitudeDeg = cycle.position->longitude * kDegreesPerRadian;
+            kept.heightM = cycle.position->height;
+        }
+        record.cycles.push_back(kept);
     }
+    record.reference =
+        campaign.cycles().empty() ? campaign.currentReference().source : campaign.cycles().front().reference.source;
     record.start = record.cycles.empty() ? end : record.cycles.front().start;
     const std::vector<TtffOutcome> outcomes = campaign.outcomes();
-    record.statistics = TtffStatistics::Of(outcomes);
-    record.verdict = TtffStatistics::Judge(outcomes, record.settings.criterion);
+    const std::vector<TtffError> errors = campaign.errors();
+    record.statistics = TtffStatistics::Of(outcomes, errors);
+    record.verdict = TtffStatistics::Judge(outcomes, record.settings.criterion, errors);
     return record;
+}
+
+std::vector<TtffError> TtffSeriesRecord::errors() const {
+    std::vector<TtffError> result;
+    result.reserve(cycles.size());
+    for (const TtffSeriesCycle& cycle : cycles) result.push_back(cycle.horizontalError);
+    return result;
 }
 
 std::vector<TtffOutcome> TtffSeriesRecord::outcomes() const {

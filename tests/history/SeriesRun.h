@@ -23,7 +23,7 @@ struct SeriesRun {
         for (const TtffOutcome& outcome : outcomes) {
             if (outcome) {
                 clock.advanceSeconds(*outcome);
-                campaign.OnFix(*outcome);
+                campaign.OnFix({*outcome});
             } else {
                 clock.advanceSeconds(waitLimitSeconds + 1);
                 campaign.Tick();

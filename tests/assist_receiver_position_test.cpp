@@ -1,0 +1,132 @@
+// The fix monitor and a TTFF series against the receiver simulator on a pseudo-terminal when the
+// simulator reports a position with a known error: the error measured is the one it was given,
+// a gate holds each cycle past the coarse first fixes to the first good one, and a gate the fixes
+// never reach ends the cycle at its time limit.
+#include "app/AssistedPageControls.h"
+#include "app/ReceiverPortControls.h"
+#include "assist/FixMonitor.h"
+#include "assist/TtffCampaign.h"
+#include "receiver/ReceiverPort.h"
+#include "support/ManualClock.h"
+#include "support/RecordingControls.h"
+#include "support/RecordingPrompt.h"
+#include "support/ToolPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+// The true position the simulator is given, and the same as the series' surveyed reference.
+const char* const kTruePosition = "55.7512,37.6184,150";
+const GeodeticPosition kTrue{55.7512 * kDeg, 37.6184 * kDeg, 150.0};
+
+class ReceiverPositionTest : public ::testing::Test {
+protected:
+    void Start(const QStringList& simulatorOptions) {
+        ASSERT_TRUE(simulator.start(
+            QStringList{"--period-ms", "200", "--fix-after-ms", "300", "--position", kTruePosition} + simulatorOptions))
+            << "receiver-simulator did not start";
+        controls.setText("COMList", simulator.offer());
+        controls.setText("COMBaudRate", "115200");
+        controls.setText("COMParity", "None");
+        port.OpenPort();
+        ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
+        fix.onFix([this](const FixReport& report) {
+            fixes.push_back(report);
+            campaign.OnFix(report);
+        });
+        fix.setGate([this](const FixReport& report) { return campaign.Accepts(report); });
+    }
+
+    // Runs the 0x88 polls the way Check88Timer would, until `done` or a generous deadline.
+    bool PollUntil(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                if (controls.isTimerActive("Check88Timer") && !port.IsReading()) fix.pollFix();
+                return done();
+            },
+            30000);
+    }
+
+    TtffCampaignSettings GatedSeries(double metres) const {
+        TtffCampaignSettings s;
+        s.cycles = 1;
+        s.pauseSeconds = 0;
+        s.waitLimitSeconds = 60;
+        s.assisted = false;
+        s.surveyedReference = kTrue;
+        s.accuracyMetres = metres;
+        return s;
+    }
+
+    ToolPeer simulator{"receiver-simulator"};
+    RecordingControls controls;
+    RecordingPrompt prompt;
+    ManualClock clock;
+    ReceiverPortControls portView{controls};
+    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
+    BinrFrameReader reader;
+    AssistedPageControls page{controls, {}};
+    FixMonitor fix{page, controls, clock, port, reader, {}};
+    TtffCampaign campaign{
+        clock,
+        {[this] { fix.restartReceiver(); }, {}, [this] { fix.StartWaitingForFix(); }, [this] { fix.Stop(); }, {}}};
+    std::vector<FixReport> fixes;
+};
+
+TEST_F(ReceiverPositionTest, TheErrorTheSimulatorIsGivenIsTheOneMeasured) {
+    Start({"--first-error-m", "123.4", "--final-error-m", "123.4"});
+    TtffCampaignSettings s = GatedSeries(0);
+    s.accuracyMetres.reset();
+    ASSERT_TRUE(campaign.Start(s));
+    ASSERT_TRUE(PollUntil([&] { return !campaign.running(); }));
+    ASSERT_EQ(fixes.size(), 1u);
+    const TtffCycle& cycle = campaign.cycles()[0];
+    ASSERT_TRUE(cycle.error);
+    EXPECT_NEAR(cycle.error->horizontal(), 123.4, 0.5);
+    EXPECT_NEAR(cycle.error->east, 123.4, 0.5);
+    EXPECT_NEAR(cycle.error->up, 0.0, 0.5);
+    ASSERT_TRUE(cycle.receiverRms);
+    EXPECT_NEAR(*cycle.receiverRms, 123.4, 0.5);
+    EXPECT_EQ(cycle.coarseFixes, 0);
+}
+
+TEST_F(ReceiverPositionTest, TheGateMeasuresToTheFirstGoodFixAfterCoarseOnes) {
+    // From 2 km at the first fix down to 5 m in 2 s: the fixes of the first 1.9 s are coarse.
+    Start({"--first-error-m", "2000", "--final-error-m", "5", "--converge-s", "2"});
+    ASSERT_TRUE(campaign.Start(GatedSeries(50)));
+    ASSERT_TRUE(PollUntil([&] { return !campaign.running(); }));
+    const TtffCycle& cycle = campaign.cycles()[0];
+    ASSERT_TRUE(cycle.ttff);
+    EXPECT_GE(cycle.coarseFixes, 1);
+    EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Coarse solution: not taken"),
+              cycle.coarseFixes);
+    ASSERT_TRUE(cycle.error);
+    EXPECT_LE(cycle.error->horizontal(), 50.0);
+    EXPECT_GE(cycle.error->horizontal(), 5.0 - 0.5);
+}
+
+TEST_F(ReceiverPositionTest, AGateNeverMetIsATimeout) {
+    Start({"--first-error-m", "500", "--final-error-m", "200", "--converge-s", "1"});
+    ASSERT_TRUE(campaign.Start(GatedSeries(50)));
+    ASSERT_TRUE(PollUntil([&] { return campaign.cycles()[0].coarseFixes >= 3; }));
+    EXPECT_TRUE(campaign.running());
+    clock.advanceSeconds(60);
+    campaign.Tick();
+    EXPECT_FALSE(campaign.running());
+    const TtffCycle& cycle = campaign.cycles()[0];
+    EXPECT_FALSE(cycle.ttff);
+    EXPECT_FALSE(cycle.error);
+    EXPECT_GE(cycle.coarseFixes, 3);
+    EXPECT_TRUE(fixes.empty());
+    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+}
+
+}  // namespace
