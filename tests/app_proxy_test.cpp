@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -74,4 +75,27 @@ TEST_F(ProxyWindowTest, NonNumericPortIsReportedAfterUserAndPasswordWereSet) {
     EXPECT_EQ(http().port, 0);
     EXPECT_TRUE(http().server.isEmpty());
     EXPECT_FALSE(http().basicAuthentication);
+}
+
+// A proxy by name, typed into the address field as an operator would: the mask gives way, and the
+// caster link and the HTTP client both get the name.
+TEST_F(ProxyWindowTest, AHostNameIsTakenByTheCasterLinkAndTheHttpClient) {
+    fill("", "3128", "rover.engineer.42@survey-net.example.org", "proxypass", true);
+    QLineEdit* address = field("ProxyIPMaskEdit");
+    address->clear();
+    address->home(false);
+    QTest::keyClicks(address, "proxy-01.lab.example");
+    EXPECT_EQ(windows->proxyWindow.proxySettings().address, "proxy-01.lab.example");
+    EXPECT_EQ(windows->proxyWindow.proxySettings().user, "rover.engineer.42@survey-net.example.org");
+    apply();
+    EXPECT_EQ(http().server, "proxy-01.lab.example");
+    EXPECT_EQ(http().networkProxy().hostName(), "proxy-01.lab.example");
+    EXPECT_EQ(http().networkProxy().port(), 3128);
+    EXPECT_TRUE(prompt.exceptions.empty());
+
+    // Emptied, the field is the address mask again.
+    EXPECT_TRUE(address->inputMask().isEmpty());
+    address->selectAll();
+    QTest::keyClick(address, Qt::Key_Backspace);
+    EXPECT_FALSE(address->inputMask().isEmpty());
 }

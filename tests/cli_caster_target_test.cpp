@@ -32,6 +32,10 @@ const Good kGood[] = {
     {"host/M", "fromenv", "", "", "host", CasterTarget::kDefaultPort, "M"},
     {"[::1]:2101/M", std::nullopt, "", "", "::1", 2101, "M"},
     {"[2001:db8::7]/M", std::nullopt, "", "", "2001:db8::7", CasterTarget::kDefaultPort, "M"},
+    // An e-mail address as the login, as community casters want it, and a long host name.
+    {"rover.engineer.42@survey-net.example.org@caster-tls-gateway.national-gnss-network.surveys.example.org/M",
+     "fromenv", "rover.engineer.42@survey-net.example.org", "fromenv",
+     "caster-tls-gateway.national-gnss-network.surveys.example.org", CasterTarget::kDefaultPort, "M"},
 };
 
 class GoodTarget : public testing::TestWithParam<Good> {};
@@ -52,6 +56,32 @@ TEST_P(GoodTarget, YieldsItsParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, GoodTarget, testing::ValuesIn(kGood));
+
+// ntrips:// asks for NTRIP 2.0 over TLS, on the HTTPS port unless one is given; the rest of the
+// target reads as without it.
+TEST(CasterTargetTls, NtripsPrefixAsksForTls) {
+    const struct {
+        const char* text;
+        bool tls;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"ntrips://caster.example.org/M", true, "caster.example.org", CasterTarget::kDefaultTlsPort},
+        {"ntrips://user:pw@caster.example.org:2102/M", true, "caster.example.org", 2102},
+        {"ntrips://[::1]/M", true, "::1", CasterTarget::kDefaultTlsPort},
+        {"caster.example.org/M", false, "caster.example.org", CasterTarget::kDefaultPort},
+    };
+    for (const auto& c : cases) {
+        const CasterTargetParse parse = parseCasterTarget(c.text, std::nullopt);
+        ASSERT_TRUE(parse.target) << c.text << ": " << parse.error;
+        EXPECT_EQ(parse.target->tls, c.tls) << c.text;
+        EXPECT_EQ(parse.target->host, c.host) << c.text;
+        EXPECT_EQ(parse.target->port, c.port) << c.text;
+        EXPECT_EQ(parse.target->mountpoint, "M") << c.text;
+    }
+    for (const char* refused : {"ntrips://", "ntrips:///M", "ntrip://host/M", "https://host/M"})
+        EXPECT_FALSE(parseCasterTarget(refused, std::nullopt).target) << refused;
+}
 
 TEST(CasterTargetDisplay, NamesUserHostPortAndMountpoint) {
     EXPECT_EQ(parseCasterTarget("me:pw@host/M", std::nullopt).target->display(), "me@host:2101/M");

@@ -1,5 +1,6 @@
 #include "app/CasterSettingsControls.h"
 
+#include "caster/CertificatePin.h"
 #include "caster/NtripOptions.h"
 
 const char* CasterSettingsControls::controlOf(CasterSetting setting) {
@@ -22,8 +23,12 @@ const char* CasterSettingsControls::controlOf(CasterSetting setting) {
             return "GGALongitudeEdit";
         case CasterSetting::GgaHeight:
             return "GGAHeightEdit";
+        case CasterSetting::TlsPin:
+            return "TlsPinEdit";
         case CasterSetting::Ntrip2:
             return "Ntrip2CheckBox";
+        case CasterSetting::Tls:
+            return "TlsCheckBox";
         case CasterSetting::SendGga:
             return "GGACheckBox";
         case CasterSetting::GgaReference:
@@ -43,6 +48,10 @@ SettingsStore::OptionCheck CasterSettingsControls::optionCheck() {
                 return ggaTextProblem(GgaField::Longitude, text);
             case CasterSetting::GgaHeight:
                 return ggaTextProblem(GgaField::Height, text);
+            case CasterSetting::TlsPin: {
+                std::string pin;
+                return readCertificatePin(text, pin);
+            }
             default:
                 return {};
         }

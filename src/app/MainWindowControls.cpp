@@ -170,6 +170,18 @@ QLayout* ggaOptions() {
     return gga;
 }
 
+// NTRIP 2.0 over TLS, and the SHA-256 fingerprint of a lab caster's own certificate, the one
+// certificate then accepted besides those the system's authorities vouch for.
+QLayout* tlsOptions() {
+    auto* tls = new QGridLayout;
+    tls->addWidget(checkBox("TlsCheckBox", QStringLiteral("TLS")), 0, 0, 1, 2);
+    tls->addWidget(caption(QStringLiteral("Отпечаток SHA-256:")), 1, 0);
+    auto* pin = lineEdit("TlsPinEdit", 128);
+    pin->setPlaceholderText(QStringLiteral("сертификат лабораторного кастера"));
+    tls->addWidget(pin, 1, 1);
+    return tls;
+}
+
 QWidget* casterGroup() {
     auto* form = new QGridLayout;
     auto* ip = named(new HostEdit, "IPMaskEdit");
@@ -220,6 +232,7 @@ void ntripOptionsForm(QMainWindow& form) {
     dialog->setWindowTitle(QStringLiteral("Параметры NTRIP"));
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(checkBox("Ntrip2CheckBox", QStringLiteral("Ntrip 2.0")));
+    layout->addLayout(tlsOptions());
     layout->addLayout(ggaOptions());
     auto* close = button("NtripOptionsCloseButton", QStringLiteral("Закрыть"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);

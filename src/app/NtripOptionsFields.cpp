@@ -8,6 +8,8 @@ NtripOptionsText ntripOptionsText(const ControlsByName& controls) {
     using namespace ntrip_controls;
     NtripOptionsText text;
     text.ntrip2 = controls.isChecked(kNtrip2);
+    text.tls = controls.isChecked(kTls);
+    text.tlsPin = controls.text(kTlsPin);
     text.sendGga = controls.isChecked(kSendGga);
     text.ggaFromReference = controls.isChecked(kGgaFromReference);
     text.period = controls.text(kGgaPeriod);

@@ -13,6 +13,8 @@
 // The controls the NTRIP options are read from.
 namespace ntrip_controls {
 inline constexpr const char* kNtrip2 = "Ntrip2CheckBox";
+inline constexpr const char* kTls = "TlsCheckBox";
+inline constexpr const char* kTlsPin = "TlsPinEdit";
 inline constexpr const char* kSendGga = "GGACheckBox";
 inline constexpr const char* kGgaPeriod = "GGAPeriodEdit";
 inline constexpr const char* kGgaFromReference = "GGAReferenceCheckBox";

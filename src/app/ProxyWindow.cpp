@@ -1,7 +1,7 @@
 #include "app/ProxyWindow.h"
 
 #include "app/HandlerGuard.h"
-#include "app/MaskEdit.h"
+#include "app/HostEdit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -25,7 +25,8 @@ ProxyWindow::ProxyWindow(HttpProxy& http, Prompt& prompt, QWidget* parent)
     setWindowTitle(QStringLiteral("Настройка прокси-сервера"));
     setModal(true);
 
-    ProxyIPMaskEdit = new MaskEdit(kAddressMask, this);
+    // Four numbers in the address mask, or a host name, as the caster's address field takes them.
+    ProxyIPMaskEdit = new HostEdit(this);
     ProxyIPMaskEdit->setObjectName(QStringLiteral("ProxyIPMaskEdit"));
     ProxyPortEdit = new QLineEdit(this);
     ProxyPortEdit->setObjectName(QStringLiteral("ProxyPortEdit"));

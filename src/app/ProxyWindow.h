@@ -1,6 +1,6 @@
 // ProxyWindow: the proxy settings window. Its five fields, as they stand, are the proxy the
-// caster link uses at every connect; "Применить" hands them to the HTTP client of the update
-// check.
+// caster link uses at every connect (its address four numbers or a host name); "Применить"
+// hands them to the HTTP client of the update check.
 #pragma once
 
 #include "caster/ProxySettings.h"
@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-class MaskEdit;
+class HostEdit;
 class QCheckBox;
 class QLineEdit;
 
@@ -26,7 +26,7 @@ public:
 private:
     HttpProxy& http_;
     Prompt& prompt_;
-    MaskEdit* ProxyIPMaskEdit;
+    HostEdit* ProxyIPMaskEdit;
     QLineEdit* ProxyPortEdit;
     QLineEdit* ProxyUsernameEdit;
     QLineEdit* ProxyPasswordEdit;

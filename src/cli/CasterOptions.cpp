@@ -26,7 +26,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// --proxy [user:pass@]host:port, the host as four numbers.
+// --proxy [user:pass@]host:port, the host a name or four numbers.
 std::optional<std::string> readProxy(const std::string& text, ProxySettings& proxy) {
     proxy.use = true;
     std::string address = text;
@@ -71,6 +71,11 @@ Parse readCasterOptions(const std::string& casterArgument, const OptionValues& o
     fields.address = target.host;
     fields.port = std::to_string(target.port);
     fields.options.ntrip2 = options.flag("ntrip2");
+    fields.options.tls = target.tls || options.flag("tls");
+    if (const auto pin = options.value("tls-pin")) {
+        if (!fields.options.tls) return std::string("--tls-pin needs --tls or a CASTER written ntrips://");
+        fields.options.tlsPin = *pin;
+    }
     const auto gga = options.value("gga");
     const auto period = options.value("gga-period");
     if (period && !gga) return std::string("--gga-period needs --gga LAT,LON,H");

@@ -1,8 +1,8 @@
 // How a satprobe command reaches its caster, read from the CASTER argument and the options
-// --ntrip2, --gga LAT,LON,H, --gga-period S and --proxy [user:pass@]host:port. The password of a
-// target that names a user without one comes from SATPROBE_PASSWORD, else from the bench's
-// settings store when the login, host and port stored there are the target's, else from the
-// person at the terminal.
+// --ntrip2, --tls, --tls-pin SHA256, --gga LAT,LON,H, --gga-period S and --proxy
+// [user:pass@]host:port. The password of a target that names a user without one comes from
+// SATPROBE_PASSWORD, else from the bench's settings store when the login, host and port stored
+// there are the target's, else from the person at the terminal.
 #pragma once
 
 #include "caster/CasterRequestFields.h"

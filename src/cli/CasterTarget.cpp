@@ -61,6 +61,13 @@ CasterTargetParse parseCasterTarget(std::string_view text, std::optional<std::st
         return refused("CASTER holds a space or a control character");
 
     CasterTarget target;
+    if (static constexpr std::string_view kTlsScheme = "ntrips://"; text.starts_with(kTlsScheme)) {
+        target.tls = true;
+        target.port = CasterTarget::kDefaultTlsPort;
+        text.remove_prefix(kTlsScheme.size());
+        if (text.empty())
+            return refused("CASTER is empty after ntrips://: expected [user[:password]@]host[:port]/MOUNT");
+    }
     bool passwordInArgument = false;
     std::string_view rest = text;
     // The credentials end at the last '@', so a password may hold one.

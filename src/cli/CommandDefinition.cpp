@@ -14,9 +14,15 @@ namespace {
 std::vector<OptionDefinition> withConnectionOptions(std::vector<OptionDefinition> own) {
     const OptionDefinition connection[] = {
         {"ntrip2", "", "Send an NTRIP 2.0 request."},
+        {"tls", "",
+         "Send the NTRIP 2.0 request over TLS, as CASTER written ntrips://... does; the caster's certificate must be "
+         "vouched for by the system's authorities and name its host."},
+        {"tls-pin", "SHA256",
+         "Accept a lab caster's own certificate by its SHA-256 fingerprint (64 hexadecimal digits, colons "
+         "allowed), and no other."},
         {"gga", "LAT,LON,H", "Report this position to the caster as a GGA sentence (degrees, degrees, metres)."},
         {"gga-period", "S", "Report the position every S seconds (default 10)."},
-        {"proxy", "[USER:PASS@]HOST:PORT", "Go through this HTTP proxy (HOST as four numbers).", true},
+        {"proxy", "[USER:PASS@]HOST:PORT", "Go through this HTTP proxy (HOST a name or four numbers).", true},
     };
     own.insert(own.end(), std::begin(connection), std::end(connection));
     return own;

@@ -17,8 +17,10 @@ enum class CasterSetting {
     GgaLatitude,
     GgaLongitude,
     GgaHeight,
+    TlsPin,
     // Switches.
     Ntrip2,
+    Tls,
     SendGga,
     GgaReference,
 };

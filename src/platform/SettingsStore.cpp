@@ -39,11 +39,13 @@ const StoredField kOptionTexts[] = {
     {"GGALatitude", CasterSetting::GgaLatitude},
     {"GGALongitude", CasterSetting::GgaLongitude},
     {"GGAHeight", CasterSetting::GgaHeight},
+    {"TLSPin", CasterSetting::TlsPin},
 };
 const StoredField kOptionSwitches[] = {
     {"Ntrip2", CasterSetting::Ntrip2},
     {"SendGGA", CasterSetting::SendGga},
     {"GGAReference", CasterSetting::GgaReference},
+    {"TLS", CasterSetting::Tls},
 };
 
 bool isPassword(const char* value) { return std::strcmp(value, "Password") == 0; }
