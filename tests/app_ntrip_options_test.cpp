@@ -1,6 +1,6 @@
 // The caster group's NTRIP options in the real main window: a host name typed into the address
-// field, the options kept in the settings store, and the sourcetable picker against a loopback
-// caster.
+// field, the options (TLS and its pinned fingerprint among them) and accounts of real length kept
+// in the settings store, and the sourcetable picker against a loopback caster.
 #include "app/SourcetableWindow.h"
 #include "support/ScriptedCaster.h"
 #include "support/WindowBench.h"
@@ -43,7 +43,8 @@ TEST(NtripSettings, OptionsWindowOpensFromTheMenu) {
     BenchWindows& windows = bench.open();
     auto* options = windows.mainWindow.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     ASSERT_NE(options, nullptr);
-    for (const char* name : {"Ntrip2CheckBox", "GGACheckBox", "GGAPeriodEdit", "GGALatitudeEdit"})
+    for (const char* name :
+         {"Ntrip2CheckBox", "TlsCheckBox", "TlsPinEdit", "GGACheckBox", "GGAPeriodEdit", "GGALatitudeEdit"})
         EXPECT_NE(options->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     EXPECT_FALSE(options->isVisible());
     windows.mainWindow.findChild<QAction*>(QStringLiteral("NtripOptionsItem"))->trigger();
@@ -79,6 +80,41 @@ TEST(NtripSettings, OptionsAndAHostNameSurviveTheProgram) {
     EXPECT_EQ(controls.text("GGALatitudeEdit"), "55,75");
     EXPECT_EQ(controls.text("GGALongitudeEdit"), "37,62");
     EXPECT_EQ(controls.text("GGAHeightEdit"), "150");
+    EXPECT_TRUE(bench.prompt.messages.empty());
+}
+
+// A real account: an e-mail address as login, a long password, host name and mountpoint, and
+// the TLS choice with a lab caster's pinned fingerprint, all as typed at the next start.
+TEST(NtripSettings, TlsPinAndRealAccountLengthsSurviveTheProgram) {
+    const std::string login = "rover.engineer.42@survey-net.example.org";
+    const std::string password(255, 'p');
+    const std::string host = "caster-tls-gateway.national-gnss-network.surveys.example.org";
+    const std::string mountpoint(100, 'M');
+    const std::string pin =
+        "AC:73:1F:D3:A0:AE:BB:69:1F:EF:DD:B5:5A:49:54:A9:82:BC:66:E2:00:E2:AD:8E:D4:99:31:6E:55:A4:0C:DC";
+    WindowBench bench;
+    {
+        BenchWindows& windows = bench.open();
+        ControlsByName& controls = windows.mainWindow.controls();
+        EXPECT_FALSE(controls.isChecked("TlsCheckBox"));
+        EXPECT_EQ(controls.text("TlsPinEdit"), "");
+        controls.setText("IPMaskEdit", host);
+        controls.setText("PortEdit", "443");
+        controls.setText("LoginEdit", login);
+        controls.setText("PasswordEdit", password);
+        controls.setText("MNTEdit", mountpoint);
+        controls.setChecked("TlsCheckBox", true);
+        controls.setText("TlsPinEdit", pin);
+        windows.mainWindow.close();
+    }
+    BenchWindows& windows = bench.open();
+    ControlsByName& controls = windows.mainWindow.controls();
+    EXPECT_EQ(controls.text("IPMaskEdit"), host);
+    EXPECT_EQ(controls.text("LoginEdit"), login);
+    EXPECT_EQ(controls.text("PasswordEdit"), password);
+    EXPECT_EQ(controls.text("MNTEdit"), mountpoint);
+    EXPECT_TRUE(controls.isChecked("TlsCheckBox"));
+    EXPECT_EQ(controls.text("TlsPinEdit"), pin);
     EXPECT_TRUE(bench.prompt.messages.empty());
 }
 
