@@ -36,6 +36,7 @@ TEST(GgaInput, OptionsWindowStaysOpenOnAValueThatCannotBeSent) {
         {"GGAHeightEdit", "1e300", "Ошибка: GGA height is not a number of metres from -1000 to 100000"},
         {"GGAHeightEdit", "100001", "Ошибка: GGA height is not a number of metres from -1000 to 100000"},
         {"GGAPeriodEdit", "0", "Ошибка: GGA period \"0\" is not a number of seconds from 1 to 3600"},
+        {"TlsPinEdit", "AC:73:1F", "Ошибка: certificate fingerprint is not 64 hexadecimal digits of a SHA-256 digest"},
     };
     for (const Case& c : cases) {
         WindowBench bench;

@@ -480,7 +480,7 @@ void MainWindow::showNtripOptions() {
 }
 
 bool MainWindow::ntripOptionsMayClose() {
-    const std::string problem = typedGgaProblem(ntripOptionsText(*controls_));
+    const std::string problem = typedOptionsProblem(ntripOptionsText(*controls_));
     if (problem.empty()) return true;
     prompt_.message("Ошибка: " + problem);
     return false;

@@ -48,7 +48,7 @@ std::string ggaTextProblem(GgaField field, std::string_view text) {
     return {};
 }
 
-std::string typedGgaProblem(const NtripOptionsText& text) {
+std::string typedOptionsProblem(const NtripOptionsText& text) {
     const std::pair<GgaField, const std::string*> fields[] = {{GgaField::Period, &text.period},
                                                               {GgaField::Latitude, &text.latitude},
                                                               {GgaField::Longitude, &text.longitude},
@@ -57,7 +57,8 @@ std::string typedGgaProblem(const NtripOptionsText& text) {
         if (value->empty()) continue;
         if (std::string problem = ggaTextProblem(field, *value); !problem.empty()) return problem;
     }
-    return {};
+    std::string pin;
+    return readCertificatePin(text.tlsPin, pin);
 }
 
 std::string readNtripOptions(const NtripOptionsText& text, NtripOptions& options) {

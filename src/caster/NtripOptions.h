@@ -60,9 +60,10 @@ std::string readNtripOptions(const NtripOptionsText& text, NtripOptions& options
 // the settings store: NaN, infinities and values out of range are refused.
 std::string ggaTextProblem(GgaField field, std::string_view text);
 
-// The problem of the first typed GGA field whose text cannot be used, empty when there is none.
-// An empty field is one not filled in yet and passes: the connect asks for what it needs.
-std::string typedGgaProblem(const NtripOptionsText& text);
+// The problem of the first typed field (the GGA report's, then the pinned certificate
+// fingerprint) whose text cannot be used, empty when there is none. An empty field is one not
+// filled in yet and passes: the connect asks for what it needs.
+std::string typedOptionsProblem(const NtripOptionsText& text);
 
 // The reference position, or nothing when latitude or longitude is not usable.
 std::optional<GgaPosition> referencePosition(const ReferencePositionText& text);
