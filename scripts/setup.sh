@@ -19,8 +19,9 @@ packages=(
   ccache mold
   # the history of TTFF series: Qt SQL's SQLite and PostgreSQL drivers
   libqt6sql6-sqlite libqt6sql6-psql
-  # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy
-  rtklib gpsd-clients socat tinyproxy
+  # real peers the tests talk to: NTRIP caster, RTCM decoder, pseudo-terminals, HTTP proxy, and
+  # openssl for the certificates of TLS casters
+  rtklib gpsd-clients socat tinyproxy openssl
   # the history's tests read SQLite files back and start a PostgreSQL server of their own
   sqlite3 postgresql
   # time zones for the tests that run the bench under several of them
