@@ -17,6 +17,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QLineSeries>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -48,10 +49,12 @@ protected:
 
     // A series under `label`, typed as the operator types it, once it is stored and the page
     // has read the labels and then the table again.
-    void runSeries(const QString& label, const std::vector<TtffOutcome>& outcomes) {
+    // The fixes lie `errors` metres from the reference, when given.
+    void runSeries(const QString& label, const std::vector<TtffOutcome>& outcomes,
+                   const std::vector<double>& errors = {}) {
         labelEdit->setText(label);
         const int before = stored;
-        ASSERT_TRUE(series.run(outcomes));
+        ASSERT_TRUE(series.run(outcomes, 60, true, errors));
         ASSERT_TRUE(QTest::qWaitFor([&] { return stored > before; }, 60000));
         ASSERT_TRUE(storeErrors.isEmpty()) << storeErrors.join(QLatin1Char('\n')).toStdString();
         settle();  // the labels the page asked for as it heard of the series
@@ -153,8 +156,8 @@ TEST_F(TtffHistoryWindow, TheLabelRestsWhileASeriesRuns) {
 }
 
 TEST_F(TtffHistoryWindow, TwoChosenSeriesAreOverlaid) {
-    runSeries(QStringLiteral("A"), {4.0, 6.0});
-    runSeries(QStringLiteral("B"), {20.0, std::nullopt});
+    runSeries(QStringLiteral("A"), {4.0, 6.0}, {10.0, 30.0});
+    runSeries(QStringLiteral("B"), {20.0, std::nullopt}, {5.0});
     ASSERT_TRUE(waitFor([&] { return table->rowCount() == 2; }));
     table->selectRow(0);
     table->selectionModel()->select(table->model()->index(1, 0),
@@ -176,6 +179,20 @@ TEST_F(TtffHistoryWindow, TwoChosenSeriesAreOverlaid) {
     EXPECT_EQ(b->at(9), 1);   // 20 s in the last bin of fixes
     EXPECT_EQ(b->at(10), 1);  // the timeout
     EXPECT_EQ(b->sum(), 2);
+
+    // Their error distributions beside: each climbs to 100 % at its largest error.
+    auto* errors = window.findChild<QChartView*>(QStringLiteral("TtffHistoryErrorChartView"));
+    ASSERT_TRUE(errors);
+    const auto curves = errors->chart()->series();
+    ASSERT_EQ(curves.size(), 2);
+    auto* bErrors = qobject_cast<QLineSeries*>(curves.at(0));
+    auto* aErrors = qobject_cast<QLineSeries*>(curves.at(1));
+    ASSERT_TRUE(aErrors && bErrors);
+    EXPECT_TRUE(aErrors->name().startsWith(QStringLiteral("A")));
+    EXPECT_NEAR(aErrors->points().back().x(), 30.0, 1e-6);
+    EXPECT_EQ(aErrors->points().back().y(), 100.0);
+    EXPECT_NEAR(bErrors->points().back().x(), 5.0, 1e-6);
+    EXPECT_EQ(bErrors->points().back().y(), 100.0);
 
     table->clearSelection();
     EXPECT_EQ(bars->count(), 0);

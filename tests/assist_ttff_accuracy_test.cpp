@@ -2,9 +2,10 @@
 // the fix monitor's solutions handed in by the test: the errors each cycle keeps, the accuracy
 // gate that counts earlier fixes as coarse and times a cycle out when it is never met, which
 // reference is used, the error statistics and a criterion with a distance, and the CSV report
-// read back column by column.
+// read back column by column; the errors' cumulative distribution.
 #include "assist/FixError.h"
 #include "assist/TtffCampaign.h"
+#include "assist/TtffErrorDistribution.h"
 #include "assist/TtffReport.h"
 #include "support/ManualClock.h"
 
@@ -222,6 +223,19 @@ TEST_F(TtffAccuracyTest, TheCsvReportCarriesTheErrorsAfterTheTime) {
     EXPECT_EQ(row("h_err_max_m"), (std::vector<std::string>{"h_err_max_m", "30.000", ""}));
     EXPECT_EQ(row("accuracy_m"), (std::vector<std::string>{"accuracy_m", "100.000"}));
     EXPECT_EQ(row("reference"), (std::vector<std::string>{"reference", "surveyed"}));
+}
+
+TEST(TtffErrorDistributionTest, StepsOfTheKnownErrorsInAscendingOrder) {
+    // Five known errors, two of them equal; the unknown ones are left out.
+    const auto points = errorDistribution({8.0, std::nullopt, 2.0, 8.0, 1.0, std::nullopt, 20.0});
+    ASSERT_EQ(points.size(), 4u);
+    const double metres[] = {1.0, 2.0, 8.0, 20.0};
+    const double shares[] = {0.2, 0.4, 0.8, 1.0};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].metres, metres[i]) << i;
+        EXPECT_DOUBLE_EQ(points[i].share, shares[i]) << i;
+    }
+    EXPECT_TRUE(errorDistribution({std::nullopt}).empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/TtffCampaignWindow.h"
 
 #include "app/ColumnsWidth.h"
+#include "app/ErrorDistributionChart.h"
+#include "app/FixScatterChart.h"
 #include "app/TtffHistoryPage.h"
 #include "app/NamedWidget.h"
 #include "app/SecondsText.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -83,6 +86,16 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     criterion->addWidget(limit_);
     criterion->addWidget(new QLabel(QStringLiteral("с")));
     settings->addRow(QStringLiteral("Критерий"), criterion);
+    // 0 is "off": the first fix ends a cycle, as without a gate.
+    accuracy_ = named(new QDoubleSpinBox, "AccuracySpinBox");
+    accuracy_->setRange(0, 100000);
+    accuracy_->setDecimals(1);
+    accuracy_->setSpecialValueText(QStringLiteral("выкл"));
+    accuracy_->setValue(0);
+    settings->addRow(QStringLiteral("Точность, м"), accuracy_);
+    reference_ = named(new QLineEdit, "ReferenceEdit");
+    reference_->setPlaceholderText(QStringLiteral("шир,долг,высота или позиция помощи"));
+    settings->addRow(QStringLiteral("Опорная позиция"), reference_);
     label_ = named(new QLineEdit(QString::fromStdString(seriesLog.label())), "TtffLabelEdit");
     label_->setPlaceholderText(QStringLiteral("приёмник, прошивка"));
     settings->addRow(QStringLiteral("Метка"), label_);
@@ -98,10 +111,12 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     remaining_ = named(new QLabel, "RemainingLabel");
     status_ = named(new QLabel, "StatusLabel");
     verdict_ = named(new QLabel, "VerdictLabel");
+    referenceLabel_ = named(new QLabel, "ReferenceLabel");
 
-    cycleTable_ = named(new QTableWidget(0, 4), "CycleTable");
-    cycleTable_->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Помощь"), QStringLiteral("TTFF, с")});
+    cycleTable_ = named(new QTableWidget(0, 6), "CycleTable");
+    cycleTable_->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Помощь"),
+                                            QStringLiteral("TTFF, с"), QStringLiteral("Ошибка, м"),
+                                            QStringLiteral("Грубых")});
     cycleTable_->verticalHeader()->hide();
     cycleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cycleTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -160,16 +175,31 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     left->addWidget(progress_);
     left->addWidget(remaining_);
     left->addWidget(status_);
+    left->addWidget(referenceLabel_);
     left->addWidget(statistics_);
     left->addWidget(verdict_);
-    auto* plots = new QVBoxLayout;
-    plots->addWidget(histogramView_);
-    plots->addWidget(sequenceView_);
+    scatter_ = new FixScatterChart(QStringLiteral("FixScatterView"));
+    errorDistribution_ = new ErrorDistributionChart(QStringLiteral("ErrorDistributionView"),
+                                                    QStringLiteral("Распределение ошибки в плане"));
+    auto* timePlots = new QWidget;
+    auto* timeLayout = new QVBoxLayout(timePlots);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeLayout->addWidget(histogramView_);
+    timeLayout->addWidget(sequenceView_);
+    auto* accuracyPlots = new QWidget;
+    auto* accuracyLayout = new QVBoxLayout(accuracyPlots);
+    accuracyLayout->setContentsMargins(0, 0, 0, 0);
+    accuracyLayout->addWidget(scatter_);
+    accuracyLayout->addWidget(errorDistribution_);
+    // Two pages of plots, so the window keeps its size.
+    auto* plots = named(new QTabWidget, "TtffPlotTabs");
+    plots->addTab(timePlots, QStringLiteral("Время"));
+    plots->addTab(accuracyPlots, QStringLiteral("Точность"));
     auto* seriesPage = new QWidget;
     auto* layout = new QHBoxLayout(seriesPage);
     layout->addLayout(left);
     layout->addWidget(cycleTable_, 1);
-    layout->addLayout(plots, 2);
+    layout->addWidget(plots, 2);
     history_ = new TtffHistoryPage(seriesLog);
     auto* tabs = named(new QTabWidget, "TtffTabs");
     tabs->addTab(seriesPage, QStringLiteral("Серия"));
@@ -208,9 +238,23 @@ void TtffCampaignWindow::startSeries() {
     settings.pauseSeconds = pause_->value();
     settings.waitLimitSeconds = waitLimit_->value();
     settings.assisted = assistance_->currentIndex() == 0;
-    settings.criterion = {percentile_->value(), limit_->value()};
+    settings.criterion = {percentile_->value(), limit_->value(), std::nullopt};
+    if (accuracy_->value() > 0) {
+        settings.accuracyMetres = accuracy_->value();
+        // Every fix that counts lies within the gate, so the verdict says so.
+        settings.criterion.limitMetres = settings.accuracyMetres;
+    }
+    if (const QString surveyed = reference_->text().trimmed(); !surveyed.isEmpty()) {
+        settings.surveyedReference = readSurveyedPosition(surveyed.toStdString());
+        if (!settings.surveyedReference) {
+            status_->setText(QStringLiteral("Опорная позиция: нужны шир,долг,высота в градусах и метрах"));
+            return;
+        }
+    }
     status_->clear();
-    campaign_.Start(settings);
+    if (!campaign_.Start(settings) && settings.accuracyMetres && !settings.surveyedReference)
+        status_->setText(
+            QStringLiteral("Для порога точности нужна опорная позиция: задайте её или примите данные помощи"));
 }
 
 void TtffCampaignWindow::refresh() {
@@ -219,8 +263,8 @@ void TtffCampaignWindow::refresh() {
     if (!running) tick_->stop();
     start_->setEnabled(!running);
     stop_->setEnabled(running && !campaign_.stopping());
-    for (QWidget* setting :
-         std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_, limit_, label_})
+    for (QWidget* setting : std::initializer_list<QWidget*>{cycles_, pause_, waitLimit_, assistance_, percentile_,
+                                                            limit_, accuracy_, reference_, label_})
         setting->setEnabled(!running);
 
     const auto& cycles = campaign_.cycles();
@@ -243,8 +287,13 @@ void TtffCampaignWindow::refresh() {
                                      .arg(c.hour, 2, 10, QChar('0'))
                                      .arg(c.minute, 2, 10, QChar('0'))
                                      .arg(c.second, 2, 10, QChar('0')),
-                                 cycle.assisted ? QStringLiteral("полная") : QStringLiteral("нет"), ttff};
-        for (int column = 0; column < 4; ++column)
+                                 cycle.assisted ? QStringLiteral("полная") : QStringLiteral("нет"), ttff,
+                                 // A fix without a position, or without a reference, has no error.
+                                 row >= finished || !cycle.ttff ? QString()
+                                 : cycle.error                  ? QString::number(cycle.error->horizontal(), 'f', 1)
+                                                                : QStringLiteral("-"),
+                                 QString::number(cycle.coarseFixes)};
+        for (int column = 0; column < 6; ++column)
             cycleTable_->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     // Every column whole, however narrow the window's layout would make the table.
@@ -268,13 +317,39 @@ void TtffCampaignWindow::refresh() {
     } else {
         const QString reached = verdict.reached ? QString::number(*verdict.reached, 'f', 2) + QStringLiteral(" с")
                                                 : QStringLiteral("timeout");
-        verdict_->setText(QStringLiteral("%1: %2 % → %3 (предел %4 с)")
+        const QString metres = criterion.limitMetres ? QStringLiteral(", %1 м").arg(*criterion.limitMetres) : QString();
+        verdict_->setText(QStringLiteral("%1: %2 % → %3 (предел %4 с%5)")
                               .arg(verdict.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
                               .arg(criterion.percentile)
                               .arg(reached)
-                              .arg(criterion.limitSeconds));
+                              .arg(criterion.limitSeconds)
+                              .arg(metres));
     }
+    refreshReference();
     refreshPlots();
+}
+
+void TtffCampaignWindow::refreshReference() {
+    const auto& cycles = campaign_.cycles();
+    const TtffReference reference = cycles.empty() ? campaign_.currentReference() : cycles.back().reference;
+    QString text = QStringLiteral("Опорная позиция: ");
+    switch (reference.source) {
+        case TtffReferenceSource::Surveyed:
+            text += QStringLiteral("заданная");
+            break;
+        case TtffReferenceSource::Assistance:
+            text += QStringLiteral("из данных помощи");
+            break;
+        case TtffReferenceSource::None:
+            text += QStringLiteral("нет");
+            break;
+    }
+    if (reference.position)
+        text += QStringLiteral(", %1°, %2°, %3 м")
+                    .arg(reference.position->latitude * 180.0 / std::numbers::pi, 0, 'f', 6)
+                    .arg(reference.position->longitude * 180.0 / std::numbers::pi, 0, 'f', 6)
+                    .arg(reference.position->height, 0, 'f', 1);
+    referenceLabel_->setText(text);
 }
 
 void TtffCampaignWindow::refreshPlots() {
@@ -302,6 +377,12 @@ void TtffCampaignWindow::refreshPlots() {
     sequence_->replace(points);
     wholeNumberTicks(*sequenceCycles_, 1, campaign_.settings().cycles);
     sequenceSeconds_->setRange(0, highest * 1.1);
+
+    std::vector<FixError> fixes;
+    for (int i = 0; i < campaign_.finishedCycles(); ++i)
+        if (const auto& error = campaign_.cycles()[static_cast<std::size_t>(i)].error) fixes.push_back(*error);
+    scatter_->showFixes(fixes, campaign_.settings().accuracyMetres);
+    errorDistribution_->showCurves({{QStringLiteral("TTFF"), campaign_.errors()}});
 }
 
 bool TtffCampaignWindow::save(const QString& base) {
@@ -311,7 +392,9 @@ bool TtffCampaignWindow::save(const QString& base) {
     csv.close();
     const bool histogram = histogramView_->grab().save(base + QStringLiteral("-histogram.png"), "PNG");
     const bool sequence = sequenceView_->grab().save(base + QStringLiteral("-sequence.png"), "PNG");
-    return histogram && sequence && csv.error() == QFileDevice::NoError;
+    const bool fixes = scatter_->grab().save(base + QStringLiteral("-fixes.png"), "PNG");
+    const bool errors = errorDistribution_->grab().save(base + QStringLiteral("-errors.png"), "PNG");
+    return histogram && sequence && fixes && errors && csv.error() == QFileDevice::NoError;
 }
 
 void TtffCampaignWindow::saveWithDialog() {

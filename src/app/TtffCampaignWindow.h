@@ -1,7 +1,11 @@
 // The TTFF series window ("Серия TTFF"): the series' settings, "Старт" / "Стоп", its progress
 // and remaining time, the table of cycles, the statistics of the assisted and unassisted cycles,
 // the verdict of the pass criterion, a histogram of the times to first fix and their sequence
-// over the cycles; "Сохранить" writes the report as CSV and both plots as PNG. "Метка" names the
+// over the cycles; on a second plot page the first fixes around the reference position with the
+// accuracy gate's circle and the distribution of their horizontal errors. The accuracy gate
+// ("Точность, м", off by default) and a surveyed reference position ("Опорная позиция", else
+// the position the assistance sends) are settings too; a line says which reference is used.
+// "Сохранить" writes the report as CSV and the four plots as PNG. "Метка" names the
 // receiver or firmware under test for the history of series, which the page "История" shows. It
 // only shows the series and passes the operator's commands on.
 #pragma once
@@ -13,6 +17,8 @@
 
 #include <functional>
 
+class ErrorDistributionChart;
+class FixScatterChart;
 class QBarSet;
 class QBarCategoryAxis;
 class QChartView;
@@ -39,7 +45,8 @@ public:
 
     // "Старт": a series with the settings shown.
     void startSeries();
-    // Writes `<base>.csv`, `<base>-histogram.png` and `<base>-sequence.png`; false when one fails.
+    // Writes `<base>.csv`, `<base>-histogram.png`, `<base>-sequence.png`, `<base>-fixes.png` and
+    // `<base>-errors.png`; false when one fails.
     bool save(const QString& base);
     // Shows the series as it is now.
     void refresh();
@@ -49,6 +56,7 @@ public:
 private:
     void saveWithDialog();
     void refreshPlots();
+    void refreshReference();
 
     TtffCampaign& campaign_;
     std::function<bool()> portOpen_;
@@ -59,6 +67,9 @@ private:
     QLineEdit* label_;
     QDoubleSpinBox* percentile_;
     QDoubleSpinBox* limit_;
+    QDoubleSpinBox* accuracy_;
+    QLineEdit* reference_;
+    QLabel* referenceLabel_;
     QPushButton* start_;
     QPushButton* stop_;
     QProgressBar* progress_;
@@ -75,6 +86,8 @@ private:
     QLineSeries* sequence_;
     QValueAxis* sequenceCycles_;
     QValueAxis* sequenceSeconds_;
+    FixScatterChart* scatter_;
+    ErrorDistributionChart* errorDistribution_;
     QTimer* tick_;
     TtffHistoryPage* history_;
 };

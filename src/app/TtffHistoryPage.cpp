@@ -1,5 +1,6 @@
 #include "app/TtffHistoryPage.h"
 
+#include "app/ErrorDistributionChart.h"
 #include "app/NamedWidget.h"
 #include "app/SecondsText.h"
 #include "app/WholeNumberTicks.h"
@@ -99,9 +100,14 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     left->addWidget(table_, 1);
     left->addWidget(status_);
     left->addWidget(waiting_);
+    errorChart_ = new ErrorDistributionChart(QStringLiteral("TtffHistoryErrorChartView"),
+                                             QStringLiteral("Ошибка в плане: две выбранные серии"));
+    auto* plots = new QVBoxLayout;
+    plots->addWidget(chartView_);
+    plots->addWidget(errorChart_);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
-    layout->addWidget(chartView_, 2);
+    layout->addLayout(plots, 2);
 
     connect(connectButton, &QPushButton::clicked, this, &TtffHistoryPage::connectDatabase);
     connect(labels_, &QComboBox::currentIndexChanged, this, &TtffHistoryPage::reloadTable);
@@ -256,6 +262,13 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     bins_->clear();
     bins_->append(labels);
     wholeNumberTicks(*counts_, 0, highest);
+
+    std::vector<ErrorDistributionChart::Curve> curves;
+    for (const auto& record : chosen)
+        curves.push_back(
+            {QStringLiteral("%1 (%2)").arg(shown(record.label), QString::fromStdString(formatDateTime(record.start))),
+             record.errors()});
+    errorChart_->showCurves(curves);
 }
 
 void TtffHistoryPage::showError(const HistoryError& error) { status_->setText(QString::fromStdString(error.line())); }

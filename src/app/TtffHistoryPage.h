@@ -1,19 +1,20 @@
 // The TTFF window's "История" page: where the series are kept (empty for the per-user SQLite
 // file, or a lab's PostgreSQL URL with its password apart), the stored series in a table
 // (start, label, port, cycles, median, 95 %, verdict) filtered by label, and the distributions
-// of two series chosen in the table overlaid on one plot, so that firmware A and B are compared
-// at a glance. A connection the operator applies is announced, so that it can be kept for the
-// next run. The table is read when the page is shown and after each stored series. Every read is
-// a request to the store's own thread: the page shows what comes back and never waits, and an
-// answer overtaken by a newer request of the same kind is dropped. Under the table it says how
-// many series wait in the local spool for the server. Labels, ports and the server's messages
-// come from a database other benches share: they are shown printable, as plain text.
+// of two series chosen in the table overlaid on one plot, their times and beside them their fixes'
+// horizontal errors, so that firmware A and B are compared at a glance. A connection the operator applies is announced,
+// so that it can be kept for the next run. The table is read when the page is shown and after each stored series. Every
+// read is a request to the store's own thread: the page shows what comes back and never waits, and an answer overtaken
+// by a newer request of the same kind is dropped. Under the table it says how many series wait in the local spool for
+// the server. Labels, ports and the server's messages come from a database other benches share: they are shown
+// printable, as plain text.
 #pragma once
 
 #include "history/TtffSeriesLog.h"
 
 #include <QWidget>
 
+class ErrorDistributionChart;
 class QBarCategoryAxis;
 class QBarSeries;
 class QChartView;
@@ -56,6 +57,7 @@ private:
     QLabel* status_;
     QLabel* waiting_;
     QChartView* chartView_;
+    ErrorDistributionChart* errorChart_;
     QBarSeries* compared_;
     QBarCategoryAxis* bins_;
     QValueAxis* counts_;
