@@ -88,6 +88,11 @@ TEST_F(TtffAccuracyWindowTest, TheGatedSeriesIsShownWithItsErrorsAndReference) {
     EXPECT_EQ(cell(1, 4), QStringLiteral("20.0"));
     EXPECT_EQ(cell(1, 5), QStringLiteral("0"));
     EXPECT_EQ(control<QLabel>("VerdictLabel")->text(), QStringLiteral("PASS: 95 % → 11.85 с (предел 20 с, 50 м)"));
+    // Errors 20 and 30 m: their 68th and 95th percentiles beside the times'.
+    auto* statistics = control<QTableWidget>("StatisticsTable");
+    EXPECT_EQ(statistics->item(10, 0)->text(), QStringLiteral("26.8"));
+    EXPECT_EQ(statistics->item(11, 0)->text(), QStringLiteral("29.5"));
+    EXPECT_EQ(statistics->item(11, 1)->text(), QStringLiteral("-")) << "no unassisted cycle";
 
     auto* scatter = control<QChartView>("FixScatterView");
     QScatterSeries* points = nullptr;

@@ -41,6 +41,11 @@
 
 namespace {
 
+// A distance as the statistics show it: one decimal, or a dash for none.
+QString metresText(const std::optional<double>& metres) {
+    return metres ? QString::number(*metres, 'f', 1) : QStringLiteral("-");
+}
+
 QChartView* chartView(const char* name, QChart* chart) {
     auto* view = named(new QChartView(chart), name);
     view->setRenderHint(QPainter::Antialiasing);
@@ -121,12 +126,13 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     cycleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cycleTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     cycleTable_->horizontalHeader()->setStretchLastSection(false);
-    statistics_ = named(new QTableWidget(10, 2), "StatisticsTable");
+    statistics_ = named(new QTableWidget(12, 2), "StatisticsTable");
     statistics_->setHorizontalHeaderLabels({QStringLiteral("с помощью"), QStringLiteral("без помощи")});
     statistics_->setVerticalHeaderLabels(
         {QStringLiteral("циклов"), QStringLiteral("фиксов"), QStringLiteral("тайм-аутов"), QStringLiteral("среднее"),
          QStringLiteral("медиана"), QStringLiteral("СКО (n−1)"), QStringLiteral("68 %"), QStringLiteral("95 %"),
-         QStringLiteral("мин"), QStringLiteral("макс")});
+         QStringLiteral("мин"), QStringLiteral("макс"), QStringLiteral("ошибка 68 %, м"),
+         QStringLiteral("ошибка 95 %, м")});
     statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row and column whole, whatever the window's size: the table takes the size of its
     // contents and never scrolls.
@@ -302,12 +308,12 @@ void TtffCampaignWindow::refresh() {
 
     for (int column = 0; column < 2; ++column) {
         const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0), campaign_.errors(column == 0));
-        const QString cells[] = {QString::number(s.cycles),   QString::number(s.fixes),
-                                 QString::number(s.timeouts), secondsText(s.mean),
-                                 secondsText(s.median),       secondsText(s.standardDeviation),
-                                 secondsText(s.percentile68), secondsText(s.percentile95),
-                                 secondsText(s.minimum),      secondsText(s.maximum)};
-        for (int row = 0; row < 10; ++row) statistics_->setItem(row, column, new QTableWidgetItem(cells[row]));
+        const QString cells[] = {
+            QString::number(s.cycles),   QString::number(s.fixes),    QString::number(s.timeouts),
+            secondsText(s.mean),         secondsText(s.median),       secondsText(s.standardDeviation),
+            secondsText(s.percentile68), secondsText(s.percentile95), secondsText(s.minimum),
+            secondsText(s.maximum),      metresText(s.error68),       metresText(s.error95)};
+        for (int row = 0; row < 12; ++row) statistics_->setItem(row, column, new QTableWidgetItem(cells[row]));
     }
 
     const TtffCriterion& criterion = campaign_.settings().criterion;
