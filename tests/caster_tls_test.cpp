@@ -129,7 +129,7 @@ TEST(CasterTls, CertificatesWithoutTrustAreRefusedWithReasonAndFingerprint) {
         EXPECT_FALSE(bench.controls.isTimerActive("ReconnectTimer"));
         // Nothing reached the caster: the request waits for a certificate the bench trusts.
         QTest::qWait(50);
-        EXPECT_EQ(caster.connectionCount(), 0);
+        EXPECT_TRUE(caster.receivedNothing());
     }
 }
 
@@ -168,7 +168,7 @@ TEST(CasterTls, APinnedCertificateIsAcceptedAndOnlyThatOne) {
             EXPECT_EQ(line.rfind(kRefusal, 0), 0u) << line;
             EXPECT_NE(line.find("SHA256 " + made.fingerprint(QString::fromLatin1(c.leaf))), std::string::npos) << line;
             QTest::qWait(50);
-            EXPECT_EQ(caster.connectionCount(), 0);
+            EXPECT_TRUE(caster.receivedNothing());
         }
     }
 }

@@ -78,7 +78,7 @@ TEST(SatprobeTls, AnUnpinnedLabCasterEndsTheRunWithTheReasonAndTheFingerprint) {
     EXPECT_NE(run.err.find("сертификат не подтверждён: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("SHA256 " + certificates.fingerprint(QStringLiteral("self-signed"))), std::string::npos)
         << run.err;
-    EXPECT_EQ(caster.connectionCount(), 0);
+    EXPECT_TRUE(caster.receivedNothing());
 }
 
 TEST(SatprobeTls, TlsOptionsAreCheckedBeforeAnyConnection) {

@@ -10,6 +10,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <vector>
 
 class TlsCaster {
@@ -24,6 +25,11 @@ public:
     quint16 port() const { return server_.serverPort(); }
     int connectionCount() const { return static_cast<int>(connections_.size()); }
     const QByteArray& received(int connection) const { return connections_.at(connection).received; }
+    // True while no connection has sent a byte.
+    bool receivedNothing() const {
+        return std::all_of(connections_.begin(), connections_.end(),
+                           [](const Connection& connection) { return connection.received.isEmpty(); });
+    }
 
     // Sends to the latest connection, encrypted, at once.
     void send(const QByteArray& bytes) {
