@@ -2,12 +2,15 @@
 // field, the options (TLS and its pinned fingerprint among them) and accounts of real length kept
 // in the settings store, and the sourcetable picker against a loopback caster.
 #include "app/SourcetableWindow.h"
+#include "caster/TestCertificates.h"
+#include "caster/TlsCaster.h"
 #include "support/ScriptedCaster.h"
 #include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +119,49 @@ TEST(NtripSettings, TlsPinAndRealAccountLengthsSurviveTheProgram) {
     EXPECT_TRUE(controls.isChecked("TlsCheckBox"));
     EXPECT_EQ(controls.text("TlsPinEdit"), pin);
     EXPECT_TRUE(bench.prompt.messages.empty());
+}
+
+// The operator's way to a lab caster over TLS: "TLS" ticked and the fingerprint typed in
+// "Параметры NTRIP"; without the fingerprint the log says why the caster was refused and which
+// fingerprint its certificate has. While connected, the TLS choice cannot change.
+TEST(NtripSettings, ALabCasterOverTlsIsReachedByItsPinnedFingerprint) {
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.made()) << certificates.problem();
+    const std::string fingerprint = certificates.fingerprint(QStringLiteral("self-signed"));
+    TlsCaster caster(certificates.serverConfiguration(QStringLiteral("self-signed")));
+    WindowBench bench;
+    BenchWindows& windows = bench.open();
+    ControlsByName& controls = windows.mainWindow.controls();
+    controls.setText("IPMaskEdit", "localhost");
+    controls.setText("PortEdit", std::to_string(caster.port()));
+    controls.setText("LoginEdit", "user");
+    controls.setText("PasswordEdit", "pass");
+    controls.setText("MNTEdit", "MNT");
+    auto* options = windows.mainWindow.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
+    options->findChild<QCheckBox*>(QStringLiteral("TlsCheckBox"))->click();
+    auto* connect = windows.mainWindow.findChild<QPushButton*>(QStringLiteral("ServerConnectButton"));
+    NtripSession& session = windows.mainWindow.casterLink().session;
+
+    connect->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.connecting(); }, 10000));
+    const std::string refused = controls.text("Log");
+    EXPECT_NE(refused.find("Can't connect to server: сертификат не подтверждён: "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("SHA256 " + fingerprint), std::string::npos) << refused;
+    EXPECT_TRUE(caster.receivedNothing());
+
+    QTest::keyClicks(options->findChild<QLineEdit*>(QStringLiteral("TlsPinEdit")), QString::fromStdString(fingerprint));
+    connect->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.connecting(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caster.connectionCount() == 1 && caster.received(0).contains("\r\n\r\n"); }, 10000));
+    EXPECT_TRUE(caster.received(0).startsWith("GET /MNT HTTP/1.1\r\nHost: localhost:"));
+    EXPECT_TRUE(caster.received(0).contains("\r\nNtrip-Version: Ntrip/2.0\r\n"));
+    EXPECT_NE(controls.text("Log").find("Connected"), std::string::npos);
+    EXPECT_FALSE(controls.isEnabled("TlsCheckBox"));
+    EXPECT_FALSE(controls.isEnabled("TlsPinEdit"));
+    windows.mainWindow.findChild<QPushButton*>(QStringLiteral("ServerDisconnectButton"))->click();
+    EXPECT_TRUE(controls.isEnabled("TlsCheckBox"));
+    EXPECT_TRUE(controls.isEnabled("TlsPinEdit"));
 }
 
 TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
