@@ -64,9 +64,8 @@ public:
     bool send(const char* bytes, std::size_t count);
 
     // Collects an HTTP reply head up to its empty line, taking nothing behind it from the
-    // socket. `done` runs once with the whole head, or with nothing when
-    // no complete head arrived within `wait`, the connection ended, or the head grew beyond
-    // reason. Not run after close().
+    // socket. `done` runs once with the whole head, or with nothing when no complete head arrived
+    // within `wait`, the connection ended, or the head grew beyond reason. Not run after close().
     void readReplyHead(std::chrono::milliseconds wait, std::function<void(std::optional<std::string>)> done);
 
     // Collects everything the peer sends until it closes the connection, `enough` holds for what
