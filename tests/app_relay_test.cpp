@@ -28,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const QByteArray kReply = "ICY 200 OK\r\n";
+const QByteArray kIcyReply = "ICY 200 OK\r\n";
 
 QByteArray toQByteArray(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -83,10 +83,10 @@ TEST_P(RtkRelayTest, ReceiverGetsTheRtkCaptureFile) {
 
     connect(StreamMode::RTK, caster.port);
     caster.serve(toQByteArray(stream));
-    ASSERT_TRUE(receive("RTKReceivedBytesCounterLabel", kReply.size() + stream.size()))
+    ASSERT_TRUE(receive("RTKReceivedBytesCounterLabel", kIcyReply.size() + stream.size()))
         << c().text("RTKReceivedBytesCounterLabel");
     const Bytes captured = fileBytes("rtk1.dat");
-    ASSERT_EQ(captured.size(), kReply.size() + stream.size());
+    ASSERT_EQ(captured.size(), kIcyReply.size() + stream.size());
 
     if (wrapped) child<QCheckBox>("BINRPackCheck")->click();
     ASSERT_EQ(c().isChecked("BINRPackCheck"), wrapped);
@@ -131,8 +131,8 @@ TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
     const Bytes b = plainFrame(0x41, {0x05, 0x06});
     const Bytes d = plainFrame(0x72, {0x10, 0x10, 0x07, 0x03});
     const Bytes first = joined({a, b, d});
-    caster.send(kReply + toQByteArray(first));
-    ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size())) << c().text("BINRGetCnt");
+    caster.send(kIcyReply + toQByteArray(first));
+    ASSERT_TRUE(receive("BINRGetCnt", kIcyReply.size() + first.size())) << c().text("BINRGetCnt");
 
     auto* incoming = child<QListWidget>("BINRInList");
     ASSERT_EQ(incoming->count(), 3);
@@ -152,7 +152,7 @@ TEST_F(RelaySessionTest, BinrModeRecordsAndRelaysOnlyThePickedIds) {
 
     const Bytes second = joined({d, b, a, plainFrame(0x41, {0x10}), d});
     caster.send(toQByteArray(second));
-    ASSERT_TRUE(receive("BINRGetCnt", kReply.size() + first.size() + second.size()));
+    ASSERT_TRUE(receive("BINRGetCnt", kIcyReply.size() + first.size() + second.size()));
     const Bytes expected = joined({b, a, plainFrame(0x41, {0x10})});
     EXPECT_TRUE(fileBytes("binr1.dat") == expected);
 

@@ -27,13 +27,6 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // A series that began at `hour`:00 on 2026-12-15 with these outcomes, criterion 95 % within 20 s.
 TtffSeriesRecord series(const std::string& label, int hour, const std::vector<TtffOutcome>& outcomes) {
     TtffSeriesRecord record;
@@ -68,7 +61,7 @@ std::vector<std::string> csvAsPythonReadsIt(const std::string& csv) {
     python.write(csv.data(), static_cast<qint64>(csv.size()));
     python.closeWriteChannel();
     python.waitForFinished(-1);
-    return lines(python.readAllStandardOutput().toStdString());
+    return outputLines(python.readAllStandardOutput().toStdString());
 }
 
 TEST(SatprobeHistory, ListsTheStoredSeriesLatestFirst) {
@@ -93,7 +86,7 @@ TEST(SatprobeHistory, ListsTheStoredSeriesLatestFirst) {
     // The table: a header and a row per series, its columns lined up.
     const SatprobeRun table = runSatprobe({"history"}, home.environment());
     ASSERT_EQ(table.exitCode, 0) << table.err;
-    const std::vector<std::string> rows = lines(table.out);
+    const std::vector<std::string> rows = outputLines(table.out);
     ASSERT_EQ(rows.size(), 3u) << table.out;
     EXPECT_TRUE(rows[0].starts_with("start ")) << rows[0];
     EXPECT_NE(rows[1].find("fw, \"B\""), std::string::npos);
@@ -187,7 +180,7 @@ TEST(SatprobeHistory, AReadOnlyHistoryIsListedAndLeftAsItIs) {
     }
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(lines(process.readAllStandardOutput().toStdString()).size(), 3u);
+    EXPECT_EQ(outputLines(process.readAllStandardOutput().toStdString()).size(), 3u);
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0400u);
@@ -207,7 +200,7 @@ TEST(SatprobeHistory, LabelsAndPortsFromTheDatabaseArePrintedPrintable) {
         EXPECT_EQ(run.out.find_first_of("\x1b\x07"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("fw?]0;owned??ID 9999"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("/dev/tty?[2J?"), std::string::npos) << run.out;
-        EXPECT_EQ(lines(run.out).size(), 2u) << run.out;
+        EXPECT_EQ(outputLines(run.out).size(), 2u) << run.out;
     }
 }
 
@@ -237,7 +230,7 @@ TEST(SatprobeHistory, SeriesWaitingForTheServerAreCountedAndSentWhenItIsBack) {
     const SatprobeRun back = runSatprobe({"history", "--db", url, "--csv"}, home.environment());
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(back.err.find("wait"), std::string::npos) << back.err;
-    const std::vector<std::string> rows = lines(back.out);
+    const std::vector<std::string> rows = outputLines(back.out);
     ASSERT_EQ(rows.size(), 2u) << back.out;
     EXPECT_NE(rows[1].find("fw waiting"), std::string::npos) << rows[1];
     EXPECT_EQ(server.query(QStringLiteral("SELECT COUNT(*) FROM ttff_series")), QStringList{QStringLiteral("1")});

@@ -24,16 +24,9 @@
 
 namespace {
 
-const char* const kStream = "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3";
+const char* const kPipedStream = "rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3";
 // A recording that starts with a frame, for a caster that serves it one message at a time.
 const char* const kServed = "rtcm3_msm4_GMSD7_transcoded.rtcm3";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) found.push_back(line);
-    return found;
-}
 
 QJsonObject object(const std::string& line) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
@@ -47,12 +40,6 @@ std::size_t completeLines(const std::string& text) {
 // The caster's password comes from the environment, so that satprobe has no warning to give.
 QString casterArgument(const ScriptedCaster& caster) {
     return QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port());
-}
-
-QProcessEnvironment withPassword() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SATPROBE_PASSWORD"), QStringLiteral("pass"));
-    return environment;
 }
 
 // Waits for the request on the caster's first connection and answers it.
@@ -75,7 +62,7 @@ TEST(MonitorJsonPipe, EachLineArrivesBeforeTheNextMessageIsSentStampedWithItsArr
     ASSERT_GE(frames.size(), 6u);
     ScriptedCaster caster;
     SatprobeProcess monitor({QStringLiteral("monitor"), casterArgument(caster), QStringLiteral("--json")},
-                            withPassword());
+                            environmentWithPassword());
     ASSERT_TRUE(acceptRequest(caster));
     const QRegularExpression iso(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)"));
     for (std::size_t i = 0; i < 6; ++i) {
@@ -84,7 +71,7 @@ TEST(MonitorJsonPipe, EachLineArrivesBeforeTheNextMessageIsSentStampedWithItsArr
         ASSERT_TRUE(QTest::qWaitFor([&] { return completeLines(monitor.out()) > i; }, 30000))
             << "no line for message " << i << "; so far: " << monitor.out();
         const auto read = std::chrono::system_clock::now();
-        const std::vector<std::string> got = lines(monitor.out());
+        const std::vector<std::string> got = outputLines(monitor.out());
         ASSERT_EQ(got.size(), i + 1) << monitor.out();
         const QJsonObject line = object(got.back());
         EXPECT_EQ(line["type"].toInt(), rtcm3Type(frames[i])) << got.back();
@@ -98,13 +85,13 @@ TEST(MonitorJsonPipe, EachLineArrivesBeforeTheNextMessageIsSentStampedWithItsArr
 }
 
 TEST(MonitorJsonPipe, NoTimeLeavesOnlyTheTimeOut) {
-    REQUIRE_SHARED_DATA(path, kStream);
+    REQUIRE_SHARED_DATA(path, kPipedStream);
     const QString file = QString::fromStdString(path.string());
     const SatprobeRun timed = runSatprobe({"monitor", "--file", file, "--json"});
     const SatprobeRun plain = runSatprobe({"monitor", "--file", file, "--json", "--no-time"});
     ASSERT_EQ(timed.exitCode, 0) << timed.err;
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    const std::vector<std::string> timedLines = lines(timed.out), plainLines = lines(plain.out);
+    const std::vector<std::string> timedLines = outputLines(timed.out), plainLines = outputLines(plain.out);
     ASSERT_EQ(timedLines.size(), plainLines.size());
     ASSERT_FALSE(plainLines.empty());
     for (std::size_t i = 0; i < plainLines.size(); ++i) {
@@ -120,7 +107,7 @@ TEST(MonitorJsonPipe, NoTimeLeavesOnlyTheTimeOut) {
 class ThroughHead {
 public:
     explicit ThroughHead(const QStringList& arguments) {
-        process_.setProcessEnvironment(withPassword());
+        process_.setProcessEnvironment(environmentWithPassword());
         withoutTerminal(process_);
         process_.start(
             QStringLiteral("bash"),
@@ -175,7 +162,7 @@ TEST(MonitorThroughHead, ACastersLinesEndTheRunQuietly) {
 }
 
 TEST(MonitorOut, DashIsStdoutAndAFileGetsTheSameLinesPrivately) {
-    REQUIRE_SHARED_DATA(path, kStream);
+    REQUIRE_SHARED_DATA(path, kPipedStream);
     const QString file = QString::fromStdString(path.string());
     const QStringList json{"monitor", "--file", file, "--json", "--no-time"};
     const SatprobeRun toStdout = runSatprobe(json);
@@ -212,7 +199,7 @@ TEST(MonitorOut, ARecordingThatCannotBeReadLeavesTheFileAsItWas) {
 }
 
 TEST(MonitorOut, ALinkUnderTheNameIsNotFollowed) {
-    REQUIRE_SHARED_DATA(path, kStream);
+    REQUIRE_SHARED_DATA(path, kPipedStream);
     QTemporaryDir dir;
     const std::filesystem::path target = dir.filePath(QStringLiteral("target")).toStdString();
     const std::filesystem::path link = dir.filePath(QStringLiteral("lines.json")).toStdString();

@@ -18,7 +18,7 @@
 namespace {
 
 const QByteArray kOld = "the operator's own bytes\n";
-const QByteArray kStream = "\xD3stream bytes of the caster";
+const QByteArray kCasterBytes = "\xD3stream bytes of the caster";
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -38,27 +38,21 @@ mode_t modeOf(const QString& path) {
     return ::lstat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-QProcessEnvironment withPassword() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SATPROBE_PASSWORD"), QStringLiteral("pass"));
-    return environment;
-}
-
 QStringList recordArguments(quint16 port, const QString& out, const QStringList& options) {
     return QStringList{QStringLiteral("record"), QStringLiteral("user@127.0.0.1:%1/MNT").arg(port),
                        QStringLiteral("--out"), out} +
            options;
 }
 
-// A run served `kStream` by a loopback caster and ended by the user once the caster sent it.
+// A run served `kCasterBytes` by a loopback caster and ended by the user once the caster sent it.
 SatprobeRun recordServed(const QString& out, const QStringList& options) {
     ScriptedCaster caster;
-    SatprobeProcess record(recordArguments(caster.port(), out, options), withPassword());
+    SatprobeProcess record(recordArguments(caster.port(), out, options), environmentWithPassword());
     EXPECT_TRUE(QTest::qWaitFor([&] { return caster.connectionCount() > 0 && caster.received(0).endsWith("\r\n\r\n"); },
                                 30000));
     if (caster.connectionCount() > 0) {
-        caster.send("ICY 200 OK\r\n" + kStream);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(out).endsWith(kStream); }, 30000));
+        caster.send("ICY 200 OK\r\n" + kCasterBytes);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(out).endsWith(kCasterBytes); }, 30000));
     }
     return record.stop();
 }
@@ -77,7 +71,7 @@ TEST(SatprobeRecordFile, AnExistingFileIsRefusedAndKeptUnlessAnOptionSaysWhatToD
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
-        const SatprobeRun run = runSatprobe(recordArguments(caster.port(), out, c.options), withPassword());
+        const SatprobeRun run = runSatprobe(recordArguments(caster.port(), out, c.options), environmentWithPassword());
         EXPECT_TRUE(refusedWithOneLine(run));
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(fileBytes(out), kOld);
@@ -99,13 +93,14 @@ TEST(SatprobeRecordFile, NothingChangesBeforeTheFirstByteArrives) {
         const SatprobeRun unreachable = runSatprobe(
             recordArguments(freeLoopbackPort(), out,
                             {QString::fromLatin1(option), QStringLiteral("--duration"), QStringLiteral("30")}),
-            withPassword());
+            environmentWithPassword());
         EXPECT_TRUE(refusedWithOneLine(unreachable));
         EXPECT_EQ(fileBytes(out), kOld);
         EXPECT_EQ(modeOf(out), 0644u);
 
         ScriptedCaster silent;
-        SatprobeProcess record(recordArguments(silent.port(), out, {QString::fromLatin1(option)}), withPassword());
+        SatprobeProcess record(recordArguments(silent.port(), out, {QString::fromLatin1(option)}),
+                               environmentWithPassword());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return silent.connectionCount() > 0 && silent.received(0).endsWith("\r\n\r\n"); }, 30000));
         silent.send("ICY 200 OK\r\n");
@@ -124,10 +119,10 @@ TEST(SatprobeRecordFile, WhatTheFileHoldsOnceDataArrivesAndItsRights) {
         bool existing;
         QByteArray holds;
     } cases[] = {
-        {"a new file", {}, false, kStream},
-        {"--force over an existing file", {QStringLiteral("--force")}, true, kStream},
-        {"--append to an existing file", {QStringLiteral("--append")}, true, kOld + kStream},
-        {"--append to a missing file", {QStringLiteral("--append")}, false, kStream},
+        {"a new file", {}, false, kCasterBytes},
+        {"--force over an existing file", {QStringLiteral("--force")}, true, kCasterBytes},
+        {"--append to an existing file", {QStringLiteral("--append")}, true, kOld + kCasterBytes},
+        {"--append to a missing file", {QStringLiteral("--append")}, false, kCasterBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +149,8 @@ TEST(SatprobeRecordFile, ALinkAtTheOutputIsNeverFollowed) {
             const QString out = folder.filePath(QStringLiteral("stream.rtcm3"));
             ASSERT_TRUE(QFile::link(victim, out));
             ScriptedCaster caster;
-            const SatprobeRun run = runSatprobe(recordArguments(caster.port(), out, options), withPassword());
+            const SatprobeRun run =
+                runSatprobe(recordArguments(caster.port(), out, options), environmentWithPassword());
             EXPECT_TRUE(refusedWithOneLine(run));
             EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
             EXPECT_TRUE(QFileInfo(out).isSymLink());

@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr const char* kStream = "rtcm3_msm7_GMSD7_first190k.rtcm3";
+constexpr const char* kRecordedStream = "rtcm3_msm7_GMSD7_first190k.rtcm3";
 
 QByteArray streamBytes(const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = readFileBytes(path);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray recordedBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -62,7 +62,7 @@ int lineCount(const std::string& text) { return static_cast<int>(std::count(text
 }  // namespace
 
 TEST(SatprobeRecord, KeepsEveryStreamByteOnceAcrossADroppedConnection) {
-    REQUIRE_SHARED_DATA(path, kStream);
+    REQUIRE_SHARED_DATA(path, kRecordedStream);
     const QByteArray stream = streamBytes(path);
     const qsizetype half = stream.size() / 2;
     ScriptedCaster caster;
@@ -88,7 +88,7 @@ TEST(SatprobeRecord, KeepsEveryStreamByteOnceAcrossADroppedConnection) {
     const SatprobeRun run = record.stop();
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fileBytes(out) == stream);
+    EXPECT_TRUE(recordedBytes(out) == stream);
     const std::string summary = (out + ": " + QString::number(stream.size()) +
                                  " bytes from user@127.0.0.1:" + QString::number(caster.port()) + "/MNT in ")
                                     .toStdString();
@@ -97,7 +97,7 @@ TEST(SatprobeRecord, KeepsEveryStreamByteOnceAcrossADroppedConnection) {
 }
 
 TEST(SatprobeMonitor, JsonFromACasterIsWhatGpsdecodeFindsInTheStream) {
-    REQUIRE_SHARED_DATA(path, kStream);
+    REQUIRE_SHARED_DATA(path, kRecordedStream);
     if (QStandardPaths::findExecutable(QStringLiteral("gpsdecode")).isEmpty())
         GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
     const std::string theirs = gpsdecodeLines(path);
@@ -117,7 +117,7 @@ TEST(SatprobeMonitor, JsonFromACasterIsWhatGpsdecodeFindsInTheStream) {
 }
 
 TEST(SatprobeRecord, ThroughStr2strHoldsTheStreamAsServed) {
-    REQUIRE_SHARED_DATA(path, kStream);
+    REQUIRE_SHARED_DATA(path, kRecordedStream);
     Str2strCaster caster;
     if (!caster.start()) GTEST_SKIP() << caster.problem;
     const QByteArray stream = streamBytes(path);
@@ -140,12 +140,12 @@ TEST(SatprobeRecord, ThroughStr2strHoldsTheStreamAsServed) {
         caster.serve(rest.mid(at, 1024));
         QTest::qWait(20);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileBytes(out).endsWith(rest); }, 30000)) << fileSize(out);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordedBytes(out).endsWith(rest); }, 30000)) << fileSize(out);
     const SatprobeRun run = record.stop();
     EXPECT_EQ(run.exitCode, 0) << run.err;
 
     // The first frame as often as it was served while the caster took us on, then the rest.
-    const QByteArray recorded = fileBytes(out);
+    const QByteArray recorded = recordedBytes(out);
     const qsizetype lead = recorded.size() - rest.size();
     ASSERT_GT(lead, 0);
     ASSERT_EQ(lead % frameLength, 0);
@@ -229,7 +229,7 @@ TEST(SatprobeRecord, TakesThePasswordTheBenchSavedForTheSameCaster) {
     ASSERT_TRUE(SettingsStore(config + QStringLiteral("/settings.ini"),
                               (config + QStringLiteral("/password.key")).toStdString())
                     .SaveCasterSettings(saved));
-    ASSERT_FALSE(fileBytes(config + QStringLiteral("/settings.ini")).contains("saved"));
+    ASSERT_FALSE(recordedBytes(config + QStringLiteral("/settings.ini")).contains("saved"));
 
     const struct {
         const char* user;

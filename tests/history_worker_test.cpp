@@ -19,7 +19,7 @@
 
 namespace {
 
-TtffSeriesRecord finished(const std::vector<TtffOutcome>& outcomes, const std::string& label) {
+TtffSeriesRecord finishedSeries(const std::vector<TtffOutcome>& outcomes, const std::string& label) {
     ManualClock clock;
     clock.setLocal({2026, 4, 2, 10, 0, 0});
     SeriesRun series(clock);
@@ -45,15 +45,15 @@ TEST(HistoryWorker, RequestsAreDoneInTheOrderMade) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             answers.push_back(error ? error->line() : "stored " + record.label);
         };
-        worker.store(finished({3.0}, "A"), stored);
+        worker.store(finishedSeries({3.0}, "A"), stored);
         worker.setTarget(DatabaseTarget::SQLiteFile(second));
         EXPECT_EQ(worker.target().file, second);  // known at once, before the thread gets to it
-        worker.store(finished({4.0, 5.0}, "B"), stored);
+        worker.store(finishedSeries({4.0, 5.0}, "B"), stored);
         worker.list(std::nullopt, [&](const HistoryResult<std::vector<TtffSeriesRecord>>& result) {
             answers.push_back(result.ok() ? "listed" : result.error->line());
             for (const auto& record : result.value) listed.push_back(record.label);
         });
-        worker.store(finished({6.0}, "C"), stored);
+        worker.store(finishedSeries({6.0}, "C"), stored);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 4; }, 60000));
     }
     EXPECT_EQ(answers, (std::vector<std::string>{"stored A", "stored B", "listed", "stored C"}));
@@ -76,7 +76,7 @@ TEST(HistoryWorker, AShutdownWaitThatRunsOutIsLogged) {
         TtffHistoryWorker worker(
             std::get<DatabaseTarget>(parsed), {}, [&](const std::string& line) { logged.push_back(line); },
             std::chrono::milliseconds(1));
-        worker.store(finished({3.0}, "late"), [](const TtffSeriesRecord&, const std::optional<HistoryError>&) {
+        worker.store(finishedSeries({3.0}, "late"), [](const TtffSeriesRecord&, const std::optional<HistoryError>&) {
             ADD_FAILURE() << "an answer after the worker went";
         });
         // The store is under way: its connection exists and waits on the server.

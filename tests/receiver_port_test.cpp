@@ -1,5 +1,6 @@
 // The receiver's serial port against a real pseudo-terminal pair: the test holds the master side
 // (the "receiver") and the port under test opens the slave device by its path.
+#include "receiver/RelayCaptions.h"
 #include "app/ReceiverPortControls.h"
 #include "binr/BinrFrameReader.h"
 #include "receiver/ReceiverPort.h"
@@ -47,8 +48,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr const char* kNoPort = "Ошибка: Порт не выбран";
 constexpr const char* kCannotGetState = "Ошибка: Невозможно получить состояние порта";
 constexpr const char* kCannotSetState = "Ошибка: Невозможно установить состояние порта";
-constexpr const char* kTransferCaption = "Передать в приемник";
-constexpr const char* kStopCaption = "Остановить передачу";
 
 const char* const kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
                                         "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};

@@ -1,6 +1,7 @@
 // The correction relay against a real pseudo-terminal: the receiver's port under test opens the
 // slave side, the test reads what reaches the "receiver" on the master side. Capture files are
 // written the way reception writes them, into a folder of the test's own.
+#include "receiver/RelayCaptions.h"
 #include "app/ReceiverPortControls.h"
 #include "app/RelayControls.h"
 #include "caster/CaptureFiles.h"
@@ -35,9 +36,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
-
-constexpr const char* kTransferCaption = "Передать в приемник";
-constexpr const char* kStopCaption = "Остановить передачу";
 
 // Remembers every position a progress bar was set to, in order.
 class BarRecordingControls : public RecordingControls {

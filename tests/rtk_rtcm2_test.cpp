@@ -24,7 +24,7 @@ struct Sat {
     bool moreFollow = false;
 };
 
-std::string decodeLine(int type, int frameLen) {
+std::string rtcm2DecodeLine(int type, int frameLen) {
     return "decode_rtcm2: type = " + std::to_string(type) + " len = " + std::to_string(frameLen);
 }
 
@@ -118,7 +118,7 @@ TEST(RtkRtcm2, Type3LightsItsLabelAndSetsTheStation) {
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
     EXPECT_TRUE(bench.controls.checkedNames().empty());
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(3, 18), summaryLine(3, 18, 1234.2, 7, 3), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(3, 18), summaryLine(3, 18, 1234.2, 7, 3), hexLine(bytes)}));
 }
 
 TEST(RtkRtcm2, Type3WithFewerThanFourDataWordsIsRejectedWithoutALineOfItsOwn) {
@@ -126,7 +126,7 @@ TEST(RtkRtcm2, Type3WithFewerThanFourDataWordsIsRejectedWithoutALineOfItsOwn) {
     const auto bytes = Rtcm2Encoder::encode(3, 7, 100, 0, {1, 2, 3});
     bench.chunk(bytes);
     EXPECT_TRUE(bench.controls.enabledNames().empty());
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(3, 15), summaryLine(3, 15, 60.0, 7, 0), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(3, 15), summaryLine(3, 15, 60.0, 7, 0), hexLine(bytes)}));
 }
 
 TEST(RtkRtcm2, TheStationOf3FiltersA18FromAnotherStationUntilTheNextConnect) {
@@ -135,7 +135,7 @@ TEST(RtkRtcm2, TheStationOf3FiltersA18FromAnotherStationUntilTheNextConnect) {
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
     EXPECT_EQ(bench.log(),
-              (Lines{decodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), decodeLine(18, 27), hexLine(bytes)}));
+              (Lines{rtcm2DecodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), rtcm2DecodeLine(18, 27), hexLine(bytes)}));
     const auto other = Rtcm2Encoder::encode(18, 5, 100, 1, type18Words(0));
     bench.chunk(other);  // a later read still knows the station
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
@@ -152,8 +152,8 @@ TEST(RtkRtcm2, Types22And23And24SetTheStation) {
         bench.chunk(bytes);
         const Names expected = type == 22 ? Names{} : Names{"RTCM2Type" + std::to_string(type) + "Label"};
         EXPECT_EQ(bench.controls.enabledNames(), expected);
-        EXPECT_EQ(bench.log(),
-                  (Lines{decodeLine(type, 12), summaryLine(type, 12, 60.0, 9, 0), decodeLine(19, 27), hexLine(bytes)}));
+        EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(type, 12), summaryLine(type, 12, 60.0, 9, 0),
+                                      rtcm2DecodeLine(19, 27), hexLine(bytes)}));
     }
 }
 
@@ -163,9 +163,9 @@ TEST(RtkRtcm2, AMessageFromTheSameStationPassesAndOtherTypesAreOnlyLogged) {
         stream({{24, 9, 100, 0, {1, 2, 3, 4, 5}}, {1, 9, 100, 1, {1, 2, 3, 4, 5}}, {18, 9, 100, 2, type18Words(2)}});
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), (Names{"RTCM2Type24Label", "RTCM2Type18Label"}));
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(24, 21), summaryLine(24, 21, 60.0, 9, 0), decodeLine(1, 21),
-                                  summaryLine(1, 21, 60.0, 9, 1), decodeLine(18, 27), summaryLine(18, 27, 60.0, 9, 2),
-                                  hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(24, 21), summaryLine(24, 21, 60.0, 9, 0), rtcm2DecodeLine(1, 21),
+                                  summaryLine(1, 21, 60.0, 9, 1), rtcm2DecodeLine(18, 27),
+                                  summaryLine(18, 27, 60.0, 9, 2), hexLine(bytes)}));
 }
 
 TEST(RtkRtcm2, TheZCountLimit) {
@@ -173,12 +173,12 @@ TEST(RtkRtcm2, TheZCountLimit) {
     const auto at3600 = Rtcm2Encoder::encode(23, 7, 6000, 0, {1});
     bench.chunk(at3600);
     EXPECT_TRUE(bench.controls.enabledNames().empty());
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(23, 9), hexLine(at3600)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(23, 9), hexLine(at3600)}));
     RtkTestBench below;
     const auto at3599 = Rtcm2Encoder::encode(23, 7, 5999, 0, {1});
     below.chunk(at3599);
     EXPECT_EQ(below.controls.enabledNames(), Names{"RTCM2Type23Label"});
-    EXPECT_EQ(below.log(), (Lines{decodeLine(23, 9), summaryLine(23, 9, 3599.4, 7, 0), hexLine(at3599)}));
+    EXPECT_EQ(below.log(), (Lines{rtcm2DecodeLine(23, 9), summaryLine(23, 9, 3599.4, 7, 0), hexLine(at3599)}));
     EXPECT_EQ(below.log()[1], "RTCM2: type = 23 len =   9 zcnt =  3599.4 staid =   7 seqno = 0");
 }
 
@@ -201,7 +201,7 @@ TEST(RtkRtcm2, FrequencyIndicatorOfTypes18And19) {
             const bool accepted = f % 2 == 0;
             EXPECT_EQ(bench.controls.enabledNames(),
                       accepted ? Names{"RTCM2Type" + std::to_string(type) + "Label"} : Names{});
-            Lines expected{decodeLine(type, 27)};
+            Lines expected{rtcm2DecodeLine(type, 27)};
             if (!accepted && type == 18) expected.push_back("rtcm2 18 not supported frequency");
             expected.push_back(summaryLine(type, 27, 60.0, 5, 0));
             expected.push_back(hexLine(bytes));
@@ -214,13 +214,13 @@ TEST(RtkRtcm2, Types18And19WithoutDataWords) {
     const auto type18 = Rtcm2Encoder::encode(18, 5, 100, 0, {});
     bench.chunk(type18);
     EXPECT_TRUE(bench.controls.enabledNames().empty());
-    EXPECT_EQ(bench.log(),
-              (Lines{decodeLine(18, 6), "rtcm2 18 length error", summaryLine(18, 6, 60.0, 5, 0), hexLine(type18)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(18, 6), "rtcm2 18 length error", summaryLine(18, 6, 60.0, 5, 0),
+                                  hexLine(type18)}));
     RtkTestBench bench19;
     const auto type19 = Rtcm2Encoder::encode(19, 5, 100, 0, {});
     bench19.chunk(type19);
     EXPECT_TRUE(bench19.controls.enabledNames().empty());
-    EXPECT_EQ(bench19.log(), (Lines{decodeLine(19, 6), summaryLine(19, 6, 60.0, 5, 0), hexLine(type19)}));
+    EXPECT_EQ(bench19.log(), (Lines{rtcm2DecodeLine(19, 6), summaryLine(19, 6, 60.0, 5, 0), hexLine(type19)}));
 }
 
 TEST(RtkRtcm2, AMessageWithoutDataWordsCompletesAfterItsSecondWord) {
@@ -284,7 +284,7 @@ TEST(RtkRtcm2, APreambleSentInvertedIsFound) {
     RtkTestBench bench;
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type24Label"});
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(24, 12), summaryLine(24, 12, 60.0, 7, 2), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(24, 12), summaryLine(24, 12, 60.0, 7, 2), hexLine(bytes)}));
 }
 
 TEST(RtkRtcm2, AParityFailureOnByteBoundariesIsLoggedAtBit5) {
@@ -341,7 +341,7 @@ TEST(RtkRtcm2, AMessageSplitOverTwoChunksIsDecodedWhereverTheCut) {
         bench.chunk(tail);
         EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
         EXPECT_EQ(bench.log(),
-                  (Lines{hexLine(head), decodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), hexLine(tail)}));
+                  (Lines{hexLine(head), rtcm2DecodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), hexLine(tail)}));
     }
 }
 

@@ -24,7 +24,7 @@ using namespace rtktest;
 using Names = std::set<std::string>;
 using Lines = std::vector<std::string>;
 
-std::string decodeLine(int type, int frameLen) {
+std::string rtcm3DecodeLine(int type, int frameLen) {
     return "decode_rtcm3: type = " + std::to_string(type) + " len = " + std::to_string(frameLen);
 }
 
@@ -89,7 +89,7 @@ TEST(RtkRtcm3, A1004WithTwelveSatellitesLightsItsLabelsAndLogsTwoLines) {
     const int frameLen = static_cast<int>(frame1004.size()) - 3;
     EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels(ids)));
     EXPECT_EQ(bench.controls.checkedNames(), (Names{"GPSL1CheckBox", "GPSL2CheckBox"}));
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(1004, frameLen), summaryLine(1004, frameLen), hexLine(frame1004)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1004, frameLen), summaryLine(1004, frameLen), hexLine(frame1004)}));
 }
 
 TEST(RtkRtcm3, IndicatorsOfEveryObservationMessage) {
@@ -175,7 +175,7 @@ TEST(RtkRtcm3, AShortHeaderEnablesNothingButIsLogged) {
     bench.chunk(bytes);
     EXPECT_TRUE(bench.controls.enabledNames().empty());
     EXPECT_TRUE(bench.controls.checkedNames().empty());
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(1004, 10), summaryLine(1004, 10), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1004, 10), summaryLine(1004, 10), hexLine(bytes)}));
     // GLONASS: 85 bits needed, 7 bytes give 80.
     RtkTestBench glonass;
     glonass.chunk(frame(stationMessage(1012, 1, 7)));
@@ -202,9 +202,9 @@ TEST(RtkRtcm3, StationFilteringHoldsAcrossChunksUntilTheNextConnect) {
     EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1005Label", "RTKMessage1004Label"}, gpsLabels({6})));
     const int len9 = static_cast<int>(obs9.size()) - 3;
     const int len7 = static_cast<int>(obs7.size()) - 3;
-    EXPECT_EQ(bench.log(),
-              (Lines{decodeLine(1005, 22), summaryLine(1005, 22), decodeLine(1004, len9), summaryLine(1004, len9),
-                     decodeLine(1004, len7), summaryLine(1004, len7), hexLine(concat(concat(station7, obs9), obs7))}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1005, 22), summaryLine(1005, 22), rtcm3DecodeLine(1004, len9),
+                                  summaryLine(1004, len9), rtcm3DecodeLine(1004, len7), summaryLine(1004, len7),
+                                  hexLine(concat(concat(station7, obs9), obs7))}));
     // The next chunk still knows the station; a connect forgets it.
     RtkTestBench next;
     next.chunk(station7);
@@ -266,7 +266,7 @@ TEST(RtkRtcm3, OtherMessageNumbersGiveExactlyTheTwoLines) {
         bench.chunk(bytes);
         EXPECT_TRUE(bench.controls.enabledNames().empty());
         EXPECT_TRUE(bench.controls.checkedNames().empty());
-        EXPECT_EQ(bench.log(), (Lines{decodeLine(type, 12), summaryLine(type, 12), hexLine(bytes)}));
+        EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(type, 12), summaryLine(type, 12), hexLine(bytes)}));
     }
 }
 
@@ -276,7 +276,7 @@ TEST(RtkRtcm3, AFrameOfLengthZeroTakesItsNumberFromTheCrc) {
     ASSERT_EQ(bytes.size(), 6u);
     bench.chunk(bytes);
     const int type = (bytes[3] << 4) | (bytes[4] >> 4);
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(type, 3), summaryLine(type, 3), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(type, 3), summaryLine(type, 3), hexLine(bytes)}));
 }
 
 TEST(RtkRtcm3, ABadCrcIsLoggedWithTheRtcm2Text) {
@@ -300,8 +300,8 @@ TEST(RtkRtcm3, AFalseHeaderDoesNotHideTheFrameBehindIt) {
     const auto bytes = concat({0xD3, 0x00, 0x02}, real);
     bench.chunk(bytes);
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
-    EXPECT_EQ(bench.log(),
-              (Lines{"rtcm2 partity error: len = 5", decodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 5", rtcm3DecodeLine(1005, 22), summaryLine(1005, 22),
+                                  hexLine(bytes)}));
     // Garbage that holds no 0xD3 is skipped and the frame behind it is found.
     RtkTestBench garbage;
     garbage.chunk(concat({0x00, 0xFF, 0x12}, real));
@@ -318,8 +318,8 @@ TEST(RtkRtcm3, AFailedCheckIsLoggedOnceForTheBytesItsCandidateSpans) {
     bytes = concat(bytes, real);
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 9", "rtcm2 partity error: len = 9", decodeLine(1005, 22),
-                                  summaryLine(1005, 22), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 9", "rtcm2 partity error: len = 9",
+                                  rtcm3DecodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
 }
 
 TEST(RtkRtcm3, AFrameSplitOverTwoChunksIsDecodedWhereverTheCut) {
@@ -334,7 +334,7 @@ TEST(RtkRtcm3, AFrameSplitOverTwoChunksIsDecodedWhereverTheCut) {
         bench.chunk(tail);
         EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({4, 5, 6})));
         EXPECT_EQ(bench.log(),
-                  (Lines{hexLine(head), decodeLine(1004, length), summaryLine(1004, length), hexLine(tail)}));
+                  (Lines{hexLine(head), rtcm3DecodeLine(1004, length), summaryLine(1004, length), hexLine(tail)}));
     }
 }
 
@@ -407,7 +407,7 @@ TEST(RtkReadersApart, AnRtcm2PreambleAtTheEndKeepsTheRtcm3FrameAtTheStart) {
     ASSERT_EQ(alone.messageBytes(), 3);  // the RTCM 2 reader holds the word
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_EQ(bench.log(), (Lines{decodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
+    EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
     EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
 }
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -18,6 +21,21 @@ struct SatprobeRun {
     std::string out;
     std::string err;
 };
+
+// What satprobe printed, line by line.
+inline std::vector<std::string> outputLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The test's environment with the caster's password in it, so that satprobe has none to ask for.
+inline QProcessEnvironment environmentWithPassword() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SATPROBE_PASSWORD"), QStringLiteral("pass"));
+    return environment;
+}
 
 // A run refused as every error is: exit status 2 without a crash, one line on stderr that names
 // the program, and nothing on stdout.
