@@ -92,7 +92,7 @@ TEST_F(TtffAccuracyWindowTest, TheGatedSeriesIsShownWithItsErrorsAndReference) {
     auto* statistics = control<QTableWidget>("StatisticsTable");
     EXPECT_EQ(statistics->item(10, 0)->text(), QStringLiteral("26.8"));
     EXPECT_EQ(statistics->item(11, 0)->text(), QStringLiteral("29.5"));
-    EXPECT_EQ(statistics->item(11, 1)->text(), QStringLiteral("-")) << "no unassisted cycle";
+    EXPECT_EQ(statistics->item(11, 1)->text(), QStringLiteral("—")) << "no unassisted cycle";
 
     auto* scatter = control<QChartView>("FixScatterView");
     QScatterSeries* points = nullptr;

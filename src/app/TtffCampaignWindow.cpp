@@ -41,9 +41,9 @@
 
 namespace {
 
-// A distance as the statistics show it: one decimal, or a dash for none.
+// A distance as the statistics show it: one decimal, or the dash of the times for none.
 QString metresText(const std::optional<double>& metres) {
-    return metres ? QString::number(*metres, 'f', 1) : QStringLiteral("-");
+    return metres ? QString::number(*metres, 'f', 1) : secondsText(std::nullopt);
 }
 
 QChartView* chartView(const char* name, QChart* chart) {
@@ -139,6 +139,8 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     statistics_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     statistics_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     statistics_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows as high as their text, so the two rows of the errors leave the window's height as it was.
+    statistics_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     statistics_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     statistics_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
