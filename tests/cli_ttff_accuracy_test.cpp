@@ -2,7 +2,8 @@
 // simulator on a pseudo-terminal that reports its true position with a known, shrinking error:
 // the accuracy gate counts the coarse fixes and times the first good one, a gate never met is a
 // timeout, and stdout, the CSV report and the JUnit report (read back with Python's XML parser)
-// carry the errors. Bad accuracy options exit 2 with one line on stderr.
+// carry the errors; a criterion with a distance fails the fixes beyond it. Bad accuracy options
+// exit 2 with one line on stderr.
 #include "cli/IsolatedHome.h"
 #include "cli/Satprobe.h"
 #include "support/ToolPeer.h"
@@ -147,6 +148,27 @@ TEST_F(SatprobeTtffAccuracy, AGateNeverMetIsATimeoutThatSaysSo) {
     const std::vector<std::string> table = textLines(contents(csv));
     ASSERT_GE(table.size(), 2u);
     EXPECT_TRUE(table[1].ends_with(",timeout,,,,,,")) << table[1];
+}
+
+// Without a gate every first fix counts; a criterion with a distance fails the cycles beyond it
+// and says by how much.
+TEST_F(SatprobeTtffAccuracy, ACriterionsDistanceFailsTheFixesBeyondIt) {
+    const SatprobeRun run = Series({"--first-error-m", "123.4", "--final-error-m", "123.4"},
+                                   {"--timeout", "30", "--criterion", "100:60:100"});
+    ASSERT_FALSE(run.crashed);
+    ASSERT_EQ(run.exitCode, 1) << run.err << run.out;
+    EXPECT_NE(run.out.find("criterion 100 % within 60 s and 100 m: not met: 100 % falls on cycles without a fix "
+                           "within 100.00 m"),
+              std::string::npos)
+        << run.out;
+    const std::vector<std::string> report = junitCases(junit);
+    ASSERT_EQ(report.size(), 2u) << contents(junit);
+    const std::vector<std::string> cycle = cells(report[0], '|');
+    ASSERT_GE(cycle.size(), 2u);
+    EXPECT_TRUE(cycle[1].starts_with("fix 123.")) << cycle[1];
+    EXPECT_TRUE(cycle[1].ends_with(" m from the reference, beyond 100.00 m")) << cycle[1];
+    EXPECT_NEAR(std::stod(property(cycle, "horizontal_error_m")), 123.4, 0.5);
+    EXPECT_EQ(property(cycle, "coarse_fixes"), "0");
 }
 
 TEST(SatprobeTtffAccuracyOptions, BadValuesAreRefusedWithOneLine) {

@@ -125,6 +125,8 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
     for (double time : times) EXPECT_GE(time, 0.3) << run.out;
     EXPECT_NE(run.out.find("cycles 2, fixes 2, timeouts 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("criterion 100 % within 60 s: met: 100 % reached "), std::string::npos) << run.out;
+    // Without --reference the errors are measured against the position the assistance set sends.
+    EXPECT_NE(run.out.find("\nreference assistance\n"), std::string::npos) << run.out;
 
     // Each restart was followed by the whole set: 32 GPS and 24 GLONASS satellites each time.
     EXPECT_TRUE(waitForLines(simulator, "rx 62 100 gps", 64));
