@@ -5,7 +5,7 @@
 #include "binr/BinrMessages.h"
 #include "binr/DoubleFromExtended.h"
 #include "binr/ExtendedFromDouble.h"
-#include "binr/NavigationSolution.h"
+#include "binr/NavigationPosition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "assist/FixMonitor.h"
 
 #include "binr/BinrMessages.h"
-#include "binr/NavigationSolution.h"
+#include "binr/NavigationPosition.h"
 #include "receiver/ReceiverPort.h"
 
 #include <algorithm>

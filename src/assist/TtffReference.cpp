@@ -1,7 +1,7 @@
 #include "assist/TtffReference.h"
 
 #include "assist/AssistCodec.h"
-#include "binr/NavigationSolution.h"
+#include "binr/NavigationPosition.h"
 
 #include <charconv>
 #include <cmath>

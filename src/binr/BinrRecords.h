@@ -10,7 +10,7 @@
 // 0x88, the navigation solution: the position on WGS 84, the receiver's own estimate of its
 // error, the GPS time of the solution, the velocities, the clock's frequency deviation and the
 // status (bit 0: the receiver has a fix). The values are as sent: nothing here says whether the
-// position is one (see navigationPosition in binr/NavigationSolution.h).
+// position is one (see navigationPosition in binr/NavigationPosition.h).
 struct Msg88 {
     double latitude = 0.0;                            // radians
     double longitude = 0.0;                           // radians

@@ -1,4 +1,4 @@
-#include "binr/NavigationSolution.h"
+#include "binr/NavigationPosition.h"
 
 #include <cmath>
 #include <numbers>
