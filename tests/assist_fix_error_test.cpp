@@ -2,6 +2,7 @@
 // curvature and against offsets placed and measured back anywhere on the Earth; and the reference
 // itself: the 0x6A position decoded from bytes written out by hand, the one the Assisted page
 // sends, and the surveyed position's text.
+#include "assist/Degrees.h"
 #include "app/AssistedPageControls.h"
 #include "assist/AssistCodec.h"
 #include "assist/FixError.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr double kA = 6378137.0;
 constexpr double kF = 1.0 / 298.257223563;
 constexpr double kE2 = kF * (2.0 - kF);
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 TEST(FixErrorTest, SmallStepsAgreeWithTheEllipsoidsRadiiOfCurvature) {
     for (const double latitude : {0.0, 0.5, 0.9728, -1.2}) {
@@ -56,11 +56,11 @@ struct Place {
 
 TEST(FixErrorTest, OffsetsPlacedAreMeasuredBackEverywhere) {
     const Place places[] = {
-        {"Moscow", {55.7512 * kDeg, 37.6184 * kDeg, 150.0}},
-        {"south-west, below the ellipsoid", {-33.9 * kDeg, -70.6 * kDeg, -30.0}},
-        {"the date line", {10.0 * kDeg, 179.9999 * kDeg, 0.0}},
-        {"near the pole", {89.99 * kDeg, 10.0 * kDeg, 2500.0}},
-        {"high up", {45.0 * kDeg, 5.0 * kDeg, 20000.0}},
+        {"Moscow", {55.7512 * kRadiansPerDegree, 37.6184 * kRadiansPerDegree, 150.0}},
+        {"south-west, below the ellipsoid", {-33.9 * kRadiansPerDegree, -70.6 * kRadiansPerDegree, -30.0}},
+        {"the date line", {10.0 * kRadiansPerDegree, 179.9999 * kRadiansPerDegree, 0.0}},
+        {"near the pole", {89.99 * kRadiansPerDegree, 10.0 * kRadiansPerDegree, 2500.0}},
+        {"high up", {45.0 * kRadiansPerDegree, 5.0 * kRadiansPerDegree, 20000.0}},
     };
     for (const auto& p : places) {
         const GeodeticPosition placed = offsetPosition(p.reference, 1234.5, -987.6, 12.3);
@@ -95,8 +95,8 @@ TEST(TtffReferenceTest, TheAssistedPagesPositionAsTheTransferSendsIt) {
     const auto fromCaster = sentReferencePosition(store, page);
     ASSERT_TRUE(fromCaster);
     // 55 deg 45.106 min and 37 deg 37.104 min, to the fixed point's step of 90 / 2^23 rad.
-    EXPECT_NEAR(fromCaster->latitude, (55.0 + 45.106 / 60.0) * kDeg, 90.0 / 8388608.0);
-    EXPECT_NEAR(fromCaster->longitude, (37.0 + 37.104 / 60.0) * kDeg, 360.0 / 8388608.0);
+    EXPECT_NEAR(fromCaster->latitude, (55.0 + 45.106 / 60.0) * kRadiansPerDegree, 90.0 / 8388608.0);
+    EXPECT_NEAR(fromCaster->longitude, (37.0 + 37.104 / 60.0) * kRadiansPerDegree, 360.0 / 8388608.0);
     EXPECT_EQ(fromCaster->height, 150.0);
 
     controls.setChecked("UseServerCoordinatesCheckBox", false);
@@ -105,8 +105,8 @@ TEST(TtffReferenceTest, TheAssistedPagesPositionAsTheTransferSendsIt) {
     controls.setText("HeightEdit", "520");
     const auto own = sentReferencePosition(store, page);
     ASSERT_TRUE(own);
-    EXPECT_NEAR(own->latitude, -(33.0 + 52.0 / 60.0) * kDeg, 90.0 / 8388608.0);
-    EXPECT_NEAR(own->longitude, -(70.0 + 36.0 / 60.0) * kDeg, 360.0 / 8388608.0);
+    EXPECT_NEAR(own->latitude, -(33.0 + 52.0 / 60.0) * kRadiansPerDegree, 90.0 / 8388608.0);
+    EXPECT_NEAR(own->longitude, -(70.0 + 36.0 / 60.0) * kRadiansPerDegree, 360.0 / 8388608.0);
     EXPECT_EQ(own->height, 520.0);
 
     // Fields without hemisphere letters send the caster's position; a height that is no number, nothing.
@@ -143,8 +143,8 @@ TEST(TtffReferenceTest, SurveyedPositionText) {
         const auto p = readSurveyedPosition(c.text);
         ASSERT_EQ(p.has_value(), c.valid) << c.text;
         if (!p) continue;
-        EXPECT_DOUBLE_EQ(p->latitude, c.latitudeDeg * kDeg) << c.text;
-        EXPECT_DOUBLE_EQ(p->longitude, c.longitudeDeg * kDeg) << c.text;
+        EXPECT_DOUBLE_EQ(p->latitude, c.latitudeDeg * kRadiansPerDegree) << c.text;
+        EXPECT_DOUBLE_EQ(p->longitude, c.longitudeDeg * kRadiansPerDegree) << c.text;
         EXPECT_EQ(p->height, c.height) << c.text;
     }
 }

@@ -2,6 +2,7 @@
 // receiver on a pseudo-terminal, so that exactly which reports share one read is the test's choice.
 #include "app/AssistedPageControls.h"
 #include "app/ReceiverPortControls.h"
+#include "assist/AssistFrames.h"
 #include "assist/FixMonitor.h"
 #include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 Bytes report(std::uint8_t status) { return binr::navigationSolutionFrame(status); }
 
 // A solution at this latitude (radians), with longitude 0.5, height 200 m and an RMS of 4 m.
@@ -33,11 +32,6 @@ Bytes solutionAt(double latitude) {
     m.rms_error = 4.0f;
     m.status = binr::kSolutionBit;
     return binr::navigationSolutionFrame(m);
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 class FixMonitorTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // simulator reports a position with a known error: the error measured is the one it was given,
 // a gate holds each cycle past the coarse first fixes to the first good one, and a gate the fixes
 // never reach ends the cycle at its time limit.
+#include "assist/Degrees.h"
 #include "app/AssistedPageControls.h"
 #include "app/ReceiverPortControls.h"
 #include "assist/FixMonitor.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 // The true position the simulator is given, and the same as the series' surveyed reference.
 const char* const kTruePosition = "55.7512,37.6184,150";
-const GeodeticPosition kTrue{55.7512 * kDeg, 37.6184 * kDeg, 150.0};
+const GeodeticPosition kTrue{55.7512 * kRadiansPerDegree, 37.6184 * kRadiansPerDegree, 150.0};
 
 class ReceiverPositionTest : public ::testing::Test {
 protected:

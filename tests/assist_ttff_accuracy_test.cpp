@@ -3,6 +3,7 @@
 // gate that counts earlier fixes as coarse and times a cycle out when it is never met, which
 // reference is used, the error statistics and a criterion with a distance, and the CSV report
 // read back column by column; the errors' cumulative distribution.
+#include "assist/Degrees.h"
 #include "assist/FixError.h"
 #include "assist/TtffCampaign.h"
 #include "assist/TtffErrorDistribution.h"
@@ -20,9 +21,8 @@
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-const GeodeticPosition kSurveyed{55.7512 * kDeg, 37.6184 * kDeg, 150.0};
-const GeodeticPosition kAssistance{55.7 * kDeg, 37.6 * kDeg, 100.0};
+const GeodeticPosition kSurveyed{55.7512 * kRadiansPerDegree, 37.6184 * kRadiansPerDegree, 150.0};
+const GeodeticPosition kAssistance{55.7 * kRadiansPerDegree, 37.6 * kRadiansPerDegree, 100.0};
 
 // A solution `east` metres east and `up` metres above `around`, `seconds` after the restart.
 FixReport solution(double seconds, const GeodeticPosition& around, double east, double up = 0.0) {
@@ -203,8 +203,8 @@ TEST_F(TtffAccuracyTest, TheCsvReportCarriesTheErrorsAfterTheTime) {
     EXPECT_NEAR(std::stod(fixed[5]), 4.0, 0.001);
     EXPECT_EQ(fixed[6], "2.500");
     const GeodeticPosition placed = offsetPosition(kSurveyed, 30.0, 0.0, 4.0);
-    EXPECT_NEAR(std::stod(fixed[7]), placed.latitude / kDeg, 1e-9);
-    EXPECT_NEAR(std::stod(fixed[8]), placed.longitude / kDeg, 1e-9);
+    EXPECT_NEAR(std::stod(fixed[7]), placed.latitude / kRadiansPerDegree, 1e-9);
+    EXPECT_NEAR(std::stod(fixed[8]), placed.longitude / kRadiansPerDegree, 1e-9);
     EXPECT_NEAR(std::stod(fixed[9]), placed.height, 0.001);
     EXPECT_NEAR(std::stod(rows[2][5]), -2.0, 0.001);
     const auto& timeout = rows[3];

@@ -42,7 +42,7 @@ std::string contents(const QString& path) {
 
 // Per test case as Python's XML parser reads it: name, failure message (or "ok"), then its
 // properties as name=value.
-std::vector<std::string> junitCases(const QString& path) {
+std::vector<std::string> junitCasesWithProperties(const QString& path) {
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
@@ -118,7 +118,7 @@ TEST_F(SatprobeTtffAccuracy, TheGateTimesTheFirstGoodFixAndEveryReportCarriesIts
     EXPECT_NEAR(std::stod(row[8]), 37.6184, 0.01);
     EXPECT_NEAR(std::stod(row[9]), 150.0, 0.5);
 
-    const std::vector<std::string> report = junitCases(junit);
+    const std::vector<std::string> report = junitCasesWithProperties(junit);
     ASSERT_EQ(report.size(), 2u) << contents(junit);
     const std::vector<std::string> cycle = cells(report[0], '|');
     EXPECT_EQ(cycle[0], "cycle 1");
@@ -139,7 +139,7 @@ TEST_F(SatprobeTtffAccuracy, AGateNeverMetIsATimeoutThatSaysSo) {
     EXPECT_TRUE(out[0].starts_with("cycle 1: timeout, ")) << out[0];
     EXPECT_TRUE(out[0].ends_with(" coarse")) << out[0];
     EXPECT_NE(run.out.find("not met: 95 % falls on cycles without a fix within 50.00 m"), std::string::npos) << run.out;
-    const std::vector<std::string> report = junitCases(junit);
+    const std::vector<std::string> report = junitCasesWithProperties(junit);
     ASSERT_EQ(report.size(), 2u) << contents(junit);
     const std::vector<std::string> cycle = cells(report[0], '|');
     ASSERT_GE(cycle.size(), 2u);
@@ -161,7 +161,7 @@ TEST_F(SatprobeTtffAccuracy, ACriterionsDistanceFailsTheFixesBeyondIt) {
                            "within 100.00 m"),
               std::string::npos)
         << run.out;
-    const std::vector<std::string> report = junitCases(junit);
+    const std::vector<std::string> report = junitCasesWithProperties(junit);
     ASSERT_EQ(report.size(), 2u) << contents(junit);
     const std::vector<std::string> cycle = cells(report[0], '|');
     ASSERT_GE(cycle.size(), 2u);
