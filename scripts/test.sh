@@ -37,14 +37,14 @@ stage "set-up" "$root/scripts/setup.sh" --packages
 "$root/scripts/lint.sh" format
 # Line tables only (-g1) for the code under test: stack traces keep file and line, the compiler
 # spends a fifth less time, and the package made from this build is stripped anyway.
-stage "plain build" "$root/scripts/setup.sh" "$root/build" -DBENCH_UNITY_TESTS=ON \
+stage "plain build" "$root/scripts/setup.sh" "$root/build" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 stage "plain tests" plain_tests
 stage "package" "$root/scripts/package.sh" "$root/build"
 # -O1 with line tables, as libFuzzer's own guide builds: stack traces keep file and line, and
 # the sanitizers' instrumentation compiles faster than at -O2 with full debug information.
 stage "sanitizer build" env CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-sanitize" \
-  -DBENCH_SANITIZE=ON -DBENCH_FUZZ=ON -DBENCH_BENCHMARKS=OFF -DBENCH_UNITY_TESTS=ON \
+  -DBENCH_SANITIZE=ON -DBENCH_FUZZ=ON -DBENCH_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
 stage "fuzz runs" env BENCH_FUZZ_BUILD="$root/build-sanitize" "$root/scripts/fuzz.sh" "${BENCH_FUZZ_SECONDS:-10}"
 stage "sanitizer tests" sanitizer_tests

@@ -27,13 +27,6 @@ namespace {
 // A label with what XML and CSV have to escape or quote.
 const char* const kLabel = "fw A, <1.2> & \"beta\"";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 std::string fileText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -43,7 +36,7 @@ std::string fileText(const QString& path) {
 // The cycles' times from satprobe's stdout, in order; -1 for a timeout.
 std::vector<double> cycleTimes(const std::string& out) {
     std::vector<double> times;
-    for (const std::string& line : lines(out)) {
+    for (const std::string& line : outputLines(out)) {
         if (!line.starts_with("cycle ")) continue;
         const std::size_t colon = line.find(": ");
         const std::string value = line.substr(colon + 2);
@@ -70,7 +63,7 @@ std::vector<std::string> junitAsPythonReadsIt(const QString& path) {
     if (!python.waitForStarted(30000)) return {"python3 is not installed"};
     python.waitForFinished(-1);
     if (python.exitCode() != 0) return {"python3 failed: " + python.readAllStandardError().toStdString()};
-    return lines(python.readAllStandardOutput().toStdString());
+    return outputLines(python.readAllStandardOutput().toStdString());
 }
 
 std::vector<std::string> split(const std::string& line, char separator) {
@@ -145,7 +138,7 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
     }
     EXPECT_EQ(report[3], "100 % within 60 s|0|ok");
 
-    const std::vector<std::string> table = lines(fileText(csv));
+    const std::vector<std::string> table = outputLines(fileText(csv));
     ASSERT_GE(table.size(), 3u);
     EXPECT_EQ(table[0],
               "cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,latitude_deg,"
@@ -161,7 +154,7 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
     // The series is in the history, under its label.
     const SatprobeRun history = runSatprobe({"history", "--csv"}, home.environment());
     ASSERT_EQ(history.exitCode, 0) << history.err;
-    const std::vector<std::string> rows = lines(history.out);
+    const std::vector<std::string> rows = outputLines(history.out);
     ASSERT_EQ(rows.size(), 2u) << history.out;
     EXPECT_NE(rows[1].find(",\"fw A, <1.2> & \"\"beta\"\"\"," + simulator.offer() + ",2,2,0,"), std::string::npos)
         << rows[1];
@@ -233,7 +226,7 @@ TEST_P(Unassisted, ExitsByTheVerdictAndReportsEveryCycle) {
         EXPECT_EQ(verdict[2], "not met: 95 % falls on cycles without a fix");
     }
 
-    const std::vector<std::string> table = lines(fileText(csv));
+    const std::vector<std::string> table = outputLines(fileText(csv));
     ASSERT_GE(table.size(), 3u);
     for (std::size_t i = 0; i < 2; ++i) {
         // A timeout's accuracy columns are empty: the split drops the last of them.
@@ -294,8 +287,8 @@ TEST(SatprobeTtff, CasterThatDoesNotAnswerIsAnErrorBeforeAnyCycle) {
                     home.environment());
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    ASSERT_FALSE(lines(run.err).empty());
-    EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: ")) << run.err;
+    ASSERT_FALSE(outputLines(run.err).empty());
+    EXPECT_TRUE(outputLines(run.err).back().starts_with("satprobe ttff: ")) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_EQ(countLines(simulator.lines(), "restart"), 0);
 }
@@ -315,8 +308,8 @@ TEST(SatprobeTtff, UnreachableDatabaseKeepsTheSeriesInTheSpool) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(cycleTimes(run.out).size(), 1u) << run.out;
     EXPECT_NE(run.out.find("cycles 1, fixes 1, timeouts 0\n"), std::string::npos) << run.out;
-    ASSERT_FALSE(lines(run.err).empty());
-    EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: История TTFF: сервер недоступен, серия ждёт"))
+    ASSERT_FALSE(outputLines(run.err).empty());
+    EXPECT_TRUE(outputLines(run.err).back().starts_with("satprobe ttff: История TTFF: сервер недоступен, серия ждёт"))
         << run.err;
 
     const SatprobeRun history = runSatprobe({"history", "--db", database}, home.environment());
@@ -345,7 +338,7 @@ TEST(SatprobeTtff, AnInterruptedSeriesKeepsTheCyclesItMeasured) {
 
     const SatprobeRun history = runSatprobe({"history", "--csv", "--label", "interrupted"}, home.environment());
     ASSERT_EQ(history.exitCode, 0) << history.err;
-    const std::vector<std::string> rows = lines(history.out);
+    const std::vector<std::string> rows = outputLines(history.out);
     ASSERT_EQ(rows.size(), 2u) << history.out;
     EXPECT_NE(rows[1].find(",interrupted," + simulator.offer() + "," + std::to_string(measured) + "," +
                            std::to_string(measured) + ",0,"),
@@ -386,8 +379,8 @@ TEST(SatprobeTtff, ReportsAreNeverWrittenThroughALinkAndArePrivate) {
         ASSERT_TRUE(QFile::link(victim, link));
         const SatprobeRun run = series(csv, junit);
         EXPECT_EQ(run.exitCode, 2) << run.err;
-        ASSERT_FALSE(lines(run.err).empty());
-        EXPECT_TRUE(lines(run.err).back().starts_with("satprobe ttff: cannot write " + link.toStdString() + ": "))
+        ASSERT_FALSE(outputLines(run.err).empty());
+        EXPECT_TRUE(outputLines(run.err).back().starts_with("satprobe ttff: cannot write " + link.toStdString() + ": "))
             << run.err;
         EXPECT_EQ(fileText(victim), "keep");
         EXPECT_EQ(mode(victim), 0644u);

@@ -48,8 +48,9 @@ TEST_P(RecordedLegacyObservations, EachMessageReadsAsGpsdecodeReadsIt) {
             EXPECT_EQ(satellite.number, expected["ident"].toInt());
             if (!isExtendedLegacyObservation(f.type)) continue;
             EXPECT_DOUBLE_EQ(satellite.l1Strength * 0.25, expected["L1"].toObject()["CNR"].toDouble());
-            if (hasL2LegacyObservation(f.type))
+            if (hasL2LegacyObservation(f.type)) {
                 EXPECT_DOUBLE_EQ(satellite.l2Strength * 0.25, expected["L2"].toObject()["CNR"].toDouble());
+            }
         }
     }
     EXPECT_GT(read, 0);

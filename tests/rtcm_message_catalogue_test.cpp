@@ -91,8 +91,12 @@ TEST_P(RecordedCatalogue, EveryTypeIsKnownAndEveryReportedStationIsCarried) {
         SCOPED_TRACE(type);
         const bool rtcm3 = report["class"].toString() == "RTCM3";
         const MessageFacts& facts = rtcm3 ? rtcm3Facts(type) : rtcm2Facts(type);
-        if (rtcm3) EXPECT_NE(facts.kind, MessageKind::Unassigned);
-        if (report.contains("station_id")) EXPECT_TRUE(facts.stationId);
+        if (rtcm3) {
+            EXPECT_NE(facts.kind, MessageKind::Unassigned);
+        }
+        if (report.contains("station_id")) {
+            EXPECT_TRUE(facts.stationId);
+        }
     }
 }
 

@@ -40,7 +40,9 @@ TEST_P(RecordedStationMessages, EachReadsAsGpsdecodeReadsIt) {
             EXPECT_NEAR(position->y, report["y"].toDouble(), 1e-4);
             EXPECT_NEAR(position->z, report["z"].toDouble(), 1e-4);
             EXPECT_EQ(position->antennaHeight.has_value(), f.type == 1006);
-            if (position->antennaHeight) EXPECT_NEAR(*position->antennaHeight, report["h"].toDouble(), 1e-4);
+            if (position->antennaHeight) {
+                EXPECT_NEAR(*position->antennaHeight, report["h"].toDouble(), 1e-4);
+            }
         } else {
             EXPECT_FALSE(position.has_value());
         }
