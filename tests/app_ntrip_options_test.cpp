@@ -18,6 +18,18 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace {
+
+// The caster fields set for a caster on this machine, as user "user" with password "pass".
+void aimAtLoopbackCaster(ControlsByName& controls, quint16 port) {
+    controls.setText("IPMaskEdit", "localhost");
+    controls.setText("PortEdit", std::to_string(port));
+    controls.setText("LoginEdit", "user");
+    controls.setText("PasswordEdit", "pass");
+}
+
+}  // namespace
+
 TEST(AddressField, TakesAHostNameAndKeepsTheMaskForNumbers) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
@@ -132,10 +144,7 @@ TEST(NtripSettings, ALabCasterOverTlsIsReachedByItsPinnedFingerprint) {
     WindowBench bench;
     BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.mainWindow.controls();
-    controls.setText("IPMaskEdit", "localhost");
-    controls.setText("PortEdit", std::to_string(caster.port()));
-    controls.setText("LoginEdit", "user");
-    controls.setText("PasswordEdit", "pass");
+    aimAtLoopbackCaster(controls, caster.port());
     controls.setText("MNTEdit", "MNT");
     auto* options = windows.mainWindow.findChild<QDialog*>(QStringLiteral("NtripOptionsForm"));
     options->findChild<QCheckBox*>(QStringLiteral("TlsCheckBox"))->click();
@@ -169,10 +178,7 @@ TEST(SourcetablePicker, ChoosingAStreamFillsTheMountpointAndSuggestsTheMode) {
     ScriptedCaster caster;
     BenchWindows& windows = bench.open();
     ControlsByName& controls = windows.mainWindow.controls();
-    controls.setText("IPMaskEdit", "localhost");
-    controls.setText("PortEdit", std::to_string(caster.port()));
-    controls.setText("LoginEdit", "user");
-    controls.setText("PasswordEdit", "pass");
+    aimAtLoopbackCaster(controls, caster.port());
     controls.setText("LatitudeMaskEdit", "05500000N");
     controls.setText("LongitudeMaskEdit", "03700000E");
 

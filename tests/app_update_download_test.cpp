@@ -7,6 +7,7 @@
 
 #include "app/UpdateDownloadWindow.h"
 #include "support/PeerProcess.h"
+#include "support/Tinyproxy.h"
 #include "support/ScriptedCaster.h"
 #include "update/DownloadProgress.h"
 
@@ -393,15 +394,7 @@ protected:
     void SetUp() override {
         if (!tinyproxy.found()) GTEST_SKIP() << "tinyproxy (Debian package tinyproxy) is not installed";
         proxyPort = freeLoopbackPort();
-        QFile conf(bench.folder.filePath("tinyproxy.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
-                                  "BasicAuth user pass\nLogLevel Info\n")
-                       .arg(proxyPort)
-                       .toUtf8());
-        conf.close();
-        ASSERT_TRUE(tinyproxy.start({"-d", "-c", conf.fileName()}));
-        ASSERT_TRUE(tinyproxy.waitUntilListening(proxyPort)) << tinyproxy.output();
+        ASSERT_TRUE(startTinyproxy(tinyproxy, bench.folder.path(), proxyPort));
         // As the proxy window's apply leaves it.
         bench.proxy.server = QStringLiteral("127.0.0.1");
         bench.proxy.port = proxyPort;

@@ -1,6 +1,7 @@
 // The caster link against real peers: RTKLIB's NTRIP caster (str2str) and tinyproxy.
 #include "caster/LinkBench.h"
 #include "support/PeerProcess.h"
+#include "support/Tinyproxy.h"
 #include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
 #include "support/Str2strCaster.h"
@@ -85,16 +86,7 @@ protected:
     void SetUp() override {
         if (!tinyproxy.found()) GTEST_SKIP() << "tinyproxy (Debian package tinyproxy) is not installed";
         proxyPort = freeLoopbackPort();
-        QFile conf(folder.filePath("tinyproxy.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
-                                  "BasicAuth user pass\nConnectPort %2\nLogLevel Info\n")
-                       .arg(proxyPort)
-                       .arg(caster.port())
-                       .toUtf8());
-        conf.close();
-        ASSERT_TRUE(tinyproxy.start({"-d", "-c", conf.fileName()}));
-        ASSERT_TRUE(tinyproxy.waitUntilListening(proxyPort)) << tinyproxy.output();
+        ASSERT_TRUE(startTinyproxy(tinyproxy, folder.path(), proxyPort, caster.port()));
         bench.aimAt(caster.port());
         bench.proxy = {true, "127.  0.  0.  1", std::to_string(proxyPort), "user", "pass"};
     }

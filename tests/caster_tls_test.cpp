@@ -7,6 +7,7 @@
 #include "caster/TlsCaster.h"
 #include "platform/BenchVersion.h"
 #include "support/PeerProcess.h"
+#include "support/Tinyproxy.h"
 #include "support/ScriptedCaster.h"
 #include "support/SharedData.h"
 
@@ -230,16 +231,7 @@ TEST(CasterProxyByName, TinyproxyAsLocalhostTunnelsToTheTlsCaster) {
     TlsCaster caster(made.serverConfiguration(QStringLiteral("good")));
     QTemporaryDir folder;
     const quint16 proxyPort = freeLoopbackPort();
-    QFile conf(folder.filePath("tinyproxy.conf"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\nAllow 127.0.0.1\n"
-                              "BasicAuth user pass\nConnectPort %2\nLogLevel Info\n")
-                   .arg(proxyPort)
-                   .arg(caster.port())
-                   .toUtf8());
-    conf.close();
-    ASSERT_TRUE(tinyproxy.start({"-d", "-c", conf.fileName()}));
-    ASSERT_TRUE(tinyproxy.waitUntilListening(proxyPort)) << tinyproxy.output();
+    ASSERT_TRUE(startTinyproxy(tinyproxy, folder.path(), proxyPort, caster.port()));
 
     TlsSession session(caster.port());
     LinkBench& bench = session.bench;

@@ -2,6 +2,7 @@
 // 1046 of the recordings against RTKLIB's convbin, which writes the same messages as RINEX; and
 // messages too short for their fields, or of another type, read as nothing.
 #include "rtcm/EphemerisMessage.h"
+#include "rtcm/MsmSignalCodes.h"
 #include "rtcm/RinexNavigation.h"
 #include "rtk/Rtcm3TestFrames.h"
 #include "support/SharedData.h"
@@ -20,23 +21,8 @@ namespace {
 
 using rtcmtest::RinexEphemeris;
 
-char rinexSystem(Constellation constellation) {
-    switch (constellation) {
-        case Constellation::GPS:
-            return 'G';
-        case Constellation::GLONASS:
-            return 'R';
-        case Constellation::Galileo:
-            return 'E';
-        case Constellation::BeiDou:
-            return 'C';
-        case Constellation::QZSS:
-            return 'J';
-        case Constellation::SBAS:
-            return 'S';
-    }
-    return '?';
-}
+// RINEX's system letter, the one the satellites' usual names begin with.
+char rinexSystem(Constellation constellation) { return satelliteName(constellation, 1).front(); }
 
 // Whether convbin's record is the same ephemeris: for the Keplerian ones, issue, reference
 // times, health, orbit size and shape, and the week: RINEX writes the full week of toe, which

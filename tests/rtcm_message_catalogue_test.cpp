@@ -100,12 +100,6 @@ TEST_P(RecordedCatalogue, EveryTypeIsKnownAndEveryReportedStationIsCarried) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedData, RecordedCatalogue,
-                         testing::Values("rtcm3_testglo_1004-1012-1005-1019-1020.rtcm3", "rtcm3_bndm_legacy.rtcm3",
-                                         "rtcm3_usno_resync_14badframes.rtcm3",
-                                         "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3", "rtcm3_msm7_GMSD7_first190k.rtcm3",
-                                         "rtcm3_msm4_GMSD7_transcoded.rtcm3",
-                                         "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2",
-                                         "rtcm2_naujoks_types1-3-14-16-31.rtcm2"));
+INSTANTIATE_TEST_SUITE_P(SharedData, RecordedCatalogue, testing::ValuesIn(allRecordedStreams()));
 
 }  // namespace
