@@ -20,24 +20,11 @@ namespace {
 
 const char* const kTruePosition = "55.7512,37.6184,150";
 
-std::vector<std::string> textLines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 std::vector<std::string> cells(const std::string& line, char separator) {
     std::vector<std::string> fields;
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
     return fields;
-}
-
-std::string contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
 }
 
 // Per test case as Python's XML parser reads it: name, failure message (or "ok"), then its
@@ -58,7 +45,7 @@ std::vector<std::string> junitCasesWithProperties(const QString& path) {
     if (!python.waitForStarted(30000)) return {"python3 is not installed"};
     python.waitForFinished(-1);
     if (python.exitCode() != 0) return {"python3 failed: " + python.readAllStandardError().toStdString()};
-    return textLines(python.readAllStandardOutput().toStdString());
+    return outputLines(python.readAllStandardOutput().toStdString());
 }
 
 // The value of property `name` among a JUnit line's fields; empty when missing.
@@ -93,7 +80,7 @@ TEST_F(SatprobeTtffAccuracy, TheGateTimesTheFirstGoodFixAndEveryReportCarriesIts
                                    {"--timeout", "60", "--accuracy", "100", "--criterion", "100:60"});
     ASSERT_FALSE(run.crashed);
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    const std::vector<std::string> out = textLines(run.out);
+    const std::vector<std::string> out = outputLines(run.out);
     ASSERT_FALSE(out.empty());
     // "cycle 1: T s, horizontal H m, vertical V m, rms R m, N coarse"
     const std::vector<std::string> line = cells(out[0], ',');
@@ -107,7 +94,7 @@ TEST_F(SatprobeTtffAccuracy, TheGateTimesTheFirstGoodFixAndEveryReportCarriesIts
     EXPECT_NE(run.out.find("reference surveyed, accuracy gate 100.00 m\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("criterion 100 % within 60 s and 100 m: met"), std::string::npos) << run.out;
 
-    const std::vector<std::string> table = textLines(contents(csv));
+    const std::vector<std::string> table = outputLines(fileText(csv));
     ASSERT_GE(table.size(), 2u);
     const std::vector<std::string> row = cells(table[1], ',');
     ASSERT_EQ(row.size(), 10u) << table[1];
@@ -119,7 +106,7 @@ TEST_F(SatprobeTtffAccuracy, TheGateTimesTheFirstGoodFixAndEveryReportCarriesIts
     EXPECT_NEAR(std::stod(row[9]), 150.0, 0.5);
 
     const std::vector<std::string> report = junitCasesWithProperties(junit);
-    ASSERT_EQ(report.size(), 2u) << contents(junit);
+    ASSERT_EQ(report.size(), 2u) << fileText(junit);
     const std::vector<std::string> cycle = cells(report[0], '|');
     EXPECT_EQ(cycle[0], "cycle 1");
     EXPECT_EQ(cycle[1], "ok");
@@ -134,18 +121,18 @@ TEST_F(SatprobeTtffAccuracy, AGateNeverMetIsATimeoutThatSaysSo) {
                                    {"--timeout", "2", "--accuracy", "50", "--criterion", "95:20"});
     ASSERT_FALSE(run.crashed);
     ASSERT_EQ(run.exitCode, 1) << run.err << run.out;
-    const std::vector<std::string> out = textLines(run.out);
+    const std::vector<std::string> out = outputLines(run.out);
     ASSERT_FALSE(out.empty());
     EXPECT_TRUE(out[0].starts_with("cycle 1: timeout, ")) << out[0];
     EXPECT_TRUE(out[0].ends_with(" coarse")) << out[0];
     EXPECT_NE(run.out.find("not met: 95 % falls on cycles without a fix within 50.00 m"), std::string::npos) << run.out;
     const std::vector<std::string> report = junitCasesWithProperties(junit);
-    ASSERT_EQ(report.size(), 2u) << contents(junit);
+    ASSERT_EQ(report.size(), 2u) << fileText(junit);
     const std::vector<std::string> cycle = cells(report[0], '|');
     ASSERT_GE(cycle.size(), 2u);
     EXPECT_TRUE(cycle[1].starts_with("no fix within 50.00 m of the reference within 2 s (")) << cycle[1];
     EXPECT_EQ(property(cycle, "horizontal_error_m"), "");
-    const std::vector<std::string> table = textLines(contents(csv));
+    const std::vector<std::string> table = outputLines(fileText(csv));
     ASSERT_GE(table.size(), 2u);
     EXPECT_TRUE(table[1].ends_with(",timeout,,,,,,")) << table[1];
 }
@@ -162,7 +149,7 @@ TEST_F(SatprobeTtffAccuracy, ACriterionsDistanceFailsTheFixesBeyondIt) {
               std::string::npos)
         << run.out;
     const std::vector<std::string> report = junitCasesWithProperties(junit);
-    ASSERT_EQ(report.size(), 2u) << contents(junit);
+    ASSERT_EQ(report.size(), 2u) << fileText(junit);
     const std::vector<std::string> cycle = cells(report[0], '|');
     ASSERT_GE(cycle.size(), 2u);
     EXPECT_TRUE(cycle[1].starts_with("fix 123.")) << cycle[1];

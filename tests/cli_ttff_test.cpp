@@ -27,12 +27,6 @@ namespace {
 // A label with what XML and CSV have to escape or quote.
 const char* const kLabel = "fw A, <1.2> & \"beta\"";
 
-std::string fileText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
-
 // The cycles' times from satprobe's stdout, in order; -1 for a timeout.
 std::vector<double> cycleTimes(const std::string& out) {
     std::vector<double> times;
