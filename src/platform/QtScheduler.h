@@ -1,0 +1,27 @@
+// The scheduler of the running bench: each timer is a QTimer, a child of the owner given (the
+// main window, so that tools find a timer by its control name where they always have), with the
+// part's interval. Its timeout runs the part's task through the guard, which shows a failure to
+// the operator instead of letting it escape the event loop; emitting the timeout by hand runs the
+// task as a tick would.
+#pragma once
+
+#include "platform/Scheduler.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QtScheduler final : public Scheduler {
+public:
+    using Guard = std::function<void(const Task&)>;
+
+    // Without a guard a task runs as it is.
+    explicit QtScheduler(QObject* owner, Guard guard = {});
+
+    std::unique_ptr<ScheduledTimer> timer(std::string_view name, std::chrono::milliseconds interval, Repeat repeat,
+                                          Task task) override;
+
+private:
+    QObject* owner_;
+    Guard guard_;
+};
