@@ -42,7 +42,11 @@
 
 MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store, ReceiverPort::PortLister ports,
                        UpdateFolders updateFolders, QWidget* parent)
-    : QMainWindow(parent), clock_(clock), prompt_(prompt), store_(store) {
+    : QMainWindow(parent),
+      clock_(clock),
+      prompt_(prompt),
+      store_(store),
+      scheduler_(this, [this](const Scheduler::Task& task) { runGuarded(prompt_, task); }) {
     buildMainWindowControls(*this);
     controls_ = std::make_unique<QtControls>(this);
     logFile_ = std::make_unique<LogFileSwitch>(*controls_, clock_);

@@ -29,6 +29,7 @@
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
 #include "platform/HttpProxy.h"
+#include "platform/QtScheduler.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "playback/PlaybackPacer.h"
@@ -136,6 +137,8 @@ private:
     Prompt& prompt_;
     const SettingsStore& store_;
     HttpProxy http_;
+    // The parts' timers: children of this window under their control names, ticking guarded.
+    QtScheduler scheduler_;
     std::unique_ptr<QtControls> controls_;
     std::unique_ptr<LogFileSwitch> logFile_;
 
