@@ -24,7 +24,7 @@ protected:
     }
     QLineEdit* field(const char* name) { return windows->proxyWindow.findChild<QLineEdit*>(QLatin1String(name)); }
     void apply() { windows->proxyWindow.findChild<QPushButton*>(QStringLiteral("ProxyApplyButton"))->click(); }
-    HttpProxy& http() { return windows->mainWindow.HTTP(); }
+    std::optional<Proxy>& http() { return windows->mainWindow.HTTP(); }
 };
 
 }  // namespace
@@ -34,47 +34,82 @@ TEST_F(ProxyWindowTest, CasterLinkReadsTheFieldsAsTheyStandWithoutApply) {
     EXPECT_EQ(field("ProxyPasswordEdit")->echoMode(), QLineEdit::Password);
     fill("10.1.2.3", "3128", "proxyuser", "proxypass", true);
     const ProxySettings settings = windows->proxyWindow.proxySettings();
-    EXPECT_TRUE(settings.use);
-    EXPECT_EQ(settings.address, "10.1.2.3");
-    EXPECT_EQ(settings.port, "3128");
-    EXPECT_EQ(settings.user, "proxyuser");
-    EXPECT_EQ(settings.password, "proxypass");
-    EXPECT_FALSE(http().isSet());
-    EXPECT_EQ(http().networkProxy().type(), QNetworkProxy::NoProxy);
+    ASSERT_TRUE(settings.proxy) << settings.problem;
+    EXPECT_EQ(settings.proxy->host, "10.1.2.3");
+    EXPECT_EQ(settings.proxy->port, 3128);
+    EXPECT_EQ(settings.proxy->user, "proxyuser");
+    EXPECT_EQ(settings.proxy->password, "proxypass");
+    EXPECT_FALSE(http());
+
+    fill("10.1.2.3", "3128", "proxyuser", "proxypass", false);
+    EXPECT_FALSE(windows->proxyWindow.proxySettings().proxy);
+    EXPECT_TRUE(windows->proxyWindow.proxySettings().problem.empty());
 }
 
 TEST_F(ProxyWindowTest, ApplySetsTheHttpClientAndAnUncheckedApplyKeepsIt) {
     fill("10.1.2.3", "3128", "proxyuser", "proxypass", true);
     apply();
-    EXPECT_EQ(http().server, "10.1.2.3");
-    EXPECT_EQ(http().port, 3128);
-    EXPECT_EQ(http().username, "proxyuser");
-    EXPECT_EQ(http().password, "proxypass");
-    EXPECT_TRUE(http().basicAuthentication);
-    EXPECT_EQ(http().networkProxy().type(), QNetworkProxy::HttpProxy);
-    EXPECT_EQ(http().networkProxy().user(), "proxyuser");
+    ASSERT_TRUE(http());
+    EXPECT_EQ(http()->host, "10.1.2.3");
+    EXPECT_EQ(http()->port, 3128);
+    EXPECT_EQ(http()->user, "proxyuser");
+    EXPECT_EQ(http()->password, "proxypass");
 
     fill("10.9.9.9", "8080", "other", "other", false);
     apply();
-    EXPECT_EQ(http().server, "10.1.2.3");
-    EXPECT_EQ(http().port, 3128);
-    EXPECT_EQ(http().username, "proxyuser");
-    EXPECT_FALSE(windows->proxyWindow.proxySettings().use);
+    ASSERT_TRUE(http());
+    EXPECT_EQ(http()->host, "10.1.2.3");
+    EXPECT_EQ(http()->port, 3128);
+    EXPECT_EQ(http()->user, "proxyuser");
+    EXPECT_FALSE(windows->proxyWindow.proxySettings().proxy);
     EXPECT_TRUE(prompt.exceptions.empty());
 }
 
-TEST_F(ProxyWindowTest, NonNumericPortIsReportedAfterUserAndPasswordWereSet) {
-    fill("10.1.2.3", "31x8", "proxyuser", "proxypass", true);
-    windows->proxyWindow.show();
+// The address mask's blanks and leading zeros, which a proxy host name cannot hold, are read as
+// the caster link reads them.
+TEST_F(ProxyWindowTest, TheMaskedAddressReachesTheHttpClientAsFourNumbers) {
+    fill("010.  1.  2.003", "03128", "", "", true);
     apply();
-    EXPECT_FALSE(windows->proxyWindow.isVisible());
-    ASSERT_EQ(prompt.exceptions.size(), 1u);
-    EXPECT_EQ(prompt.exceptions[0], "'31x8' is not a valid integer value");
-    EXPECT_EQ(http().username, "proxyuser");
-    EXPECT_EQ(http().password, "proxypass");
-    EXPECT_EQ(http().port, 0);
-    EXPECT_TRUE(http().server.isEmpty());
-    EXPECT_FALSE(http().basicAuthentication);
+    ASSERT_TRUE(http());
+    EXPECT_EQ(http()->host, "10.1.2.3");
+    EXPECT_EQ(http()->port, 3128);
+    EXPECT_EQ(windows->proxyWindow.proxySettings().proxy->host, "10.1.2.3");
+}
+
+// A field that does not read is shown and changes nothing: the HTTP client keeps the whole proxy
+// applied before, never the new credentials with the old proxy.
+TEST_F(ProxyWindowTest, AnApplyWithAWrongFieldKeepsTheProxyAppliedBefore) {
+    fill("10.1.2.3", "3128", "proxyuser", "proxypass", true);
+    apply();
+    const struct {
+        const char* address;
+        const char* port;
+        const char* user;
+        const char* problem;
+    } cases[] = {
+        {"10.9.9.9", "31x8", "newuser", "proxy port \"31x8\" is not a number"},
+        {"10.9.9.9", "", "newuser", "proxy port is empty"},
+        {"10.9.9.9", "70000", "newuser", "proxy port 70000 is above 65535"},
+        {"   .   .   .   ", "8080", "newuser", nullptr},
+        {"10.9.9.9", "8080", "new:user", "proxy user name holds a colon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        prompt.exceptions.clear();
+        fill(c.address, c.port, c.user, "newpass", true);
+        windows->proxyWindow.show();
+        apply();
+        EXPECT_FALSE(windows->proxyWindow.isVisible());
+        ASSERT_EQ(prompt.exceptions.size(), 1u);
+        if (c.problem) {
+            EXPECT_EQ(prompt.exceptions[0], c.problem);
+        }
+        EXPECT_EQ(prompt.exceptions[0], windows->proxyWindow.proxySettings().problem);
+        ASSERT_TRUE(http());
+        EXPECT_EQ(http()->host, "10.1.2.3");
+        EXPECT_EQ(http()->user, "proxyuser");
+        EXPECT_EQ(http()->password, "proxypass");
+    }
 }
 
 // A proxy by name, typed into the address field as an operator would: the mask gives way, and the
@@ -85,12 +120,14 @@ TEST_F(ProxyWindowTest, AHostNameIsTakenByTheCasterLinkAndTheHttpClient) {
     address->clear();
     address->home(false);
     QTest::keyClicks(address, "proxy-01.lab.example");
-    EXPECT_EQ(windows->proxyWindow.proxySettings().address, "proxy-01.lab.example");
-    EXPECT_EQ(windows->proxyWindow.proxySettings().user, "rover.engineer.42@survey-net.example.org");
+    const ProxySettings settings = windows->proxyWindow.proxySettings();
+    ASSERT_TRUE(settings.proxy) << settings.problem;
+    EXPECT_EQ(settings.proxy->host, "proxy-01.lab.example");
+    EXPECT_EQ(settings.proxy->user, "rover.engineer.42@survey-net.example.org");
     apply();
-    EXPECT_EQ(http().server, "proxy-01.lab.example");
-    EXPECT_EQ(http().networkProxy().hostName(), "proxy-01.lab.example");
-    EXPECT_EQ(http().networkProxy().port(), 3128);
+    ASSERT_TRUE(http());
+    EXPECT_EQ(http()->host, "proxy-01.lab.example");
+    EXPECT_EQ(http()->port, 3128);
     EXPECT_TRUE(prompt.exceptions.empty());
 
     // Emptied, the field is the address mask again.

@@ -396,11 +396,7 @@ protected:
         proxyPort = freeLoopbackPort();
         ASSERT_TRUE(startTinyproxy(tinyproxy, bench.folder.path(), proxyPort));
         // As the proxy window's apply leaves it.
-        bench.proxy.server = QStringLiteral("127.0.0.1");
-        bench.proxy.port = proxyPort;
-        bench.proxy.username = QStringLiteral("user");
-        bench.proxy.password = QStringLiteral("pass");
-        bench.proxy.basicAuthentication = true;
+        bench.proxy = Proxy{"127.0.0.1", proxyPort, "user", "pass"};
     }
 
     PeerProcess tinyproxy{"tinyproxy"};
@@ -431,7 +427,7 @@ TEST_F(ThroughTinyproxy, CheckAndDownloadBothGoThroughTheProxy) {
 TEST_F(ThroughTinyproxy, DownloadRefusedByTheProxyFails) {
     ASSERT_TRUE(bench.publishAndFetch("3.90", "PK archive")) << tinyproxy.output();
     // The proxy's password changes before the download: the proxy refuses it.
-    bench.proxy.password = QStringLiteral("wrong");
+    bench.proxy->password = "wrong";
     ASSERT_TRUE(bench.showAndWait()) << tinyproxy.output();
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kFailure});
     EXPECT_EQ(bench.server.requestCount(kTestArchivePath), 0);

@@ -55,7 +55,7 @@ TEST(HttpDownload, BodyBoundedByItsLimit) {
     for (const Case& c : cases) {
         HttpTestServer server;
         server.serve("/file", c.reply);
-        HttpProxy proxy;
+        std::optional<Proxy> proxy;
         HttpDownload download(proxy);
         QByteArray received;
         std::optional<Outcome> outcome;
@@ -87,7 +87,7 @@ TEST(HttpDownload, ASinkThatCannotTakeTheBytesEndsTheTransfer) {
     reply.body = counted(8192);
     reply.endless = true;
     server.serve("/file", reply);
-    HttpProxy proxy;
+    std::optional<Proxy> proxy;
     HttpDownload download(proxy);
     int calls = 0;
     std::optional<Outcome> outcome;

@@ -28,7 +28,7 @@
 #include "history/TtffSeriesLog.h"
 #include "monitor/StreamMonitor.h"
 #include "platform/Clock.h"
-#include "platform/HttpProxy.h"
+#include "platform/ProxySettings.h"
 #include "platform/QtScheduler.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
@@ -76,7 +76,7 @@ public:
     // The log file and the saved log of the menu.
     LogFileSwitch& logFile() { return *logFile_; }
     // The proxy parameters of the HTTP client, set by the proxy window's apply.
-    HttpProxy& HTTP() { return http_; }
+    std::optional<Proxy>& HTTP() { return http_; }
     // The update check, started at creation when it is due, and used by the update windows.
     UpdateCheck& updateCheck() { return *updateCheck_; }
 
@@ -136,7 +136,7 @@ private:
     Clock& clock_;
     Prompt& prompt_;
     const SettingsStore& store_;
-    HttpProxy http_;
+    std::optional<Proxy> http_;
     // The parts' timers: children of this window under their control names, ticking guarded.
     QtScheduler scheduler_;
     std::unique_ptr<QtControls> controls_;

@@ -2,6 +2,7 @@
 
 #include "app/HandlerGuard.h"
 #include "app/HostEdit.h"
+#include "caster/ProxyFields.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,16 +11,7 @@
 
 #include <stdexcept>
 
-namespace {
-int integerFromText(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-    return value;
-}
-}  // namespace
-
-ProxyWindow::ProxyWindow(HttpProxy& http, Prompt& prompt, QWidget* parent)
+ProxyWindow::ProxyWindow(std::optional<Proxy>& http, Prompt& prompt, QWidget* parent)
     : QDialog(parent), http_(http), prompt_(prompt) {
     setObjectName(QStringLiteral("ProxForm"));
     setWindowTitle(QStringLiteral("Настройка прокси-сервера"));
@@ -54,21 +46,15 @@ ProxyWindow::ProxyWindow(HttpProxy& http, Prompt& prompt, QWidget* parent)
 }
 
 ProxySettings ProxyWindow::proxySettings() const {
-    ProxySettings settings;
-    settings.use = EnableProxyCheckBox->isChecked();
-    settings.address = ProxyIPMaskEdit->value().toStdString();
-    settings.port = ProxyPortEdit->text().toStdString();
-    settings.user = ProxyUsernameEdit->text().toStdString();
-    settings.password = ProxyPasswordEdit->text().toStdString();
-    return settings;
+    return readProxyFields({EnableProxyCheckBox->isChecked(), ProxyIPMaskEdit->value().toStdString(),
+                            ProxyPortEdit->text().toStdString(), ProxyUsernameEdit->text().toStdString(),
+                            ProxyPasswordEdit->text().toStdString()});
 }
 
 void ProxyWindow::applyProxySettings() {
     close();
     if (!EnableProxyCheckBox->isChecked()) return;
-    http_.password = ProxyPasswordEdit->text();
-    http_.username = ProxyUsernameEdit->text();
-    http_.port = integerFromText(ProxyPortEdit->text());
-    http_.server = ProxyIPMaskEdit->value();
-    http_.basicAuthentication = true;
+    ProxySettings settings = proxySettings();
+    if (!settings.proxy) throw std::invalid_argument(settings.problem);
+    http_ = std::move(settings.proxy);
 }

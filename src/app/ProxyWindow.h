@@ -1,10 +1,10 @@
 // ProxyWindow: the proxy settings window. Its five fields, as they stand, are the proxy the
 // caster link uses at every connect (its address four numbers or a host name); "Применить"
-// hands them to the HTTP client of the update check.
+// hands the same proxy to the HTTP client of the update check. Both read the fields one way.
 #pragma once
 
-#include "caster/ProxySettings.h"
-#include "platform/HttpProxy.h"
+#include "platform/Prompt.h"
+#include "platform/ProxySettings.h"
 #include "platform/Prompt.h"
 
 #include <QDialog>
@@ -16,15 +16,17 @@ class QLineEdit;
 class ProxyWindow : public QDialog {
     Q_OBJECT
 public:
-    ProxyWindow(HttpProxy& http, Prompt& prompt, QWidget* parent = nullptr);
+    ProxyWindow(std::optional<Proxy>& http, Prompt& prompt, QWidget* parent = nullptr);
 
     // The fields as they stand, whether or not they were applied.
     ProxySettings proxySettings() const;
 
+    // Closes the window; with "Использовать прокси-сервер" checked the HTTP client gets the
+    // proxy, or, when a field is wrong, keeps the one it had and the problem is thrown.
     void applyProxySettings();
 
 private:
-    HttpProxy& http_;
+    std::optional<Proxy>& http_;
     Prompt& prompt_;
     HostEdit* ProxyIPMaskEdit;
     QLineEdit* ProxyPortEdit;

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-UpdateDownloadWindow::UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check,
+UpdateDownloadWindow::UpdateDownloadWindow(const std::optional<Proxy>& http, Prompt& prompt, UpdateCheck& check,
                                            ReleaseDownload::ArchiveOpener opener, QWidget* parent)
     : QDialog(parent), download_(http, prompt, check, std::move(opener)) {
     setObjectName(QStringLiteral("UpdateForm"));

@@ -14,7 +14,7 @@ class QPushButton;
 class UpdateDownloadWindow : public QDialog {
     Q_OBJECT
 public:
-    UpdateDownloadWindow(const HttpProxy& http, Prompt& prompt, UpdateCheck& check,
+    UpdateDownloadWindow(const std::optional<Proxy>& http, Prompt& prompt, UpdateCheck& check,
                          ReleaseDownload::ArchiveOpener opener, QWidget* parent = nullptr);
 
     ReleaseDownload& download() { return download_; }

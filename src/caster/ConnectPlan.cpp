@@ -59,21 +59,13 @@ std::string planConnect(const CasterRequestFields& fields, const ProxySettings& 
     if (std::string problem = readNtripOptions(optionsText, plan.options); !problem.empty()) return problem;
 
     CasterRoute& route = plan.route;
-    route.throughProxy = proxy.use;
+    if (!proxy.problem.empty()) return proxy.problem;
+    route.throughProxy = proxy.proxy.has_value();
     route.tls = {plan.options.tls, address.text, plan.options.tlsPin};
-    if (proxy.use) {
-        const CheckedText proxyAddress = readCasterHost(proxy.address, "proxy address");
-        if (!proxyAddress.usable()) return proxyAddress.problem;
-        const CheckedText proxyPort = readPortText(proxy.port, "proxy port");
-        if (!proxyPort.usable()) return proxyPort.problem;
-        if (std::string problem = checkUser(proxy.user, "proxy user name"); !problem.empty()) return problem;
-        if (std::string problem = checkLength(proxy.user, kMaxLoginLength, "proxy user name"); !problem.empty())
-            return problem;
-        if (std::string problem = checkLength(proxy.password, kMaxPasswordLength, "proxy password"); !problem.empty())
-            return problem;
-        route.address = proxyAddress.text;
-        route.port = static_cast<std::uint16_t>(std::stoul(proxyPort.text));
-        route.tunnelRequest = buildProxyConnectRequest(params.host, proxy.user, proxy.password);
+    if (proxy.proxy) {
+        route.address = proxy.proxy->host;
+        route.port = proxy.proxy->port;
+        route.tunnelRequest = buildProxyConnectRequest(params.host, proxy.proxy->user, proxy.proxy->password);
     } else {
         route.address = address.text;
         route.port = static_cast<std::uint16_t>(std::stoul(port.text));

@@ -7,8 +7,8 @@
 #include "caster/CasterRequest.h"
 #include "caster/CasterRequestFields.h"
 #include "caster/NtripOptions.h"
-#include "caster/ProxySettings.h"
 #include "caster/TlsPeer.h"
+#include "platform/ProxySettings.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "caster/CasterRequestFields.h"
 #include "caster/CasterSocket.h"
 #include "caster/ConnectPlan.h"
-#include "caster/ProxySettings.h"
+#include "platform/ProxySettings.h"
 #include "platform/OperatorLogView.h"
 
 #include <chrono>

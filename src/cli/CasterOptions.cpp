@@ -3,6 +3,7 @@
 #include "caster/CasterAddress.h"
 #include "caster/CasterHost.h"
 #include "caster/ConnectPlan.h"
+#include "caster/ProxyFields.h"
 #include "cli/SilentLog.h"
 #include "cli/TerminalPassword.h"
 #include "platform/CasterSettingsValues.h"
@@ -27,7 +28,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 // --proxy [user:pass@]host:port, the host a name or four numbers.
-std::optional<std::string> readProxy(const std::string& text, ProxySettings& proxy) {
+std::optional<std::string> splitProxyOption(const std::string& text, ProxyFields& proxy) {
     proxy.use = true;
     std::string address = text;
     if (const std::size_t at = text.rfind('@'); at != std::string::npos) {
@@ -89,8 +90,11 @@ Parse readCasterOptions(const std::string& casterArgument, const OptionValues& o
         fields.options.height = parts[2];
         fields.options.period = period.value_or("10");
     }
-    if (const auto proxy = options.value("proxy"))
-        if (const auto problem = readProxy(*proxy, result.proxy)) return *problem;
+    if (const auto proxy = options.value("proxy")) {
+        ProxyFields typed;
+        if (const auto problem = splitProxyOption(*proxy, typed)) return *problem;
+        result.proxy = readProxyFields(typed);
+    }
 
     // Everything the connect will check, checked now, so a run never starts with input it cannot use.
     ConnectPlan plan;

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "caster/CasterRequestFields.h"
-#include "caster/ProxySettings.h"
 #include "cli/CasterTarget.h"
 #include "cli/OptionValues.h"
+#include "platform/ProxySettings.h"
 
 #include <functional>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "platform/PeerText.h"
 #include "update/RedirectRule.h"
 
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -11,9 +12,18 @@ namespace {
 // A server that stops sending for this long ends the transfer, so a dead peer cannot keep the
 // bench's update check or download busy for ever.
 constexpr int kTransferTimeoutMs = 30000;
+
+// The proxy last applied, for Qt: an HTTP proxy that gets the user name and password with Basic
+// authentication; none until one has been applied.
+QNetworkProxy networkProxy(const std::optional<Proxy>& proxy) {
+    if (!proxy) return QNetworkProxy(QNetworkProxy::NoProxy);
+    return QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(proxy->host), proxy->port,
+                         QString::fromStdString(proxy->user), QString::fromStdString(proxy->password));
+}
+
 }  // namespace
 
-HttpDownload::HttpDownload(const HttpProxy& proxy) : proxy_(proxy) {}
+HttpDownload::HttpDownload(const std::optional<Proxy>& proxy) : proxy_(proxy) {}
 
 HttpDownload::~HttpDownload() {
     if (reply_) {
@@ -50,7 +60,7 @@ bool HttpDownload::start(const Request& request, Sink sink, Progress progress, D
     get_.setRawHeader("Accept-Encoding", "identity");
     if (!request.accept.isEmpty()) get_.setRawHeader("Accept", request.accept);
     if (!request.userAgent.isEmpty()) get_.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
-    manager_.setProxy(proxy_.networkProxy());
+    manager_.setProxy(networkProxy(proxy_));
     send();
     return true;
 }

@@ -7,7 +7,7 @@
 // transfer at a time.
 #pragma once
 
-#include "platform/HttpProxy.h"
+#include "platform/ProxySettings.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -39,7 +39,7 @@ public:
     using Progress = std::function<void(qint64 received, std::optional<qint64> total)>;
     using Done = std::function<void(Outcome outcome)>;
 
-    explicit HttpDownload(const HttpProxy& proxy);
+    explicit HttpDownload(const std::optional<Proxy>& proxy);
     ~HttpDownload() override;
 
     // Starts a transfer; `done` is called once, later, when it ends. False, with nothing started
@@ -70,7 +70,7 @@ private:
     bool statusOk() const;
     std::optional<qint64> announcedLength() const;
 
-    const HttpProxy& proxy_;
+    const std::optional<Proxy>& proxy_;
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> reply_;
     Sink sink_;

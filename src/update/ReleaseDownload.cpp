@@ -15,7 +15,8 @@ ReleaseDownload::ArchiveOpener ReleaseDownload::DesktopOpener() {
     return [](const QString& archive) { QDesktopServices::openUrl(QUrl::fromLocalFile(archive)); };
 }
 
-ReleaseDownload::ReleaseDownload(const HttpProxy& proxy, Prompt& prompt, UpdateCheck& check, ArchiveOpener opener)
+ReleaseDownload::ReleaseDownload(const std::optional<Proxy>& proxy, Prompt& prompt, UpdateCheck& check,
+                                 ArchiveOpener opener)
     : prompt_(prompt), check_(check), opener_(std::move(opener)), transfer_(proxy) {}
 
 void ReleaseDownload::logLine(const std::string& line) const {

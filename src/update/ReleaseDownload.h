@@ -6,7 +6,7 @@
 // success, opens the archive with the desktop's handler.
 #pragma once
 
-#include "platform/HttpProxy.h"
+#include "platform/ProxySettings.h"
 #include "platform/Prompt.h"
 #include "update/HttpDownload.h"
 #include "update/StagedFile.h"
@@ -33,7 +33,7 @@ public:
     using ArchiveOpener = std::function<void(const QString& archive)>;
     static ArchiveOpener DesktopOpener();
 
-    ReleaseDownload(const HttpProxy& proxy, Prompt& prompt, UpdateCheck& check, ArchiveOpener opener);
+    ReleaseDownload(const std::optional<Proxy>& proxy, Prompt& prompt, UpdateCheck& check, ArchiveOpener opener);
 
     // Starts the download the believed manifest names. `progress` follows it; `finished` gets its
     // outcome before the operator is told. False, with nothing started, when there is no

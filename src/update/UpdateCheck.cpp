@@ -14,8 +14,8 @@ std::string shown(const QUrl& url) { return url.toString(QUrl::RemoveUserInfo | 
 
 }  // namespace
 
-UpdateCheck::UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders folders, const SettingsStore& store,
-                         const Clock& clock)
+UpdateCheck::UpdateCheck(const std::optional<Proxy>& proxy, Prompt& prompt, UpdateFolders folders,
+                         const SettingsStore& store, const Clock& clock)
     : prompt_(prompt), folders_(std::move(folders)), store_(store), clock_(clock), transfer_(proxy) {}
 
 void UpdateCheck::logLine(const std::string& line) const {

@@ -9,7 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
-#include "platform/HttpProxy.h"
+#include "platform/ProxySettings.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "update/HttpDownload.h"
@@ -38,7 +38,7 @@ public:
     static constexpr const char* kSignatureRefused = "Подпись обновления не прошла проверку";
     static constexpr const char* kNotRecognised = "Ответ сервера обновлений не распознан";
 
-    UpdateCheck(const HttpProxy& proxy, Prompt& prompt, UpdateFolders folders, const SettingsStore& store,
+    UpdateCheck(const std::optional<Proxy>& proxy, Prompt& prompt, UpdateFolders folders, const SettingsStore& store,
                 const Clock& clock);
 
     bool busy() const { return transfer_.busy(); }

@@ -6,6 +6,7 @@
 #include "app/CasterLinkControls.h"
 #include "app/DiffControls.h"
 #include "caster/CasterLink.h"
+#include "caster/ProxyFields.h"
 #include "dgps/DiffAgeing.h"
 #include "dgps/DiffTimes.h"
 #include "support/ManualClock.h"
@@ -42,10 +43,10 @@ struct LinkBench {
     ManualClock clock;
     CaptureFiles captures{folder.path().toStdString()};
     DiffTimes diffTimes;
-    ProxySettings proxy;
+    ProxyFields proxy;  // the proxy window's fields
     CasterLinkControls view{controls};
     DiffControls diffView{controls};
-    CasterLink link{view, controls, clock, captures, [this] { return proxy; }};
+    CasterLink link{view, controls, clock, captures, [this] { return readProxyFields(proxy); }};
     NtripSession& session = link.session;
     std::array<ChunkPage, 4> pages;
 

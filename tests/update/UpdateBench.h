@@ -60,7 +60,7 @@ inline std::chrono::sys_seconds utcSeconds(int year, unsigned month, unsigned da
 
 struct UpdateBench {
     QTemporaryDir folder;
-    HttpProxy proxy;
+    std::optional<Proxy> proxy;
     RecordingPrompt prompt;
     HttpTestServer server;
     TestReleaseKeys keys;
