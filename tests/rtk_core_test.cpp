@@ -16,19 +16,19 @@
 namespace {
 
 TEST(RtkSatNumber, RangesOfTheThreeSystems) {
-    EXPECT_EQ(satNumber(GnssSystem::GPS, 0), 0);
-    EXPECT_EQ(satNumber(GnssSystem::GPS, 1), 1);
-    EXPECT_EQ(satNumber(GnssSystem::GPS, 32), 32);
-    EXPECT_EQ(satNumber(GnssSystem::GPS, 33), 0);
-    EXPECT_EQ(satNumber(GnssSystem::SBAS, 119), 0);
-    EXPECT_EQ(satNumber(GnssSystem::SBAS, 120), 57);
-    EXPECT_EQ(satNumber(GnssSystem::SBAS, 138), 75);
-    EXPECT_EQ(satNumber(GnssSystem::SBAS, 139), 0);
-    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 0), 0);
-    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 1), 1);
-    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 24), 24);
-    EXPECT_EQ(satNumber(GnssSystem::GLONASS, 25), 0);
-    EXPECT_EQ(satNumber(static_cast<GnssSystem>(7), 5), 0);
+    EXPECT_EQ(satNumber(Constellation::GPS, 0), 0);
+    EXPECT_EQ(satNumber(Constellation::GPS, 1), 1);
+    EXPECT_EQ(satNumber(Constellation::GPS, 32), 32);
+    EXPECT_EQ(satNumber(Constellation::GPS, 33), 0);
+    EXPECT_EQ(satNumber(Constellation::SBAS, 119), 0);
+    EXPECT_EQ(satNumber(Constellation::SBAS, 120), 57);
+    EXPECT_EQ(satNumber(Constellation::SBAS, 138), 75);
+    EXPECT_EQ(satNumber(Constellation::SBAS, 139), 0);
+    EXPECT_EQ(satNumber(Constellation::GLONASS, 0), 0);
+    EXPECT_EQ(satNumber(Constellation::GLONASS, 1), 1);
+    EXPECT_EQ(satNumber(Constellation::GLONASS, 24), 24);
+    EXPECT_EQ(satNumber(Constellation::GLONASS, 25), 0);
+    EXPECT_EQ(satNumber(Constellation::Galileo, 5), 0);
 }
 
 TEST(RtkDecoderState, ResetForgetsTheStationTheEpochAndTheTable) {

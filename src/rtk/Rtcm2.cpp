@@ -57,7 +57,7 @@ void decodeType1819(RtkDecoder& decoder, std::span<const std::uint8_t> message, 
         const bool glonass = u(message, pos + 2, 1) != 0;
         int id = static_cast<int>(u(message, pos + 3, 5));
         if (id == 0) id = 32;
-        const int sat = satNumber(glonass ? GnssSystem::GLONASS : GnssSystem::GPS, id);
+        const int sat = satNumber(glonass ? Constellation::GLONASS : Constellation::GPS, id);
         if (sat == 0) continue;
         GnssTime t = timeShift(decoder.epoch_time, time_of_measurement);
         if (glonass) t = utcToGps(t);

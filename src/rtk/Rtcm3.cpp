@@ -66,11 +66,11 @@ void decodeObservations(RtkDecoder& decoder, const FrameBits& frame, int type) {
             const int id = observations->satellites[static_cast<std::size_t>(i)].number;
             int sat = 0;
             if (glonass)
-                sat = satNumber(GnssSystem::GLONASS, id);
+                sat = satNumber(Constellation::GLONASS, id);
             else if (id >= 40)
-                sat = satNumber(GnssSystem::SBAS, id + 80);
+                sat = satNumber(Constellation::SBAS, id + 80);
             else
-                sat = satNumber(GnssSystem::GPS, id);
+                sat = satNumber(Constellation::GPS, id);
             if (sat == 0) continue;
             epochCheck(decoder, decoder.epoch_time);
             obsSlot(decoder, decoder.epoch_time, sat);

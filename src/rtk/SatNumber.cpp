@@ -1,13 +1,17 @@
 #include "rtk/SatNumber.h"
 
-int satNumber(GnssSystem system, int number) {
+int satNumber(Constellation system, int number) {
     switch (system) {
-        case GnssSystem::GPS:
+        case Constellation::GPS:
             return number >= 1 && number <= 32 ? number : 0;
-        case GnssSystem::SBAS:
+        case Constellation::SBAS:
             return number >= 120 && number <= 138 ? number - 63 : 0;
-        case GnssSystem::GLONASS:
+        case Constellation::GLONASS:
             return number >= 1 && number <= 24 ? number : 0;
+        case Constellation::Galileo:
+        case Constellation::BeiDou:
+        case Constellation::QZSS:
+            return 0;
     }
     return 0;
 }
