@@ -1,6 +1,6 @@
 // The caster's reply line, byte by byte as the assisted stream feeds it, and judged whole as
 // the caster link judges a connection's first line.
-#include "FuzzControls.h"
+#include "DroppedLog.h"
 #include "caster/ReplyLineReader.h"
 #include "caster/ReplyVerdict.h"
 
@@ -8,10 +8,10 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzControls controls;
+    DroppedLog log;
     ReplyLineReader reader;
     for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t result = feedReplyByte(reader, data[i], controls);
+        const std::uint8_t result = feedReplyByte(reader, data[i], log);
         if (reader.position > reader.line.size() || result > ReplyRejected) std::abort();
     }
     std::string line;

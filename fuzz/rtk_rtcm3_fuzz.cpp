@@ -1,26 +1,28 @@
 // RTCM 3 frames with arbitrary bodies but a correct CRC-24Q, so the fuzzer reaches the message
 // decoders behind the frame check. The input is cut into bodies (a length byte pair, then the
 // body); each becomes one frame, several frames make the chunk.
-#include "FuzzControls.h"
+#include "CheckedRtkPage.h"
+#include "CountedBytes.h"
+#include "DroppedLog.h"
 #include "FuzzInput.h"
-#include "app/ReceivedBytesLabel.h"
-#include "app/RtkPageControls.h"
 #include "caster/CaptureFiles.h"
 #include "rtcm/Crc24q.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/ManualClock.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path folder = CaptureFolder("bench-fuzz-rtcm3", "rtk1.dat");
-    FuzzControls controls;
+    CheckedRtkPage page;
+    CountedBytes received;
+    DroppedLog log;
     ManualClock clock;
-    CaptureFiles captures(folder);
-    RtkPageControls page(controls);
-    ReceivedBytesLabel received(controls, "RTKReceivedBytesCounterLabel");
-    RtkChunkHandler handler(page, received, controls, clock, captures);
+    // The capture files are not under test, and writing one per chunk would cost more than the
+    // decoders: as during a playback, nothing is captured.
+    CaptureFiles captures;
+    captures.playFrom("fuzz input");
+    RtkChunkHandler handler(page, received, log, clock, captures);
 
     std::uint8_t chunk[256] = {};
     int filled = 0;
@@ -43,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
     handler.handleChunk({chunk, static_cast<std::size_t>(filled)});
+    if (received.total != static_cast<std::uint64_t>(filled)) std::abort();
     return 0;
 }
