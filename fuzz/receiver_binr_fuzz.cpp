@@ -1,9 +1,9 @@
-// The BINR mode's chunk handler on arbitrary streams with every id picked: the incoming id list
-// holds each id once, as two upper-case hex digits, in sorted order.
-#include "FuzzControls.h"
+// The BINR mode's chunk handler on arbitrary streams with every id picked: every id it lists is
+// two upper-case hex digits, listed once, and it counts every byte it was given.
+#include "CheckedBinrIdLists.h"
+#include "CountedBytes.h"
+#include "DroppedLog.h"
 #include "FuzzInput.h"
-#include "app/BinrIdListsControls.h"
-#include "app/ReceivedBytesLabel.h"
 #include "caster/CaptureFiles.h"
 #include "receiver/BinrChunkHandler.h"
 
@@ -11,29 +11,22 @@
 #include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The frames of picked ids are captured: the capture of a frame is under test here.
     const std::filesystem::path folder = CaptureFolder("bench-fuzz-binr", "binr1.dat");
-    FuzzControls controls;
-    controls.setSortedList(BinrIdListsControls::kIncoming);
+    CheckedBinrIdLists idsView;
     static const char kHex[] = "0123456789ABCDEF";
-    for (int id = 0; id < 256; ++id)
-        controls.addItem(BinrIdListsControls::kPicked, std::string{kHex[id >> 4], kHex[id & 15]});
+    for (int id = 0; id < 256; ++id) idsView.add(BinrIdList::Picked, std::string{kHex[id >> 4], kHex[id & 15]});
+    CountedBytes received;
+    DroppedLog log;
     BinrFrameReader reader;
     CaptureFiles captures(folder);
-    BinrIdListsControls idsView(controls);
     BinrIdLists ids(idsView);
-    ReceivedBytesLabel received(controls, "BINRGetCnt");
-    BinrChunkHandler handler(received, controls, reader, captures, ids);
+    BinrChunkHandler handler(received, log, reader, captures, ids);
+    std::uint64_t fed = 0;
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
         handler.handleChunk({bytes, static_cast<std::size_t>(count)});
+        fed += static_cast<std::uint64_t>(count);
     });
-
-    std::string previous;
-    for (int i = 0; i < controls.itemCount(BinrIdListsControls::kIncoming); ++i) {
-        const std::string id = controls.itemText(BinrIdListsControls::kIncoming, i);
-        if (id.size() != 2 || std::string_view(kHex).find(id[0]) == std::string_view::npos ||
-            std::string_view(kHex).find(id[1]) == std::string_view::npos || (i > 0 && id <= previous))
-            std::abort();
-        previous = id;
-    }
+    if (received.total != fed) std::abort();
     return 0;
 }
