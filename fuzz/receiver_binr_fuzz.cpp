@@ -1,7 +1,7 @@
 // The BINR mode's chunk handler on arbitrary streams with every id picked: every id it lists is
 // two upper-case hex digits, listed once, and it counts every byte it was given.
 #include "CheckedBinrIdLists.h"
-#include "CountedBytes.h"
+#include "support/RecordingReceivedBytes.h"
 #include "DroppedLog.h"
 #include "FuzzInput.h"
 #include "caster/CaptureFiles.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckedBinrIdLists idsView;
     static const char kHex[] = "0123456789ABCDEF";
     for (int id = 0; id < 256; ++id) idsView.add(BinrIdList::Picked, std::string{kHex[id >> 4], kHex[id & 15]});
-    CountedBytes received;
+    RecordingReceivedBytes received;
     DroppedLog log;
     BinrFrameReader reader;
     CaptureFiles captures(folder);
@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handler.handleChunk({bytes, static_cast<std::size_t>(count)});
         fed += static_cast<std::uint64_t>(count);
     });
-    if (received.total != fed) std::abort();
+    if (received.shown != fed) std::abort();
     return 0;
 }

@@ -2,7 +2,7 @@
 // can show, it counts every byte it was given, and nothing is read or written outside its
 // buffers.
 #include "CheckedRtkPage.h"
-#include "CountedBytes.h"
+#include "support/RecordingReceivedBytes.h"
 #include "DroppedLog.h"
 #include "FuzzInput.h"
 #include "caster/CaptureFiles.h"
@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CheckedRtkPage page;
-    CountedBytes received;
+    RecordingReceivedBytes received;
     DroppedLog log;
     ManualClock clock;
     // The capture files are not under test, and writing one per chunk would cost more than the
@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handler.handleChunk({work, static_cast<std::size_t>(count)});
         fed += static_cast<std::uint64_t>(count);
     });
-    if (received.total != fed) std::abort();
+    if (received.shown != fed) std::abort();
     return 0;
 }

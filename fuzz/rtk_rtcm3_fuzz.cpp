@@ -2,7 +2,7 @@
 // decoders behind the frame check. The input is cut into bodies (a length byte pair, then the
 // body); each becomes one frame, several frames make the chunk.
 #include "CheckedRtkPage.h"
-#include "CountedBytes.h"
+#include "support/RecordingReceivedBytes.h"
 #include "DroppedLog.h"
 #include "FuzzInput.h"
 #include "caster/CaptureFiles.h"
@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CheckedRtkPage page;
-    CountedBytes received;
+    RecordingReceivedBytes received;
     DroppedLog log;
     ManualClock clock;
     // The capture files are not under test, and writing one per chunk would cost more than the
@@ -45,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
     handler.handleChunk({chunk, static_cast<std::size_t>(filled)});
-    if (received.total != static_cast<std::uint64_t>(filled)) std::abort();
+    if (received.shown != static_cast<std::uint64_t>(filled)) std::abort();
     return 0;
 }

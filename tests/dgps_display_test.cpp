@@ -1,10 +1,10 @@
 // The DIFF display: a chunk goes to the decoder, the satellites of its lists are lit, logged
 // and stamped, and the chunk is appended to the rtcm capture file with the byte counter.
-#include "app/DiffControls.h"
 #include "dgps/DiffDisplay.h"
 #include "dgps/DgpsTestMessages.h"
 #include "support/ManualClock.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingDiffView.h"
+#include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         initDgpsDecoder(decoder);
-        controls.setText("DIFFReceivedBytesCounterLabel", "0");
         clock.setLocal({2026, 12, 15, 12, 0, 0});
     }
 
@@ -62,13 +61,13 @@ protected:
 
     QTemporaryDir dir;
     std::filesystem::path folder{dir.path().toStdString()};
-    RecordingControls controls;
+    RecordingDiffView view;
+    RecordingLog log;
     ManualClock clock;
     CaptureFiles captures{folder};
     DiffTimes times;
     DgpsDecoder decoder;
-    DiffControls view{controls};
-    DiffDisplay display{view, controls, clock, captures, times, decoder};
+    DiffDisplay display{view, log, clock, captures, times, decoder};
 };
 
 const std::vector<std::string> kThreeLines = {"rtcm 2.0: type=1_9 ; sat=3", "rtcm 2.0: type=1_9 ; sat=7",
@@ -87,11 +86,12 @@ TEST_F(DiffDisplayTest, ThreeSatelliteChunkLightsLogsStampsAndCaptures) {
 
     chunk(first);
     const DateTime noon = clock.local;
-    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPSDIFF3Label", "GPSDIFF7Label", "GPSDIFF12Label"}));
-    EXPECT_EQ(controls.logLines(), kThreeLines);
+    EXPECT_EQ(view.gps, (std::set<int>{3, 7, 12}));
+    EXPECT_TRUE(view.glonass.empty());
+    EXPECT_EQ(log.lines(), kThreeLines);
     for (int n = 1; n <= 32; ++n) EXPECT_EQ(times.gps[n], (n == 3 || n == 7 || n == 12) ? noon : 0.0) << n;
     for (int n = 1; n <= 24; ++n) EXPECT_EQ(times.glonass[n], 0.0) << n;
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "35");
+    EXPECT_EQ(view.received, 35U);
     EXPECT_EQ(fileBytes(capture()), first);
 
     // The next chunk completes no message: the same satellites again, with fresh stamps.
@@ -99,11 +99,11 @@ TEST_F(DiffDisplayTest, ThreeSatelliteChunkLightsLogsStampsAndCaptures) {
     chunk(partial);
     std::vector<std::string> twice = kThreeLines;
     twice.insert(twice.end(), kThreeLines.begin(), kThreeLines.end());
-    EXPECT_EQ(controls.logLines(), twice);
+    EXPECT_EQ(log.lines(), twice);
     for (int n : {3, 7, 12}) EXPECT_EQ(times.gps[n], clock.local) << n;
     EXPECT_NE(clock.local, noon);
-    EXPECT_EQ(controls.enabledNames().size(), 3u);
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "47");
+    EXPECT_EQ(view.gps.size() + view.glonass.size(), 3u);
+    EXPECT_EQ(view.received, 47U);
     EXPECT_EQ(fileBytes(capture()), concat(first, partial));
 }
 
@@ -112,11 +112,10 @@ TEST_F(DiffDisplayTest, IdsOutsideTheGridsAreSkippedSilently) {
     e.message({9, 1, 0, 0, 0}, gpsDataWords(withIds({0, 5, 31})));
     e.message({31, 1, 0, 1, 0}, glonassDataWords(withIds({0, 24, 25, 31, 1})));
     chunk(e.bytes());
-    EXPECT_EQ(controls.enabledNames(),
-              (std::set<std::string>{"GPSDIFF5Label", "GPSDIFF31Label", "GLONASSDIFF24Label", "GLONASSDIFF1Label"}));
-    EXPECT_EQ(controls.logLines(),
-              (std::vector<std::string>{"rtcm 2.0: type=1_9 ; sat=5", "rtcm 2.0: type=1_9 ; sat=31",
-                                        "rtcm 2.0: type=31_34 ; sat=24", "rtcm 2.0: type=31_34 ; sat=1"}));
+    EXPECT_EQ(view.gps, (std::set<int>{5, 31}));
+    EXPECT_EQ(view.glonass, (std::set<int>{1, 24}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"rtcm 2.0: type=1_9 ; sat=5", "rtcm 2.0: type=1_9 ; sat=31",
+                                                     "rtcm 2.0: type=31_34 ; sat=24", "rtcm 2.0: type=31_34 ; sat=1"}));
     EXPECT_EQ(times.gps[32], 0.0);  // id 0 (PRN 32 in the standard's coding) stamps nothing
     EXPECT_EQ(times.gps[5], clock.local);
     EXPECT_EQ(times.gps[31], clock.local);
@@ -130,7 +129,7 @@ TEST_F(DiffDisplayTest, OnlyTheLastMessageOfAKindInAChunkIsShown) {
     e.message({1, 1, 0, 0, 0}, gpsDataWords(withIds({1, 2, 4})));
     e.message({1, 1, 0, 1, 0}, gpsDataWords(withIds({3, 7, 12})));
     chunk(e.bytes());
-    EXPECT_EQ(controls.logLines(), kThreeLines);
+    EXPECT_EQ(log.lines(), kThreeLines);
     EXPECT_EQ(times.gps[1], 0.0);
 }
 
@@ -141,11 +140,11 @@ TEST_F(DiffDisplayTest, OnlyTheCountedBytesAreFedAndCaptured) {
     std::uint8_t buffer[256] = {};
     std::copy(message.begin(), message.end(), buffer);
     display.handleChunk(std::span(buffer, 34));  // the message's last byte is left out
-    EXPECT_TRUE(controls.logLines().empty());
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(fileBytes(capture()), std::vector<std::uint8_t>(message.begin(), message.begin() + 34));
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "34");
+    EXPECT_EQ(view.received, 34U);
     chunk({message.back()});
-    EXPECT_EQ(controls.logLines(), kThreeLines);
+    EXPECT_EQ(log.lines(), kThreeLines);
     EXPECT_EQ(fileBytes(capture()), message);
 }
 
@@ -154,36 +153,36 @@ TEST_F(DiffDisplayTest, EmptyChunkRelightsRestampsAndStillOpensTheCaptureFile) {
     e.message({1, 1, 0, 0, 0}, gpsDataWords(withIds({3, 7, 12})));
     chunk(e.bytes());
     std::filesystem::remove(capture());
-    controls.setEnabled("GPSDIFF7Label", false);  // as the ageing would have done
+    view.setGpsLit(7, false);  // as the ageing would have done
 
     clock.setLocal({2026, 12, 15, 12, 1, 0});
     chunk({});
     EXPECT_TRUE(std::filesystem::is_regular_file(capture()));
     EXPECT_EQ(std::filesystem::file_size(capture()), 0u);
-    EXPECT_TRUE(controls.isEnabled("GPSDIFF7Label"));
-    EXPECT_EQ(controls.logLines().size(), 6u);
+    EXPECT_TRUE(view.gps.contains(7));
+    EXPECT_EQ(log.lines().size(), 6u);
     for (int n : {3, 7, 12}) EXPECT_EQ(times.gps[n], clock.local) << n;
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "35");
+    EXPECT_EQ(view.received, 35U);
 }
 
 TEST_F(DiffDisplayTest, EmptyFirstChunkCreatesTheCaptureFileAndShowsNothing) {
     chunk({});
     EXPECT_TRUE(std::filesystem::is_regular_file(capture()));
-    EXPECT_TRUE(controls.logLines().empty());
-    EXPECT_TRUE(controls.enabledNames().empty());
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "0");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(view.gps.empty() && view.glonass.empty());
+    EXPECT_EQ(view.received, 0U);
 }
 
 TEST_F(DiffDisplayTest, UnopenableCaptureFileLeavesTheCounterButShowsTheSatellites) {
     std::filesystem::create_directory(capture());
     captures.CaptureNameSearchDone = true;  // this connection's name is already chosen
-    controls.setText("DIFFReceivedBytesCounterLabel", "100");
+    view.received = 100;
     Encoder e;
     e.message({1, 1, 0, 0, 0}, gpsDataWords(withIds({3, 7, 12})));
     chunk(e.bytes());
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "100");
-    EXPECT_EQ(controls.logLines(), kThreeLines);
-    EXPECT_EQ(controls.enabledNames().size(), 3u);
+    EXPECT_EQ(view.received, 100U);
+    EXPECT_EQ(log.lines(), kThreeLines);
+    EXPECT_EQ(view.gps.size() + view.glonass.size(), 3u);
     EXPECT_TRUE(std::filesystem::is_directory(capture()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
@@ -194,17 +193,17 @@ TEST_F(DiffDisplayTest, CaptureOnAFullDiskLeavesTheCounter) {
     e.message({1, 1, 0, 0, 0}, gpsDataWords(withIds({3, 7, 12})));
     const auto bytes = e.bytes();
     chunk(bytes);
-    ASSERT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), std::to_string(bytes.size()));
+    ASSERT_EQ(view.received, bytes.size());
     // The disk fills up: the file the connection writes now takes no byte.
     std::filesystem::remove(capture());
     std::filesystem::create_symlink("/dev/full", capture());
     chunk(bytes);
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), std::to_string(bytes.size()));
+    EXPECT_EQ(view.received, bytes.size());
 }
 
 TEST_F(DiffDisplayTest, CounterAddsToTheCaptionItFinds) {
-    controls.setText("DIFFReceivedBytesCounterLabel", "1000");
+    view.received = 1000;
     chunk(std::vector<std::uint8_t>(256, 0x40));
-    EXPECT_EQ(controls.text("DIFFReceivedBytesCounterLabel"), "1256");
+    EXPECT_EQ(view.received, 1256U);
     EXPECT_EQ(std::filesystem::file_size(capture()), 256u);
 }

@@ -1,11 +1,10 @@
 // Files the bench keeps for the user alone: the settings file and its folder, the password key
 // and the log files are created owner-only (0600, folders 0700) whatever the umask, a file the
 // operator made stricter stays so, and a log file is never written through a symbolic link.
-#include "app/CasterSettingsControls.h"
+#include "platform/CasterSettingsValues.h"
 #include "platform/LogFile.h"
 #include "platform/SettingsStore.h"
 #include "support/FileModes.h"
-#include "support/RecordingControls.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +40,10 @@ TEST(PrivateFiles, SettingsKeyFolderAndLogsAreOwnerOnlyWhateverTheUmask) {
         // Two folders that do not exist yet, as on a first run without ~/.config.
         const std::filesystem::path config = pathIn(dir, "config");
         const std::filesystem::path folder = config / "OrvixSatProbe";
-        RecordingControls controls;
-        controls.setText("LoginEdit", "user");
-        controls.setText("PasswordEdit", "secret");
-        ASSERT_TRUE(storeIn(folder).SaveCasterSettings(CasterSettingsControls(controls))) << "umask " << mask;
+        CasterSettingsValues fields;
+        fields.setText(CasterSetting::Login, "user");
+        fields.setText(CasterSetting::Password, "secret");
+        ASSERT_TRUE(storeIn(folder).SaveCasterSettings(fields)) << "umask " << mask;
         EXPECT_EQ(modeOf(config), 0700) << "umask " << mask;
         EXPECT_EQ(modeOf(folder), 0700) << "umask " << mask;
         EXPECT_EQ(modeOf(folder / "settings.ini"), 0600) << "umask " << mask;
@@ -87,9 +86,8 @@ TEST(PrivateFiles, ExistingSettingsLoseOthersRightsButKeepStricterOwnerRights) {
         std::ofstream(folder / "settings.ini") << "[SOFTWARE]\n";
         std::filesystem::permissions(folder / "settings.ini", static_cast<std::filesystem::perms>(c.fileBefore));
         std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(c.folderBefore));
-        RecordingControls controls;
-        storeIn(folder).SaveCasterSettings(
-            CasterSettingsControls(controls));  // may fail where the owner took away writing
+        // May fail where the owner took away writing.
+        storeIn(folder).SaveCasterSettings(CasterSettingsValues());
         EXPECT_EQ(modeOf(folder), c.folderAfter) << std::oct << c.folderBefore << " " << c.fileBefore;
         EXPECT_EQ(modeOf(folder / "settings.ini"), c.fileAfter) << std::oct << c.folderBefore << " " << c.fileBefore;
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // lets the folder be removed

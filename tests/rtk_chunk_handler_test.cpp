@@ -20,23 +20,22 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) { return 
 
 TEST(RtkChunkHandler, CapturesEveryChunkAdvancesTheCounterAndEndsWithTheHexDump) {
     RtkTestBench bench;
-    bench.controls.setText("RTKReceivedBytesCounterLabel", "0");
     const auto first = frame(message1005(7));
     const std::vector<std::uint8_t> second{'I', 'C', 'Y', ' ', '2', '0', '0', 0x0D, 0x0A, 0xD3};
     bench.chunk(first);
     bench.chunk(second);
     EXPECT_EQ(fileBytes(bench.folder / "rtk1.dat"), concat(first, second));
-    EXPECT_EQ(bench.controls.text("RTKReceivedBytesCounterLabel"), std::to_string(first.size() + second.size()));
+    EXPECT_EQ(bench.received.shown, first.size() + second.size());
     EXPECT_EQ(bench.log(), (Lines{"decode_rtcm3: type = 1005 len = 22", "RTCM3: type = 1005 len =  22", hexLine(first),
                                   hexLine(second)}));
 }
 
 TEST(RtkChunkHandler, AnEmptyChunkCreatesTheFileAndLogsAnEmptyDump) {
     RtkTestBench bench;
-    bench.controls.setText("RTKReceivedBytesCounterLabel", "12");
+    bench.received.shown = 12;
     bench.handler.handleChunk({});
     EXPECT_TRUE(std::filesystem::exists(bench.folder / "rtk1.dat"));
-    EXPECT_EQ(bench.controls.text("RTKReceivedBytesCounterLabel"), "12");
+    EXPECT_EQ(bench.received.shown, 12U);
     EXPECT_EQ(bench.log(), Lines{""});
 }
 
@@ -44,11 +43,11 @@ TEST(RtkChunkHandler, ACaptureFileThatCannotBeOpenedLeavesTheCounterButNotTheDum
     RtkTestBench bench;
     std::filesystem::create_directory(bench.folder / "rtk1.dat");
     bench.captures.CaptureNameSearchDone = true;  // the name stays on the directory
-    bench.controls.setText("RTKReceivedBytesCounterLabel", "5");
+    bench.received.shown = 5;
     const auto bytes = frame(message1005(7));
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.text("RTKReceivedBytesCounterLabel"), "5");
-    EXPECT_EQ(bench.controls.enabledNames(), std::set<std::string>{"RTKMessage1005Label"});
+    EXPECT_EQ(bench.received.shown, 5U);
+    EXPECT_EQ(bench.page.lit(), std::set<std::string>{"1005"});
     ASSERT_FALSE(bench.log().empty());
     EXPECT_EQ(bench.log().back(), hexLine(bytes));
 }
@@ -69,12 +68,12 @@ TEST(RtkChunkHandler, TheStationAndTheEpochLastUntilTheNextConnect) {
     EXPECT_EQ(bench.decoder().obs_count, 2);
     // The station of the first chunk filters the third.
     bench.chunk(frame(gpsObservations(1004, 9, 302420000, true, {5})));
-    EXPECT_EQ(bench.controls.enabledNames().count("GPSRTK5Label"), 0u);
+    EXPECT_EQ(bench.page.lit().count("GPS 5"), 0u);
     bench.handler.resetAtConnect();
     EXPECT_EQ(bench.decoder().station_id, 0);
     EXPECT_EQ(bench.decoder().obs_count, 0);
     bench.chunk(frame(gpsObservations(1004, 9, 302420000, true, {5})));
-    EXPECT_EQ(bench.controls.enabledNames(), (std::set<std::string>{"RTKMessage1004Label", "GPSRTK5Label"}));
+    EXPECT_EQ(bench.page.lit(), (std::set<std::string>{"1004", "GPS 5"}));
 }
 
 TEST(RtkChunkHandler, TheFirstEpochAfterAConnectIsAlignedAgainstThePcClockAndTheNextAgainstIt) {
@@ -122,7 +121,7 @@ TEST(RtkChunkHandler, ArbitraryBytesNeverReachBeyondTheBuffers) {
         }
         bench.chunk(bytes);
         EXPECT_LE(bench.decoder().obs_count, kRtkMaxObs);
-        bench.controls.clearLog();
+        bench.logged.clearLog();
     }
     // A whole frame of the largest length decodes when a caller hands it over at once.
     std::vector<std::uint8_t> message = stationMessage(1013, 7, 1023);

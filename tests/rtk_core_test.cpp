@@ -1,11 +1,11 @@
 // RTK monitor core: satellite numbers, the decoder's reset, the observation table and the display
 // operations.
-#include "app/RtkPageControls.h"
 #include "rtk/ObsTable.h"
 #include "rtk/RtkDecoder.h"
 #include "rtk/RtkDisplay.h"
 #include "rtk/SatNumber.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingRtkPage.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +103,10 @@ TEST_F(ObsTableFixture, SixtyFourSlotsAtMost) {
     EXPECT_EQ(decoder.obs_count, 64);
 }
 
-TEST(RtkDisplayOps, EnableCheckAndLogThroughTheRtkPageControls) {
-    RecordingControls controls;
-    RtkPageControls page(controls);
-    RtkDisplay display(page, controls);
+TEST(RtkDisplayOps, EnableCheckAndLogThroughThePageView) {
+    RecordingRtkPage page;
+    RecordingLog log;
+    RtkDisplay display(page, log);
     display.enable_rtcm3_message(1005);
     display.enable_rtcm2_type(18);
     display.check_signal(RtkSignal::GpsL1);
@@ -117,23 +117,22 @@ TEST(RtkDisplayOps, EnableCheckAndLogThroughTheRtkPageControls) {
     display.enable_gps_satellite(0);
     display.enable_glonass_satellite(24);
     display.enable_glonass_satellite(25);
-    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"RTKMessage1005Label", "RTCM2Type18Label", "GPSRTK7Label",
-                                                              "GPSRTK32Label", "GLONASSRTK24Label"}));
-    EXPECT_EQ(controls.checkedNames(), std::set<std::string>{"GPSL1CheckBox"});
-    EXPECT_EQ(controls.logLines(), std::vector<std::string>{"decode_rtcm3: type = 1005 len = 22"});
+    EXPECT_EQ(page.lit(), (std::set<std::string>{"1005", "RTCM2 18", "GPS 7", "GPS 32", "GLONASS 24"}));
+    EXPECT_EQ(page.checkedSignals(), std::set<std::string>{"GPS L1"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"decode_rtcm3: type = 1005 len = 22"});
 }
 
 TEST(RtkDisplayOps, EachSignalChecksItsOwnBox) {
-    const std::pair<RtkSignal, const char*> cases[] = {{RtkSignal::GpsL1, "GPSL1CheckBox"},
-                                                       {RtkSignal::GpsL2, "GPSL2CheckBox"},
-                                                       {RtkSignal::GlonassL1, "GLONASSL1CheckBox"},
-                                                       {RtkSignal::GlonassL2, "GLONASSL2CheckBox"}};
+    const std::pair<RtkSignal, const char*> cases[] = {{RtkSignal::GpsL1, "GPS L1"},
+                                                       {RtkSignal::GpsL2, "GPS L2"},
+                                                       {RtkSignal::GlonassL1, "GLONASS L1"},
+                                                       {RtkSignal::GlonassL2, "GLONASS L2"}};
     for (const auto& [signal, box] : cases) {
-        RecordingControls controls;
-        RtkPageControls page(controls);
-        RtkDisplay display(page, controls);
+        RecordingRtkPage page;
+        RecordingLog log;
+        RtkDisplay display(page, log);
         display.check_signal(signal);
-        EXPECT_EQ(controls.checkedNames(), std::set<std::string>{box});
+        EXPECT_EQ(page.checkedSignals(), std::set<std::string>{box});
     }
 }
 

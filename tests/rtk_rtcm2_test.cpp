@@ -109,15 +109,15 @@ TEST(RtkRtcm2Reader, BytesOutsideTheSixOfEightRangeChangeNothing) {
     for (const std::uint8_t b : message) noisy.insert(noisy.end(), {b, 0x0D, 0x0A, 0xC3, 0x00});
     RtkTestBench bench;
     bench.chunk(noisy);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type23Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 23"});
 }
 
 TEST(RtkRtcm2, Type3LightsItsLabelAndSetsTheStation) {
     RtkTestBench bench;
     const auto bytes = Rtcm2Encoder::encode(3, 7, 2057, 3, kType3Words);
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
-    EXPECT_TRUE(bench.controls.checkedNames().empty());
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 3"});
+    EXPECT_TRUE(bench.page.checkedSignals().empty());
     EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(3, 18), summaryLine(3, 18, 1234.2, 7, 3), hexLine(bytes)}));
 }
 
@@ -125,7 +125,7 @@ TEST(RtkRtcm2, Type3WithFewerThanFourDataWordsIsRejectedWithoutALineOfItsOwn) {
     RtkTestBench bench;
     const auto bytes = Rtcm2Encoder::encode(3, 7, 100, 0, {1, 2, 3});
     bench.chunk(bytes);
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
+    EXPECT_TRUE(bench.page.lit().empty());
     EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(3, 15), summaryLine(3, 15, 60.0, 7, 0), hexLine(bytes)}));
 }
 
@@ -133,15 +133,15 @@ TEST(RtkRtcm2, TheStationOf3FiltersA18FromAnotherStationUntilTheNextConnect) {
     const auto bytes = stream({{3, 7, 100, 0, kType3Words}, {18, 5, 100, 1, type18Words(0)}});
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 3"});
     EXPECT_EQ(bench.log(),
               (Lines{rtcm2DecodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), rtcm2DecodeLine(18, 27), hexLine(bytes)}));
     const auto other = Rtcm2Encoder::encode(18, 5, 100, 1, type18Words(0));
     bench.chunk(other);  // a later read still knows the station
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 3"});
     bench.handler.resetAtConnect();
     bench.chunk(other);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type18Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 18"});
 }
 
 TEST(RtkRtcm2, Types22And23And24SetTheStation) {
@@ -150,8 +150,8 @@ TEST(RtkRtcm2, Types22And23And24SetTheStation) {
         const auto bytes = stream({{type, 9, 100, 0, {0x414243, 0x444546}}, {19, 8, 100, 1, type18Words(2)}});
         RtkTestBench bench;
         bench.chunk(bytes);
-        const Names expected = type == 22 ? Names{} : Names{"RTCM2Type" + std::to_string(type) + "Label"};
-        EXPECT_EQ(bench.controls.enabledNames(), expected);
+        const Names expected = type == 22 ? Names{} : Names{"RTCM2 " + std::to_string(type)};
+        EXPECT_EQ(bench.page.lit(), expected);
         EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(type, 12), summaryLine(type, 12, 60.0, 9, 0),
                                       rtcm2DecodeLine(19, 27), hexLine(bytes)}));
     }
@@ -162,7 +162,7 @@ TEST(RtkRtcm2, AMessageFromTheSameStationPassesAndOtherTypesAreOnlyLogged) {
     const auto bytes =
         stream({{24, 9, 100, 0, {1, 2, 3, 4, 5}}, {1, 9, 100, 1, {1, 2, 3, 4, 5}}, {18, 9, 100, 2, type18Words(2)}});
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.enabledNames(), (Names{"RTCM2Type24Label", "RTCM2Type18Label"}));
+    EXPECT_EQ(bench.page.lit(), (Names{"RTCM2 24", "RTCM2 18"}));
     EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(24, 21), summaryLine(24, 21, 60.0, 9, 0), rtcm2DecodeLine(1, 21),
                                   summaryLine(1, 21, 60.0, 9, 1), rtcm2DecodeLine(18, 27),
                                   summaryLine(18, 27, 60.0, 9, 2), hexLine(bytes)}));
@@ -172,12 +172,12 @@ TEST(RtkRtcm2, TheZCountLimit) {
     RtkTestBench bench;
     const auto at3600 = Rtcm2Encoder::encode(23, 7, 6000, 0, {1});
     bench.chunk(at3600);
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
+    EXPECT_TRUE(bench.page.lit().empty());
     EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(23, 9), hexLine(at3600)}));
     RtkTestBench below;
     const auto at3599 = Rtcm2Encoder::encode(23, 7, 5999, 0, {1});
     below.chunk(at3599);
-    EXPECT_EQ(below.controls.enabledNames(), Names{"RTCM2Type23Label"});
+    EXPECT_EQ(below.page.lit(), Names{"RTCM2 23"});
     EXPECT_EQ(below.log(), (Lines{rtcm2DecodeLine(23, 9), summaryLine(23, 9, 3599.4, 7, 0), hexLine(at3599)}));
     EXPECT_EQ(below.log()[1], "RTCM2: type = 23 len =   9 zcnt =  3599.4 staid =   7 seqno = 0");
 }
@@ -199,8 +199,7 @@ TEST(RtkRtcm2, FrequencyIndicatorOfTypes18And19) {
             const auto bytes = Rtcm2Encoder::encode(type, 5, 100, 0, type18Words(f));
             bench.chunk(bytes);
             const bool accepted = f % 2 == 0;
-            EXPECT_EQ(bench.controls.enabledNames(),
-                      accepted ? Names{"RTCM2Type" + std::to_string(type) + "Label"} : Names{});
+            EXPECT_EQ(bench.page.lit(), accepted ? Names{"RTCM2 " + std::to_string(type)} : Names{});
             Lines expected{rtcm2DecodeLine(type, 27)};
             if (!accepted && type == 18) expected.push_back("rtcm2 18 not supported frequency");
             expected.push_back(summaryLine(type, 27, 60.0, 5, 0));
@@ -213,13 +212,13 @@ TEST(RtkRtcm2, Types18And19WithoutDataWords) {
     RtkTestBench bench;
     const auto type18 = Rtcm2Encoder::encode(18, 5, 100, 0, {});
     bench.chunk(type18);
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
+    EXPECT_TRUE(bench.page.lit().empty());
     EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(18, 6), "rtcm2 18 length error", summaryLine(18, 6, 60.0, 5, 0),
                                   hexLine(type18)}));
     RtkTestBench bench19;
     const auto type19 = Rtcm2Encoder::encode(19, 5, 100, 0, {});
     bench19.chunk(type19);
-    EXPECT_TRUE(bench19.controls.enabledNames().empty());
+    EXPECT_TRUE(bench19.page.lit().empty());
     EXPECT_EQ(bench19.log(), (Lines{rtcm2DecodeLine(19, 6), summaryLine(19, 6, 60.0, 5, 0), hexLine(type19)}));
 }
 
@@ -283,7 +282,7 @@ TEST(RtkRtcm2, APreambleSentInvertedIsFound) {
     ASSERT_EQ(bytes[6] & 3, 2);
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type24Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 24"});
     EXPECT_EQ(bench.log(), (Lines{rtcm2DecodeLine(24, 12), summaryLine(24, 12, 60.0, 7, 2), hexLine(bytes)}));
 }
 
@@ -292,7 +291,7 @@ TEST(RtkRtcm2, AParityFailureOnByteBoundariesIsLoggedAtBit5) {
     bytes[17] ^= 0x04;  // a bit of the fourth word
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
+    EXPECT_TRUE(bench.page.lit().empty());
     EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: i = 5", hexLine(bytes)}));
 }
 
@@ -306,7 +305,7 @@ TEST(RtkRtcm2, AParityFailureMidByteIsLoggedAtItsBit) {
     bench.chunk(bytes);
     ASSERT_FALSE(bench.log().empty());
     EXPECT_EQ(bench.log().front(), "rtcm2 partity error: i = 1");
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
+    EXPECT_TRUE(bench.page.lit().empty());
 }
 
 TEST(RtkRtcm2, TheRestOfTheByteThatEndsAMessageIsNotUsed) {
@@ -319,7 +318,7 @@ TEST(RtkRtcm2, TheRestOfTheByteThatEndsAMessageIsNotUsed) {
     const auto bytes = encoder.bytes();
     RtkTestBench bench;
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type23Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 23"});
     EXPECT_EQ(bench.log().size(), 3u);
     // Aligned on bytes, both are decoded.
     Rtcm2Encoder aligned;
@@ -327,7 +326,7 @@ TEST(RtkRtcm2, TheRestOfTheByteThatEndsAMessageIsNotUsed) {
     aligned.message(24, 7, 100, 1, {0x414243});
     RtkTestBench both;
     both.chunk(aligned.bytes());
-    EXPECT_EQ(both.controls.enabledNames(), (Names{"RTCM2Type23Label", "RTCM2Type24Label"}));
+    EXPECT_EQ(both.page.lit(), (Names{"RTCM2 23", "RTCM2 24"}));
 }
 
 TEST(RtkRtcm2, AMessageSplitOverTwoChunksIsDecodedWhereverTheCut) {
@@ -339,7 +338,7 @@ TEST(RtkRtcm2, AMessageSplitOverTwoChunksIsDecodedWhereverTheCut) {
         RtkTestBench bench;
         bench.chunk(head);
         bench.chunk(tail);
-        EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+        EXPECT_EQ(bench.page.lit(), Names{"RTCM2 3"});
         EXPECT_EQ(bench.log(),
                   (Lines{hexLine(head), rtcm2DecodeLine(3, 18), summaryLine(3, 18, 60.0, 7, 0), hexLine(tail)}));
     }
@@ -358,7 +357,7 @@ TEST(RtkRtcm2, AConnectOrAModeChangeDropsAMessageBegun) {
         else
             bench.handler.restartReading();
         bench.chunk(tail);
-        EXPECT_TRUE(bench.controls.enabledNames().empty());
+        EXPECT_TRUE(bench.page.lit().empty());
     }
 }
 

@@ -1,6 +1,5 @@
 // The RTCM 3 reader and decoder of the RTK monitor, through the RTK chunk handler, with frames
 // built by a test-side encoder from RTCM 10403.
-#include "app/RtkPageControls.h"
 #include "rtcm/Crc24q.h"
 #include "rtk/ObsTable.h"
 #include "rtk/Rtcm2.h"
@@ -8,6 +7,8 @@
 #include "rtk/Rtcm3TestFrames.h"
 #include "rtk/RtkTestBench.h"
 #include "support/Rtcm2TestEncoder.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingRtkPage.h"
 #include "support/SharedData.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,13 @@ std::vector<int> range(int from, int to) {
 
 Names gpsLabels(const std::vector<int>& ids) {
     Names out;
-    for (const int id : ids) out.insert("GPSRTK" + std::to_string(id) + "Label");
+    for (const int id : ids) out.insert("GPS " + std::to_string(id));
     return out;
 }
 
 Names glonassLabels(const std::vector<int>& numbers) {
     Names out;
-    for (const int slot : numbers) out.insert("GLONASSRTK" + std::to_string(slot) + "Label");
+    for (const int slot : numbers) out.insert("GLONASS " + std::to_string(slot));
     return out;
 }
 
@@ -87,8 +88,8 @@ TEST(RtkRtcm3, A1004WithTwelveSatellitesLightsItsLabelsAndLogsTwoLines) {
     const auto frame1004 = frame(gpsObservations(1004, 100, kTowMs, false, ids));
     bench.chunk(frame1004);
     const int frameLen = static_cast<int>(frame1004.size()) - 3;
-    EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels(ids)));
-    EXPECT_EQ(bench.controls.checkedNames(), (Names{"GPSL1CheckBox", "GPSL2CheckBox"}));
+    EXPECT_EQ(bench.page.lit(), unite({"1004"}, gpsLabels(ids)));
+    EXPECT_EQ(bench.page.checkedSignals(), (Names{"GPS L1", "GPS L2"}));
     EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1004, frameLen), summaryLine(1004, frameLen), hexLine(frame1004)}));
 }
 
@@ -100,14 +101,14 @@ TEST(RtkRtcm3, IndicatorsOfEveryObservationMessage) {
         bool satellites;
     };
     const Case cases[] = {
-        {1001, {"GPSL1CheckBox"}, true, false},
-        {1002, {"GPSL1CheckBox"}, true, true},
-        {1003, {"GPSL1CheckBox", "GPSL2CheckBox"}, true, false},
-        {1004, {"GPSL1CheckBox", "GPSL2CheckBox"}, true, true},
-        {1009, {"GLONASSL1CheckBox"}, false, false},
-        {1010, {"GLONASSL1CheckBox"}, false, true},
-        {1011, {"GLONASSL1CheckBox", "GLONASSL2CheckBox"}, false, false},
-        {1012, {"GLONASSL1CheckBox", "GLONASSL2CheckBox"}, false, true},
+        {1001, {"GPS L1"}, true, false},
+        {1002, {"GPS L1"}, true, true},
+        {1003, {"GPS L1", "GPS L2"}, true, false},
+        {1004, {"GPS L1", "GPS L2"}, true, true},
+        {1009, {"GLONASS L1"}, false, false},
+        {1010, {"GLONASS L1"}, false, true},
+        {1011, {"GLONASS L1", "GLONASS L2"}, false, false},
+        {1012, {"GLONASS L1", "GLONASS L2"}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -116,10 +117,10 @@ TEST(RtkRtcm3, IndicatorsOfEveryObservationMessage) {
         const auto bytes = frame(c.gps ? gpsObservations(c.type, 1, kTowMs, true, sats)
                                        : glonassObservations(c.type, 1, 45000000, true, sats));
         bench.chunk(bytes);
-        Names expected{"RTKMessage" + std::to_string(c.type) + "Label"};
+        Names expected{std::to_string(c.type)};
         if (c.satellites) expected = unite(expected, c.gps ? gpsLabels(sats) : glonassLabels(sats));
-        EXPECT_EQ(bench.controls.enabledNames(), expected);
-        EXPECT_EQ(bench.controls.checkedNames(), c.checked);
+        EXPECT_EQ(bench.page.lit(), expected);
+        EXPECT_EQ(bench.page.checkedSignals(), c.checked);
         EXPECT_EQ(bench.log().size(), 3u);
     }
 }
@@ -128,17 +129,17 @@ TEST(RtkRtcm3, SatelliteNumbersOutsideTheLabelsLightNothing) {
     RtkTestBench bench;
     // 0 and 33 are no satellite, 40 is SBAS PRN 120 (satellite 57, no label).
     bench.chunk(frame(gpsObservations(1002, 1, kTowMs, true, {0, 33, 40, 6})));
-    EXPECT_EQ(bench.controls.enabledNames(), (Names{"RTKMessage1002Label", "GPSRTK6Label"}));
+    EXPECT_EQ(bench.page.lit(), (Names{"1002", "GPS 6"}));
     RtkTestBench glonass;
     glonass.chunk(frame(glonassObservations(1012, 1, 45000000, true, {0, 25, 24})));
-    EXPECT_EQ(glonass.controls.enabledNames(), (Names{"RTKMessage1012Label", "GLONASSRTK24Label"}));
+    EXPECT_EQ(glonass.page.lit(), (Names{"1012", "GLONASS 24"}));
 }
 
 TEST(RtkRtcm3, SbasTakesASlotAsSatellite57) {
     RtkDecoder decoder;
-    RecordingControls controls;
-    RtkPageControls page(controls);
-    RtkDisplay display(page, controls);
+    RecordingRtkPage page;
+    RecordingLog log;
+    RtkDisplay display(page, log);
     ManualClock clock(ManualClock::at(2020, 1, 1, 12));
     decoder.display = &display;
     decoder.clock = &clock;
@@ -173,16 +174,16 @@ TEST(RtkRtcm3, AShortHeaderEnablesNothingButIsLogged) {
     // 7 message bytes: 80 bits with the frame header, the GPS header needs 88.
     const auto bytes = frame(stationMessage(1004, 1, 7));
     bench.chunk(bytes);
-    EXPECT_TRUE(bench.controls.enabledNames().empty());
-    EXPECT_TRUE(bench.controls.checkedNames().empty());
+    EXPECT_TRUE(bench.page.lit().empty());
+    EXPECT_TRUE(bench.page.checkedSignals().empty());
     EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1004, 10), summaryLine(1004, 10), hexLine(bytes)}));
     // GLONASS: 85 bits needed, 7 bytes give 80.
     RtkTestBench glonass;
     glonass.chunk(frame(stationMessage(1012, 1, 7)));
-    EXPECT_TRUE(glonass.controls.enabledNames().empty());
+    EXPECT_TRUE(glonass.page.lit().empty());
     RtkTestBench enough;
     enough.chunk(frame(stationMessage(1012, 1, 8)));  // 88 bits, no satellite
-    EXPECT_EQ(enough.controls.enabledNames(), Names{"RTKMessage1012Label"});
+    EXPECT_EQ(enough.page.lit(), Names{"1012"});
 }
 
 TEST(RtkRtcm3, SatelliteBlocksAreReadOnlyWhileTheyFit) {
@@ -190,7 +191,7 @@ TEST(RtkRtcm3, SatelliteBlocksAreReadOnlyWhileTheyFit) {
     auto message = gpsObservations(1004, 1, kTowMs, true, {3, 4, 5});
     message.erase(message.end() - 2, message.end());  // the third block no longer fits
     bench.chunk(frame(message));
-    EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({3, 4})));
+    EXPECT_EQ(bench.page.lit(), unite({"1004"}, gpsLabels({3, 4})));
 }
 
 TEST(RtkRtcm3, StationFilteringHoldsAcrossChunksUntilTheNextConnect) {
@@ -199,7 +200,7 @@ TEST(RtkRtcm3, StationFilteringHoldsAcrossChunksUntilTheNextConnect) {
     const auto obs9 = frame(gpsObservations(1004, 9, kTowMs, true, {4, 5}));
     const auto obs7 = frame(gpsObservations(1004, 7, kTowMs, true, {6}));
     bench.chunk(concat(concat(station7, obs9), obs7));
-    EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1005Label", "RTKMessage1004Label"}, gpsLabels({6})));
+    EXPECT_EQ(bench.page.lit(), unite({"1005", "1004"}, gpsLabels({6})));
     const int len9 = static_cast<int>(obs9.size()) - 3;
     const int len7 = static_cast<int>(obs7.size()) - 3;
     EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1005, 22), summaryLine(1005, 22), rtcm3DecodeLine(1004, len9),
@@ -209,18 +210,17 @@ TEST(RtkRtcm3, StationFilteringHoldsAcrossChunksUntilTheNextConnect) {
     RtkTestBench next;
     next.chunk(station7);
     next.chunk(obs9);
-    EXPECT_EQ(next.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    EXPECT_EQ(next.page.lit(), Names{"1005"});
     next.handler.resetAtConnect();
     next.chunk(obs9);
-    EXPECT_EQ(next.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({4, 5})));
+    EXPECT_EQ(next.page.lit(), unite({"1004"}, gpsLabels({4, 5})));
 }
 
 TEST(RtkRtcm3, AStationMessageOverwritesTheStation) {
     RtkTestBench bench;
     bench.chunk(concat(concat(frame(message1005(7)), frame(stationMessage(1006, 9, 21))),
                        frame(gpsObservations(1004, 9, kTowMs, true, {4}))));
-    EXPECT_EQ(bench.controls.enabledNames(),
-              unite({"RTKMessage1005Label", "RTKMessage1006Label", "RTKMessage1004Label"}, gpsLabels({4})));
+    EXPECT_EQ(bench.page.lit(), unite({"1005", "1006", "1004"}, gpsLabels({4})));
 }
 
 // Whether a station message of `bytes` message bytes is accepted: it lights its label and sets
@@ -228,9 +228,9 @@ TEST(RtkRtcm3, AStationMessageOverwritesTheStation) {
 bool accepted(const std::vector<std::uint8_t>& message, int type) {
     RtkTestBench bench;
     bench.chunk(concat(frame(message), frame(gpsObservations(1004, 99, kTowMs, true, {4}))));
-    const Names names = bench.controls.enabledNames();
-    const bool lit = names.count("RTKMessage" + std::to_string(type) + "Label") != 0;
-    const bool filtered = names.count("RTKMessage1004Label") == 0;
+    const Names names = bench.page.lit();
+    const bool lit = names.count(std::to_string(type)) != 0;
+    const bool filtered = names.count("1004") == 0;
     EXPECT_EQ(lit, filtered) << "label and station must go together";
     EXPECT_EQ(bench.log().size(), 5u);
     return lit;
@@ -264,8 +264,8 @@ TEST(RtkRtcm3, OtherMessageNumbersGiveExactlyTheTwoLines) {
         RtkTestBench bench;
         const auto bytes = frame(stationMessage(type, 7, 9));
         bench.chunk(bytes);
-        EXPECT_TRUE(bench.controls.enabledNames().empty());
-        EXPECT_TRUE(bench.controls.checkedNames().empty());
+        EXPECT_TRUE(bench.page.lit().empty());
+        EXPECT_TRUE(bench.page.checkedSignals().empty());
         EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(type, 12), summaryLine(type, 12), hexLine(bytes)}));
     }
 }
@@ -289,7 +289,7 @@ TEST(RtkRtcm3, ABadCrcIsLoggedWithTheRtcm2Text) {
     frame1005[10] ^= 0x10;
     corrupted.chunk(frame1005);
     EXPECT_EQ(corrupted.log(), (Lines{"rtcm2 partity error: len = 22", hexLine(frame1005)}));
-    EXPECT_TRUE(corrupted.controls.enabledNames().empty());
+    EXPECT_TRUE(corrupted.page.lit().empty());
 }
 
 TEST(RtkRtcm3, AFalseHeaderDoesNotHideTheFrameBehindIt) {
@@ -299,13 +299,13 @@ TEST(RtkRtcm3, AFalseHeaderDoesNotHideTheFrameBehindIt) {
     const auto real = frame(message1005(7));
     const auto bytes = concat({0xD3, 0x00, 0x02}, real);
     bench.chunk(bytes);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"1005"});
     EXPECT_EQ(bench.log(), (Lines{"rtcm2 partity error: len = 5", rtcm3DecodeLine(1005, 22), summaryLine(1005, 22),
                                   hexLine(bytes)}));
     // Garbage that holds no 0xD3 is skipped and the frame behind it is found.
     RtkTestBench garbage;
     garbage.chunk(concat({0x00, 0xFF, 0x12}, real));
-    EXPECT_EQ(garbage.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    EXPECT_EQ(garbage.page.lit(), Names{"1005"});
 }
 
 TEST(RtkRtcm3, AFailedCheckIsLoggedOnceForTheBytesItsCandidateSpans) {
@@ -332,7 +332,7 @@ TEST(RtkRtcm3, AFrameSplitOverTwoChunksIsDecodedWhereverTheCut) {
         RtkTestBench bench;
         bench.chunk(head);
         bench.chunk(tail);
-        EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels({4, 5, 6})));
+        EXPECT_EQ(bench.page.lit(), unite({"1004"}, gpsLabels({4, 5, 6})));
         EXPECT_EQ(bench.log(),
                   (Lines{hexLine(head), rtcm3DecodeLine(1004, length), summaryLine(1004, length), hexLine(tail)}));
     }
@@ -345,8 +345,8 @@ TEST(RtkRtcm3, AFrameLongerThanAChunkIsDecoded) {
     for (std::size_t at = 0; at < bytes.size(); at += 256)
         bench.chunk(std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at),
                                               bytes.begin() + static_cast<long>(std::min(at + 256, bytes.size()))));
-    EXPECT_EQ(bench.controls.enabledNames(), unite({"RTKMessage1004Label"}, gpsLabels(range(1, 20))));
-    EXPECT_EQ(bench.controls.checkedNames().size(), 2u);
+    EXPECT_EQ(bench.page.lit(), unite({"1004"}, gpsLabels(range(1, 20))));
+    EXPECT_EQ(bench.page.checkedSignals().size(), 2u);
 }
 
 TEST(RtkRtcm3, AConnectOrAModeChangeDropsAFrameBegun) {
@@ -362,9 +362,9 @@ TEST(RtkRtcm3, AConnectOrAModeChangeDropsAFrameBegun) {
         else
             bench.handler.restartReading();
         bench.chunk(tail);
-        EXPECT_TRUE(bench.controls.enabledNames().empty());
+        EXPECT_TRUE(bench.page.lit().empty());
         bench.chunk(bytes);  // the next whole frame is read
-        EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
+        EXPECT_EQ(bench.page.lit(), Names{"1005"});
     }
 }
 
@@ -382,7 +382,7 @@ TEST(RtkReadersApart, AnRtcm2MessageCutByTheChunkEndIsCompletedByTheNextAndNoRtc
     bench.chunk(head);
     EXPECT_EQ(bench.log(), Lines{hexLine(head)});
     bench.chunk(tail);
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type3Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 3"});
     for (const std::string& line : bench.log()) EXPECT_EQ(line.find("partity error: len"), std::string::npos);
 }
 
@@ -408,7 +408,7 @@ TEST(RtkReadersApart, AnRtcm2PreambleAtTheEndKeepsTheRtcm3FrameAtTheStart) {
     RtkTestBench bench;
     bench.chunk(bytes);
     EXPECT_EQ(bench.log(), (Lines{rtcm3DecodeLine(1005, 22), summaryLine(1005, 22), hexLine(bytes)}));
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1005Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"1005"});
 }
 
 TEST(RtkReadersApart, TheLengthOfAnRtcm2MessageIsNoRtcm3FramesLength) {
@@ -423,7 +423,7 @@ TEST(RtkReadersApart, TheLengthOfAnRtcm2MessageIsNoRtcm3FramesLength) {
     std::snprintf(summary, sizeof summary, "RTCM2: type = %2d len = %3d zcnt = %7.1f staid = %3d seqno = %1d", 23, 12,
                   60.0, 7, 1);
     EXPECT_EQ(bench.log(), (Lines{"decode_rtcm2: type = 23 len = 12", summary, hexLine(bytes)}));
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTCM2Type23Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"RTCM2 23"});
 }
 
 }  // namespace

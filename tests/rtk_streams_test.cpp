@@ -1,7 +1,6 @@
 // The RTK monitor on recorded streams: every frame or message fed as its own chunk must light
 // exactly what gpsd's gpsdecode, an independent decoder, reports for it, and a stream cut into
 // chunks of any size must read as the whole stream at once.
-#include "app/RtkPageControls.h"
 #include "support/Gpsdecode.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3TestFrames.h"
@@ -26,15 +25,11 @@ using namespace rtktest;
 using Names = std::set<std::string>;
 using Lines = std::vector<std::string>;
 
-std::string name(const char* prefix, long long number, const char* suffix) {
-    return prefix + std::to_string(number) + suffix;
-}
+std::string name(const char* prefix, long long number) { return prefix + std::to_string(number); }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-bool isRtcm3Indicator(const std::string& n) {
-    return startsWith(n, "RTKMessage") || startsWith(n, "GPSRTK") || startsWith(n, "GLONASSRTK");
-}
+bool isRtcm3Indicator(const std::string& n) { return !startsWith(n, "RTCM2 "); }
 
 // What the RTCM 3 decoder lights for one RTCM 3 message that gpsdecode reported, alone in its chunk.
 struct Rtcm3Expectation {
@@ -47,14 +42,14 @@ Rtcm3Expectation expectRtcm3(const QJsonObject& report) {
     const int type = report["type"].toInt();
     const int length = report["length"].toInt();
     const int bits = 8 * (length + 3);
-    const std::string label = name("RTKMessage", type, "Label");
+    const std::string label = std::to_string(type);
     auto satellites = [&](int firstBit, int blockBits, bool glonass) {
         const QJsonArray sats = report["satellites"].toArray();
         const int fitting = std::max(0, (bits - firstBit) / blockBits);
         for (int i = 0; i < std::min<int>(fitting, static_cast<int>(sats.size())); ++i) {
             const int ident = sats[i].toObject()["ident"].toInt();
-            if (!glonass && ident >= 1 && ident <= 32) e.enabled.insert(name("GPSRTK", ident, "Label"));
-            if (glonass && ident >= 1 && ident <= 24) e.enabled.insert(name("GLONASSRTK", ident, "Label"));
+            if (!glonass && ident >= 1 && ident <= 32) e.enabled.insert(name("GPS ", ident));
+            if (glonass && ident >= 1 && ident <= 24) e.enabled.insert(name("GLONASS ", ident));
         }
     };
     switch (type) {
@@ -64,8 +59,8 @@ Rtcm3Expectation expectRtcm3(const QJsonObject& report) {
         case 1004:
             if (bits < 88) break;
             e.enabled.insert(label);
-            e.checked.insert("GPSL1CheckBox");
-            if (type >= 1003) e.checked.insert("GPSL2CheckBox");
+            e.checked.insert("GPS L1");
+            if (type >= 1003) e.checked.insert("GPS L2");
             if (type == 1002) satellites(88, 74, false);
             if (type == 1004) satellites(88, 125, false);
             break;
@@ -75,8 +70,8 @@ Rtcm3Expectation expectRtcm3(const QJsonObject& report) {
         case 1012:
             if (bits < 85) break;
             e.enabled.insert(label);
-            e.checked.insert("GLONASSL1CheckBox");
-            if (type >= 1011) e.checked.insert("GLONASSL2CheckBox");
+            e.checked.insert("GLONASS L1");
+            if (type >= 1011) e.checked.insert("GLONASS L2");
             if (type == 1010) satellites(85, 79, true);
             if (type == 1012) satellites(85, 130, true);
             break;
@@ -153,11 +148,11 @@ TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
         }
         const Rtcm3Expectation e = expectRtcm3(report);
         expectedOverall.insert(e.enabled.begin(), e.enabled.end());
-        EXPECT_EQ(bench.controls.checkedNames(), e.checked);
+        EXPECT_EQ(bench.page.checkedSignals(), e.checked);
         EXPECT_EQ(withoutRtcm2Lines(bench.log()), expected);
         Names lit3;
-        for (const std::string& n : bench.controls.enabledNames())
-            if (!startsWith(n, "RTCM2Type")) lit3.insert(n);
+        for (const std::string& n : bench.page.lit())
+            if (!startsWith(n, "RTCM2 ")) lit3.insert(n);
         EXPECT_EQ(lit3, e.enabled);
         litOverall.insert(lit3.begin(), lit3.end());
     }
@@ -175,15 +170,13 @@ TEST(RecordedRtcm3Mix, TheLegacyStreamsLightTheirMessagesSatellitesAndSignals) {
     for (const RecordedFrame& f : splitFrames(data))
         bench.chunk(std::vector<std::uint8_t>(data.begin() + static_cast<long>(f.offset),
                                               data.begin() + static_cast<long>(f.offset + f.size)));
-    const Names enabled = bench.controls.enabledNames();
-    for (const char* label : {"RTKMessage1004Label", "RTKMessage1005Label", "RTKMessage1012Label"})
-        EXPECT_EQ(enabled.count(label), 1u) << label;
-    EXPECT_EQ(bench.controls.checkedNames(),
-              (Names{"GPSL1CheckBox", "GPSL2CheckBox", "GLONASSL1CheckBox", "GLONASSL2CheckBox"}));
+    const Names enabled = bench.page.lit();
+    for (const char* label : {"1004", "1005", "1012"}) EXPECT_EQ(enabled.count(label), 1u) << label;
+    EXPECT_EQ(bench.page.checkedSignals(), (Names{"GPS L1", "GPS L2", "GLONASS L1", "GLONASS L2"}));
     const auto gps =
-        std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GPSRTK"); });
+        std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GPS "); });
     const auto glonass =
-        std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GLONASSRTK"); });
+        std::count_if(enabled.begin(), enabled.end(), [](const std::string& n) { return startsWith(n, "GLONASS "); });
     EXPECT_GT(gps, 4);
     EXPECT_GT(glonass, 4);
 }
@@ -213,15 +206,15 @@ TEST(RecordedRtcm3Mix, AStationMessageOfOneStationFiltersTheObservationsOfAnothe
     ASSERT_FALSE(observations.empty());
     RtkTestBench bench;
     bench.chunk(concat(station, observations));
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1006Label"});
-    EXPECT_TRUE(bench.controls.checkedNames().empty());
+    EXPECT_EQ(bench.page.lit(), Names{"1006"});
+    EXPECT_TRUE(bench.page.checkedSignals().empty());
     EXPECT_EQ(withoutRtcm2Lines(bench.log()).size(), 5u);  // two lines per frame and the hex dump
     bench.chunk(observations);                             // a later chunk: still another station's
-    EXPECT_EQ(bench.controls.enabledNames(), Names{"RTKMessage1006Label"});
+    EXPECT_EQ(bench.page.lit(), Names{"1006"});
     bench.handler.resetAtConnect();
     bench.chunk(observations);  // after a connect: accepted
-    EXPECT_EQ(bench.controls.enabledNames().count("RTKMessage1004Label"), 1u);
-    EXPECT_EQ(bench.controls.checkedNames(), (Names{"GPSL1CheckBox", "GPSL2CheckBox"}));
+    EXPECT_EQ(bench.page.lit().count("1004"), 1u);
+    EXPECT_EQ(bench.page.checkedSignals(), (Names{"GPS L1", "GPS L2"}));
 }
 
 // The recorded RTCM 2 stream of types 1, 3, 18, 19, 22, 23 and 24.
@@ -270,20 +263,19 @@ TEST(RecordedRtcm2, EveryMessageAsItsOwnChunkLightsWhatGpsdecodeReports) {
             std::snprintf(summary, sizeof summary, "RTCM2: type = %2d len = %3d zcnt = %7.1f staid = %3d seqno = %1d",
                           type, frameLen, z, station, seq);
             expected.push_back(summary);
-            if (type == 3 && words >= 4) enabled.insert("RTCM2Type3Label");
-            if ((type == 18 || type == 19) && words > 0 && f % 2 == 0) enabled.insert(name("RTCM2Type", type, "Label"));
-            if (type == 23 || type == 24) enabled.insert(name("RTCM2Type", type, "Label"));
+            if (type == 3 && words >= 4) enabled.insert("RTCM2 3");
+            if ((type == 18 || type == 19) && words > 0 && f % 2 == 0) enabled.insert(name("RTCM2 ", type));
+            if (type == 23 || type == 24) enabled.insert(name("RTCM2 ", type));
         }
         expected.push_back(hexLine(bytes));
         EXPECT_EQ(bench.log(), expected);
-        EXPECT_EQ(bench.controls.enabledNames(), enabled);
-        EXPECT_TRUE(bench.controls.checkedNames().empty());
+        EXPECT_EQ(bench.page.lit(), enabled);
+        EXPECT_TRUE(bench.page.checkedSignals().empty());
         litOverall.insert(enabled.begin(), enabled.end());
         typesSeen.insert(type);
     }
     EXPECT_EQ(typesSeen, (std::set<int>{1, 3, 18, 19, 22, 23, 24}));
-    EXPECT_EQ(litOverall, (Names{"RTCM2Type3Label", "RTCM2Type18Label", "RTCM2Type19Label", "RTCM2Type23Label",
-                                 "RTCM2Type24Label"}));
+    EXPECT_EQ(litOverall, (Names{"RTCM2 3", "RTCM2 18", "RTCM2 19", "RTCM2 23", "RTCM2 24"}));
 }
 
 // As the caster link delivers them, 256 bytes at a time: whatever lights is what gpsdecode found.
@@ -304,7 +296,7 @@ TEST_P(RecordedInChunks, LightsOnlyWhatGpsdecodeReports) {
             rtcm3Types.insert(r["type"].toInt());
         } else {
             rtcm2Types.insert(r["type"].toInt());
-            allowed.insert(name("RTCM2Type", r["type"].toInt(), "Label"));
+            allowed.insert(name("RTCM2 ", r["type"].toInt()));
         }
     }
     const std::vector<std::uint8_t> data = readFileBytes(path);
@@ -324,14 +316,14 @@ TEST_P(RecordedInChunks, LightsOnlyWhatGpsdecodeReports) {
                 EXPECT_EQ(rtcm2Types.count(type), 1u) << line;
             }
         }
-        bench.controls.clearLog();
+        bench.logged.clearLog();
     }
-    for (const std::string& n : bench.controls.enabledNames()) {
+    for (const std::string& n : bench.page.lit()) {
         if (isRtcm3Indicator(n) || rtcm3Types.empty()) {
             EXPECT_EQ(allowed.count(n), 1u) << n;
         }
     }
-    for (const std::string& n : bench.controls.checkedNames()) EXPECT_EQ(allowed.count(n), 1u) << n;
+    for (const std::string& n : bench.page.checkedSignals()) EXPECT_EQ(allowed.count(n), 1u) << n;
     EXPECT_GT(decodeLines, 0);
 }
 
@@ -356,7 +348,7 @@ struct ChunkedReading {
 ChunkedReading readInChunksOf(const std::vector<std::uint8_t>& data, std::size_t size) {
     RtkTestBench bench;
     ChunkedReading out;
-    bench.controls.setLogLineSink([&out](std::string_view text) {
+    bench.logged.setLineSink([&out](std::string_view text) {
         const std::string line(text);
         if (startsWith(line, "decode_rtcm3") || startsWith(line, "RTCM3:") ||
             startsWith(line, "rtcm2 partity error: len"))
@@ -366,8 +358,8 @@ ChunkedReading readInChunksOf(const std::vector<std::uint8_t>& data, std::size_t
     });
     for (std::size_t at = 0; at < data.size(); at += size)
         bench.handler.handleChunk({data.data() + at, std::min(size, data.size() - at)});
-    out.enabled = bench.controls.enabledNames();
-    out.checked = bench.controls.checkedNames();
+    out.enabled = bench.page.lit();
+    out.checked = bench.page.checkedSignals();
     return out;
 }
 

@@ -1,13 +1,13 @@
-// The RTK chunk handler wired to test doubles: recorded controls, a manual clock and capture
-// files in a folder of its own, removed at the end.
+// The RTK chunk handler wired to test doubles: a recording page, log and byte counter, a manual
+// clock and capture files in a folder of its own, removed at the end.
 #pragma once
 
-#include "app/ReceivedBytesLabel.h"
-#include "app/RtkPageControls.h"
 #include "caster/CaptureFiles.h"
-#include "support/ManualClock.h"
 #include "rtk/RtkChunkHandler.h"
-#include "support/RecordingControls.h"
+#include "support/ManualClock.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingReceivedBytes.h"
+#include "support/RecordingRtkPage.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +28,7 @@ inline std::filesystem::path freshFolder() {
 }
 
 struct RtkTestBench {
-    RtkTestBench() : folder(freshFolder()), captures(folder), handler(page, received, controls, clock, captures) {}
+    RtkTestBench() : folder(freshFolder()), captures(folder), handler(page, received, logged, clock, captures) {}
     ~RtkTestBench() {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -48,13 +48,13 @@ struct RtkTestBench {
         }
     }
 
-    std::vector<std::string> log() const { return controls.logLines(); }
+    std::vector<std::string> log() const { return logged.lines(); }
     const RtkDecoder& decoder() const { return handler.decoder(); }
 
     std::filesystem::path folder;
-    RecordingControls controls;
-    RtkPageControls page{controls};
-    ReceivedBytesLabel received{controls, "RTKReceivedBytesCounterLabel"};
+    RecordingRtkPage page;
+    RecordingReceivedBytes received;
+    RecordingLog logged;
     ManualClock clock;
     CaptureFiles captures;
     RtkChunkHandler handler;
