@@ -1,28 +1,14 @@
 // RTCM 3 frames with arbitrary bodies but a correct CRC-24Q, so the fuzzer reaches the message
 // decoders behind the frame check. The input is cut into bodies (a length byte pair, then the
 // body); each becomes one frame, several frames make the chunk.
-#include "CheckedRtkPage.h"
-#include "support/RecordingReceivedBytes.h"
-#include "DroppedLog.h"
-#include "FuzzInput.h"
-#include "caster/CaptureFiles.h"
+#include "RtkHarness.h"
 #include "rtcm/Crc24q.h"
-#include "rtk/RtkChunkHandler.h"
-#include "support/ManualClock.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CheckedRtkPage page;
-    RecordingReceivedBytes received;
-    DroppedLog log;
-    ManualClock clock;
-    // The capture files are not under test, and writing one per chunk would cost more than the
-    // decoders: as during a playback, nothing is captured.
-    CaptureFiles captures;
-    captures.playFrom("fuzz input");
-    RtkChunkHandler handler(page, received, log, clock, captures);
+    RtkHarness rtk;
 
     std::uint8_t chunk[256] = {};
     int filled = 0;
@@ -44,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         filled += static_cast<int>(length) + 6;
         at += length;
     }
-    handler.handleChunk({chunk, static_cast<std::size_t>(filled)});
-    if (received.shown != static_cast<std::uint64_t>(filled)) std::abort();
+    rtk.handler.handleChunk({chunk, static_cast<std::size_t>(filled)});
+    if (rtk.received.shown != static_cast<std::uint64_t>(filled)) std::abort();
     return 0;
 }
