@@ -7,7 +7,7 @@
 //                     to its arrival at the receiver (mean, 99th percentile, max) and the rate the
 //                     receiver gets.
 // Run by hand: build/benchmarks/receiver_relay_bench
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "app/ReceiverPortControls.h"
 #include "app/RelayControls.h"
 #include "receiver/CorrectionRelay.h"

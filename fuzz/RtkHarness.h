@@ -6,7 +6,7 @@
 
 #include "CheckedRtkPage.h"
 #include "DroppedLog.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/ManualClock.h"
 #include "support/RecordingReceivedBytes.h"

@@ -4,7 +4,7 @@
 #include "CheckedDiffView.h"
 #include "DroppedLog.h"
 #include "FuzzInput.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "dgps/DiffDisplay.h"
 #include "support/ManualClock.h"
 

@@ -4,7 +4,7 @@
 #include "support/RecordingReceivedBytes.h"
 #include "DroppedLog.h"
 #include "FuzzInput.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "receiver/BinrChunkHandler.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "binr/BinrFrameReader.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "support/FileModes.h"
 #include "support/SharedData.h"
 

@@ -3,7 +3,7 @@
 #include "app/BinrIdListsControls.h"
 #include "app/ReceivedBytesLabel.h"
 #include "binr/BinrFrameReader.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "receiver/BinrChunkHandler.h"
 #include "receiver/BinrIdLists.h"
 #include "support/RecordingControls.h"

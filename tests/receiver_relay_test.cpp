@@ -4,7 +4,7 @@
 #include "receiver/RelayCaptions.h"
 #include "app/ReceiverPortControls.h"
 #include "app/RelayControls.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "platform/StreamMode.h"
 #include "receiver/CorrectionRelay.h"
 #include "receiver/ReceiverPort.h"

@@ -20,7 +20,7 @@
 #include "assist/FixMonitor.h"
 #include "assist/TtffCampaign.h"
 #include "binr/BinrFrameReader.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "caster/CasterLink.h"
 #include "dgps/DiffDisplay.h"
 #include "dgps/DiffTimes.h"

@@ -6,7 +6,7 @@
 #include "assist/AssistStore.h"
 #include "assist/AssistedPageView.h"
 #include "binr/BinrFrameReader.h"
-#include "caster/StreamPage.h"
+#include "stream/StreamPage.h"
 #include "platform/OperatorLogView.h"
 
 #include <cstdint>

@@ -4,11 +4,11 @@
 // thread; a window or a front end without one wires its timers and buttons to the parts.
 #pragma once
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "caster/CasterLinkView.h"
 #include "caster/NtripSession.h"
 #include "caster/SourcetableFetch.h"
-#include "caster/StreamDispatcher.h"
+#include "stream/StreamDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
 
@@ -19,7 +19,7 @@ struct CasterLink {
     // All but `proxySettings` outlive the link.
     CasterLink(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
                const std::function<ProxySettings()>& proxySettings)
-        : dispatcher(view, log),
+        : dispatcher([&view](StreamMode mode) { view.showModePage(mode); }, log),
           session(view, log, clock, captures, dispatcher, proxySettings),
           sourcetable(log, proxySettings) {}
 

@@ -10,14 +10,14 @@
 // accepted and then every period. A recording can be played through the same dispatch instead.
 #pragma once
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "caster/CasterConnection.h"
 #include "caster/CasterLinkView.h"
 #include "caster/CasterSocket.h"
 #include "caster/ChunkedDecoder.h"
 #include "caster/ConnectPlan.h"
 #include "caster/ReplyVerdict.h"
-#include "caster/StreamDispatcher.h"
+#include "stream/StreamDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
 

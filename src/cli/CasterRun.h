@@ -7,7 +7,7 @@
 // written in CASTER is warned of once, as the run starts.
 #pragma once
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "cli/CliCasterLink.h"
 #include "cli/CliLog.h"
 #include "cli/CommandContext.h"

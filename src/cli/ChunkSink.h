@@ -3,7 +3,7 @@
 // pages do.
 #pragma once
 
-#include "caster/StreamPage.h"
+#include "stream/StreamPage.h"
 
 #include <functional>
 #include <utility>

@@ -7,7 +7,7 @@
 #include "assist/TtffReference.h"
 #include "assist/TtffReport.h"
 #include "binr/BinrFrameReader.h"
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "cli/CasterOptions.h"
 #include "cli/CliAssistedPageView.h"
 #include "cli/CliCasterLink.h"

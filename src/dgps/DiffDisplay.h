@@ -3,8 +3,8 @@
 // in the rtcm capture file with the received-bytes counter.
 #pragma once
 
-#include "caster/CaptureFiles.h"
-#include "caster/StreamPage.h"
+#include "stream/CaptureFiles.h"
+#include "stream/StreamPage.h"
 #include "dgps/DgpsDecoder.h"
 #include "dgps/DiffTimes.h"
 #include "dgps/DiffView.h"

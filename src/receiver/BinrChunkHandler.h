@@ -5,8 +5,8 @@
 #pragma once
 
 #include "binr/BinrFrameReader.h"
-#include "caster/CaptureFiles.h"
-#include "caster/StreamPage.h"
+#include "stream/CaptureFiles.h"
+#include "stream/StreamPage.h"
 #include "platform/OperatorLogView.h"
 #include "platform/ReceivedBytesView.h"
 #include "receiver/BinrIdLists.h"

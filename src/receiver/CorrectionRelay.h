@@ -11,7 +11,7 @@
 // The relay owns the tick that sends.
 #pragma once
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "platform/OperatorLogView.h"
 #include "receiver/RelayView.h"
 

@@ -6,7 +6,7 @@
 // relayed from removed files are kept as a total, so the run can say how much it sent in all.
 #pragma once
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "receiver/CorrectionRelay.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "rtk/RtkChunkHandler.h"
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "platform/LogHexDump.h"
 
 RtkChunkHandler::RtkChunkHandler(RtkPageView& page, ReceivedBytesView& received, OperatorLogView& log,

@@ -4,7 +4,7 @@
 // the epoch, until the next connect or change of stream mode.
 #pragma once
 
-#include "caster/StreamPage.h"
+#include "stream/StreamPage.h"
 #include "platform/OperatorLogView.h"
 #include "platform/ReceivedBytesView.h"
 #include "rtk/Rtcm2.h"

@@ -2,7 +2,7 @@
 // clock and capture files in a folder of its own, removed at the end.
 #pragma once
 
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 #include "rtk/RtkChunkHandler.h"
 #include "support/ManualClock.h"
 #include "support/RecordingLog.h"

@@ -1,4 +1,4 @@
-#include "caster/CaptureFiles.h"
+#include "stream/CaptureFiles.h"
 
 #include "binr/BinrFrameReader.h"
 #include "binr/BinrFrameWriter.h"

@@ -1,4 +1,4 @@
-#include "caster/StreamDispatcher.h"
+#include "stream/StreamDispatcher.h"
 
 #include "platform/PeerText.h"
 
@@ -33,7 +33,7 @@ void StreamDispatcher::dispatchChunk(std::span<const std::uint8_t> chunk) {
     if (count > 0) std::memcpy(workBuffer_.data(), chunk.data(), count);
     if (!mode_) return;
 
-    view_.showModePage(*mode_);
+    if (showModePage_) showModePage_(*mode_);
     const auto* text = reinterpret_cast<const char*>(workBuffer_.data());
     const std::string_view chunkText(text, strnlen(text, count));
     if (chunkText.find("SOURCETABLE 200 OK") != std::string_view::npos) {

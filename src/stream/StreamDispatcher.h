@@ -4,8 +4,7 @@
 // and reset together when a reception starts.
 #pragma once
 
-#include "caster/CasterLinkView.h"
-#include "caster/StreamPage.h"
+#include "stream/StreamPage.h"
 #include "platform/OperatorLogView.h"
 #include "platform/StreamMode.h"
 
@@ -20,7 +19,9 @@ class StreamDispatcher {
 public:
     static constexpr std::size_t kChunkSize = 256;
 
-    StreamDispatcher(CasterLinkView& view, OperatorLogView& log) : view_(view), log_(log) {}
+    // `showModePage` brings the page of the mode a chunk arrived in to the front.
+    StreamDispatcher(std::function<void(StreamMode)> showModePage, OperatorLogView& log)
+        : showModePage_(std::move(showModePage)), log_(log) {}
 
     // The page of a stream mode, which outlives the dispatcher; a mode without one drops its chunks.
     void setPage(StreamMode mode, StreamPage& page);
@@ -43,7 +44,7 @@ public:
     void dispatchChunk(std::span<const std::uint8_t> chunk);
 
 private:
-    CasterLinkView& view_;
+    std::function<void(StreamMode)> showModePage_;
     OperatorLogView& log_;
     std::array<StreamPage*, 4> pages_{};
     std::optional<StreamMode> mode_;
