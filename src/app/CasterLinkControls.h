@@ -1,6 +1,5 @@
 // The caster link's view on the main window's controls: the caster group's inputs and buttons,
-// WorkTimeLabel, the timers TCPReceiveTimer (the receive pump) and ReconnectTimer (the
-// watchdog), and the page of each stream mode.
+// WorkTimeLabel, and the page of each stream mode.
 #pragma once
 
 #include "caster/CasterLinkView.h"
@@ -19,10 +18,6 @@ public:
 
     void setConnectInputsEnabled(bool enabled) override;
     void showReceptionTime(std::string_view text) override;
-    void startPump() override;
-    void stopPump() override;
-    void startWatchdog() override;
-    void stopWatchdog() override;
     void showModePage(StreamMode mode) override;
     CasterRequestFields requestFields() const override;
 

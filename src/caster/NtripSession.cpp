@@ -21,14 +21,19 @@ std::size_t statusLineLength(std::string_view held) {
 
 }  // namespace
 
-NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
-                           StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings)
+NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
+                           CaptureFiles& captures, StreamDispatcher& dispatcher,
+                           std::function<ProxySettings()> proxySettings, const ReceptionPeriods& periods)
     : view_(view),
       log_(log),
       clock_(clock),
       captures_(captures),
       dispatcher_(dispatcher),
-      proxySettings_(std::move(proxySettings)) {}
+      proxySettings_(std::move(proxySettings)),
+      pump_(scheduler.timer("TCPReceiveTimer", periods.pump, Scheduler::Repeat::Repeating,
+                            [this] { pumpReceivedData(); })),
+      watchdog_(scheduler.timer("ReconnectTimer", periods.watchdog, Scheduler::Repeat::Repeating,
+                                [this] { reconnectAfterSilence(); })) {}
 
 void NtripSession::showReceptionTime() {
     view_.showReceptionTime(formatTimeOfDay(clock_.elapsedSince(receptionStart_)));
@@ -66,15 +71,15 @@ void NtripSession::connectToCaster() {
 void NtripSession::failConnect() {
     log_.appendLog(casterConnectFailure(tcpClient_, route_));
     tcpClient_.close();
-    view_.stopPump();
+    pump_->stop();
     view_.setConnectInputsEnabled(true);
 }
 
 void NtripSession::startReception() {
     awaitReply();
     receptionStart_ = clock_.steadyNow();
-    view_.startPump();
-    view_.startWatchdog();
+    pump_->start();
+    watchdog_->start();
     view_.showReceptionTime("");
     captures_.CaptureNameSearchDone = false;
     captures_.endPlayback();
@@ -94,8 +99,8 @@ void NtripSession::disconnectFromCaster() {
     tcpClient_.close();
     log_.appendLog("Disconected");
     if (received) showReceptionTime();
-    view_.stopWatchdog();
-    view_.stopPump();
+    watchdog_->stop();
+    pump_->stop();
     for (const auto& action : disconnectActions_) action();
 }
 
@@ -111,7 +116,7 @@ void NtripSession::closeReception() {
 void NtripSession::endReception() {
     closeReception();
     tcpClient_.close();
-    view_.stopWatchdog();
+    watchdog_->stop();
 }
 
 void NtripSession::awaitReply() {
@@ -140,14 +145,14 @@ void NtripSession::startPlayback(const std::filesystem::path& recording, Playbac
     tcpClient_.close();
     attempt_ = Attempt::None;
     view_.setConnectInputsEnabled(false);
-    view_.stopWatchdog();
+    watchdog_->stop();
     captures_.playFrom(recording);
     playback_ = std::move(next);
     receptionStart_ = clock_.steadyNow();
     view_.showReceptionTime("");
     dispatcher_.resetPagesAfterConnect();
     for (const auto& reset : connectedResets_) reset();
-    view_.startPump();
+    pump_->start();
     log_.appendLog("Playing " + recording.filename().string());
 }
 
@@ -159,7 +164,7 @@ void NtripSession::playbackTick() {
         if (count == 0) return;
         if (count < 0) {
             playback_ = nullptr;
-            view_.stopPump();
+            pump_->stop();
             log_.appendLog("Playback ended");
             view_.setConnectInputsEnabled(true);
             showReceptionTime();
@@ -257,9 +262,9 @@ void NtripSession::refuse(const std::string& line) {
 }
 
 void NtripSession::dispatchChunk(std::span<const std::uint8_t> chunk) {
-    view_.stopWatchdog();
+    watchdog_->stop();
     dispatcher_.dispatchChunk(chunk);
-    if (!playback_) view_.startWatchdog();
+    if (!playback_) watchdog_->start();
 }
 
 void NtripSession::reconnectAfterSilence() {

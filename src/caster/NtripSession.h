@@ -16,15 +16,18 @@
 #include "caster/CasterSocket.h"
 #include "caster/ChunkedDecoder.h"
 #include "caster/ConnectPlan.h"
+#include "caster/ReceptionPeriods.h"
 #include "caster/ReplyVerdict.h"
 #include "caster/StreamDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
+#include "platform/Scheduler.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,9 +40,11 @@ public:
     static constexpr int kChunksPerTick = 64;
 
     // All but `proxySettings` outlive the session. `proxySettings` gives the proxy to go through
-    // at each connect.
-    NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
-                 StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings);
+    // at each connect. The receive pump ("TCPReceiveTimer") and the watchdog ("ReconnectTimer")
+    // are timers of `scheduler`, with the periods given; the session starts and stops them.
+    NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
+                 CaptureFiles& captures, StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings,
+                 const ReceptionPeriods& periods = {});
 
     // What a part resets at every operator connect whose input is usable, before the connection
     // is opened (decoder and store state, its page's indicators and lists). Run after the log
@@ -60,12 +65,13 @@ public:
     void connectToCaster();
     // The operator's "Остановить": ends the reception, a pending connect or a playback.
     void disconnectFromCaster();
-    // The receive pump's tick.
+    // The receive pump's tick (the task of "TCPReceiveTimer").
     void pumpReceivedData();
     // One chunk of stream data received (at most 256 bytes are dispatched); the watchdog's wait
     // starts again after it.
     void dispatchChunk(std::span<const std::uint8_t> chunk);
-    // The watchdog's tick: nothing arrived for its whole wait, so the connection is opened anew.
+    // The watchdog's tick (the task of "ReconnectTimer"): nothing arrived for its whole wait, so
+    // the connection is opened anew.
     void reconnectAfterSilence();
 
     // Plays a recording through the same dispatch instead of a caster: the resets of an operator
@@ -120,6 +126,8 @@ private:
     std::vector<std::function<void()>> disconnectActions_;
     ConnectWaits waits_;
     bool replyLineInStream_ = true;
+    std::unique_ptr<ScheduledTimer> pump_;
+    std::unique_ptr<ScheduledTimer> watchdog_;
 
     CasterParams params_;
     std::string request_;

@@ -4,12 +4,11 @@ CliCasterLink::CliCasterLink(CasterOptions options, CliLog& log, const Clock& cl
                              bool replyLineInStream)
     : options_(std::move(options)),
       log_(log),
-      link_(*this, log, clock, captures, [proxy = options_.proxy] { return proxy; }) {
+      link_(
+          *this, log, clock, scheduler_, captures, [proxy = options_.proxy] { return proxy; },
+          ReceptionPeriods{.pump = kPumpPeriod}) {
     link_.session.setReplyLineInStream(replyLineInStream);
-    pump_.setInterval(kPumpPeriod);
-    watchdog_.setInterval(kWatchdogWait);
-    QObject::connect(&pump_, &QTimer::timeout, &pump_, [this] { link_.session.pumpReceivedData(); });
-    QObject::connect(&watchdog_, &QTimer::timeout, &watchdog_, [this] { link_.session.reconnectAfterSilence(); });
+    link_.session.addConnectedReset([this] { connected_ = true; });
 }
 
 void CliCasterLink::connect() {
@@ -37,10 +36,5 @@ void CliCasterLink::setConnectInputsEnabled(bool enabled) {
     receiving_ = false;
     if (stopping_ || !ended_) return;
     QMetaObject::invokeMethod(
-        &pump_, [this] { ended_(); }, Qt::QueuedConnection);
-}
-
-void CliCasterLink::startPump() {
-    connected_ = true;
-    pump_.start();
+        &endings_, [this] { ended_(); }, Qt::QueuedConnection);
 }

@@ -1,16 +1,18 @@
 // The caster link of a run without a window: the same NTRIP session, dispatcher and pages as the
-// window's, with a view that holds plain values and runs the receive pump and the watchdog on
-// timers of its own. The command registers its pages and observers on `link()`, connects, and
-// learns through `onEnded` that the reception ended without it: a connect that failed, a caster
-// that refused or sent its sourcetable, or the end of an assisted set. Reconnects after silence
-// or a lost connection happen as in the window and do not end the reception.
+// window's, with a view that holds plain values; the session's receive pump and watchdog run on
+// timers of a scheduler without a window. The command registers its pages and observers on
+// `link()`, connects, and learns through `onEnded` that the reception ended without it: a
+// connect that failed, a caster that refused or sent its sourcetable, or the end of an assisted
+// set. Reconnects after silence or a lost connection happen as in the window and do not end the
+// reception.
 #pragma once
 
 #include "caster/CasterLink.h"
 #include "cli/CasterOptions.h"
 #include "cli/CliLog.h"
+#include "platform/QtScheduler.h"
 
-#include <QTimer>
+#include <QObject>
 
 #include <chrono>
 #include <functional>
@@ -19,8 +21,6 @@ class CliCasterLink final : private CasterLinkView {
 public:
     // How often the pump takes what arrived; the window's is a second, a command may be quicker.
     static constexpr std::chrono::milliseconds kPumpPeriod{200};
-    // The watchdog's wait for silence, as the window's.
-    static constexpr std::chrono::milliseconds kWatchdogWait{10000};
 
     // `log`, `clock` and `captures` outlive the link. The status line of the caster's reply is
     // kept out of the stream unless `replyLineInStream` (see NtripSession).
@@ -47,18 +47,14 @@ public:
 private:
     void setConnectInputsEnabled(bool enabled) override;
     void showReceptionTime(std::string_view) override {}
-    void startPump() override;
-    void stopPump() override { pump_.stop(); }
-    void startWatchdog() override { watchdog_.start(); }
-    void stopWatchdog() override { watchdog_.stop(); }
     void showModePage(StreamMode) override {}
     CasterRequestFields requestFields() const override { return options_.fields; }
 
     CasterOptions options_;
     CliLog& log_;
+    QtScheduler scheduler_{nullptr};
     CasterLink link_;
-    QTimer pump_;
-    QTimer watchdog_;
+    QObject endings_;  // delivers the end of the reception from the event loop
     bool receiving_ = false;
     bool connected_ = false;
     bool stopping_ = false;

@@ -1,11 +1,12 @@
-// A CasterLink on the main window's caster view over recorded controls, a manual clock and a
-// temporary capture folder, with the caster fields filled for a loopback caster and every chunk
+// A CasterLink on the main window's caster view over recorded controls (its timers among them), a
+// manual clock and a temporary capture folder, with the caster fields filled for a loopback caster and every chunk
 // of every mode recorded.
 #pragma once
 
 #include "app/CasterLinkControls.h"
 #include "app/DiffControls.h"
 #include "caster/CasterLink.h"
+#include "caster/TimersOnControls.h"
 #include "dgps/DiffAgeing.h"
 #include "dgps/DiffTimes.h"
 #include "support/ManualClock.h"
@@ -43,9 +44,10 @@ struct LinkBench {
     CaptureFiles captures{folder.path().toStdString()};
     DiffTimes diffTimes;
     ProxySettings proxy;
+    TimersOnControls timers{controls};
     CasterLinkControls view{controls};
     DiffControls diffView{controls};
-    CasterLink link{view, controls, clock, captures, [this] { return proxy; }};
+    CasterLink link{view, controls, clock, timers, captures, [this] { return proxy; }};
     NtripSession& session = link.session;
     std::array<ChunkPage, 4> pages;
 
