@@ -41,7 +41,6 @@ double peakRssMiB() {
 // The session without a window: the caster fields are given, its timers are Qt's without a window.
 struct HeadlessView : CasterLinkView {
     CasterRequestFields fields;
-    void setConnectInputsEnabled(bool) override {}
     void showReceptionTime(std::string_view) override {}
     void showModePage(StreamMode) override {}
     CasterRequestFields requestFields() const override { return fields; }

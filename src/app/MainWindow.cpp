@@ -57,6 +57,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     });
     NtripSession& session = casterLink_->session;
     StreamDispatcher& dispatcher = casterLink_->dispatcher;
+    session.addReceptionListener(*casterLinkView_);
     receiverPortView_ = std::make_unique<ReceiverPortControls>(*controls_);
     receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, std::move(ports));
     receiverLog_ = std::make_unique<ReceiverLogSwitch>(*controls_, *receiverPort_, clock_);

@@ -75,6 +75,8 @@ struct LinkBench {
         session.addConnectReset([this] { ++connectResets; });
         session.addConnectedReset([this] { ++connectedResets; });
         session.addDisconnectAction([this] { ++disconnectActions; });
+        // As the main window wires it: the connect inputs follow the reception.
+        session.addReceptionListener(view);
     }
 
     // The operator's choice of a mode by its index on the selector, as the window passes it on.
