@@ -62,7 +62,7 @@ TEST_F(ReceptionEvents, CastersAnswerEndsTheReceptionWithItsReason) {
         if (c.closeAfter) caster.closeLatest();
         ASSERT_TRUE(pumpUntilEnded());
         EXPECT_EQ(recorder.events, (Events{"connecting", "started caster", c.ended}));
-        EXPECT_EQ(log.lines.back(), "Disconected");
+        EXPECT_EQ(log.logLines().back(), "Disconected");
         EXPECT_FALSE(scheduler.isActive("TCPReceiveTimer"));
         EXPECT_FALSE(scheduler.isActive("ReconnectTimer"));
     }
@@ -88,7 +88,7 @@ TEST_F(ReceptionEvents, ConnectThatFailsEndsWithTheLoggedReason) {
         link.session.connectToCaster();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !link.session.connecting(); }, 20000));
         EXPECT_EQ(recorder.events, c.events);
-        EXPECT_EQ(log.lines.back(), c.events.back().substr(c.events.back().find(": ") + 2));
+        EXPECT_EQ(log.logLines().back(), c.events.back().substr(c.events.back().find(": ") + 2));
     }
     EXPECT_EQ(caster.connectionCount(), 0);
 }
@@ -104,7 +104,7 @@ TEST_F(ReceptionEvents, StopAndCompleteSetEndTheReception) {
     ASSERT_TRUE(connect());
     link.session.endReception();
     EXPECT_EQ(recorder.events, (Events{"connecting", "started caster", "ended assistance complete: "}));
-    EXPECT_EQ(log.lines.back(), "Disconected");
+    EXPECT_EQ(log.logLines().back(), "Disconected");
     EXPECT_FALSE(scheduler.isActive("ReconnectTimer"));
 
     recorder.events.clear();
@@ -132,7 +132,7 @@ TEST_F(ReceptionEvents, PlaybackStartsAndEndsWithTheRecordingsName) {
     EXPECT_TRUE(scheduler.isActive("TCPReceiveTimer"));
     scheduler.advance(1000ms);
     EXPECT_EQ(recorder.events, (Events{"started recording", "ended playback ended: short.rtcm3"}));
-    EXPECT_EQ(log.lines.back(), "Playback ended");
+    EXPECT_EQ(log.logLines().back(), "Playback ended");
     EXPECT_FALSE(scheduler.isActive("TCPReceiveTimer"));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ReceptionEvents, ReconnectsSaySilenceOrLostAndEndNothing) {
     scheduler.advance(10000ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !link.session.connecting(); }, 20000));
     EXPECT_EQ(recorder.events, (Events{"connecting", "started caster", "reconnecting silence"}));
-    EXPECT_EQ(log.lines.back(), "Reconnected");
+    EXPECT_EQ(log.logLines().back(), "Reconnected");
 
     caster.shutDown();
     scheduler.advance(10000ms);
@@ -160,6 +160,6 @@ TEST_F(ReceptionEvents, ReconnectsSaySilenceOrLostAndEndNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !link.session.connecting(); }, 20000));
     ASSERT_EQ(recorder.events.size(), 5U);
     EXPECT_EQ(recorder.events.back(), "reconnecting lost");
-    EXPECT_EQ(log.lines.back(), "Connection lost...Try to reconnect");
+    EXPECT_EQ(log.logLines().back(), "Connection lost...Try to reconnect");
     EXPECT_TRUE(scheduler.isActive("TCPReceiveTimer"));
 }

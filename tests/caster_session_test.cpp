@@ -51,7 +51,7 @@ TEST_F(SessionWithoutWindow, EachConnectAsksForTheFieldsAndResetsEveryPageOnce) 
     EXPECT_TRUE(scheduler.isActive("TCPReceiveTimer"));
     EXPECT_TRUE(scheduler.isActive("ReconnectTimer"));
     EXPECT_EQ(reception.events, (std::vector<std::string>{"connecting", "started caster"}));
-    EXPECT_EQ(log.lines.back(), "Connected");
+    EXPECT_EQ(log.logLines().back(), "Connected");
 
     link.session.disconnectFromCaster();
     EXPECT_FALSE(scheduler.isActive("TCPReceiveTimer"));
@@ -92,14 +92,14 @@ TEST_F(SessionWithoutWindow, WatchdogReconnectsAfterTenSilentSecondsOnTheManualC
     ASSERT_TRUE(pumpUntil([&] { return page(StreamMode::DIFF).received == "ICY 200 OK\r\nfirst"; }));
 
     scheduler.advance(9999ms);
-    EXPECT_FALSE(logHas("Connection lost...Try to reconnect"));
+    EXPECT_FALSE(log.logHas("Connection lost...Try to reconnect"));
     EXPECT_EQ(caster.connectionCount(), 1);
     EXPECT_TRUE(scheduler.isActive("TCPReceiveTimer"));
 
     scheduler.advance(1ms);
-    EXPECT_EQ(log.lines.back(), "Connection lost...Try to reconnect");
+    EXPECT_EQ(log.logLines().back(), "Connection lost...Try to reconnect");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !link.session.connecting(); }, 20000));
-    EXPECT_EQ(log.lines.back(), "Reconnected");
+    EXPECT_EQ(log.logLines().back(), "Reconnected");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return caster.connectionCount() == 2 && caster.received(1).endsWith("\r\n\r\n"); }, 10000));
     EXPECT_EQ(caster.received(1), caster.received(0));
@@ -109,5 +109,5 @@ TEST_F(SessionWithoutWindow, WatchdogReconnectsAfterTenSilentSecondsOnTheManualC
     ASSERT_TRUE(pumpUntil([&] { return page(StreamMode::DIFF).received.ends_with("second"); }));
     scheduler.advance(9999ms);
     EXPECT_EQ(caster.connectionCount(), 2);
-    EXPECT_EQ(log.lines.back(), "Reconnected");
+    EXPECT_EQ(log.logLines().back(), "Reconnected");
 }

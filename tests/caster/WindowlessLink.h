@@ -1,10 +1,11 @@
 // The caster side without a window, as its tests set it up: the link on a fake view whose
-// caster fields aim at a loopback caster that the test plays, a log of plain lines, a manual
+// caster fields aim at a loopback caster that the test plays, the log's lines, a manual
 // clock and scheduler for the session's timers, and a temporary capture folder.
 #pragma once
 
 #include "caster/CasterLink.h"
 #include "support/FakeCasterLinkView.h"
+#include "support/FakeOperatorLog.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
 #include "support/ScriptedCaster.h"
@@ -12,21 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <string>
-#include <vector>
 
 struct WindowlessLink {
-    struct LogLines : OperatorLogView {
-        std::vector<std::string> lines;
-        void appendLog(std::string_view text) override { lines.emplace_back(text); }
-        void clearLog() override { lines.clear(); }
-        void deleteLastLogLine() override {
-            if (!lines.empty()) lines.pop_back();
-        }
-    };
-
     WindowlessLink() { view.fields = {"user", "pass", "MNT", "127.0.0.1", std::to_string(caster.port()), {}}; }
 
     // The operator's connect, run to its outcome; true once the caster has the whole request.
@@ -50,16 +40,12 @@ struct WindowlessLink {
             10000);
     }
 
-    bool logHas(std::string_view line) const {
-        return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
-    }
-
     ScriptedCaster caster;
     QTemporaryDir folder;
     ManualClock clock;
     ManualScheduler scheduler{clock};
     CaptureFiles captures{folder.path().toStdString()};
     FakeCasterLinkView view;
-    LogLines log;
+    FakeOperatorLog log;
     CasterLink link{view, log, clock, scheduler, captures, [] { return ProxySettings{}; }};
 };
