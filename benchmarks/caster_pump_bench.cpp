@@ -4,6 +4,7 @@
 // link as fast as loopback allows, to show that the bounded read buffer holds memory down.
 // Run by hand; BENCH_PUMP_SECONDS sets the length of each run (default 60).
 #include "caster/CasterLink.h"
+#include "platform/QtScheduler.h"
 #include "support/ManualClock.h"
 #include "support/RecordingControls.h"
 #include "support/SharedData.h"
@@ -37,15 +38,10 @@ double peakRssMiB() {
 }
 
 // bytesPerSecond 0: as fast as the connection takes them.
-// The session without a window: the caster fields are given, the timers are the benchmark's.
+// The session without a window: the caster fields are given, its timers are Qt's without a window.
 struct HeadlessView : CasterLinkView {
     CasterRequestFields fields;
-    void setConnectInputsEnabled(bool) override {}
     void showReceptionTime(std::string_view) override {}
-    void startPump() override {}
-    void stopPump() override {}
-    void startWatchdog() override {}
-    void stopWatchdog() override {}
     void showModePage(StreamMode) override {}
     CasterRequestFields requestFields() const override { return fields; }
 };
@@ -77,7 +73,8 @@ void pumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
         ManualClock clock;
         CaptureFiles captures(folder.path().toStdString());
         HeadlessView view;
-        CasterLink link(view, controls, clock, captures, [] { return ProxySettings{}; });
+        QtScheduler scheduler(nullptr);
+        CasterLink link(view, controls, clock, scheduler, captures, [] { return ProxySettings{}; });
         CapturePage page(captures);
         link.dispatcher.setPage(StreamMode::RTK, page);
         link.dispatcher.setMode(StreamMode::RTK);
@@ -115,15 +112,12 @@ void pumpAgainstLoopbackCaster(benchmark::State& state, long bytesPerSecond) {
         view.fields.login = "user";
         view.fields.password = "pass";
         view.fields.mountpoint = "MNT";
+        // The session's own pump takes what arrived once a second from the connect on.
         link.session.connectToCaster();
-        QTimer pump;
-        QObject::connect(&pump, &QTimer::timeout, [&] { link.session.pumpReceivedData(); });
-        pump.start(1000);
 
         QEventLoop loop;
         QTimer::singleShot(runSeconds() * 1000, &loop, &QEventLoop::quit);
         loop.exec();
-        pump.stop();
         sender.stop();
 
         const auto captured = static_cast<long long>(std::filesystem::file_size(captures.pathOf(captures.rtk)));

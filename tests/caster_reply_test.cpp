@@ -1,5 +1,5 @@
 #include "caster/ReplyLineReader.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 namespace {
 
 // Feeds the bytes one by one and returns every non-zero result in order.
-std::vector<int> feed(ReplyLineReader& reader, RecordingControls& controls, const std::string& bytes) {
+std::vector<int> feed(ReplyLineReader& reader, RecordingLog& log, const std::string& bytes) {
     std::vector<int> results;
     for (const char c : bytes)
-        if (const int result = feedReplyByte(reader, static_cast<std::uint8_t>(c), controls)) results.push_back(result);
+        if (const int result = feedReplyByte(reader, static_cast<std::uint8_t>(c), log)) results.push_back(result);
     return results;
 }
 
@@ -40,47 +40,47 @@ TEST(ReplyLineReader, JudgesTheFirstCompleteLine) {
     };
     for (const Case& c : cases) {
         ReplyLineReader reader;
-        RecordingControls controls;
-        EXPECT_EQ(feed(reader, controls, c.bytes), c.results) << c.bytes;
+        RecordingLog log;
+        EXPECT_EQ(feed(reader, log, c.bytes), c.results) << c.bytes;
         std::vector<std::string> expectedLog;
         for (std::size_t i = 0; i < c.results.size(); ++i) {
             expectedLog.push_back("**** NTRIP STRING CAME");
             expectedLog.push_back("");
         }
-        EXPECT_EQ(controls.logLines(), expectedLog) << c.bytes;
+        EXPECT_EQ(log.lines(), expectedLog) << c.bytes;
     }
 }
 
 TEST(ReplyLineReader, ALineSplitOverChunksEndsWhenItsLfArrives) {
     ReplyLineReader reader;
-    RecordingControls controls;
-    EXPECT_TRUE(feed(reader, controls, "ICY 2").empty());
-    EXPECT_TRUE(feed(reader, controls, "00 OK\r").empty());
+    RecordingLog log;
+    EXPECT_TRUE(feed(reader, log, "ICY 2").empty());
+    EXPECT_TRUE(feed(reader, log, "00 OK\r").empty());
     EXPECT_EQ(reader.position, 11);
-    EXPECT_EQ(feed(reader, controls, "\n"), std::vector<int>{ReplyAccepted});
+    EXPECT_EQ(feed(reader, log, "\n"), std::vector<int>{ReplyAccepted});
     EXPECT_EQ(reader.position, 0);
 }
 
 TEST(ReplyLineReader, OverflowDropsTheLineAndStartsAgain) {
     ReplyLineReader reader;
-    RecordingControls controls;
-    EXPECT_TRUE(feed(reader, controls, std::string(1000, 'x')).empty());
+    RecordingLog log;
+    EXPECT_TRUE(feed(reader, log, std::string(1000, 'x')).empty());
     EXPECT_EQ(reader.position, 1000);
-    EXPECT_TRUE(controls.logLines().empty());
+    EXPECT_TRUE(log.lines().empty());
 
-    EXPECT_TRUE(feed(reader, controls, "y").empty());
+    EXPECT_TRUE(feed(reader, log, "y").empty());
     EXPECT_EQ(reader.position, 0);
-    EXPECT_EQ(controls.logLines(), std::vector<std::string>{"*****NTRIP BUFFER OVERFLOW..."});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"*****NTRIP BUFFER OVERFLOW..."});
 
     // Collection starts again with the next byte.
-    EXPECT_EQ(feed(reader, controls, "ICY 200 OK\r\n"), std::vector<int>{ReplyAccepted});
+    EXPECT_EQ(feed(reader, log, "ICY 200 OK\r\n"), std::vector<int>{ReplyAccepted});
 }
 
 TEST(ReplyLineReader, ALineFillingTheWholeBufferStillCompletes) {
     ReplyLineReader reader;
-    RecordingControls controls;
-    EXPECT_TRUE(feed(reader, controls, "ICY 200 OK" + std::string(989, 'x') + "\r").empty());
+    RecordingLog log;
+    EXPECT_TRUE(feed(reader, log, "ICY 200 OK" + std::string(989, 'x') + "\r").empty());
     EXPECT_EQ(reader.position, 1000);
-    EXPECT_EQ(feed(reader, controls, "\n"), std::vector<int>{ReplyAccepted});
-    EXPECT_EQ(controls.logLines(), (std::vector<std::string>{"**** NTRIP STRING CAME", ""}));
+    EXPECT_EQ(feed(reader, log, "\n"), std::vector<int>{ReplyAccepted});
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"**** NTRIP STRING CAME", ""}));
 }

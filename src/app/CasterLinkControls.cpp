@@ -22,9 +22,6 @@ constexpr std::string_view kConnectInputs[] = {"IPMaskEdit",
                                                ntrip_controls::kGgaLongitude,
                                                ntrip_controls::kGgaHeight};
 
-constexpr const char* kPumpTimer = "TCPReceiveTimer";
-constexpr const char* kWatchdogTimer = "ReconnectTimer";
-
 }  // namespace
 
 void CasterLinkControls::setConnectInputsEnabled(bool enabled) {
@@ -35,14 +32,6 @@ void CasterLinkControls::setConnectInputsEnabled(bool enabled) {
 }
 
 void CasterLinkControls::showReceptionTime(std::string_view text) { controls_.setText("WorkTimeLabel", text); }
-
-void CasterLinkControls::startPump() { controls_.startTimer(kPumpTimer); }
-
-void CasterLinkControls::stopPump() { controls_.stopTimer(kPumpTimer); }
-
-void CasterLinkControls::startWatchdog() { controls_.startTimer(kWatchdogTimer); }
-
-void CasterLinkControls::stopWatchdog() { controls_.stopTimer(kWatchdogTimer); }
 
 void CasterLinkControls::showModePage(StreamMode mode) { controls_.showPage(kStreamModePages[static_cast<int>(mode)]); }
 

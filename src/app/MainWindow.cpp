@@ -52,11 +52,12 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     logFile_ = std::make_unique<LogFileSwitch>(*controls_, clock_);
     captures_.setLog([this](std::string_view line) { controls_->appendLog(line); });
     casterLinkView_ = std::make_unique<CasterLinkControls>(*controls_);
-    casterLink_ = std::make_unique<CasterLink>(*casterLinkView_, *controls_, clock_, captures_, [this] {
+    casterLink_ = std::make_unique<CasterLink>(*casterLinkView_, *controls_, clock_, scheduler_, captures_, [this] {
         return proxyWindow_ ? proxyWindow_->proxySettings() : ProxySettings{};
     });
     NtripSession& session = casterLink_->session;
     StreamDispatcher& dispatcher = casterLink_->dispatcher;
+    session.addReceptionListener(*casterLinkView_);
     receiverPortView_ = std::make_unique<ReceiverPortControls>(*controls_);
     receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, std::move(ports));
     receiverLog_ = std::make_unique<ReceiverLogSwitch>(*controls_, *receiverPort_, clock_);
@@ -263,8 +264,6 @@ void MainWindow::wireHandlers() {
     wire("ServerConnectButton", &QPushButton::clicked, [&session] { session.connectToCaster(); });
     wire("ServerDisconnectButton", &QPushButton::clicked, [&session] { session.disconnectFromCaster(); });
     wire("MNTPickButton", &QToolButton::clicked, [this] { pickMountpoint(); });
-    wire("TCPReceiveTimer", &QTimer::timeout, [&session] { session.pumpReceivedData(); });
-    wire("ReconnectTimer", &QTimer::timeout, [&session] { session.reconnectAfterSilence(); });
 
     ReceiverPort& port = *receiverPort_;
     wire("COMConnectButton", &QPushButton::clicked, [this, &port] {

@@ -464,8 +464,6 @@ void buildMainWindowControls(QMainWindow& form) {
     named(help->addAction(QStringLiteral("О программе")), "AboutItem");
     ntripOptionsForm(form);
 
-    addTimer(form, "TCPReceiveTimer", 1000);
-    addTimer(form, "ReconnectTimer", 10000);
     addTimer(form, "AssistedDisconnectTimer", 10000);
     addTimer(form, "TransferTimer", 1000);
     addTimer(form, "Check88Timer", 1);

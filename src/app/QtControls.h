@@ -56,6 +56,7 @@ private:
     void showLogLines();
     void followNewLogLines();
 
+    QObject* root_;
     QHash<QString, QObject*> index_;
     QPlainTextEdit* logView_ = nullptr;
     OperatorLog log_;

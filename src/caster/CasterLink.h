@@ -1,7 +1,8 @@
 // The caster side of the bench put together: the stream dispatcher with its pages, the NTRIP
 // session that feeds it from the caster or a recording, and the sourcetable request on a
 // connection of its own, all going through the same proxy. Everything runs on the window
-// thread; a window or a front end without one wires its timers and buttons to the parts.
+// thread; the session's timers come from the scheduler given, and a window or a front end
+// without one wires its buttons to the parts.
 #pragma once
 
 #include "stream/CaptureFiles.h"
@@ -11,16 +12,18 @@
 #include "stream/StreamDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
+#include "platform/Scheduler.h"
 
 #include <chrono>
 #include <functional>
 
 struct CasterLink {
-    // All but `proxySettings` outlive the link.
-    CasterLink(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
-               const std::function<ProxySettings()>& proxySettings)
+    // All but `proxySettings` and `periods` outlive the link.
+    CasterLink(CasterLinkView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
+               CaptureFiles& captures, const std::function<ProxySettings()>& proxySettings,
+               const ReceptionPeriods& periods = {})
         : dispatcher([&view](StreamMode mode) { view.showModePage(mode); }, log),
-          session(view, log, clock, captures, dispatcher, proxySettings),
+          session(view, log, clock, scheduler, captures, dispatcher, proxySettings, periods),
           sourcetable(log, proxySettings) {}
 
     // How long a connect, the session's or the sourcetable's, waits for the TCP connection and

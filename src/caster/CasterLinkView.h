@@ -1,6 +1,6 @@
-// What the caster link shows and drives outside itself: the connect inputs, the reception time,
-// the receive pump's and the watchdog's timers, the page of the current stream mode, and the
-// caster fields it reads at a connect. The main window implements it over its controls; a
+// What the caster link shows outside itself: the reception time, the page of the current stream
+// mode, and the caster fields it reads at a connect (the connect inputs follow the reception's
+// events instead: see ReceptionListener). The main window implements it over its controls; a
 // front end without a window implements it with no widgets at all.
 #pragma once
 
@@ -13,17 +13,8 @@ class CasterLinkView {
 public:
     virtual ~CasterLinkView() = default;
 
-    // The caster fields and the mode selector enabled, with the connect button, and the
-    // disconnect button the other way round.
-    virtual void setConnectInputsEnabled(bool enabled) = 0;
     // How long the reception has run ("" at its start).
     virtual void showReceptionTime(std::string_view text) = 0;
-    // The once-a-second receive pump.
-    virtual void startPump() = 0;
-    virtual void stopPump() = 0;
-    // The watchdog that reconnects after silence; starting it again restarts its wait.
-    virtual void startWatchdog() = 0;
-    virtual void stopWatchdog() = 0;
     // Brings the page of the mode that a chunk was received in to the front.
     virtual void showModePage(StreamMode mode) = 0;
     // The caster fields as they stand now.

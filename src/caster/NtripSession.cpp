@@ -21,14 +21,19 @@ std::size_t statusLineLength(std::string_view held) {
 
 }  // namespace
 
-NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
-                           StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings)
+NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
+                           CaptureFiles& captures, StreamDispatcher& dispatcher,
+                           std::function<ProxySettings()> proxySettings, const ReceptionPeriods& periods)
     : view_(view),
       log_(log),
       clock_(clock),
       captures_(captures),
       dispatcher_(dispatcher),
-      proxySettings_(std::move(proxySettings)) {}
+      proxySettings_(std::move(proxySettings)),
+      pump_(scheduler.timer("TCPReceiveTimer", periods.pump, Scheduler::Repeat::Repeating,
+                            [this] { pumpReceivedData(); })),
+      watchdog_(scheduler.timer("ReconnectTimer", periods.watchdog, Scheduler::Repeat::Repeating,
+                                [this] { reconnectAfterSilence(); })) {}
 
 void NtripSession::showReceptionTime() {
     view_.showReceptionTime(formatTimeOfDay(clock_.elapsedSince(receptionStart_)));
@@ -39,7 +44,9 @@ void NtripSession::connectToCaster() {
     const ProxySettings proxy = proxySettings_ ? proxySettings_() : ProxySettings{};
     if (const std::string problem = planConnect(view_.requestFields(), proxy, ConnectPurpose::Stream, plan);
         !problem.empty()) {
-        log_.appendLog("Can't connect to server: " + problem);
+        const std::string line = "Can't connect to server: " + problem;
+        log_.appendLog(line);
+        announceEnd(ReceptionEndReason::UnusableInput, line);
         return;
     }
     log_.clearLog();
@@ -52,7 +59,7 @@ void NtripSession::connectToCaster() {
     options_ = plan.options;
 
     // While the attempt runs the connect inputs stay disabled and "Остановить" cancels it.
-    view_.setConnectInputsEnabled(false);
+    for (ReceptionListener* listener : listeners_) listener->connecting();
     attempt_ = Attempt::Operator;
     openCasterConnection(tcpClient_, route_, request(), waits_, log_, [this](bool connected) {
         attempt_ = Attempt::None;
@@ -64,17 +71,23 @@ void NtripSession::connectToCaster() {
 }
 
 void NtripSession::failConnect() {
-    log_.appendLog(casterConnectFailure(tcpClient_, route_));
+    const std::string line = casterConnectFailure(tcpClient_, route_);
+    log_.appendLog(line);
     tcpClient_.close();
-    view_.stopPump();
-    view_.setConnectInputsEnabled(true);
+    pump_->stop();
+    announceEnd(ReceptionEndReason::ConnectFailed, line);
+}
+
+void NtripSession::announceEnd(ReceptionEndReason reason, std::string detail) {
+    const ReceptionEnd end{reason, std::move(detail)};
+    for (ReceptionListener* listener : listeners_) listener->ended(end);
 }
 
 void NtripSession::startReception() {
     awaitReply();
     receptionStart_ = clock_.steadyNow();
-    view_.startPump();
-    view_.startWatchdog();
+    pump_->start();
+    watchdog_->start();
     view_.showReceptionTime("");
     captures_.CaptureNameSearchDone = false;
     captures_.endPlayback();
@@ -83,19 +96,22 @@ void NtripSession::startReception() {
     if (route_.throughProxy) log_.appendLog(requestTextForLog(route_.tunnelRequest));
     log_.appendLog(requestTextForLog(request()));
     log_.appendLog("Connected");
+    for (ReceptionListener* listener : listeners_) listener->started(ReceptionSource::Caster);
 }
 
-void NtripSession::disconnectFromCaster() {
+void NtripSession::disconnectFromCaster() { endWith(ReceptionEndReason::Stopped, {}); }
+
+void NtripSession::endWith(ReceptionEndReason reason, std::string detail) {
     // Cancelling a connect that has not completed: no reception took place to be timed.
     const bool received = attempt_ != Attempt::Operator;
     attempt_ = Attempt::None;
     playback_ = nullptr;
-    view_.setConnectInputsEnabled(true);
+    announceEnd(reason, std::move(detail));
     tcpClient_.close();
     log_.appendLog("Disconected");
     if (received) showReceptionTime();
-    view_.stopWatchdog();
-    view_.stopPump();
+    watchdog_->stop();
+    pump_->stop();
     for (const auto& action : disconnectActions_) action();
 }
 
@@ -103,7 +119,7 @@ void NtripSession::closeReception() {
     attempt_ = Attempt::None;
     playback_ = nullptr;
     log_.appendLog("Disconected");
-    view_.setConnectInputsEnabled(true);
+    announceEnd(ReceptionEndReason::AssistanceComplete, {});
     showReceptionTime();
     tcpClient_.close();
 }
@@ -111,11 +127,12 @@ void NtripSession::closeReception() {
 void NtripSession::endReception() {
     closeReception();
     tcpClient_.close();
-    view_.stopWatchdog();
+    watchdog_->stop();
 }
 
 void NtripSession::awaitReply() {
     reply_ = ReplyVerdict::Incomplete;
+    connectionGone_ = false;
     replyHead_.clear();
     awaitingHeaders_ = false;
     bodyChunked_ = false;
@@ -139,16 +156,17 @@ void NtripSession::startPlayback(const std::filesystem::path& recording, Playbac
     for (const auto& reset : connectResets_) reset();
     tcpClient_.close();
     attempt_ = Attempt::None;
-    view_.setConnectInputsEnabled(false);
-    view_.stopWatchdog();
+    for (ReceptionListener* listener : listeners_) listener->started(ReceptionSource::Recording);
+    watchdog_->stop();
     captures_.playFrom(recording);
     playback_ = std::move(next);
+    playbackName_ = recording.filename().string();
     receptionStart_ = clock_.steadyNow();
     view_.showReceptionTime("");
     dispatcher_.resetPagesAfterConnect();
     for (const auto& reset : connectedResets_) reset();
-    view_.startPump();
-    log_.appendLog("Playing " + recording.filename().string());
+    pump_->start();
+    log_.appendLog("Playing " + playbackName_);
 }
 
 void NtripSession::playbackTick() {
@@ -159,9 +177,9 @@ void NtripSession::playbackTick() {
         if (count == 0) return;
         if (count < 0) {
             playback_ = nullptr;
-            view_.stopPump();
+            pump_->stop();
             log_.appendLog("Playback ended");
-            view_.setConnectInputsEnabled(true);
+            announceEnd(ReceptionEndReason::PlaybackEnded, playbackName_);
             showReceptionTime();
             return;
         }
@@ -187,7 +205,9 @@ void NtripSession::pumpReceivedData() {
             case CasterSocket::ReadStatus::Gone:
                 // A closed or reset connection is a failed read: nothing is dispatched and the
                 // watchdog reconnects. After a sourcetable there is nothing to come back for.
-                if (tcpClient_.isOpen() && reply_ == ReplyVerdict::Sourcetable) disconnectFromCaster();
+                connectionGone_ = true;
+                if (tcpClient_.isOpen() && reply_ == ReplyVerdict::Sourcetable)
+                    endWith(ReceptionEndReason::NoMountpoint, params_.mountpoint);
                 return;
         }
     }
@@ -225,7 +245,7 @@ bool NtripSession::takeReceived(const std::uint8_t* bytes, int count) {
         }
         if (head.sourcetable) {
             log_.appendLog("Caster has no mountpoint " + std::string(params_.mountpoint) + ": it sent its sourcetable");
-            disconnectFromCaster();
+            endWith(ReceptionEndReason::NoMountpoint, params_.mountpoint);
             return false;
         }
         awaitingHeaders_ = false;
@@ -252,18 +272,21 @@ void NtripSession::deliver(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void NtripSession::refuse(const std::string& line) {
-    log_.appendLog("Caster refused the request: " + line);
-    disconnectFromCaster();
+    log_.appendLog(refusalText(line));
+    endWith(ReceptionEndReason::Refused, line);
 }
 
 void NtripSession::dispatchChunk(std::span<const std::uint8_t> chunk) {
-    view_.stopWatchdog();
+    watchdog_->stop();
     dispatcher_.dispatchChunk(chunk);
-    if (!playback_) view_.startWatchdog();
+    if (!playback_) watchdog_->start();
 }
 
 void NtripSession::reconnectAfterSilence() {
     log_.appendLog("Connection lost...Try to reconnect");
+    const ReconnectCause cause =
+        connectionGone_ || !tcpClient_.isOpen() ? ReconnectCause::ConnectionLost : ReconnectCause::Silence;
+    for (ReceptionListener* listener : listeners_) listener->reconnecting(cause);
     tcpClient_.close();
     attempt_ = Attempt::Watchdog;
     openCasterConnection(tcpClient_, route_, request(), waits_, log_, [this](bool connected) {

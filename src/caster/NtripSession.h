@@ -8,6 +8,7 @@
 // dispatch; the pages and captures get the stream's bytes, whatever carried them), and a
 // GGA sentence reports the rover's position on the same connection once the request is
 // accepted and then every period. A recording can be played through the same dispatch instead.
+// What happens to the reception (started, ended and why, reconnected) goes to its listeners.
 #pragma once
 
 #include "stream/CaptureFiles.h"
@@ -16,15 +17,19 @@
 #include "caster/CasterSocket.h"
 #include "caster/ChunkedDecoder.h"
 #include "caster/ConnectPlan.h"
+#include "caster/ReceptionListener.h"
+#include "caster/ReceptionPeriods.h"
 #include "caster/ReplyVerdict.h"
 #include "stream/StreamDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
+#include "platform/Scheduler.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,9 +42,11 @@ public:
     static constexpr int kChunksPerTick = 64;
 
     // All but `proxySettings` outlive the session. `proxySettings` gives the proxy to go through
-    // at each connect.
-    NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, CaptureFiles& captures,
-                 StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings);
+    // at each connect. The receive pump ("TCPReceiveTimer") and the watchdog ("ReconnectTimer")
+    // are timers of `scheduler`, with the periods given; the session starts and stops them.
+    NtripSession(CasterLinkView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
+                 CaptureFiles& captures, StreamDispatcher& dispatcher, std::function<ProxySettings()> proxySettings,
+                 const ReceptionPeriods& periods = {});
 
     // What a part resets at every operator connect whose input is usable, before the connection
     // is opened (decoder and store state, its page's indicators and lists). Run after the log
@@ -50,6 +57,9 @@ public:
     void addConnectedReset(std::function<void()> reset) { connectedResets_.push_back(std::move(reset)); }
     // What a part stops when the operator ends the reception with "Остановить".
     void addDisconnectAction(std::function<void()> action) { disconnectActions_.push_back(std::move(action)); }
+    // Told of every start, end and reconnect of the reception, in the order registered;
+    // `listener` outlives the session.
+    void addReceptionListener(ReceptionListener& listener) { listeners_.push_back(&listener); }
     void setWaitLimits(const ConnectWaits& waits) { waits_ = waits; }
     // Whether the caster's status line ("ICY 200 OK") reaches the pages ahead of the stream, as
     // it does in the window, whose capture files keep it. A recording made without a window
@@ -60,12 +70,13 @@ public:
     void connectToCaster();
     // The operator's "Остановить": ends the reception, a pending connect or a playback.
     void disconnectFromCaster();
-    // The receive pump's tick.
+    // The receive pump's tick (the task of "TCPReceiveTimer").
     void pumpReceivedData();
     // One chunk of stream data received (at most 256 bytes are dispatched); the watchdog's wait
     // starts again after it.
     void dispatchChunk(std::span<const std::uint8_t> chunk);
-    // The watchdog's tick: nothing arrived for its whole wait, so the connection is opened anew.
+    // The watchdog's tick (the task of "ReconnectTimer"): nothing arrived for its whole wait, so
+    // the connection is opened anew.
     void reconnectAfterSilence();
 
     // Plays a recording through the same dispatch instead of a caster: the resets of an operator
@@ -77,7 +88,8 @@ public:
     using PlaybackNext = std::function<int(std::uint8_t* bytes, int capacity)>;
     void startPlayback(const std::filesystem::path& recording, PlaybackNext next);
     bool playingBack() const { return static_cast<bool>(playback_); }
-    // Ends the reception without the operator; stops no timer.
+    // Ends the reception without the operator, for the assisted stream's complete set; stops no
+    // timer.
     void closeReception();
     // Ends the reception once the assisted stream's set is complete: closeReception, the
     // connection closed once more, and the watchdog stopped.
@@ -96,6 +108,9 @@ private:
     // The end of an operator connect: the reception starts, or the attempt is reported.
     void startReception();
     void failConnect();
+    // The end of a reception, or of a connect, for `reason`: as the operator's "Остановить" does.
+    void endWith(ReceptionEndReason reason, std::string detail);
+    void announceEnd(ReceptionEndReason reason, std::string detail);
     // A new connection's reply is judged afresh.
     void awaitReply();
     // Takes the bytes of one read: holds them while the reply's first line is incomplete, ends
@@ -118,8 +133,11 @@ private:
     std::vector<std::function<void()>> connectResets_;
     std::vector<std::function<void()>> connectedResets_;
     std::vector<std::function<void()>> disconnectActions_;
+    std::vector<ReceptionListener*> listeners_;
     ConnectWaits waits_;
     bool replyLineInStream_ = true;
+    std::unique_ptr<ScheduledTimer> pump_;
+    std::unique_ptr<ScheduledTimer> watchdog_;
 
     CasterParams params_;
     std::string request_;
@@ -129,7 +147,8 @@ private:
     enum class Attempt { None, Operator, Watchdog };
     Attempt attempt_ = Attempt::None;
     ReplyVerdict reply_ = ReplyVerdict::Incomplete;
-    std::string replyHead_;  // the bytes of the reply held until its first line (NTRIP 2: its head) has ended
+    bool connectionGone_ = false;  // a read found the connection closed or reset by the caster
+    std::string replyHead_;        // the bytes of the reply held until its first line (NTRIP 2: its head) has ended
     NtripOptions options_;
     bool awaitingHeaders_ = false;  // an NTRIP 2 reply's header lines are still to come
     bool bodyChunked_ = false;
@@ -138,4 +157,5 @@ private:
     bool ggaLogged_ = false;
 
     PlaybackNext playback_;
+    std::string playbackName_;  // the file name of the recording being played
 };

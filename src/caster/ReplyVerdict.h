@@ -22,3 +22,6 @@ inline constexpr std::size_t kReplyLineLimit = 256;
 // Looks at the bytes a connection has received so far. For a refusal, `line` is the first line
 // without its line end, with any byte that is not printable ASCII shown as '?'.
 ReplyVerdict judgeReplyHead(std::string_view head, std::string& line);
+
+// The operator's text for a refusal, with the caster's `line`.
+inline std::string refusalText(std::string_view line) { return "Caster refused the request: " + std::string(line); }

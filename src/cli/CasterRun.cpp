@@ -66,9 +66,9 @@ ExitCode CasterRun::run(const std::function<void()>& showProgress) {
     QEventLoop loop;
     loop_ = &loop;
     link_->onEnded([this, &loop] {
-        const NtripSession& session = link_->link().session;
-        if (session.replyVerdict() == ReplyVerdict::Sourcetable)
-            failure_ = "the caster has no mountpoint " + target_.mountpoint + ": it sent its sourcetable";
+        // A missing mountpoint names itself; any other failure names the caster too.
+        if (link_->end()->reason == ReceptionEndReason::NoMountpoint)
+            failure_ = link_->endReason();
         else
             failure_ = link_->endReason() + " (" + target_.display() + ")";
         loop.quit();

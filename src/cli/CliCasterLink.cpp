@@ -3,22 +3,19 @@
 CliCasterLink::CliCasterLink(CasterOptions options, CliLog& log, const Clock& clock, CaptureFiles& captures,
                              bool replyLineInStream)
     : options_(std::move(options)),
-      log_(log),
-      link_(*this, log, clock, captures, [proxy = options_.proxy] { return proxy; }) {
+      link_(
+          *this, log, clock, scheduler_, captures, [proxy = options_.proxy] { return proxy; },
+          ReceptionPeriods{.pump = kPumpPeriod}) {
     link_.session.setReplyLineInStream(replyLineInStream);
-    pump_.setInterval(kPumpPeriod);
-    watchdog_.setInterval(kWatchdogWait);
-    QObject::connect(&pump_, &QTimer::timeout, &pump_, [this] { link_.session.pumpReceivedData(); });
-    QObject::connect(&watchdog_, &QTimer::timeout, &watchdog_, [this] { link_.session.reconnectAfterSilence(); });
+    link_.session.addReceptionListener(*this);
 }
 
 void CliCasterLink::connect() {
     receiving_ = true;
     connected_ = false;
     stopping_ = false;
+    end_.reset();
     link_.session.connectToCaster();
-    // Input the connect refuses before any connection is tried ends the reception as well.
-    if (!link_.session.connecting() && !connected_) setConnectInputsEnabled(true);
 }
 
 void CliCasterLink::disconnect() {
@@ -28,19 +25,28 @@ void CliCasterLink::disconnect() {
 }
 
 std::string CliCasterLink::endReason() const {
-    // A refusal logs its reason and then the disconnect's own line.
-    return log_.lastLine() == "Disconected" ? log_.previousLine() : log_.lastLine();
+    if (!end_) return {};
+    switch (end_->reason) {
+        case ReceptionEndReason::UnusableInput:
+        case ReceptionEndReason::ConnectFailed:
+            return end_->detail;
+        case ReceptionEndReason::Refused:
+            return refusalText(end_->detail);
+        case ReceptionEndReason::NoMountpoint:
+            return "the caster has no mountpoint " + end_->detail + ": it sent its sourcetable";
+        case ReceptionEndReason::Stopped:
+        case ReceptionEndReason::AssistanceComplete:
+        case ReceptionEndReason::PlaybackEnded:
+            break;
+    }
+    return {};
 }
 
-void CliCasterLink::setConnectInputsEnabled(bool enabled) {
-    if (!enabled || !receiving_) return;
+void CliCasterLink::ended(const ReceptionEnd& end) {
+    if (!receiving_) return;
     receiving_ = false;
+    end_ = end;
     if (stopping_ || !ended_) return;
     QMetaObject::invokeMethod(
-        &pump_, [this] { ended_(); }, Qt::QueuedConnection);
-}
-
-void CliCasterLink::startPump() {
-    connected_ = true;
-    pump_.start();
+        &endings_, [this] { ended_(); }, Qt::QueuedConnection);
 }

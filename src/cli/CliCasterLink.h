@@ -1,26 +1,29 @@
 // The caster link of a run without a window: the same NTRIP session, dispatcher and pages as the
-// window's, with a view that holds plain values and runs the receive pump and the watchdog on
-// timers of its own. The command registers its pages and observers on `link()`, connects, and
-// learns through `onEnded` that the reception ended without it: a connect that failed, a caster
-// that refused or sent its sourcetable, or the end of an assisted set. Reconnects after silence
-// or a lost connection happen as in the window and do not end the reception.
+// window's, with a view that holds plain values; the session's receive pump and watchdog run on
+// timers of a scheduler without a window. The command registers its pages and observers on
+// `link()`, connects, and learns from the session's events, through `onEnded`, that the
+// reception ended without it and why: a connect that failed, a caster that refused or sent its
+// sourcetable, or the end of an assisted set. Reconnects after silence or a lost connection
+// happen as in the window and do not end the reception.
 #pragma once
 
 #include "caster/CasterLink.h"
+#include "caster/ReceptionListener.h"
+#include "caster/ReplyVerdict.h"
 #include "cli/CasterOptions.h"
 #include "cli/CliLog.h"
+#include "platform/QtScheduler.h"
 
-#include <QTimer>
+#include <QObject>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
-class CliCasterLink final : private CasterLinkView {
+class CliCasterLink final : private CasterLinkView, private ReceptionListener {
 public:
     // How often the pump takes what arrived; the window's is a second, a command may be quicker.
     static constexpr std::chrono::milliseconds kPumpPeriod{200};
-    // The watchdog's wait for silence, as the window's.
-    static constexpr std::chrono::milliseconds kWatchdogWait{10000};
 
     // `log`, `clock` and `captures` outlive the link. The status line of the caster's reply is
     // kept out of the stream unless `replyLineInStream` (see NtripSession).
@@ -41,26 +44,26 @@ public:
     bool connected() const { return connected_; }
     // Runs from the event loop when the reception has ended without disconnect().
     void onEnded(std::function<void()> ended) { ended_ = std::move(ended); }
-    // Why the reception ended on its own, as the log said it: the failed connect, the refusal.
+    // How the last reception ended; nothing while none has.
+    const std::optional<ReceptionEnd>& end() const { return end_; }
+    // Why the reception ended on its own, in the words the run shows: the failed connect, the
+    // caster's refusal, the missing mountpoint; empty for an end that is no failure.
     std::string endReason() const;
 
 private:
-    void setConnectInputsEnabled(bool enabled) override;
     void showReceptionTime(std::string_view) override {}
-    void startPump() override;
-    void stopPump() override { pump_.stop(); }
-    void startWatchdog() override { watchdog_.start(); }
-    void stopWatchdog() override { watchdog_.stop(); }
     void showModePage(StreamMode) override {}
     CasterRequestFields requestFields() const override { return options_.fields; }
+    void started(ReceptionSource) override { connected_ = true; }
+    void ended(const ReceptionEnd& end) override;
 
     CasterOptions options_;
-    CliLog& log_;
+    QtScheduler scheduler_{nullptr};
     CasterLink link_;
-    QTimer pump_;
-    QTimer watchdog_;
+    QObject endings_;  // delivers the end of the reception from the event loop
     bool receiving_ = false;
     bool connected_ = false;
     bool stopping_ = false;
+    std::optional<ReceptionEnd> end_;
     std::function<void()> ended_;
 };

@@ -12,7 +12,6 @@ void CliLog::appendLog(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) continue;
-        previousLine_ = std::move(lastLine_);
         lastLine_ = std::string(line);
         if (!echo_) continue;
         if (!finished) progress_.finish();

@@ -1,7 +1,7 @@
 // The operator log of a run without a window: each line the bench's parts log goes to stderr as a
-// plain line (after the progress line is ended), unless echo is off, and the last two lines are
-// kept, since they say why a connect failed or a caster refused. Hex dumps of received chunks are
-// logged by some parts; a command that does not want them on stderr turns echo off around them.
+// plain line (after the progress line is ended), unless echo is off, and the last line is kept,
+// since it says why a receiver's port failed. Hex dumps of received chunks are logged by some
+// parts; a command that does not want them on stderr turns echo off around them.
 #pragma once
 
 #include "cli/ProgressLine.h"
@@ -21,9 +21,8 @@ public:
     void deleteLastLogLine() override {}
 
     void setEcho(bool echo) { echo_ = echo; }
-    // The last line logged, echoed or not, and the one before it; empty before any.
+    // The last line logged, echoed or not; empty before any.
     const std::string& lastLine() const { return lastLine_; }
-    const std::string& previousLine() const { return previousLine_; }
 
 private:
     std::ostream& out_;
@@ -31,5 +30,4 @@ private:
     std::string prefix_;
     bool echo_ = true;
     std::string lastLine_;
-    std::string previousLine_;
 };

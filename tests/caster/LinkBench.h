@@ -1,5 +1,5 @@
-// A CasterLink on the main window's caster view over recorded controls, a manual clock and a
-// temporary capture folder, with the caster fields filled for a loopback caster and every chunk
+// A CasterLink on the main window's caster view over recorded controls (its timers among them), a
+// manual clock and a temporary capture folder, with the caster fields filled for a loopback caster and every chunk
 // of every mode recorded.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "app/DiffControls.h"
 #include "caster/CasterLink.h"
 #include "caster/ProxyFields.h"
+#include "caster/TimersOnControls.h"
 #include "dgps/DiffAgeing.h"
 #include "dgps/DiffTimes.h"
 #include "support/ManualClock.h"
@@ -44,9 +45,10 @@ struct LinkBench {
     CaptureFiles captures{folder.path().toStdString()};
     DiffTimes diffTimes;
     ProxyFields proxy;  // the proxy window's fields
+    TimersOnControls timers{controls};
     CasterLinkControls view{controls};
     DiffControls diffView{controls};
-    CasterLink link{view, controls, clock, captures, [this] { return readProxyFields(proxy); }};
+    CasterLink link{view, controls, clock, timers, captures, [this] { return readProxyFields(proxy); }};
     NtripSession& session = link.session;
     std::array<ChunkPage, 4> pages;
 
@@ -74,6 +76,8 @@ struct LinkBench {
         session.addConnectReset([this] { ++connectResets; });
         session.addConnectedReset([this] { ++connectedResets; });
         session.addDisconnectAction([this] { ++disconnectActions; });
+        // As the main window wires it: the connect inputs follow the reception.
+        session.addReceptionListener(view);
     }
 
     // The operator's choice of a mode by its index on the selector, as the window passes it on.

@@ -4,6 +4,7 @@
 #include "platform/OperatorLog.h"
 #include "platform/OperatorLogView.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ public:
     void deleteLastLogLine() override { log_.deleteLastLine(); }
 
     const std::vector<std::string>& lines() const { return log_.lines(); }
+    bool has(std::string_view line) const {
+        return std::find(log_.lines().begin(), log_.lines().end(), line) != log_.lines().end();
+    }
     // Sees every line as it is added, also those the log's line limit clears away.
     void setLineSink(std::function<void(std::string_view)> sink) { log_.setLineSink(std::move(sink)); }
 
