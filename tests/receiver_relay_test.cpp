@@ -10,6 +10,8 @@
 #include "receiver/ReceiverPort.h"
 #include "receiver/RelayCapture.h"
 #include "support/CheckedFrames.h"
+#include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/PtyCollector.h"
 #include "support/PtyPair.h"
 #include "support/RecordingControls.h"
@@ -118,8 +120,10 @@ protected:
     ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     CaptureFiles captures{folder.path().toStdString()};
     std::vector<int> writes;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
     RelayControls relayView{controls};
-    CorrectionRelay relay{relayView, controls, captures, [this](const std::uint8_t* bytes, int count) {
+    CorrectionRelay relay{relayView, controls, scheduler, captures, [this](const std::uint8_t* bytes, int count) {
                               writes.push_back(count);
                               return port.WritePort(bytes, count);
                           }};
@@ -271,24 +275,47 @@ TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
         SCOPED_TRACE(route.button);
         auto press = [&] { relay.toggleRelay(route.stream); };
         press();
-        EXPECT_TRUE(controls.isTimerActive("TransferTimer"));
+        EXPECT_TRUE(scheduler.isActive("TransferTimer"));
         EXPECT_EQ(controls.text(route.button), kStopCaption);
         for (const ModeRoute& other : kRoutes)
             if (other.button != route.button) {
                 EXPECT_EQ(controls.text(other.button), kTransferCaption);
             }
         press();
-        EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+        EXPECT_FALSE(scheduler.isActive("TransferTimer"));
         EXPECT_EQ(controls.text(route.button), kTransferCaption);
     }
     // Stopped from outside (the mode switch), the caption stays; the next press only restores it.
     relay.toggleRelay(RelayedStream::Rtk);
     relay.Stop();
-    EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+    EXPECT_FALSE(scheduler.isActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
     relay.toggleRelay(RelayedStream::Rtk);
-    EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+    EXPECT_FALSE(scheduler.isActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+}
+
+TEST_F(RelayTest, WhileOnTheRelayTicksOnceASecondAndRunsWhatFollowsEachTick) {
+    using namespace std::chrono_literals;
+    int afterTicks = 0;
+    relay.afterEachTick([&] {
+        ++afterTicks;
+        EXPECT_EQ(relay.position(), 120u) << "the tick's bytes went out before";
+    });
+    const Bytes captured = randomBytes(120, 20);
+    Capture(kRoutes[1], captured);
+    relay.toggleRelay(RelayedStream::Rtk);
+    scheduler.advance(999ms);
+    EXPECT_EQ(afterTicks, 0);
+    EXPECT_EQ(relay.position(), 0u);
+    scheduler.advance(1ms);
+    EXPECT_EQ(afterTicks, 1);
+    EXPECT_EQ(pty.Received(), captured);
+    scheduler.advance(2000ms);
+    EXPECT_EQ(afterTicks, 3);
+    relay.toggleRelay(RelayedStream::Rtk);
+    scheduler.advance(5000ms);
+    EXPECT_EQ(afterTicks, 3);
 }
 
 TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {

@@ -140,12 +140,13 @@ void MainWindow::wireAssistedPage() {
         }};
     assistedPage_ = std::make_unique<AssistedPageControls>(*controls_, std::move(pickers));
 
-    assistedChunks_ = std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, assistStore_, casterReader_,
-                                                             [this] { casterLink_->session.endReception(); });
+    assistedChunks_ =
+        std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, scheduler_, assistStore_, casterReader_,
+                                               [this] { casterLink_->session.endReception(); });
     casterLink_->session.addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
 
     fixMonitor_ = std::make_unique<FixMonitor>(
-        *assistedPage_, *controls_, clock_, *receiverPort_, receiverReader_,
+        *assistedPage_, *controls_, clock_, scheduler_, *receiverPort_, receiverReader_,
         [this](int box, const ResendRequest& request) { assistedTransfer_->ResendForPriority(box, request); });
     assistedTransfer_ = std::make_unique<AssistedTransfer>(
         *assistedPage_, *controls_, prompt_, clock_, assistStore_, *receiverPort_,
@@ -222,7 +223,7 @@ void MainWindow::wireRelayAndBinrPage() {
     ReceiverPort& port = *receiverPort_;
     relayView_ = std::make_unique<RelayControls>(*controls_);
     relay_ = std::make_unique<CorrectionRelay>(
-        *relayView_, *controls_, captures_,
+        *relayView_, *controls_, scheduler_, captures_,
         [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
     binrIdsView_ = std::make_unique<BinrIdListsControls>(*controls_);
     binrIds_ = std::make_unique<BinrIdLists>(*binrIdsView_);
@@ -278,7 +279,6 @@ void MainWindow::wireHandlers() {
     wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Diff); });
     wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Rtk); });
     wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Binr); });
-    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.relayNewBytes(); });
 
     BinrIdLists& ids = *binrIds_;
     wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.pickSelected(); });
@@ -286,8 +286,6 @@ void MainWindow::wireHandlers() {
     wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.unpickSelected(); });
     wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.unpickAll(); });
 
-    AssistedChunkHandler& chunks = *assistedChunks_;
-    wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.endReceptionAfterSet(); });
     AssistedTransfer& transfer = *assistedTransfer_;
     wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.sendAssistance(); });
     // The check boxes cascade among themselves as operator clicks would.
@@ -296,8 +294,6 @@ void MainWindow::wireHandlers() {
     wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerTimeChoice(); });
     FixMonitor& fix = *fixMonitor_;
     wire("AssistedRebootButton", &QPushButton::clicked, [&fix] { fix.restartReceiver(); });
-    wire("Check88Timer", &QTimer::timeout, [&fix] { fix.pollFix(); });
-    wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.pollRequests(); });
 }
 
 void MainWindow::setWindows(ProxyWindow* proxy, UpdateDownloadWindow* update, UpdateOptionsWindow* updateOptions) {

@@ -466,10 +466,6 @@ void buildMainWindowControls(QMainWindow& form) {
 
     addTimer(form, "TCPReceiveTimer", 1000);
     addTimer(form, "ReconnectTimer", 10000);
-    addTimer(form, "AssistedDisconnectTimer", 10000);
-    addTimer(form, "TransferTimer", 1000);
-    addTimer(form, "Check88Timer", 1);
-    addTimer(form, "Check6FTimer", 20000);
 
     // Tight spacing, as on the designed form.
     for (QLayout* child : form.findChildren<QLayout*>()) {

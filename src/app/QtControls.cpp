@@ -29,7 +29,7 @@ QTabWidget* pageControlOf(const QWidget* page) {
     return qobject_cast<QTabWidget*>(stack->parentWidget());
 }
 
-QtControls::QtControls(QObject* root) {
+QtControls::QtControls(QObject* root) : root_(root) {
     index_.insert(root->objectName(), root);
     for (QObject* child : root->findChildren<QObject*>())
         if (!child->objectName().isEmpty()) index_.insert(child->objectName(), child);
@@ -52,7 +52,12 @@ void QtControls::followNewLogLines() {
 }
 
 QObject* QtControls::find(std::string_view name) const {
-    QObject* object = index_.value(toQString(name));
+    const QString key = toQString(name);
+    QObject* object = index_.value(key);
+    if (!object) {
+        object = root_->findChild<QObject*>(key);
+        if (object) index_.insert(key, object);
+    }
     // A name that finds nothing is ignored, as the parts expect; under test it is a typo that
     // would silently do nothing, so it stops the program with the name.
     if (!object && strictNames_) qFatal("No control named %.*s", static_cast<int>(name.size()), name.data());

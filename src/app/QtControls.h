@@ -1,6 +1,8 @@
 // ControlsByName over a window's real Qt widgets, timers and actions: every object's
 // objectName is its control name. The name index is built once, after the window's
-// controls exist. The control named "Log" is the operator log.
+// controls exist; a name it does not hold yet (a timer a part of the window asked for later) is
+// looked for among the window's descendants at its first use. The control named "Log" is the
+// operator log.
 #pragma once
 
 #include "app/ControlsByName.h"
@@ -56,7 +58,8 @@ private:
     void showLogLines();
     void followNewLogLines();
 
-    QHash<QString, QObject*> index_;
+    QObject* root_;
+    mutable QHash<QString, QObject*> index_;
     QPlainTextEdit* logView_ = nullptr;
     OperatorLog log_;
     bool strictNames_ = false;  // ORVIX_STRICT_CONTROL_NAMES=1: an unknown name is fatal

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr const char* kTimer = "TransferTimer";
-
 struct StreamControls {
     const char* button;
     const char* counter;
@@ -38,10 +36,6 @@ bool RelayControls::offersTransfer(RelayedStream stream) const {
 void RelayControls::showTransferRunning(RelayedStream stream, bool running) {
     controls_.setText(controlsOf(stream).button, running ? kStopCaption : kTransferCaption);
 }
-
-void RelayControls::startTicks() { controls_.startTimer(kTimer); }
-
-void RelayControls::stopTicks() { controls_.stopTimer(kTimer); }
 
 std::string RelayControls::sentCountText(RelayedStream stream) const {
     return controls_.text(controlsOf(stream).counter);

@@ -4,6 +4,7 @@
 #include "cli/ChunkSink.h"
 #include "cli/CliReceiver.h"
 #include "cli/CliRelayView.h"
+#include "platform/QtScheduler.h"
 #include "receiver/CorrectionRelay.h"
 #include "receiver/RelayCapture.h"
 
@@ -35,14 +36,12 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
 
     CaptureFiles& captures = run.captures();
     CliRelayView view(StreamMode::RTK, options.flag("binr"));
-    CorrectionRelay relay(view, run.log(), captures, [&receiver](const std::uint8_t* bytes, int count) {
+    QtScheduler scheduler(nullptr);
+    CorrectionRelay relay(view, run.log(), scheduler, captures, [&receiver](const std::uint8_t* bytes, int count) {
         return receiver.port.WritePort(bytes, count);
     });
     RelayCapture capture(captures, captures.rtk, relay, kCaptureBound);
-    view.onTick([&relay, &capture] {
-        relay.relayNewBytes();
-        capture.afterTick();
-    });
+    relay.afterEachTick([&capture] { capture.afterTick(); });
     std::uint64_t received = 0;
     ChunkSink sink([&](std::span<const std::uint8_t> chunk) {
         if (captures.AppendCapture(captures.rtk, chunk.data(), static_cast<int>(chunk.size())))

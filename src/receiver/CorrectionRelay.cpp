@@ -45,21 +45,29 @@ std::uint64_t counterValue(const std::string& caption) {
 
 }  // namespace
 
-CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures, PortWriter write)
-    : view_(view), log_(log), captures_(captures), write_(std::move(write)) {
+CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, Scheduler& scheduler,
+                                 const CaptureFiles& captures, PortWriter write)
+    : view_(view),
+      log_(log),
+      captures_(captures),
+      write_(std::move(write)),
+      ticks_(scheduler.timer("TransferTimer", kTickInterval, Scheduler::Repeat::Repeating, [this] {
+          relayNewBytes();
+          for (const auto& action : tickActions_) action();
+      })) {
     for (const RelayedStream stream : kRelayedStreams) view_.setProgressMaximum(stream, kProgressMaximum);
 }
 
 void CorrectionRelay::toggleRelay(RelayedStream stream) {
     const bool start = view_.offersTransfer(stream);
     if (start)
-        view_.startTicks();
+        ticks_->start();
     else
-        view_.stopTicks();
+        ticks_->stop();
     view_.showTransferRunning(stream, start);
 }
 
-void CorrectionRelay::Stop() { view_.stopTicks(); }
+void CorrectionRelay::Stop() { ticks_->stop(); }
 
 void CorrectionRelay::ResetAfterConnect() {
     position_ = 0;

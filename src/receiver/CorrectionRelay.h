@@ -8,16 +8,20 @@
 // the counter shows only the blocks the port took and the next tick resumes at the first byte not
 // taken, so the receiver loses nothing, gets nothing twice and never a cut frame.
 // The position is a 64-bit count, so a capture file past 4 GiB goes on being relayed.
-// The relay owns the tick that sends.
+// The relay owns its once-a-second timer, "TransferTimer", and starts and stops it itself.
 #pragma once
 
 #include "caster/CaptureFiles.h"
 #include "platform/OperatorLogView.h"
+#include "platform/Scheduler.h"
 #include "receiver/RelayView.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CorrectionRelay {
 public:
@@ -25,20 +29,24 @@ public:
     static constexpr int kFrameCapacity = 512;
     static constexpr int kProgressStep = 10;
     static constexpr int kProgressMaximum = 100;
+    static constexpr std::chrono::milliseconds kTickInterval{1000};
 
     // Writes bytes to the receiver as one unit; `count` when the port took them, else 0.
     using PortWriter = std::function<int(const std::uint8_t* bytes, int count)>;
 
-    // `view`, `log` and `captures` outlive the relay.
-    CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures, PortWriter write);
+    // `view`, `log` and `captures` outlive the relay; the tick's timer comes from `scheduler`.
+    CorrectionRelay(RelayView& view, OperatorLogView& log, Scheduler& scheduler, const CaptureFiles& captures,
+                    PortWriter write);
 
     // A stream's transfer button: starts the relay when the button offers the transfer and stops
     // it otherwise, and changes only that button.
     void toggleRelay(RelayedStream stream);
 
-    // One relay tick: sends the new bytes of the mode selected at this moment (none in the
-    // assisted mode).
+    // Sends the new bytes of the mode selected at this moment (none in the assisted mode): what
+    // every tick does.
     void relayNewBytes();
+    // Runs after every tick of the relay's timer.
+    void afterEachTick(std::function<void()> action) { tickActions_.push_back(std::move(action)); }
 
     // Stops the relay and keeps its position (port close, mode switch).
     void Stop();
@@ -62,6 +70,8 @@ private:
     OperatorLogView& log_;
     const CaptureFiles& captures_;
     PortWriter write_;
+    std::unique_ptr<ScheduledTimer> ticks_;
+    std::vector<std::function<void()>> tickActions_;
     std::uint64_t position_ = 0;
     std::array<std::uint8_t, kBlockSize> block_{};
     std::array<std::uint8_t, kFrameCapacity> frame_{};

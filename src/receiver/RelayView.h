@@ -1,6 +1,6 @@
 // What the relay of the correction streams shows and reads on the window: per stream its
-// start/stop button, its sent-bytes counter and its progress bar; the relay's once-a-second tick;
-// the selected stream mode and whether RTK blocks go wrapped in BINR frames.
+// start/stop button, its sent-bytes counter and its progress bar; the selected stream mode and
+// whether RTK blocks go wrapped in BINR frames.
 #pragma once
 
 #include "platform/StreamMode.h"
@@ -17,9 +17,6 @@ public:
     virtual bool offersTransfer(RelayedStream stream) const = 0;
     // The button offers to stop (running) or to start the transfer.
     virtual void showTransferRunning(RelayedStream stream, bool running) = 0;
-
-    virtual void startTicks() = 0;
-    virtual void stopTicks() = 0;
 
     // The sent-bytes counter as shown: the relay resumes from it.
     virtual std::string sentCountText(RelayedStream stream) const = 0;
