@@ -293,6 +293,13 @@ TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
     relay.toggleRelay(RelayedStream::Rtk);
     EXPECT_FALSE(scheduler.isActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+    // The port's close stops it and leaves every button offering the transfer: a press starts.
+    relay.toggleRelay(RelayedStream::Binr);
+    relay.StopAtPortClose();
+    EXPECT_FALSE(scheduler.isActive("TransferTimer"));
+    relay.toggleRelay(RelayedStream::Binr);
+    EXPECT_TRUE(scheduler.isActive("TransferTimer"));
+    EXPECT_EQ(controls.text("BINRTransferButton"), kStopCaption);
 }
 
 TEST_F(RelayTest, WhileOnTheRelayTicksOnceASecondAndRunsWhatFollowsEachTick) {
@@ -337,17 +344,50 @@ TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
     Capture(kRoutes[1], randomBytes(300, 23));
     Tick();
     ASSERT_EQ(pty.Received().size(), 300u);
-    controls.setText("DIFFSendedBytesCounterLabel", "12");
-    controls.setText("BINRSendCnt", "34");
+    // The other streams have sent some of their files too.
+    Capture(kRoutes[0], randomBytes(12, 26));
+    Select(StreamMode::DIFF);
+    Tick();
+    Capture(kRoutes[2], randomBytes(34, 27));
+    Select(StreamMode::BINR);
+    Tick();
+    ASSERT_EQ(pty.Received().size(), 46u);
     relay.ResetAfterConnect();
     EXPECT_EQ(relay.position(), 0u);
     for (const ModeRoute& route : kRoutes) {
         EXPECT_EQ(controls.text(route.counter), "0");
         EXPECT_EQ(controls.position(route.progress), 0);
     }
-    // The same file goes out again from its start.
+    // Every file goes out again from its start.
+    for (const ModeRoute& route : kRoutes) {
+        Select(route.mode);
+        Tick();
+    }
+    EXPECT_EQ(pty.Received().size(), 346u);
+}
+
+// The window only shows what the relay keeps: a counter or a button caption changed behind its
+// back moves neither the position a stream resumes from nor what a press does.
+TEST_F(RelayTest, PositionsAndButtonsAreTheRelaysOwnNotTheWindows) {
+    const Bytes first = randomBytes(100, 28);
+    const Bytes later = randomBytes(50, 29);
+    Capture(kRoutes[1], first);
     Tick();
-    EXPECT_EQ(pty.Received().size(), 300u);
+    ASSERT_EQ(pty.Received(), first);
+    controls.setText("RTKSendedBytesCounterLabel", "5");
+    Capture(kRoutes[1], later);
+    Tick();
+    EXPECT_EQ(pty.Received(), later);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "150");
+
+    controls.setText("RTKTransferButton", kStopCaption);
+    relay.toggleRelay(RelayedStream::Rtk);
+    EXPECT_TRUE(scheduler.isActive("TransferTimer")) << "a press on a stopped stream starts it";
+    EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
+    controls.setText("RTKTransferButton", kTransferCaption);
+    relay.toggleRelay(RelayedStream::Rtk);
+    EXPECT_FALSE(scheduler.isActive("TransferTimer")) << "a press on a running stream stops it";
+    EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
 }
 
 TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
@@ -424,7 +464,8 @@ TEST_F(RelayTest, PositionGoesOnPastFourGibibytes) {
     std::filesystem::resize_file(captures.pathOf(captures.rtk), kFourGiB - 100, error);
     ASSERT_FALSE(error) << error.message();
     // As if the relay had sent everything up to 100 bytes before 4 GiB.
-    controls.setText("RTKSendedBytesCounterLabel", std::to_string(kFourGiB - 100));
+    relay.resumeAt(RelayedStream::Rtk, kFourGiB - 100);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB - 100));
     const Bytes across = randomBytes(300, 31);
     Capture(kRoutes[1], across);
     Tick();

@@ -231,7 +231,7 @@ void MainWindow::wireRelayAndBinrPage() {
     binrHandler_ = std::make_unique<BinrChunkHandler>(*binrReceived_, *controls_, casterReader_, captures_, *binrIds_);
     casterLink_->session.addConnectReset([this] { binrIds_->Clear(); });
     casterLink_->session.addConnectedReset([this] { relay_->ResetAfterConnect(); });
-    receiverPort_->addCloseAction([this] { relay_->Stop(); });
+    receiverPort_->addCloseAction([this] { relay_->StopAtPortClose(); });
 }
 
 template <class Signal, class Handler>

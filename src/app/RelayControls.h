@@ -17,9 +17,7 @@ public:
     // `controls` outlives the view.
     explicit RelayControls(ControlsByName& controls) : controls_(controls) {}
 
-    bool offersTransfer(RelayedStream stream) const override;
     void showTransferRunning(RelayedStream stream, bool running) override;
-    std::string sentCountText(RelayedStream stream) const override;
     void showSentCount(RelayedStream stream, std::uint64_t count) override;
     void setProgressMaximum(RelayedStream stream, int maximum) override;
     void showProgress(RelayedStream stream, int position) override;

@@ -51,7 +51,7 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
     run.link().setMode(StreamMode::RTK);
     run.link().link().session.addConnectedReset([&relay] { relay.ResetAfterConnect(); });
     receiver.port.addCloseAction([&] {
-        relay.Stop();
+        relay.StopAtPortClose();
         run.stop(receiver.log.lastLine());
     });
     relay.toggleRelay(RelayedStream::Rtk);
