@@ -50,9 +50,10 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
     run.link().link().dispatcher.setPage(StreamMode::RTK, sink);
     run.link().setMode(StreamMode::RTK);
     run.link().link().session.addConnectedReset([&relay] { relay.ResetAfterConnect(); });
-    receiver.port.addCloseAction([&] {
-        relay.StopAtPortClose();
-        run.stop(receiver.log.lastLine());
+    receiver.port.addCloseAction([&relay] { relay.StopAtPortClose(); });
+    // The receiver's own listener, registered first, has taken the reason.
+    receiver.port.addEventListener([&](const PortEvent& event) {
+        if (event.kind == PortEvent::Kind::Lost) run.stop(receiver.loss);
     });
     relay.toggleRelay(RelayedStream::Rtk);
 
@@ -76,7 +77,7 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         relay.relayNewBytes();
     }
-    if (!receiver.port.IsPortOpen()) return run.refuse(receiver.log.lastLine());
+    if (!receiver.port.IsPortOpen()) return run.refuse(receiver.loss);
     if (const std::uint64_t left = unsent(); left > 0)
         return run.refuse("the receiver did not take the last " + std::to_string(left) + " bytes");
     relay.Stop();

@@ -189,7 +189,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     run.out << seriesSummary(series) << std::flush;
     // The first failure is the one line; the reports and the history are still written.
     std::optional<std::string> failure;
-    if (!receiver.port.IsPortOpen()) failure = receiver.log.lastLine();
+    if (!receiver.port.IsPortOpen()) failure = receiver.loss;
     if (settings.csv)
         if (auto problem = writeReportFile(*settings.csv, ttffReport(series))) failure = failure.value_or(*problem);
     if (settings.junit)
