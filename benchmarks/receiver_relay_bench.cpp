@@ -12,6 +12,8 @@
 #include "app/RelayControls.h"
 #include "receiver/CorrectionRelay.h"
 #include "receiver/ReceiverPort.h"
+#include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/PtyCollector.h"
 #include "support/PtyPair.h"
 #include "support/RecordingControls.h"
@@ -54,8 +56,10 @@ struct RelayRig {
     ReceiverPortControls portView{controls};
     ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     CaptureFiles captures{folder.path().toStdString()};
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
     RelayControls relayView{controls};
-    CorrectionRelay relay{relayView, controls, captures,
+    CorrectionRelay relay{relayView, controls, scheduler, captures,
                           [this](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); }};
 };
 

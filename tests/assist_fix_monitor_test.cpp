@@ -7,6 +7,7 @@
 #include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
 #include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/PtyPair.h"
 #include "support/RecordingControls.h"
 #include "support/RecordingPrompt.h"
@@ -47,7 +48,7 @@ protected:
 
     // One 0x88 poll of what the receiver sent, as Check88Timer runs it.
     void Poll() {
-        ASSERT_TRUE(controls.isTimerActive("Check88Timer"));
+        ASSERT_TRUE(scheduler.isActive("Check88Timer"));
         fix.pollFix();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !port.IsReading(); }, 5000));
     }
@@ -59,11 +60,12 @@ protected:
     RecordingControls controls;
     RecordingPrompt prompt;
     ManualClock clock;
+    ManualScheduler scheduler{clock};
     ReceiverPortControls portView{controls};
     ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     BinrFrameReader reader;
     AssistedPageControls page{controls, {}};
-    FixMonitor fix{page, controls, clock, port, reader, {}};
+    FixMonitor fix{page, controls, clock, scheduler, port, reader, {}};
 };
 
 TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolutionIsNotTaken) {
@@ -100,7 +102,7 @@ TEST_F(FixMonitorTest, ASolutionBeforeAnyReportWithoutOneIsNeverTaken) {
     EXPECT_EQ(Logged("Get 88h packet, status: 1"), 3);
     EXPECT_EQ(Logged("Solution reported before any report without it since the restart: not taken"), 1);
     EXPECT_EQ(Logged("Get solution"), 0);
-    EXPECT_TRUE(controls.isTimerActive("Check88Timer"));
+    EXPECT_TRUE(scheduler.isActive("Check88Timer"));
 }
 
 // A gate that holds out for a latitude above 0.9: the reports below it are coarse, the next
@@ -140,7 +142,7 @@ TEST_F(FixMonitorTest, AGateHoldsTheWaitPastCoarseSolutions) {
     EXPECT_EQ(fixes[0].receiverRmsMetres, 4.0);
     EXPECT_DOUBLE_EQ(fixes[0].ttffSeconds, 12.0);
     EXPECT_EQ(controls.text("TTFFLabel"), "0:00:12");
-    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+    EXPECT_FALSE(scheduler.isActive("Check88Timer"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "assist/TtffCampaign.h"
 #include "receiver/ReceiverPort.h"
 #include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/RecordingControls.h"
 #include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
@@ -49,7 +50,7 @@ protected:
     bool PollUntil(const std::function<bool()>& done) {
         return QTest::qWaitFor(
             [&] {
-                if (controls.isTimerActive("Check88Timer") && !port.IsReading()) fix.pollFix();
+                if (scheduler.isActive("Check88Timer") && !port.IsReading()) fix.pollFix();
                 return done();
             },
             30000);
@@ -70,11 +71,12 @@ protected:
     RecordingControls controls;
     RecordingPrompt prompt;
     ManualClock clock;
+    ManualScheduler scheduler{clock};
     ReceiverPortControls portView{controls};
     ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     BinrFrameReader reader;
     AssistedPageControls page{controls, {}};
-    FixMonitor fix{page, controls, clock, port, reader, {}};
+    FixMonitor fix{page, controls, clock, scheduler, port, reader, {}};
     TtffCampaign campaign{
         clock,
         {[this] { fix.restartReceiver(); }, {}, [this] { fix.StartWaitingForFix(); }, [this] { fix.Stop(); }, {}}};
@@ -126,7 +128,7 @@ TEST_F(ReceiverPositionTest, AGateNeverMetIsATimeout) {
     EXPECT_FALSE(cycle.error);
     EXPECT_GE(cycle.coarseFixes, 3);
     EXPECT_TRUE(fixes.empty());
-    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+    EXPECT_FALSE(scheduler.isActive("Check88Timer"));
 }
 
 }  // namespace

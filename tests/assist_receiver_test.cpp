@@ -9,6 +9,7 @@
 #include "assist/FixMonitor.h"
 #include "receiver/ReceiverPort.h"
 #include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/RecordingControls.h"
 #include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
@@ -98,7 +99,7 @@ protected:
     bool PollUntilFix() {
         return QTest::qWaitFor(
             [&] {
-                if (controls.isTimerActive("Check88Timer")) fix.pollFix();
+                if (scheduler.isActive("Check88Timer")) fix.pollFix();
                 return Logged("Get solution");
             },
             20000);
@@ -115,6 +116,7 @@ protected:
     RecordingControls controls;
     RecordingPrompt prompt;
     ManualClock clock;
+    ManualScheduler scheduler{clock};
     ReceiverPortControls portView{controls};
     ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     AssistStore store;
@@ -123,9 +125,9 @@ protected:
     DateTime picked = 0;
     AssistedPageControls page{controls, {[this] { return picked; }, {}}};
     FixMonitor fix{
-        page,           controls,
-        clock,          port,
-        receiverReader, [this](int box, const ResendRequest& request) { transfer.ResendForPriority(box, request); }};
+        page, controls, clock, scheduler, port, receiverReader, [this](int box, const ResendRequest& request) {
+            transfer.ResendForPriority(box, request);
+        }};
     AssistedTransfer transfer{page,
                               controls,
                               prompt,
@@ -143,7 +145,7 @@ TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosin
     EXPECT_EQ(Lines(simulator.lines().begin() + 1, simulator.lines().end()), expected);
     EXPECT_TRUE(Logged("Неправильный формат координат!Загруженны данные з сервера"));
     EXPECT_TRUE(Logged("All data sended"));
-    EXPECT_TRUE(controls.isTimerActive("Check88Timer"));
+    EXPECT_TRUE(scheduler.isActive("Check88Timer"));
     EXPECT_TRUE(prompt.messages.empty());
 }
 
@@ -177,7 +179,7 @@ TEST_F(AssistReceiverTest, AHeightThatIsNoNumberEndsTheTransferAfterTheTimeFrame
     EXPECT_EQ(simulator.lines()[1], "rx 6B 15");
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_NE(prompt.messages[0].find("\"\""), std::string::npos) << prompt.messages[0];
-    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+    EXPECT_FALSE(scheduler.isActive("Check88Timer"));
     EXPECT_FALSE(Logged("All data sended"));
 }
 
@@ -198,8 +200,8 @@ TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessage
         EXPECT_TRUE(Logged("Get 88h packet, status: 1"));
         EXPECT_EQ(controls.text("TTFFLabel"), "0:00:35");
         EXPECT_NEAR(measured, 35.0, 1e-3);
-        EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
-        EXPECT_TRUE(controls.isTimerActive("Check6FTimer"));
+        EXPECT_FALSE(scheduler.isActive("Check88Timer"));
+        EXPECT_TRUE(scheduler.isActive("Check6FTimer"));
     }
     ASSERT_GE(simulator.lines().size(), 2u);
     EXPECT_EQ(simulator.lines()[1], "rx 01 6 : 00 01 21 01 00 00");
@@ -290,7 +292,7 @@ TEST_F(AssistReceiverTest, WhileASilentReceiverIsAwaitedTheWindowGoesOn) {
     EXPECT_FALSE(port.IsReading());
     QTest::qWait(300);
     EXPECT_EQ(controls.logLines().size(), lines);
-    EXPECT_FALSE(controls.isTimerActive("Check88Timer"));
+    EXPECT_FALSE(scheduler.isActive("Check88Timer"));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include "assist/AssistFrames.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
+#include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/RecordingControls.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -218,14 +221,23 @@ TEST_F(AssistStoreTest, AReplyLineCutByTheLastConnectionDoesNotSpoilTheNext) {
     EXPECT_EQ(store.slot_6A.state, SlotStored);
 }
 
-// The chunk handler: hex dump first, and the disconnect timer once the set repeats.
+// The chunk handler: hex dump first, and the disconnect timer once the set repeats, whose tick 10 s
+// later ends the reception.
 TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEndsTheReception) {
+    using namespace std::chrono_literals;
     RecordingControls controls;
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
     AssistStore store;
     BinrFrameReader reader;
     int ended = 0;
+    int completions = 0;
     AssistedPageControls page(controls, {});
-    AssistedChunkHandler handler(page, controls, store, reader, [&] { ++ended; });
+    AssistedChunkHandler handler(page, controls, scheduler, store, reader, [&] { ++ended; });
+    handler.onSetComplete([&] {
+        ++completions;
+        EXPECT_EQ(ended, 0) << "the set is complete before the reception ends";
+    });
     controls.setEnabled("GPS0x62N3Label", true);
     controls.setChecked("GPS0x64CheckBox", true);
     handler.resetAtConnect();
@@ -237,22 +249,30 @@ TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEn
     std::copy(first.begin(), first.end(), buffer);
     handler.handleChunk({buffer, first.size()});
     EXPECT_EQ(controls.logLines().front(), "49 43 59 20 32 30 30 20 4F 4B 0D 0A 10 6B 20 23 26 29 2C 10 03 ");
-    EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
+    EXPECT_FALSE(scheduler.isActive("AssistedDisconnectTimer"));
 
     const Bytes again = plainFrame(0x6B, body(5));
     std::copy(again.begin(), again.end(), buffer);
     handler.handleChunk({buffer, again.size()});
-    EXPECT_TRUE(controls.isTimerActive("AssistedDisconnectTimer"));
+    EXPECT_TRUE(scheduler.isActive("AssistedDisconnectTimer"));
+    // A further repeat does not put the end off.
+    scheduler.advance(5000ms);
+    handler.handleChunk({buffer, again.size()});
+    scheduler.advance(4999ms);
     EXPECT_EQ(ended, 0);
-
-    handler.endReceptionAfterSet();
+    scheduler.advance(1ms);
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(completions, 1);
     EXPECT_EQ(controls.logLines().back(), "Get all data");
-    EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
+    EXPECT_FALSE(scheduler.isActive("AssistedDisconnectTimer"));
 
-    controls.startTimer("AssistedDisconnectTimer");
+    // The operator's disconnect stops a pending end.
+    handler.handleChunk({buffer, again.size()});
+    ASSERT_TRUE(scheduler.isActive("AssistedDisconnectTimer"));
     handler.StopAtDisconnect();
-    EXPECT_FALSE(controls.isTimerActive("AssistedDisconnectTimer"));
+    EXPECT_FALSE(scheduler.isActive("AssistedDisconnectTimer"));
+    scheduler.advance(20000ms);
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // `satprobe relay` between a caster on loopback and a receiver on a pseudo-terminal: every stream
 // byte reaches the receiver once and in order, plain or (--binr) as the bodies of checked BINR
 // frames, across a connection the caster drops, and a run interrupted while bytes are still on
-// their way sends them before it ends. A port that does not exist ends the run with status 2 and
-// one line.
+// their way sends them before it ends. A port that does not exist, or a receiver that goes away,
+// ends the run with status 2 and one line.
 #include "cli/Satprobe.h"
 #include "support/CheckedFrames.h"
 #include "support/PtyCollector.h"
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -146,6 +148,25 @@ TEST(SatprobeRelay, TheStreamGoesOnAcrossADroppedConnection) {
     QTest::qWait(200);
     EXPECT_TRUE(receiver.bytes() == stream) << receiver.size() << " bytes on the line";
     EXPECT_NE(run.out.find("Relayed 30000 of 30000 bytes"), std::string::npos) << run.out;
+}
+
+// The receiver goes away while the stream is relayed: the run ends by itself with status 2 and the
+// one line that says why.
+TEST(SatprobeRelay, AReceiverThatGoesAwayEndsTheRunWithItsReason) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    // satprobe must not inherit the receiver's side, or closing it here would not hang up.
+    ASSERT_EQ(fcntl(pty.master(), F_SETFD, FD_CLOEXEC), 0);
+    ScriptedCaster caster;
+    // The password from the environment: the run's one line is then the loss.
+    SatprobeProcess relay({QStringLiteral("relay"), QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port()),
+                           QStringLiteral("--port"), QString::fromStdString(pty.path())},
+                          environmentWithPassword());
+    serveOnceAsked(caster, streamStart());
+    pty.CloseMaster();
+    const SatprobeRun run = relay.finish();
+    EXPECT_TRUE(refusedWithOneLine(run));
+    EXPECT_EQ(run.err, "satprobe relay: Receiver port lost: the device hung up\n");
 }
 
 TEST(SatprobeRelay, APortThatDoesNotExistEndsTheRunWithOneLine) {

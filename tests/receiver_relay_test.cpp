@@ -10,6 +10,8 @@
 #include "receiver/ReceiverPort.h"
 #include "receiver/RelayCapture.h"
 #include "support/CheckedFrames.h"
+#include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/PtyCollector.h"
 #include "support/PtyPair.h"
 #include "support/RecordingControls.h"
@@ -118,8 +120,10 @@ protected:
     ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
     CaptureFiles captures{folder.path().toStdString()};
     std::vector<int> writes;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
     RelayControls relayView{controls};
-    CorrectionRelay relay{relayView, controls, captures, [this](const std::uint8_t* bytes, int count) {
+    CorrectionRelay relay{relayView, controls, scheduler, captures, [this](const std::uint8_t* bytes, int count) {
                               writes.push_back(count);
                               return port.WritePort(bytes, count);
                           }};
@@ -271,24 +275,54 @@ TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
         SCOPED_TRACE(route.button);
         auto press = [&] { relay.toggleRelay(route.stream); };
         press();
-        EXPECT_TRUE(controls.isTimerActive("TransferTimer"));
+        EXPECT_TRUE(scheduler.isActive("TransferTimer"));
         EXPECT_EQ(controls.text(route.button), kStopCaption);
         for (const ModeRoute& other : kRoutes)
             if (other.button != route.button) {
                 EXPECT_EQ(controls.text(other.button), kTransferCaption);
             }
         press();
-        EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+        EXPECT_FALSE(scheduler.isActive("TransferTimer"));
         EXPECT_EQ(controls.text(route.button), kTransferCaption);
     }
     // Stopped from outside (the mode switch), the caption stays; the next press only restores it.
     relay.toggleRelay(RelayedStream::Rtk);
     relay.Stop();
-    EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+    EXPECT_FALSE(scheduler.isActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
     relay.toggleRelay(RelayedStream::Rtk);
-    EXPECT_FALSE(controls.isTimerActive("TransferTimer"));
+    EXPECT_FALSE(scheduler.isActive("TransferTimer"));
     EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+    // The port's close stops it and leaves every button offering the transfer: a press starts.
+    relay.toggleRelay(RelayedStream::Binr);
+    relay.StopAtPortClose();
+    EXPECT_FALSE(scheduler.isActive("TransferTimer"));
+    relay.toggleRelay(RelayedStream::Binr);
+    EXPECT_TRUE(scheduler.isActive("TransferTimer"));
+    EXPECT_EQ(controls.text("BINRTransferButton"), kStopCaption);
+}
+
+TEST_F(RelayTest, WhileOnTheRelayTicksOnceASecondAndRunsWhatFollowsEachTick) {
+    using namespace std::chrono_literals;
+    int afterTicks = 0;
+    relay.afterEachTick([&] {
+        ++afterTicks;
+        EXPECT_EQ(relay.position(), 120u) << "the tick's bytes went out before";
+    });
+    const Bytes captured = randomBytes(120, 20);
+    Capture(kRoutes[1], captured);
+    relay.toggleRelay(RelayedStream::Rtk);
+    scheduler.advance(999ms);
+    EXPECT_EQ(afterTicks, 0);
+    EXPECT_EQ(relay.position(), 0u);
+    scheduler.advance(1ms);
+    EXPECT_EQ(afterTicks, 1);
+    EXPECT_EQ(pty.Received(), captured);
+    scheduler.advance(2000ms);
+    EXPECT_EQ(afterTicks, 3);
+    relay.toggleRelay(RelayedStream::Rtk);
+    scheduler.advance(5000ms);
+    EXPECT_EQ(afterTicks, 3);
 }
 
 TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {
@@ -310,17 +344,50 @@ TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
     Capture(kRoutes[1], randomBytes(300, 23));
     Tick();
     ASSERT_EQ(pty.Received().size(), 300u);
-    controls.setText("DIFFSendedBytesCounterLabel", "12");
-    controls.setText("BINRSendCnt", "34");
+    // The other streams have sent some of their files too.
+    Capture(kRoutes[0], randomBytes(12, 26));
+    Select(StreamMode::DIFF);
+    Tick();
+    Capture(kRoutes[2], randomBytes(34, 27));
+    Select(StreamMode::BINR);
+    Tick();
+    ASSERT_EQ(pty.Received().size(), 46u);
     relay.ResetAfterConnect();
     EXPECT_EQ(relay.position(), 0u);
     for (const ModeRoute& route : kRoutes) {
         EXPECT_EQ(controls.text(route.counter), "0");
         EXPECT_EQ(controls.position(route.progress), 0);
     }
-    // The same file goes out again from its start.
+    // Every file goes out again from its start.
+    for (const ModeRoute& route : kRoutes) {
+        Select(route.mode);
+        Tick();
+    }
+    EXPECT_EQ(pty.Received().size(), 346u);
+}
+
+// The window only shows what the relay keeps: a counter or a button caption changed behind its
+// back moves neither the position a stream resumes from nor what a press does.
+TEST_F(RelayTest, PositionsAndButtonsAreTheRelaysOwnNotTheWindows) {
+    const Bytes first = randomBytes(100, 28);
+    const Bytes later = randomBytes(50, 29);
+    Capture(kRoutes[1], first);
     Tick();
-    EXPECT_EQ(pty.Received().size(), 300u);
+    ASSERT_EQ(pty.Received(), first);
+    controls.setText("RTKSendedBytesCounterLabel", "5");
+    Capture(kRoutes[1], later);
+    Tick();
+    EXPECT_EQ(pty.Received(), later);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "150");
+
+    controls.setText("RTKTransferButton", kStopCaption);
+    relay.toggleRelay(RelayedStream::Rtk);
+    EXPECT_TRUE(scheduler.isActive("TransferTimer")) << "a press on a stopped stream starts it";
+    EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
+    controls.setText("RTKTransferButton", kTransferCaption);
+    relay.toggleRelay(RelayedStream::Rtk);
+    EXPECT_FALSE(scheduler.isActive("TransferTimer")) << "a press on a running stream stops it";
+    EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
 }
 
 TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
@@ -397,7 +464,8 @@ TEST_F(RelayTest, PositionGoesOnPastFourGibibytes) {
     std::filesystem::resize_file(captures.pathOf(captures.rtk), kFourGiB - 100, error);
     ASSERT_FALSE(error) << error.message();
     // As if the relay had sent everything up to 100 bytes before 4 GiB.
-    controls.setText("RTKSendedBytesCounterLabel", std::to_string(kFourGiB - 100));
+    relay.resumeAt(RelayedStream::Rtk, kFourGiB - 100);
+    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB - 100));
     const Bytes across = randomBytes(300, 31);
     Capture(kRoutes[1], across);
     Tick();

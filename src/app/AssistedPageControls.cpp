@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr const char* kEndOfSetTimer = "AssistedDisconnectTimer";
-constexpr const char* kFixTimer = "Check88Timer";
-constexpr const char* kRequestTimer = "Check6FTimer";
 constexpr const char* kLocalTime = "UseLocalTimeCheckBox";
 constexpr const char* kServerTime = "UseServerTimeCheckBox";
 constexpr const char* kServerPosition = "UseServerCoordinatesCheckBox";
@@ -43,10 +40,6 @@ void AssistedPageControls::clearAssistIndicators() {
     for (const char* box : {"GPS0x64CheckBox", "GPS0x63CheckBox", "GLONASS0x63CheckBox"})
         controls_.setChecked(box, false);
 }
-
-void AssistedPageControls::startEndOfSetTimer() { controls_.startTimer(kEndOfSetTimer); }
-void AssistedPageControls::stopEndOfSetTimer() { controls_.stopTimer(kEndOfSetTimer); }
-bool AssistedPageControls::isEndOfSetTimerActive() const { return controls_.isTimerActive(kEndOfSetTimer); }
 
 bool AssistedPageControls::usesLocalTime() const { return controls_.isChecked(kLocalTime); }
 void AssistedPageControls::setUsesLocalTime(bool checked) { controls_.setChecked(kLocalTime, checked); }
@@ -91,10 +84,6 @@ void AssistedPageControls::showTransferTime(std::string_view time) {
 int AssistedPageControls::sendOrderIndex(int box) const { return controls_.itemIndex(sendOrderBox(box)); }
 std::string AssistedPageControls::sendOrderItem(int box) const { return controls_.text(sendOrderBox(box)); }
 
-void AssistedPageControls::startFixPoll() { controls_.startTimer(kFixTimer); }
-void AssistedPageControls::stopFixPoll() { controls_.stopTimer(kFixTimer); }
-void AssistedPageControls::startRequestPoll() { controls_.startTimer(kRequestTimer); }
-void AssistedPageControls::stopRequestPoll() { controls_.stopTimer(kRequestTimer); }
 void AssistedPageControls::showTimeToFirstFix(std::string_view time) { controls_.setText("TTFFLabel", time); }
 
 void AssistedPageControls::setSendOrderEnabled(bool enabled) {

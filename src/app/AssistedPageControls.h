@@ -1,7 +1,7 @@
 // The Assisted page's typed views over the main window's controls: the assistance indicators,
-// the end-of-set timer, the reference time and position choices with their fields, the date and
+// the reference time and position choices with their fields, the date and
 // time pickers, the transfer time and the send-order boxes (AssistedPageView), and the fix
-// monitor's timers, time to first fix and send-order boxes (FixMonitorView). The only place that
+// monitor's time to first fix and send-order boxes (FixMonitorView). The only place that
 // knows these controls' names.
 #pragma once
 
@@ -25,10 +25,6 @@ public:
     void showSystemAssist(std::uint8_t system, bool arrived) override;
     void showCommonAssist(bool arrived) override;
     void clearAssistIndicators() override;
-
-    void startEndOfSetTimer() override;
-    void stopEndOfSetTimer() override;
-    bool isEndOfSetTimerActive() const override;
 
     bool usesLocalTime() const override;
     void setUsesLocalTime(bool checked) override;
@@ -54,10 +50,6 @@ public:
     int sendOrderIndex(int box) const override;
     std::string sendOrderItem(int box) const override;
 
-    void startFixPoll() override;
-    void stopFixPoll() override;
-    void startRequestPoll() override;
-    void stopRequestPoll() override;
     void showTimeToFirstFix(std::string_view time) override;
     void setSendOrderEnabled(bool enabled) override;
 

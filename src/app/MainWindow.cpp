@@ -141,12 +141,13 @@ void MainWindow::wireAssistedPage() {
         }};
     assistedPage_ = std::make_unique<AssistedPageControls>(*controls_, std::move(pickers));
 
-    assistedChunks_ = std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, assistStore_, casterReader_,
-                                                             [this] { casterLink_->session.endReception(); });
+    assistedChunks_ =
+        std::make_unique<AssistedChunkHandler>(*assistedPage_, *controls_, scheduler_, assistStore_, casterReader_,
+                                               [this] { casterLink_->session.endReception(); });
     casterLink_->session.addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
 
     fixMonitor_ = std::make_unique<FixMonitor>(
-        *assistedPage_, *controls_, clock_, *receiverPort_, receiverReader_,
+        *assistedPage_, *controls_, clock_, scheduler_, *receiverPort_, receiverReader_,
         [this](int box, const ResendRequest& request) { assistedTransfer_->ResendForPriority(box, request); });
     assistedTransfer_ = std::make_unique<AssistedTransfer>(
         *assistedPage_, *controls_, prompt_, clock_, assistStore_, *receiverPort_,
@@ -223,7 +224,7 @@ void MainWindow::wireRelayAndBinrPage() {
     ReceiverPort& port = *receiverPort_;
     relayView_ = std::make_unique<RelayControls>(*controls_);
     relay_ = std::make_unique<CorrectionRelay>(
-        *relayView_, *controls_, captures_,
+        *relayView_, *controls_, scheduler_, captures_,
         [&port](const std::uint8_t* bytes, int count) { return port.WritePort(bytes, count); });
     binrIdsView_ = std::make_unique<BinrIdListsControls>(*controls_);
     binrIds_ = std::make_unique<BinrIdLists>(*binrIdsView_);
@@ -231,7 +232,7 @@ void MainWindow::wireRelayAndBinrPage() {
     binrHandler_ = std::make_unique<BinrChunkHandler>(*binrReceived_, *controls_, casterReader_, captures_, *binrIds_);
     casterLink_->session.addConnectReset([this] { binrIds_->Clear(); });
     casterLink_->session.addConnectedReset([this] { relay_->ResetAfterConnect(); });
-    receiverPort_->addCloseAction([this] { relay_->Stop(); });
+    receiverPort_->addCloseAction([this] { relay_->StopAtPortClose(); });
 }
 
 template <class Signal, class Handler>
@@ -277,7 +278,6 @@ void MainWindow::wireHandlers() {
     wire("DIFFTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Diff); });
     wire("RTKTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Rtk); });
     wire("BINRTransferButton", &QPushButton::clicked, [&relay] { relay.toggleRelay(RelayedStream::Binr); });
-    wire("TransferTimer", &QTimer::timeout, [&relay] { relay.relayNewBytes(); });
 
     BinrIdLists& ids = *binrIds_;
     wire("BINRIdAddBtn", &QPushButton::clicked, [&ids] { ids.pickSelected(); });
@@ -285,8 +285,6 @@ void MainWindow::wireHandlers() {
     wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.unpickSelected(); });
     wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.unpickAll(); });
 
-    AssistedChunkHandler& chunks = *assistedChunks_;
-    wire("AssistedDisconnectTimer", &QTimer::timeout, [&chunks] { chunks.endReceptionAfterSet(); });
     AssistedTransfer& transfer = *assistedTransfer_;
     wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.sendAssistance(); });
     // The check boxes cascade among themselves as operator clicks would.
@@ -295,8 +293,6 @@ void MainWindow::wireHandlers() {
     wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerTimeChoice(); });
     FixMonitor& fix = *fixMonitor_;
     wire("AssistedRebootButton", &QPushButton::clicked, [&fix] { fix.restartReceiver(); });
-    wire("Check88Timer", &QTimer::timeout, [&fix] { fix.pollFix(); });
-    wire("Check6FTimer", &QTimer::timeout, [&fix] { fix.pollRequests(); });
 }
 
 void MainWindow::setWindows(ProxyWindow* proxy, UpdateDownloadWindow* update, UpdateOptionsWindow* updateOptions) {

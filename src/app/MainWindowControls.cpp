@@ -26,7 +26,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -410,12 +409,6 @@ QWidget* binrPage() {
     return page;
 }
 
-QTimer* addTimer(QMainWindow& form, const char* name, int interval) {
-    auto* timer = named(new QTimer(&form), name);
-    timer->setInterval(interval);
-    return timer;
-}
-
 }  // namespace
 
 void buildMainWindowControls(QMainWindow& form) {
@@ -463,11 +456,6 @@ void buildMainWindowControls(QMainWindow& form) {
     auto* help = form.menuBar()->addMenu(QStringLiteral("Справка"));
     named(help->addAction(QStringLiteral("О программе")), "AboutItem");
     ntripOptionsForm(form);
-
-    addTimer(form, "AssistedDisconnectTimer", 10000);
-    addTimer(form, "TransferTimer", 1000);
-    addTimer(form, "Check88Timer", 1);
-    addTimer(form, "Check6FTimer", 20000);
 
     // Tight spacing, as on the designed form.
     for (QLayout* child : form.findChildren<QLayout*>()) {

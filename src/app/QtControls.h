@@ -1,6 +1,8 @@
 // ControlsByName over a window's real Qt widgets, timers and actions: every object's
 // objectName is its control name. The name index is built once, after the window's
-// controls exist. The control named "Log" is the operator log.
+// controls exist; a name it does not hold (a timer a part of the window asked for later, which
+// may go again) is looked for among the window's descendants at each use. The control named "Log" is the
+// operator log.
 #pragma once
 
 #include "app/ControlsByName.h"

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr const char* kTimer = "TransferTimer";
-
 struct StreamControls {
     const char* button;
     const char* counter;
@@ -31,20 +29,8 @@ const StreamControls& controlsOf(RelayedStream stream) {
 
 const char* RelayControls::buttonOf(RelayedStream stream) { return controlsOf(stream).button; }
 
-bool RelayControls::offersTransfer(RelayedStream stream) const {
-    return controls_.text(controlsOf(stream).button) == kTransferCaption;
-}
-
 void RelayControls::showTransferRunning(RelayedStream stream, bool running) {
     controls_.setText(controlsOf(stream).button, running ? kStopCaption : kTransferCaption);
-}
-
-void RelayControls::startTicks() { controls_.startTimer(kTimer); }
-
-void RelayControls::stopTicks() { controls_.stopTimer(kTimer); }
-
-std::string RelayControls::sentCountText(RelayedStream stream) const {
-    return controls_.text(controlsOf(stream).counter);
 }
 
 void RelayControls::showSentCount(RelayedStream stream, std::uint64_t count) {

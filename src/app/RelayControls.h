@@ -1,5 +1,5 @@
 // The relay's view on the main window: per stream its transfer button, sent-bytes counter label
-// and progress bar, TransferTimer, ProtocolsRadioGroup and BINRPackCheck.
+// and progress bar, ProtocolsRadioGroup and BINRPackCheck.
 #pragma once
 
 #include "app/ControlsByName.h"
@@ -17,11 +17,7 @@ public:
     // `controls` outlives the view.
     explicit RelayControls(ControlsByName& controls) : controls_(controls) {}
 
-    bool offersTransfer(RelayedStream stream) const override;
     void showTransferRunning(RelayedStream stream, bool running) override;
-    void startTicks() override;
-    void stopTicks() override;
-    std::string sentCountText(RelayedStream stream) const override;
     void showSentCount(RelayedStream stream, std::uint64_t count) override;
     void setProgressMaximum(RelayedStream stream, int maximum) override;
     void showProgress(RelayedStream stream, int position) override;

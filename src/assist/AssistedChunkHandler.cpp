@@ -2,22 +2,30 @@
 
 #include "platform/LogHexDump.h"
 
-AssistedChunkHandler::AssistedChunkHandler(AssistedPageView& page, OperatorLogView& log, AssistStore& store,
-                                           BinrFrameReader& casterReader, std::function<void()> endReception)
-    : page_(page), log_(log), store_(store), casterReader_(casterReader), endReception_(std::move(endReception)) {}
+AssistedChunkHandler::AssistedChunkHandler(AssistedPageView& page, OperatorLogView& log, Scheduler& scheduler,
+                                           AssistStore& store, BinrFrameReader& casterReader,
+                                           std::function<void()> endReception)
+    : page_(page),
+      log_(log),
+      store_(store),
+      casterReader_(casterReader),
+      endReception_(std::move(endReception)),
+      endOfSet_(scheduler.timer("AssistedDisconnectTimer", kEndOfSetWait, Scheduler::Repeat::Repeating,
+                                [this] { endReceptionAfterSet(); })) {}
 
 void AssistedChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
     const std::uint8_t* buffer = chunk.data();
     const int count = static_cast<int>(chunk.size());
     logHexDump(log_, buffer, count);
     const int result = feedAssistChunk(store_, buffer, count, casterReader_, page_, log_);
-    if (result == 2 && !page_.isEndOfSetTimerActive()) page_.startEndOfSetTimer();
+    if (result == 2 && !endOfSet_->isActive()) endOfSet_->start();
 }
 
 void AssistedChunkHandler::endReceptionAfterSet() {
+    for (const auto& listener : setCompleteListeners_) listener();
     log_.appendLog("Get all data");
     if (endReception_) endReception_();
-    page_.stopEndOfSetTimer();
+    endOfSet_->stop();
 }
 
 void AssistedChunkHandler::resetAtConnect() {
@@ -25,4 +33,4 @@ void AssistedChunkHandler::resetAtConnect() {
     page_.clearAssistIndicators();
 }
 
-void AssistedChunkHandler::StopAtDisconnect() { page_.stopEndOfSetTimer(); }
+void AssistedChunkHandler::StopAtDisconnect() { endOfSet_->stop(); }

@@ -1,7 +1,6 @@
 // The Assisted page as the assistance store, its chunk handler and the transfer see it: which
-// parts of the assistance set are shown as arrived, the timer that ends a reception once the set
-// repeats, the operator's choice of reference time and position with their fields, the manual UTC
-// date and time, the transfer time and the send order of the resend. The main window implements
+// parts of the assistance set are shown as arrived, the operator's choice of reference time and position with their
+// fields, the manual UTC date and time, the transfer time and the send order of the resend. The main window implements
 // it over its controls; the operator log is a view of its own.
 #pragma once
 
@@ -22,11 +21,6 @@ public:
     virtual void showCommonAssist(bool arrived) = 0;
     // All of them off, as at a new reception.
     virtual void clearAssistIndicators() = 0;
-
-    // The timer whose tick ends a reception once the caster repeats its set.
-    virtual void startEndOfSetTimer() = 0;
-    virtual void stopEndOfSetTimer() = 0;
-    virtual bool isEndOfSetTimerActive() const = 0;
 
     // Reference time: the computer's clock, the caster's, or the manual date and time with a deviation.
     virtual bool usesLocalTime() const = 0;

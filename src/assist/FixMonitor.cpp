@@ -15,9 +15,17 @@ constexpr double kSecondsPerDay = 86400.0;
 
 }  // namespace
 
-FixMonitor::FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, ReceiverPort& port,
-                       BinrFrameReader& receiverReader, Resend resend)
-    : view_(view), log_(log), clock_(clock), port_(port), reader_(receiverReader), resend_(std::move(resend)) {}
+FixMonitor::FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
+                       ReceiverPort& port, BinrFrameReader& receiverReader, Resend resend)
+    : view_(view),
+      log_(log),
+      clock_(clock),
+      port_(port),
+      reader_(receiverReader),
+      resend_(std::move(resend)),
+      fixPoll_(scheduler.timer("Check88Timer", kFixPollInterval, Scheduler::Repeat::Repeating, [this] { pollFix(); })),
+      requestPoll_(scheduler.timer("Check6FTimer", kRequestPollInterval, Scheduler::Repeat::Repeating,
+                                   [this] { pollRequests(); })) {}
 
 void FixMonitor::restartReceiver() {
     // What the receiver reported before the restart is no answer to it.
@@ -33,11 +41,11 @@ void FixMonitor::restartReceiver() {
 void FixMonitor::StartWaitingForFix() {
     waitingForFix_ = true;
     // A 0x88 read still waiting carries on and starts the next poll itself.
-    if (reading_ != Waiting::Fix) view_.startFixPoll();
+    if (reading_ != Waiting::Fix) fixPoll_->start();
 }
 
 void FixMonitor::StopServing() {
-    view_.stopRequestPoll();
+    requestPoll_->stop();
     if (reading_ == Waiting::RequestAnswer || reading_ == Waiting::Requests) {
         port_.CancelRead();
         reading_ = Waiting::Nothing;
@@ -45,8 +53,8 @@ void FixMonitor::StopServing() {
 }
 
 void FixMonitor::Stop() {
-    view_.stopRequestPoll();
-    view_.stopFixPoll();
+    requestPoll_->stop();
+    fixPoll_->stop();
     waitingForFix_ = false;
     if (reading_ != Waiting::Nothing) port_.CancelRead();
     reading_ = Waiting::Nothing;
@@ -54,7 +62,7 @@ void FixMonitor::Stop() {
 
 void FixMonitor::pollFix() {
     // One poll at a time: the timer rests while its read waits.
-    view_.stopFixPoll();
+    fixPoll_->stop();
     if (reading_ != Waiting::Nothing) return;
     Poll88();
 }
@@ -101,7 +109,7 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
             break;
         }
     }
-    if (waitingForFix_) view_.startFixPoll();
+    if (waitingForFix_) fixPoll_->start();
 }
 
 FixReport FixMonitor::Report() const {
@@ -116,8 +124,8 @@ FixReport FixMonitor::Report() const {
 void FixMonitor::TakeFix(const FixReport& fix) {
     log_.appendLog("Get solution");
     waitingForFix_ = false;
-    view_.stopFixPoll();
-    view_.startRequestPoll();
+    fixPoll_->stop();
+    requestPoll_->start();
     if (!restarted_) {
         // Without a restart there is nothing to measure from.
         view_.showTimeToFirstFix("");

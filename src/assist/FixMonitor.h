@@ -1,9 +1,9 @@
 // The fix monitor: restarts the receiver, then, after a full transfer, polls the receiver's 0x88
 // messages until one reports a navigation solution and shows the time to first fix; from then on
 // it asks every 20 s for the receiver's 0x6F requests and has the transfer resend what they name,
-// in the operator's priority order. It owns the fix poll's and the request poll's timers. Every poll waits for
-// its port read on the port's own events, so the window stays responsive, and the next poll of a
-// kind starts only after the previous one has ended.
+// in the operator's priority order. It owns the fix poll's and the request poll's timers
+// ("Check88Timer" every millisecond, "Check6FTimer" every 20 s). Every poll waits for its port read on the port's own
+// events, so the window stays responsive, and the next poll of a kind starts only after the previous one has ended.
 //
 // Receivers report their status once a second, fix or not, whether or not anyone reads. So that a
 // report made before the restart is never taken for the new fix, the restart discards what the
@@ -22,9 +22,12 @@
 #include "binr/BinrFrameReader.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
+#include "platform/Scheduler.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ReceiverPort;
@@ -34,7 +37,11 @@ public:
     // Sends again what `request` asks for of the item in priority box `box` (1..6).
     using Resend = std::function<void(int box, const ResendRequest& request)>;
 
-    FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, ReceiverPort& port,
+    static constexpr std::chrono::milliseconds kFixPollInterval{1};
+    static constexpr std::chrono::milliseconds kRequestPollInterval{20000};
+
+    // The polls' timers come from `scheduler`.
+    FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler, ReceiverPort& port,
                BinrFrameReader& receiverReader, Resend resend);
 
     // "Перезапустить": the restart command; the restart time is now.
@@ -85,6 +92,8 @@ private:
     Resend resend_;
     std::vector<std::function<void(const FixReport&)>> fixListeners_;
     std::function<bool(const FixReport&)> gate_;
+    std::unique_ptr<ScheduledTimer> fixPoll_;
+    std::unique_ptr<ScheduledTimer> requestPoll_;
 
     bool restarted_ = false;       // a restart command has been sent since start-up
     Clock::Steady restartTime_{};  // when, on the steady clock

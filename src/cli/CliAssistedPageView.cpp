@@ -10,8 +10,6 @@ constexpr std::array<int, 6> kInitialSendOrder{5, 4, 1, 2, 3, 0};
 
 }  // namespace
 
-CliAssistedPageView::CliAssistedPageView() { endOfSet_.setInterval(kEndOfSetMs); }
-
 void CliAssistedPageView::showPosition(std::string_view latitude, std::string_view longitude, std::string_view height) {
     latitude_ = latitude;
     longitude_ = longitude;

@@ -1,32 +1,18 @@
 // The Assisted page of a run without a window, set as an operator sets it for a caster that
 // sends reference data: the caster's reference time and the caster's reference position, the
-// send order of the resend as the window starts with it. The indicators are not shown; the
-// end-of-set timer is a QTimer at the window's interval, whose tick the command wires to the
-// chunk handler as the window does.
+// send order of the resend as the window starts with it. The indicators are not shown.
 #pragma once
 
 #include "assist/AssistedPageView.h"
-
-#include <QTimer>
 
 #include <string>
 
 class CliAssistedPageView final : public AssistedPageView {
 public:
-    // The window's "AssistedDisconnectTimer": the set is complete this long after it repeats.
-    static constexpr int kEndOfSetMs = 10000;
-
-    CliAssistedPageView();
-
-    QTimer& endOfSetTimer() { return endOfSet_; }
-
     void showSatelliteAssist(std::uint8_t, int, bool) override {}
     void showSystemAssist(std::uint8_t, bool) override {}
     void showCommonAssist(bool) override {}
     void clearAssistIndicators() override {}
-    void startEndOfSetTimer() override { endOfSet_.start(); }
-    void stopEndOfSetTimer() override { endOfSet_.stop(); }
-    bool isEndOfSetTimerActive() const override { return endOfSet_.isActive(); }
     bool usesLocalTime() const override { return usesLocalTime_; }
     void setUsesLocalTime(bool checked) override { usesLocalTime_ = checked; }
     bool usesServerTime() const override { return usesServerTime_; }
@@ -49,7 +35,6 @@ public:
     std::string sendOrderItem(int box) const override;
 
 private:
-    QTimer endOfSet_;
     bool usesLocalTime_ = false;
     bool usesServerTime_ = true;
     DateTime manualTime_ = 0;

@@ -42,6 +42,11 @@ CliReceiver::CliReceiver(const CommandContext& context, const ReceiverLine& rece
       view(line.port, line.baudRate, line.parity),
       port(view, log, prompt, [name = line.port] { return std::vector<std::string>{name}; }) {
     log.setEcho(false);
+    port.addEventListener([this](const PortEvent& event) {
+        if (event.kind == PortEvent::Kind::Lost)
+            loss = portOpen ? ReceiverPort::kLostLine + event.reason : event.reason;
+        portOpen = event.kind == PortEvent::Kind::Opened;
+    });
 }
 
 std::optional<std::string> CliReceiver::open() {
@@ -49,10 +54,7 @@ std::optional<std::string> CliReceiver::open() {
     prompt.setEcho(false);
     port.OpenPort();
     prompt.setEcho(true);
-    if (!port.IsPortOpen()) {
-        const std::string& reason = log.lastLine();
-        return reason.starts_with("Can't open") ? reason : prompt.lastMessage();
-    }
+    if (!port.IsPortOpen()) return loss;
     if (!line.receiverLog) return std::nullopt;
     receiverLog.emplace(*line.receiverLog, line.receiverLogBytes, clock);
     if (auto problem = receiverLog->open()) {

@@ -1,8 +1,8 @@
 // The receiver's port for a run without a window: its line read from --port DEVICE, --baud N
 // (default the window's 115200) and --parity none|odd, and the port itself with plain views. Its
-// log stays quiet, since every read of the receiver is logged as a hex dump; its last line says
-// why the port failed or went away. With --rx-log FILE every byte the receiver sends is kept in
-// FILE with RTKLIB's time tags, bounded by --rx-log-max MB.
+// log stays quiet, since every read of the receiver is logged as a hex dump; the port's events
+// say why it failed to open or went away. With --rx-log FILE every byte the receiver sends is
+// kept in FILE with RTKLIB's time tags, bounded by --rx-log-max MB.
 #pragma once
 
 #include "cli/CliLog.h"
@@ -47,4 +47,8 @@ struct CliReceiver {
     CliPrompt prompt;
     CliReceiverPortView view;
     ReceiverPort port;
+    // Why the port did not open, or the log's line of its loss since ("Receiver port lost: the
+    // device hung up"); empty while neither happened.
+    std::string loss;
+    bool portOpen = false;
 };

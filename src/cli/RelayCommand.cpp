@@ -4,6 +4,7 @@
 #include "cli/ChunkSink.h"
 #include "cli/CliReceiver.h"
 #include "cli/CliRelayView.h"
+#include "platform/QtScheduler.h"
 #include "receiver/CorrectionRelay.h"
 #include "receiver/RelayCapture.h"
 
@@ -35,14 +36,12 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
 
     CaptureFiles& captures = run.captures();
     CliRelayView view(StreamMode::RTK, options.flag("binr"));
-    CorrectionRelay relay(view, run.log(), captures, [&receiver](const std::uint8_t* bytes, int count) {
+    QtScheduler scheduler(nullptr);
+    CorrectionRelay relay(view, run.log(), scheduler, captures, [&receiver](const std::uint8_t* bytes, int count) {
         return receiver.port.WritePort(bytes, count);
     });
     RelayCapture capture(captures, captures.rtk, relay, kCaptureBound);
-    view.onTick([&relay, &capture] {
-        relay.relayNewBytes();
-        capture.afterTick();
-    });
+    relay.afterEachTick([&capture] { capture.afterTick(); });
     std::uint64_t received = 0;
     ChunkSink sink([&](std::span<const std::uint8_t> chunk) {
         if (captures.AppendCapture(captures.rtk, chunk.data(), static_cast<int>(chunk.size())))
@@ -51,9 +50,10 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
     run.link().link().dispatcher.setPage(StreamMode::RTK, sink);
     run.link().setMode(StreamMode::RTK);
     run.link().link().session.addConnectedReset([&relay] { relay.ResetAfterConnect(); });
-    receiver.port.addCloseAction([&] {
-        relay.Stop();
-        run.stop(receiver.log.lastLine());
+    receiver.port.addCloseAction([&relay] { relay.StopAtPortClose(); });
+    // The receiver's own listener, registered first, has taken the reason.
+    receiver.port.addEventListener([&](const PortEvent& event) {
+        if (event.kind == PortEvent::Kind::Lost) run.stop(receiver.loss);
     });
     relay.toggleRelay(RelayedStream::Rtk);
 
@@ -77,7 +77,7 @@ ExitCode runRelay(const OptionValues& options, const std::vector<std::string>& p
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         relay.relayNewBytes();
     }
-    if (!receiver.port.IsPortOpen()) return run.refuse(receiver.log.lastLine());
+    if (!receiver.port.IsPortOpen()) return run.refuse(receiver.loss);
     if (const std::uint64_t left = unsent(); left > 0)
         return run.refuse("the receiver did not take the last " + std::to_string(left) + " bytes");
     relay.Stop();

@@ -23,6 +23,7 @@
 #include "cli/TtffResultText.h"
 #include "history/TtffHistory.h"
 #include "history/TtffSeriesRecord.h"
+#include "platform/QtScheduler.h"
 #include "platform/StreamMode.h"
 #include "receiver/ReceiverPort.h"
 
@@ -42,7 +43,8 @@ constexpr int kTickMs = 250;
 // caster link in Assisted mode, ended by the end-of-set timer. The reason it failed, if it did.
 std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOptions caster, AssistStore& store,
                                              CliAssistedPageView& page, BinrFrameReader& casterReader,
-                                             BinrFrameReader& receiverReader, const Clock& clock) {
+                                             BinrFrameReader& receiverReader, const Clock& clock,
+                                             Scheduler& scheduler) {
     CliLog log(run.errors, run.progress, kPrefix);
     // Every arrival and every chunk is logged; only the reason of a failure is worth showing.
     log.setEcho(false);
@@ -51,17 +53,17 @@ std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOp
     // The store reads the caster's reply line itself, as in the window.
     CliCasterLink link(std::move(caster), log, clock, captures, true);
     bool complete = false;
-    AssistedChunkHandler chunks(page, log, store, casterReader, [&link] { link.link().session.endReception(); });
+    AssistedChunkHandler chunks(page, log, scheduler, store, casterReader,
+                                [&link] { link.link().session.endReception(); });
     link.link().session.addConnectReset([&] {
         casterReader.Reset();
         receiverReader.Reset();
     });
     link.link().session.addDisconnectAction([&chunks] { chunks.StopAtDisconnect(); });
-    const QMetaObject::Connection endOfSet = QObject::connect(&page.endOfSetTimer(), &QTimer::timeout, [&] {
+    chunks.onSetComplete([&] {
         complete = true;
         // "Get all data" and the end of the reception are worth seeing.
         log.setEcho(true);
-        chunks.endReceptionAfterSet();
     });
     link.setMode(StreamMode::Assisted);
     link.link().dispatcher.setPage(StreamMode::Assisted, chunks);
@@ -71,7 +73,6 @@ std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOp
     run.progress.show("Receiving the assistance set from " + shown);
     link.connect();
     if (link.receiving()) loop.exec();
-    QObject::disconnect(endOfSet);
     if (complete) return std::nullopt;
     if (const std::string reason = link.endReason(); !reason.empty()) return reason;
     return "the caster " + shown + " ended the stream before the assistance set was complete";
@@ -113,6 +114,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     }
 
     SystemClock clock;
+    QtScheduler scheduler(nullptr);
     // The port first: a receiver that is not there is said at once, not after the caster.
     CliReceiver receiver(run, settings.receiver, kPrefix);
     if (const auto problem = receiver.open()) return refuse(*problem);
@@ -124,21 +126,20 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     if (caster) {
         if (caster->passwordInArgument)
             run.errors << kPrefix << ": " << kPasswordInArgumentWarning << '\n' << std::flush;
-        if (auto failure = receiveAssistance(run, std::move(*caster), store, page, casterReader, receiverReader, clock))
+        if (auto failure =
+                receiveAssistance(run, std::move(*caster), store, page, casterReader, receiverReader, clock, scheduler))
             return refuse(*failure);
     }
 
     // The Assisted page's transfer and fix monitor and the series, wired as the window wires them.
     CliFixMonitorView fixView;
     std::optional<AssistedTransfer> transfer;
-    FixMonitor fix(fixView, receiver.log, clock, receiver.port, receiverReader,
+    FixMonitor fix(fixView, receiver.log, clock, scheduler, receiver.port, receiverReader,
                    [&transfer](int box, const ResendRequest& request) { transfer->ResendForPriority(box, request); });
     transfer.emplace(
         page, receiver.log, receiver.prompt, clock, store, receiver.port,
         AssistedTransfer::FixMonitorHooks{[&fix] { fix.StopServing(); }, [&fix] { fix.StartWaitingForFix(); }});
     receiver.port.addCloseAction([&fix] { fix.Stop(); });
-    QObject::connect(&fixView.fixPoll(), &QTimer::timeout, [&fix] { fix.pollFix(); });
-    QObject::connect(&fixView.requestPoll(), &QTimer::timeout, [&fix] { fix.pollRequests(); });
 
     TtffCampaign series(clock, TtffCampaign::Actions{[&fix] {
                                                          // No resend of requested data into the next measurement.
@@ -188,7 +189,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     run.out << seriesSummary(series) << std::flush;
     // The first failure is the one line; the reports and the history are still written.
     std::optional<std::string> failure;
-    if (!receiver.port.IsPortOpen()) failure = receiver.log.lastLine();
+    if (!receiver.port.IsPortOpen()) failure = receiver.loss;
     if (settings.csv)
         if (auto problem = writeReportFile(*settings.csv, ttffReport(series))) failure = failure.value_or(*problem);
     if (settings.junit)

@@ -5,7 +5,6 @@
 #include "platform/StreamMode.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -35,34 +34,45 @@ const RelayRoute* routeOf(StreamMode mode) {
     }
 }
 
-// A counter caption as an unsigned 64-bit count; 0 when it is not one.
-std::uint64_t counterValue(const std::string& caption) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(caption.data(), caption.data() + caption.size(), value);
-    if (error != std::errc() || end != caption.data() + caption.size()) return 0;
-    return value;
-}
-
 }  // namespace
 
-CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, const CaptureFiles& captures, PortWriter write)
-    : view_(view), log_(log), captures_(captures), write_(std::move(write)) {
+CorrectionRelay::CorrectionRelay(RelayView& view, OperatorLogView& log, Scheduler& scheduler,
+                                 const CaptureFiles& captures, PortWriter write)
+    : view_(view),
+      log_(log),
+      captures_(captures),
+      write_(std::move(write)),
+      ticks_(scheduler.timer("TransferTimer", kTickInterval, Scheduler::Repeat::Repeating, [this] {
+          relayNewBytes();
+          for (const auto& action : tickActions_) action();
+      })) {
     for (const RelayedStream stream : kRelayedStreams) view_.setProgressMaximum(stream, kProgressMaximum);
 }
 
 void CorrectionRelay::toggleRelay(RelayedStream stream) {
-    const bool start = view_.offersTransfer(stream);
+    const bool start = !running_[index(stream)];
+    running_[index(stream)] = start;
     if (start)
-        view_.startTicks();
+        ticks_->start();
     else
-        view_.stopTicks();
+        ticks_->stop();
     view_.showTransferRunning(stream, start);
 }
 
-void CorrectionRelay::Stop() { view_.stopTicks(); }
+void CorrectionRelay::Stop() { ticks_->stop(); }
+
+void CorrectionRelay::StopAtPortClose() {
+    ticks_->stop();
+    running_.fill(false);
+}
+
+void CorrectionRelay::resumeAt(RelayedStream stream, std::uint64_t sent) {
+    positions_[index(stream)] = sent;
+    view_.showSentCount(stream, sent);
+}
 
 void CorrectionRelay::ResetAfterConnect() {
-    position_ = 0;
+    positions_.fill(0);
     for (const RelayedStream stream : kRelayedStreams) {
         view_.showSentCount(stream, 0);
         view_.showProgress(stream, 0);
@@ -76,12 +86,13 @@ void CorrectionRelay::relayNewBytes() {
     std::ifstream in(captures_.pathOf(captures_.*(route->file)), std::ios::binary);
     if (!in.is_open()) return;
 
-    // The mode's counter says how far its file has been sent; reading resumes exactly there, so
-    // nothing is sent twice or skipped, whichever mode ran before.
-    position_ = counterValue(view_.sentCountText(route->stream));
+    // Each stream's file resumes exactly where its last tick stopped, so nothing is sent twice or
+    // skipped, whichever mode ran before.
+    lastRelayed_ = route->stream;
+    std::uint64_t& position = positions_[index(route->stream)];
     int progress = 0;
     view_.showProgress(route->stream, progress);
-    bool complete = static_cast<bool>(in.seekg(static_cast<std::streamoff>(position_)));
+    bool complete = static_cast<bool>(in.seekg(static_cast<std::streamoff>(position)));
     for (bool more = complete; more;) {
         block_.fill(0);
         in.read(reinterpret_cast<char*>(block_.data()), kBlockSize);
@@ -91,8 +102,8 @@ void CorrectionRelay::relayNewBytes() {
         // The wrapping is read for every block, so a change applies from the next block on.
         const bool wrap = mode == StreamMode::RTK && view_.wrapsRtkInBinr();
         if (read > 0 && !SendBlock(block_.data(), read, wrap, accepted)) complete = more = false;
-        position_ += static_cast<std::uint64_t>(accepted);
-        view_.showSentCount(route->stream, position_);
+        position += static_cast<std::uint64_t>(accepted);
+        view_.showSentCount(route->stream, position);
         if (complete) {
             progress = std::min(progress + kProgressStep, kProgressMaximum);
             view_.showProgress(route->stream, progress);

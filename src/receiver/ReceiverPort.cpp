@@ -162,10 +162,11 @@ void ReceiverPort::OnDeviceError(int error) {
 void ReceiverPort::LosePort(std::string reason) {
     if (lossPending_) return;
     lossPending_ = true;
-    QTimer::singleShot(0, gapTimer_.get(), [this, reason = std::move(reason)] {
+    QTimer::singleShot(0, gapTimer_.get(), [this, reason = std::move(reason)]() mutable {
         if (!lossPending_) return;  // closed or reopened meanwhile
-        log_.appendLog("Receiver port lost: " + reason);
-        ClosePort();
+        log_.appendLog(kLostLine + reason);
+        CloseDevice();
+        Report(PortEvent::Kind::Lost, std::move(reason));
     });
 }
 
@@ -173,10 +174,16 @@ ReceiverPort::~ReceiverPort() = default;
 
 void ReceiverPort::EnumeratePorts() { view_.listPorts(listPorts_()); }
 
-void ReceiverPort::FailOpen(const char* message) {
+void ReceiverPort::FailOpen(const char* message, std::string reason) {
     if (device_->isOpen()) device_->close();
     device_->clearError();
     prompt_.message(message);
+    Report(PortEvent::Kind::Lost, std::move(reason));
+}
+
+void ReceiverPort::Report(PortEvent::Kind kind, std::string reason) {
+    const PortEvent event{kind, std::move(reason)};
+    for (const auto& listener : eventListeners_) listener(event);
 }
 
 void ReceiverPort::OpenPort() {
@@ -191,10 +198,12 @@ void ReceiverPort::OpenPort() {
     if (!device_->open(QIODevice::ReadWrite)) {
         // The reason goes to the log, so that a permission (the user not in the group that owns
         // serial devices) or a busy device can be acted on.
-        log_.appendLog("Can't open " + path + ": " + device_->errorString().toStdString());
+        std::string reason = "Can't open " + path + ": " + device_->errorString().toStdString();
+        log_.appendLog(reason);
         // Opened but not a serial device (its line state cannot be read): the state message;
         // missing, not openable or held by another program: no port.
-        FailOpen(device_->error() == QSerialPort::UnsupportedOperationError ? kCannotGetState : kNoPort);
+        FailOpen(device_->error() == QSerialPort::UnsupportedOperationError ? kCannotGetState : kNoPort,
+                 std::move(reason));
         return;
     }
 
@@ -209,7 +218,7 @@ void ReceiverPort::OpenPort() {
                          modemLineSet(*device_, device_->setDataTerminalReady(true)) &&
                          modemLineSet(*device_, device_->setRequestToSend(false));
     if (!lineSet) {
-        FailOpen(kCannotSetState);
+        FailOpen(kCannotSetState, kCannotSetState);
         return;
     }
 
@@ -218,9 +227,15 @@ void ReceiverPort::OpenPort() {
     device_->clear(QSerialPort::Input);
     device_->clearError();
     TapConsumed();
+    Report(PortEvent::Kind::Opened);
 }
 
 void ReceiverPort::ClosePort() {
+    CloseDevice();
+    Report(PortEvent::Kind::Closed);
+}
+
+void ReceiverPort::CloseDevice() {
     lossPending_ = false;
     CancelRead();
     DropWrites();
@@ -237,6 +252,8 @@ void ReceiverPort::ClosePort() {
 }
 
 void ReceiverPort::addCloseAction(std::function<void()> action) { closeActions_.push_back(std::move(action)); }
+
+void ReceiverPort::addEventListener(EventListener listener) { eventListeners_.push_back(std::move(listener)); }
 
 bool ReceiverPort::IsPortOpen() const { return device_->isOpen(); }
 

@@ -14,7 +14,8 @@
 // swallows the next one, so a write that does not fit is refused and is the caller's to offer
 // again later. ReadPort blocks the calling thread; ReadPortAsync waits for the same read on
 // the port's own events instead, so the window goes on while a silent receiver is awaited.
-// Outcomes reach the operator through the log and message boxes, never as exceptions.
+// Outcomes reach the operator through the log and message boxes, never as exceptions, and the
+// other parts as port events: opened, closed by the operator, lost with its reason.
 // A device that goes away while open (a receiver unplugged, the other end of a pseudo-terminal
 // closed) closes the port as "Отключить" does and is logged as "Receiver port lost: <reason>",
 // instead of leaving a dead device that reports ready without end. What the receiver sends while
@@ -23,6 +24,7 @@
 
 #include "platform/OperatorLogView.h"
 #include "platform/Prompt.h"
+#include "receiver/PortEvent.h"
 #include "receiver/ReceiverPortView.h"
 
 #include <array>
@@ -49,11 +51,14 @@ public:
     // Bytes waiting for the device at most: several seconds of a relayed stream or a whole
     // assistance transfer at 115200 baud, so a receiver that pauses loses nothing.
     static constexpr int kWriteQueueSize = 64 * 1024;
+    // The log line of a port lost while open begins so; the reason follows.
+    static constexpr const char* kLostLine = "Receiver port lost: ";
 
     // The end of an asynchronous read: whether it succeeded, and the bytes read (at most 256).
     using ReadDone = std::function<void(bool ok, const std::uint8_t* bytes, int count)>;
     // The port names offered to choose from; SystemSerialPorts() unless a test gives its own.
     using PortLister = std::function<std::vector<std::string>()>;
+    using EventListener = std::function<void(const PortEvent&)>;
 
     // Create on the window thread, after the application object. `view`, `log` and `prompt`
     // outlive the port.
@@ -73,11 +78,14 @@ public:
     // What a part stops when the port closes (the fix monitor's polls, the relay). Run in the
     // order registered.
     void addCloseAction(std::function<void()> action);
+    // Learns every event of the port, after its log line, message box and close actions. Run in
+    // the order registered.
+    void addEventListener(EventListener listener);
 
     // "Отключить": closes the port, disables the transfer, reboot and disconnect buttons, runs the close
     // actions, restores the relay captions and enables the connect button. A device that has gone
     // away is closed the same way, on the event loop after the failed operation, with the log
-    // line "Receiver port lost: <reason>".
+    // line "Receiver port lost: <reason>", and is reported as lost instead of closed.
     void ClosePort();
     bool IsPortOpen() const;
 
@@ -122,7 +130,11 @@ private:
     void TapArrivals();
     // Bytes left the buffer (a read, a skip, a purge): what remains has all been seen.
     void TapConsumed();
-    void FailOpen(const char* message);
+    // Releases the device after a failed open, shows `message` and reports the loss with `reason`.
+    void FailOpen(const char* message, std::string reason);
+    // What every close does, whoever asked for it.
+    void CloseDevice();
+    void Report(PortEvent::Kind kind, std::string reason = {});
     // The device has gone away: closes the port from the event loop (never inside the read or
     // write that found it, whose caller may be a close action's owner) and logs the reason.
     void LosePort(std::string reason);
@@ -148,6 +160,7 @@ private:
     Prompt& prompt_;
     PortLister listPorts_;
     std::vector<std::function<void()>> closeActions_;
+    std::vector<EventListener> eventListeners_;
     ReceivedTap tap_;
     std::int64_t tapped_ = 0;  // bytes at the head of the device's buffer the tap has seen
     std::unique_ptr<QSerialPort> device_;

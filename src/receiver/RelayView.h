@@ -1,28 +1,20 @@
-// What the relay of the correction streams shows and reads on the window: per stream its
-// start/stop button, its sent-bytes counter and its progress bar; the relay's once-a-second tick;
-// the selected stream mode and whether RTK blocks go wrapped in BINR frames.
+// What the relay of the correction streams shows on the window (per stream its start/stop button,
+// its sent-bytes counter and its progress bar) and the two choices it reads there: the selected
+// stream mode and whether RTK blocks go wrapped in BINR frames.
 #pragma once
 
 #include "platform/StreamMode.h"
 #include "receiver/RelayedStream.h"
 
 #include <cstdint>
-#include <string>
 
 class RelayView {
 public:
     virtual ~RelayView() = default;
 
-    // Whether the stream's button offers to start the transfer (rather than to stop it).
-    virtual bool offersTransfer(RelayedStream stream) const = 0;
     // The button offers to stop (running) or to start the transfer.
     virtual void showTransferRunning(RelayedStream stream, bool running) = 0;
 
-    virtual void startTicks() = 0;
-    virtual void stopTicks() = 0;
-
-    // The sent-bytes counter as shown: the relay resumes from it.
-    virtual std::string sentCountText(RelayedStream stream) const = 0;
     virtual void showSentCount(RelayedStream stream, std::uint64_t count) = 0;
     virtual void setProgressMaximum(RelayedStream stream, int maximum) = 0;
     virtual void showProgress(RelayedStream stream, int position) = 0;
