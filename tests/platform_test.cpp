@@ -25,11 +25,17 @@ TEST(DateTime, CalendarRoundTripAndKnownDays) {
     EXPECT_EQ(c.millisecond, 250);
 }
 
-TEST(DateTime, DurationsAsTimeOfDay) {
-    const DateTime start = dateTimeFromCalendar({2026, 12, 15, 23, 59, 0});
-    const DateTime end = dateTimeFromCalendar({2026, 12, 16, 1, 2, 5});
-    EXPECT_EQ(formatTimeOfDay(end - start), "1:03:05");
-    EXPECT_EQ(formatTimeOfDay(0.0), "0:00:00");
+TEST(DateTime, DurationsInHoursMinutesAndSeconds) {
+    using namespace std::chrono;
+    const std::pair<milliseconds, const char*> cases[] = {
+        {0ms, "0:00:00"},
+        {999ms, "0:00:00"},  // whole seconds, as the reception and transfer times have always shown
+        {hours(1) + minutes(3) + seconds(5) + 900ms, "1:03:05"},
+        {hours(26) + seconds(5), "26:00:05"},  // a reception of more than a day does not start again at 0
+        {hours(1000), "1000:00:00"},
+    };
+    for (const auto& [elapsed, text] : cases) EXPECT_EQ(formatDuration(elapsed), text) << elapsed.count();
+    EXPECT_EQ(formatTimeOfDay(dateTimeFromCalendar({2026, 12, 15, 9, 5, 7})), "9:05:07");
 }
 
 TEST(OperatorLog, LineBreaksMakeLines) {

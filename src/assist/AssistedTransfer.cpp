@@ -112,7 +112,7 @@ void AssistedTransfer::sendAssistance() {
         if (j == 12) pauseBetweenFrames();
     }
     log_.appendLog("All data sended");
-    page_.showTransferTime(formatTimeOfDay(clock_.elapsedSince(transferStart_)));
+    page_.showTransferTime(formatDuration(clock_.elapsedSince(transferStart_)));
     const auto end = binr::transferEndFrame();
     port_.WritePort(end.data(), static_cast<int>(end.size()));
     if (fixMonitor_.startWaitingForFix) fixMonitor_.startWaitingForFix();

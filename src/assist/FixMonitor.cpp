@@ -9,12 +9,6 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
-
-}  // namespace
-
 FixMonitor::FixMonitor(FixMonitorView& view, OperatorLogView& log, const Clock& clock, Scheduler& scheduler,
                        ReceiverPort& port, BinrFrameReader& receiverReader, Resend resend)
     : view_(view),
@@ -115,7 +109,7 @@ void FixMonitor::Poll88Read(bool ok, const std::uint8_t* bytes, int count) {
 FixReport FixMonitor::Report() const {
     const Msg88& report = reader_.msg88;
     FixReport fix;
-    fix.ttffSeconds = clock_.elapsedSince(restartTime_) * kSecondsPerDay;
+    fix.ttffSeconds = static_cast<double>(clock_.elapsedSince(restartTime_).count()) / 1000.0;
     fix.position = navigationPosition(report);
     if (std::isfinite(report.rms_error)) fix.receiverRmsMetres = report.rms_error;
     return fix;
@@ -132,8 +126,7 @@ void FixMonitor::TakeFix(const FixReport& fix) {
         log_.appendLog("No restart since start-up: time to first fix not measured");
         return;
     }
-    timeToFirstFix_ = fix.ttffSeconds / kSecondsPerDay;
-    view_.showTimeToFirstFix(formatTimeOfDay(timeToFirstFix_));
+    view_.showTimeToFirstFix(formatDuration(std::chrono::milliseconds(std::llround(fix.ttffSeconds * 1000.0))));
     for (const auto& listener : fixListeners_) listener(fix);
 }
 

@@ -63,7 +63,6 @@ public:
     // Decides whether a solution after the restart ends the wait; without a gate, each one does.
     void setGate(std::function<bool(const FixReport&)> gate) { gate_ = std::move(gate); }
 
-    DateTime timeToFirstFix() const { return timeToFirstFix_; }
     const ResendRequest& resendRequest() const { return request_; }
 
 private:
@@ -101,7 +100,6 @@ private:
     // answer to it; a solution before that may have been made before the receiver took the restart.
     bool noFixSinceRestart_ = false;
     bool earlyFixLogged_ = false;
-    DateTime timeToFirstFix_ = 0;
     ResendRequest request_;
     bool waitingForFix_ = false;
     Waiting reading_ = Waiting::Nothing;

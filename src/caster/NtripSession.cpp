@@ -36,7 +36,7 @@ NtripSession::NtripSession(CasterLinkView& view, OperatorLogView& log, const Clo
                                 [this] { reconnectAfterSilence(); })) {}
 
 void NtripSession::showReceptionTime() {
-    view_.showReceptionTime(formatTimeOfDay(clock_.elapsedSince(receptionStart_)));
+    view_.showReceptionTime(formatDuration(clock_.elapsedSince(receptionStart_)));
 }
 
 void NtripSession::connectToCaster() {

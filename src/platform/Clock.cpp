@@ -6,17 +6,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr double kMillisecondsPerDay = 86400000.0;
-
 long long millisecondsSince(Clock::Steady start, Clock::Steady now) {
     return std::chrono::duration_cast<milliseconds>(now - start).count();
 }
 
 }  // namespace
 
-DateTime Clock::elapsedSince(Steady start) const {
-    return static_cast<double>(millisecondsSince(start, steadyNow())) / kMillisecondsPerDay;
-}
+milliseconds Clock::elapsedSince(Steady start) const { return milliseconds(millisecondsSince(start, steadyNow())); }
 
 double Clock::secondsSince(Steady start) const {
     return static_cast<double>(millisecondsSince(start, steadyNow())) / 1000.0;

@@ -20,8 +20,8 @@ public:
     // A point on a clock that only moves forward; only differences between two of them mean anything.
     virtual Steady steadyNow() const = 0;
 
-    // The time since `start` on the steady clock, as a date-time difference for formatTimeOfDay.
-    DateTime elapsedSince(Steady start) const;
+    // The time since `start` on the steady clock, to the millisecond.
+    std::chrono::milliseconds elapsedSince(Steady start) const;
     // The same in seconds, to the millisecond.
     double secondsSince(Steady start) const;
 };

@@ -1,6 +1,7 @@
 #include "platform/DateTime.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -61,6 +62,13 @@ std::string formatDateTime(DateTime value) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
                   c.second);
+    return text;
+}
+
+std::string formatDuration(std::chrono::milliseconds elapsed) {
+    const long long seconds = std::max<long long>(0, elapsed.count() / 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
 }
 

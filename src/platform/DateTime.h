@@ -1,6 +1,7 @@
 // Date-time as the program keeps it: days since 1899-12-30, the fraction being the time of day.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 using DateTime = double;
@@ -13,7 +14,9 @@ struct CalendarTime {
 DateTime dateTimeFromCalendar(const CalendarTime& c);
 CalendarTime calendarFromDateTime(DateTime value);
 
-// A duration or time of day as "h:mm:ss" (hours without a leading zero).
+// A time of day as "h:mm:ss" (hours without a leading zero).
 std::string formatTimeOfDay(DateTime value);
+// A duration in whole seconds as "h:mm:ss", the hours going on past a day ("26:00:05").
+std::string formatDuration(std::chrono::milliseconds elapsed);
 // A date and time to the second as "YYYY-MM-DD hh:mm:ss".
 std::string formatDateTime(DateTime value);
