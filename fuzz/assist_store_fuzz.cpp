@@ -1,8 +1,9 @@
 // The assistance store behind the assisted chunk handler, on arbitrary streams after an accepted
-// reply line: no slot holds more than it can keep, and every indicator is on its grid.
-#include "FuzzControls.h"
+// reply line: no slot holds more than it can keep, and every indicator it lights is one the page
+// has.
+#include "CheckedAssistedPage.h"
+#include "DroppedLog.h"
 #include "FuzzInput.h"
-#include "app/AssistedPageControls.h"
 #include "assist/AssistStore.h"
 
 #include <cstdlib>
@@ -20,14 +21,14 @@ void checkSlot(const AssistSlot<Capacity>& slot) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static AssistStore store;
-    FuzzControls controls;
-    AssistedPageControls page(controls, {});
+    CheckedAssistedPage page;
+    DroppedLog log;
     BinrFrameReader reader;
     resetAssistStore(store);
     constexpr char kReply[] = "ICY 200 OK\r\n";
-    feedAssistChunk(store, reinterpret_cast<const std::uint8_t*>(kReply), std::strlen(kReply), reader, page, controls);
+    feedAssistChunk(store, reinterpret_cast<const std::uint8_t*>(kReply), std::strlen(kReply), reader, page, log);
     ForEachChunk(data, size, 256, [&](const std::uint8_t* bytes, int count) {
-        const int result = feedAssistChunk(store, bytes, count, reader, page, controls);
+        const int result = feedAssistChunk(store, bytes, count, reader, page, log);
         if (result != 1 && result != 2) std::abort();
     });
     checkSlot(store.slot_6B);
