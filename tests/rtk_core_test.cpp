@@ -16,19 +16,20 @@
 namespace {
 
 TEST(RtkSatNumber, RangesOfTheThreeSystems) {
-    EXPECT_EQ(satNumber(Constellation::GPS, 0), 0);
-    EXPECT_EQ(satNumber(Constellation::GPS, 1), 1);
-    EXPECT_EQ(satNumber(Constellation::GPS, 32), 32);
-    EXPECT_EQ(satNumber(Constellation::GPS, 33), 0);
-    EXPECT_EQ(satNumber(Constellation::SBAS, 119), 0);
-    EXPECT_EQ(satNumber(Constellation::SBAS, 120), 57);
-    EXPECT_EQ(satNumber(Constellation::SBAS, 138), 75);
-    EXPECT_EQ(satNumber(Constellation::SBAS, 139), 0);
-    EXPECT_EQ(satNumber(Constellation::GLONASS, 0), 0);
-    EXPECT_EQ(satNumber(Constellation::GLONASS, 1), 1);
-    EXPECT_EQ(satNumber(Constellation::GLONASS, 24), 24);
-    EXPECT_EQ(satNumber(Constellation::GLONASS, 25), 0);
-    EXPECT_EQ(satNumber(Constellation::Galileo, 5), 0);
+    struct Case {
+        Constellation system;
+        int number;
+        int satellite;  // 0: skipped
+    };
+    const Case cases[] = {
+        {Constellation::GPS, 0, 0},     {Constellation::GPS, 1, 1},       {Constellation::GPS, 32, 32},
+        {Constellation::GPS, 33, 0},    {Constellation::SBAS, 119, 0},    {Constellation::SBAS, 120, 57},
+        {Constellation::SBAS, 138, 75}, {Constellation::SBAS, 139, 0},    {Constellation::GLONASS, 0, 0},
+        {Constellation::GLONASS, 1, 1}, {Constellation::GLONASS, 24, 24}, {Constellation::GLONASS, 25, 0},
+        {Constellation::Galileo, 5, 0}, {Constellation::BeiDou, 5, 0},    {Constellation::QZSS, 193, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(satNumber(c.system, c.number), c.satellite) << constellationName(c.system) << " " << c.number;
 }
 
 TEST(RtkDecoderState, ResetForgetsTheStationTheEpochAndTheTable) {
