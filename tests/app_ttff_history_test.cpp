@@ -298,7 +298,9 @@ TEST_F(TtffHistoryWindow, TextFromTheDatabaseIsShownPrintableAndPlain) {
         ASSERT_FALSE(shared.store(crafted));
     }
     window.historyPage().reload();
-    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
+    // The page's first read, asked for before the series was stored, may show the row before the
+    // labels of this reload have come: wait for both.
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1 && labels->count() == 2; }));
     EXPECT_EQ(row(0)[1], QStringLiteral("fw?[2J??ID 9999"));
     EXPECT_EQ(row(0)[2], QStringLiteral("COM?]0;x?"));
     ASSERT_EQ(labels->count(), 2);

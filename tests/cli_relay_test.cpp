@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-
 namespace {
 
 constexpr std::size_t kStreamBytes = 30000;
@@ -155,8 +153,6 @@ TEST(SatprobeRelay, TheStreamGoesOnAcrossADroppedConnection) {
 TEST(SatprobeRelay, AReceiverThatGoesAwayEndsTheRunWithItsReason) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    // satprobe must not inherit the receiver's side, or closing it here would not hang up.
-    ASSERT_EQ(fcntl(pty.master(), F_SETFD, FD_CLOEXEC), 0);
     ScriptedCaster caster;
     // The password from the environment: the run's one line is then the loss.
     SatprobeProcess relay({QStringLiteral("relay"), QStringLiteral("user@127.0.0.1:%1/MNT").arg(caster.port()),

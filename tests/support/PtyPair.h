@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -17,6 +18,8 @@
 
 // A raw pseudo-terminal pair. The slave stays open on the test side too, as a simulator keeps
 // it, so the bytes the "receiver" sends before the port opens wait in the slave's input queue.
+// Neither side is inherited by a program the test starts (satprobe, a simulator): a child
+// holding the master open would keep the line up after the test closed it.
 class PtyPair {
 public:
     PtyPair() {
@@ -24,6 +27,7 @@ public:
         cfmakeraw(&raw);
         char name[256] = {};
         if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) return;
+        if (fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 || fcntl(slave_, F_SETFD, FD_CLOEXEC) != 0) return;
         path_ = name;
     }
     ~PtyPair() {
