@@ -13,8 +13,7 @@ class CheckedDiffView final : public DiffView {
 public:
     void setGpsLit(int satellite, bool) override { within("GPS satellite", satellite, kGpsSatellites); }
     void setGlonassLit(int satellite, bool) override { within("GLONASS slot", satellite, kGlonassSatellites); }
-    void addReceivedBytes(int count) override { received += static_cast<std::uint64_t>(count); }
-    void resetReceivedBytes() override { received = 0; }
+    void showReceivedBytes(std::uint64_t total) override { received = total; }
 
     std::uint64_t received = 0;
 

@@ -201,9 +201,14 @@ TEST_F(DiffDisplayTest, CaptureOnAFullDiskLeavesTheCounter) {
     EXPECT_EQ(view.received, bytes.size());
 }
 
-TEST_F(DiffDisplayTest, CounterAddsToTheCaptionItFinds) {
+// The page keeps its own count: what the window happens to show does not change it.
+TEST_F(DiffDisplayTest, TheCountIsThePagesOwnWhateverTheViewShows) {
+    chunk(std::vector<std::uint8_t>(100, 0x40));
     view.received = 1000;
     chunk(std::vector<std::uint8_t>(256, 0x40));
-    EXPECT_EQ(view.received, 1256U);
-    EXPECT_EQ(std::filesystem::file_size(capture()), 256u);
+    EXPECT_EQ(view.received, 356U);
+    EXPECT_EQ(display.receivedBytes(), 356U);
+    display.resetAfterConnect();
+    EXPECT_EQ(view.received, 0U);
+    EXPECT_EQ(std::filesystem::file_size(capture()), 356u);
 }

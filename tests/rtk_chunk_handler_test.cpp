@@ -32,10 +32,10 @@ TEST(RtkChunkHandler, CapturesEveryChunkAdvancesTheCounterAndEndsWithTheHexDump)
 
 TEST(RtkChunkHandler, AnEmptyChunkCreatesTheFileAndLogsAnEmptyDump) {
     RtkTestBench bench;
-    bench.received.shown = 12;
     bench.handler.handleChunk({});
     EXPECT_TRUE(std::filesystem::exists(bench.folder / "rtk1.dat"));
-    EXPECT_EQ(bench.received.shown, 12U);
+    EXPECT_EQ(bench.handler.receivedBytes(), 0U);
+    EXPECT_EQ(bench.received.shown, 0U);
     EXPECT_EQ(bench.log(), Lines{""});
 }
 
@@ -43,10 +43,11 @@ TEST(RtkChunkHandler, ACaptureFileThatCannotBeOpenedLeavesTheCounterButNotTheDum
     RtkTestBench bench;
     std::filesystem::create_directory(bench.folder / "rtk1.dat");
     bench.captures.CaptureNameSearchDone = true;  // the name stays on the directory
-    bench.received.shown = 5;
+    bench.received.shown = 5;                     // as the window showed it
     const auto bytes = frame(message1005(7));
     bench.chunk(bytes);
-    EXPECT_EQ(bench.received.shown, 5U);
+    EXPECT_EQ(bench.handler.receivedBytes(), 0U);
+    EXPECT_EQ(bench.received.shown, 5U);  // not told anything
     EXPECT_EQ(bench.page.lit(), std::set<std::string>{"1005"});
     ASSERT_FALSE(bench.log().empty());
     EXPECT_EQ(bench.log().back(), hexLine(bytes));

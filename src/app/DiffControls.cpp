@@ -1,7 +1,8 @@
 #include "app/DiffControls.h"
 
-#include "app/Counters.h"
 #include "app/IndicatorGrid.h"
+
+#include <string>
 
 namespace {
 constexpr const char* kCounter = "DIFFReceivedBytesCounterLabel";
@@ -15,6 +16,4 @@ void DiffControls::setGlonassLit(int satellite, bool lit) {
     controls_.setEnabled(indicatorName("GLONASSDIFF", satellite), lit);
 }
 
-void DiffControls::addReceivedBytes(int count) { advanceCounter(controls_, kCounter, count); }
-
-void DiffControls::resetReceivedBytes() { controls_.setText(kCounter, "0"); }
+void DiffControls::showReceivedBytes(std::uint64_t total) { controls_.setText(kCounter, std::to_string(total)); }

@@ -11,8 +11,7 @@ public:
 
     void setGpsLit(int satellite, bool lit) override;
     void setGlonassLit(int satellite, bool lit) override;
-    void addReceivedBytes(int count) override;
-    void resetReceivedBytes() override;
+    void showReceivedBytes(std::uint64_t total) override;
 
 private:
     ControlsByName& controls_;

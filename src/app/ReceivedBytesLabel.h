@@ -1,8 +1,7 @@
-// A received-bytes counter kept in a label's caption (BINRGetCnt, RTKReceivedBytesCounterLabel).
+// A received-bytes counter shown in a label's caption (BINRGetCnt, RTKReceivedBytesCounterLabel).
 #pragma once
 
 #include "app/ControlsByName.h"
-#include "app/Counters.h"
 #include "platform/ReceivedBytesView.h"
 
 #include <string>
@@ -13,8 +12,7 @@ public:
     // `controls` outlives the view.
     ReceivedBytesLabel(ControlsByName& controls, std::string label) : controls_(controls), label_(std::move(label)) {}
 
-    void addReceivedBytes(int count) override { advanceCounter(controls_, label_, count); }
-    void resetReceivedBytes() override { controls_.setText(label_, "0"); }
+    void showReceivedBytes(std::uint64_t total) override { controls_.setText(label_, std::to_string(total)); }
 
 private:
     ControlsByName& controls_;

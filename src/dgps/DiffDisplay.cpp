@@ -26,7 +26,7 @@ void DiffDisplay::handleChunk(std::span<const std::uint8_t> chunk) {
     }
 
     const int count = static_cast<int>(chunk.size());
-    if (captures_.AppendCapture(captures_.diff, chunk.data(), count)) view_.addReceivedBytes(count);
+    if (captures_.AppendCapture(captures_.diff, chunk.data(), count)) received_.add(chunk.size());
 }
 
 void DiffDisplay::resetAtConnect() {
@@ -34,4 +34,4 @@ void DiffDisplay::resetAtConnect() {
     for (int n = 1; n <= DiffView::kGlonassSatellites; ++n) view_.setGlonassLit(n, false);
 }
 
-void DiffDisplay::resetAfterConnect() { view_.resetReceivedBytes(); }
+void DiffDisplay::resetAfterConnect() { received_.reset(); }

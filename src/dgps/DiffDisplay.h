@@ -27,6 +27,9 @@ public:
     // After a successful connect: the received-bytes counter back to "0".
     void resetAfterConnect() override;
 
+    // The bytes received and captured since the last successful connect.
+    std::uint64_t receivedBytes() const { return received_.total(); }
+
 private:
     DiffView& view_;
     OperatorLogView& log_;
@@ -34,4 +37,5 @@ private:
     CaptureFiles& captures_;
     DiffTimes& times_;
     DgpsDecoder& decoder_;
+    ReceivedBytesCount received_{view_};
 };

@@ -3,7 +3,9 @@
 // received-bytes counter. The main window implements it over its controls.
 #pragma once
 
-class DiffView {
+#include "platform/ReceivedBytesView.h"
+
+class DiffView : public ReceivedBytesView {
 public:
     static constexpr int kGpsSatellites = 32;
     static constexpr int kGlonassSatellites = 24;
@@ -12,8 +14,4 @@ public:
 
     virtual void setGpsLit(int satellite, bool lit) = 0;
     virtual void setGlonassLit(int satellite, bool lit) = 0;
-    // Adds to the count of received bytes shown.
-    virtual void addReceivedBytes(int count) = 0;
-    // The count shown back to "0".
-    virtual void resetReceivedBytes() = 0;
 };

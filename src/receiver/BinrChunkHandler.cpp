@@ -19,5 +19,5 @@ void BinrChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
         ids_.NoteIncoming(hex);
         if (result > 0 && ids_.IsPicked(hex)) captures_.CaptureBinrFrame(id, reader_);
     }
-    received_.addReceivedBytes(static_cast<int>(chunk.size()));
+    received_.add(chunk.size());
 }

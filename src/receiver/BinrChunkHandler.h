@@ -25,10 +25,13 @@ public:
     // not a whole frame.
     void handleChunk(std::span<const std::uint8_t> chunk) override;
     // After a successful connect: the received-bytes counter back to "0".
-    void resetAfterConnect() override { received_.resetReceivedBytes(); }
+    void resetAfterConnect() override { received_.reset(); }
+
+    // The bytes received since the last successful connect.
+    std::uint64_t receivedBytes() const { return received_.total(); }
 
 private:
-    ReceivedBytesView& received_;
+    ReceivedBytesCount received_;
     OperatorLogView& log_;
     BinrFrameReader& reader_;
     CaptureFiles& captures_;

@@ -15,7 +15,7 @@ void RtkChunkHandler::handleChunk(std::span<const std::uint8_t> chunk) {
     const int count = bytes ? static_cast<int>(chunk.size()) : 0;
     for (int i = 0; i < count; ++i) rtcm2_.feed(decoder_, bytes[i]);
     rtcm3_.feed(chunk.first(static_cast<std::size_t>(count)));
-    if (captures_.AppendCapture(captures_.rtk, bytes, count)) received_.addReceivedBytes(count);
+    if (captures_.AppendCapture(captures_.rtk, bytes, count)) received_.add(static_cast<std::size_t>(count));
     logHexDump(log_, bytes, count);
 }
 

@@ -32,16 +32,18 @@ public:
     // and the readers start afresh.
     void resetAtConnect() override;
     // After a successful connect: the received-bytes counter back to "0".
-    void resetAfterConnect() override { received_.resetReceivedBytes(); }
+    void resetAfterConnect() override { received_.reset(); }
     // The stream goes on from elsewhere (another mode had it): nothing begun before is completed.
     void restartReading() override;
 
     // What the decoder has learnt so far.
     const RtkDecoder& decoder() const { return decoder_; }
+    // The bytes received and captured since the last successful connect.
+    std::uint64_t receivedBytes() const { return received_.total(); }
 
 private:
     RtkPageView& page_;
-    ReceivedBytesView& received_;
+    ReceivedBytesCount received_;
     OperatorLogView& log_;
     CaptureFiles& captures_;
     RtkDisplay display_;

@@ -10,8 +10,7 @@ class RecordingDiffView final : public DiffView {
 public:
     void setGpsLit(int satellite, bool lit) override { mark(gps, satellite, lit); }
     void setGlonassLit(int satellite, bool lit) override { mark(glonass, satellite, lit); }
-    void addReceivedBytes(int count) override { received += static_cast<std::uint64_t>(count); }
-    void resetReceivedBytes() override { received = 0; }
+    void showReceivedBytes(std::uint64_t total) override { received = total; }
 
     std::set<int> gps;
     std::set<int> glonass;

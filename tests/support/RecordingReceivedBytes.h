@@ -7,8 +7,7 @@
 
 class RecordingReceivedBytes final : public ReceivedBytesView {
 public:
-    void addReceivedBytes(int count) override { shown += static_cast<std::uint64_t>(count); }
-    void resetReceivedBytes() override { shown = 0; }
+    void showReceivedBytes(std::uint64_t total) override { shown = total; }
 
     std::uint64_t shown = 0;
 };
