@@ -46,6 +46,5 @@ public:
 
     void showTransferTime(std::string_view) override {}
 
-    int sendOrderIndex(int box) const override { return box - 1; }
-    std::string sendOrderItem(int) const override { return {}; }
+    std::optional<std::uint8_t> sendOrderId(int) const override { return std::nullopt; }
 };

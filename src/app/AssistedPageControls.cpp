@@ -1,7 +1,8 @@
 #include "app/AssistedPageControls.h"
 
-#include "binr/BinrMessages.h"
 #include "app/IndicatorGrid.h"
+#include "assist/SendOrder.h"
+#include "binr/BinrMessages.h"
 
 #include <string>
 
@@ -13,7 +14,6 @@ constexpr const char* kServerPosition = "UseServerCoordinatesCheckBox";
 constexpr const char* kLatitude = "LatitudeMaskEdit";
 constexpr const char* kLongitude = "LongitudeMaskEdit";
 constexpr const char* kHeight = "HeightEdit";
-constexpr int kSendOrderBoxes = 6;
 constexpr int kGpsIndicators = 32;
 constexpr int kGlonassIndicators = 24;
 
@@ -81,11 +81,13 @@ void AssistedPageControls::showTransferTime(std::string_view time) {
     controls_.setText("AssistedTransferTimeLabel", time);
 }
 
-int AssistedPageControls::sendOrderIndex(int box) const { return controls_.itemIndex(sendOrderBox(box)); }
-std::string AssistedPageControls::sendOrderItem(int box) const { return controls_.text(sendOrderBox(box)); }
+std::optional<std::uint8_t> AssistedPageControls::sendOrderId(int box) const {
+    if (controls_.itemIndex(sendOrderBox(box)) < 0) return std::nullopt;
+    return ::sendOrderId(controls_.text(sendOrderBox(box)));
+}
 
 void AssistedPageControls::showTimeToFirstFix(std::string_view time) { controls_.setText("TTFFLabel", time); }
 
 void AssistedPageControls::setSendOrderEnabled(bool enabled) {
-    for (int box = 1; box <= kSendOrderBoxes; ++box) controls_.setEnabled(sendOrderBox(box), enabled);
+    for (int box = 1; box <= static_cast<int>(kSendOrderBoxes); ++box) controls_.setEnabled(sendOrderBox(box), enabled);
 }

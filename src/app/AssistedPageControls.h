@@ -47,8 +47,7 @@ public:
 
     void showTransferTime(std::string_view time) override;
 
-    int sendOrderIndex(int box) const override;
-    std::string sendOrderItem(int box) const override;
+    std::optional<std::uint8_t> sendOrderId(int box) const override;
 
     void showTimeToFirstFix(std::string_view time) override;
     void setSendOrderEnabled(bool enabled) override;

@@ -4,6 +4,7 @@
 #include "app/MaskEdit.h"
 #include "app/NtripOptionsWindow.h"
 #include "app/RadioGroup.h"
+#include "assist/SendOrder.h"
 #include "caster/CasterParams.h"
 #include "platform/BenchVersion.h"
 
@@ -292,12 +293,13 @@ QWidget* assistedPage() {
     receiver->addLayout(flags);
 
     auto* order = new QGridLayout;
-    const QStringList ids = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
-    const QStringList initial = {"0x6B", "0x6A", "0x63", "0x64", "0x65", "0x62"};
-    for (int i = 0; i < 6; ++i) {
+    QStringList ids;
+    for (const std::uint8_t id : kSendOrderChoices) ids << QString::fromStdString(sendOrderText(id));
+    for (int i = 0; i < static_cast<int>(kSendOrderBoxes); ++i) {
         const QByteArray name = "AssistedSendPriorityComboBox" + QByteArray::number(i + 1);
+        const QString initial = QString::fromStdString(sendOrderText(kInitialSendOrder[static_cast<std::size_t>(i)]));
         order->addWidget(caption(QStringLiteral("№%1:").arg(i + 1)), i % 3, (i / 3) * 2);
-        order->addWidget(pickList(name.constData(), ids, initial[i]), i % 3, (i / 3) * 2 + 1);
+        order->addWidget(pickList(name.constData(), ids, initial), i % 3, (i / 3) * 2 + 1);
     }
 
     auto* coordinates = new QGridLayout;

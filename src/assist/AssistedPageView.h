@@ -7,6 +7,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,7 @@ public:
 
     virtual void showTransferTime(std::string_view time) = 0;
 
-    // The resend's send order: box 1..6, each naming one assistance message ("0x62" ... "0x6B").
-    virtual int sendOrderIndex(int box) const = 0;
-    virtual std::string sendOrderItem(int box) const = 0;
+    // The resend's send order: the BINR id that box 1..6 names (see SendOrder.h); nothing when it
+    // names none.
+    virtual std::optional<std::uint8_t> sendOrderId(int box) const = 0;
 };

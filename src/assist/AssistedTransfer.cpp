@@ -1,6 +1,7 @@
 #include "assist/AssistedTransfer.h"
 
 #include "assist/AssistCodec.h"
+#include "assist/SendOrder.h"
 #include "binr/BinrMessages.h"
 #include "receiver/ReceiverPort.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kBadCoordinates = "Неправильный формат координат!Загруженны данные з сервера";
 constexpr const char* kBadOrder = "Неправильно задан порядок отправки";
-constexpr int kPriorityBoxes = 6;
 
 // The short pauses between groups of frames give the receiver time to take them in.
 void pauseBetweenFrames() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
@@ -39,7 +39,7 @@ StoredBody bodyOf(const AssistSlot<Capacity>& slot) {
 // What a send-order item resends when the receiver's request names it: the message's slot for
 // the requesting system (and, for the per-satellite message, for each satellite it names).
 struct ResendEntry {
-    std::string_view item;  // as the send-order box shows it, also the start of the "Don't have" text
+    std::string_view item;  // the message as the operator reads it, the start of the "Don't have" text
     std::uint8_t id;
     std::uint16_t wanted;  // its bit in the request's message mask
     bool perSystem;        // the "Don't have" text names the system
@@ -216,23 +216,24 @@ void AssistedTransfer::applyServerTimeChoice() {
 }
 
 void AssistedTransfer::ResendForPriority(int box, const ResendRequest& request) {
-    std::array<int, kPriorityBoxes> items{};
-    for (int i = 0; i < kPriorityBoxes; ++i) items[i] = page_.sendOrderIndex(i + 1);
-    for (int i = 0; i < kPriorityBoxes; ++i)
-        for (int j = i + 1; j < kPriorityBoxes; ++j)
-            if (items[i] == items[j]) {
+    // Two boxes naming the same message, or both none, make no order.
+    std::array<std::optional<std::uint8_t>, kSendOrderBoxes> ids{};
+    for (std::size_t i = 0; i < kSendOrderBoxes; ++i) ids[i] = page_.sendOrderId(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < kSendOrderBoxes; ++i)
+        for (std::size_t j = i + 1; j < kSendOrderBoxes; ++j)
+            if (ids[i] == ids[j]) {
                 log_.appendLog(kBadOrder);
                 return;
             }
-    const std::string item = page_.sendOrderItem(box);
-    if (request.gps_messages != 0) ResendSystem(item, request.gps_messages, request.gps_satellites, true);
-    if (request.gln_messages != 0) ResendSystem(item, request.gln_messages, request.gln_satellites, false);
+    const std::optional<std::uint8_t> id = page_.sendOrderId(box);
+    if (!id) return;
+    if (request.gps_messages != 0) ResendSystem(*id, request.gps_messages, request.gps_satellites, true);
+    if (request.gln_messages != 0) ResendSystem(*id, request.gln_messages, request.gln_satellites, false);
 }
 
-void AssistedTransfer::ResendSystem(const std::string& item, std::uint16_t messages, std::uint32_t satellites,
-                                    bool gps) {
+void AssistedTransfer::ResendSystem(std::uint8_t id, std::uint16_t messages, std::uint32_t satellites, bool gps) {
     const auto entry = std::find_if(std::begin(kResendTable), std::end(kResendTable),
-                                    [&item](const ResendEntry& e) { return e.item == item; });
+                                    [id](const ResendEntry& e) { return e.id == id; });
     if (entry == std::end(kResendTable) || !(messages & entry->wanted)) return;
     if (entry->perSatellite && satellites == 0) return;
     const std::string name = std::string(entry->item) + (entry->perSystem ? (gps ? " gps" : " gln") : "");

@@ -50,7 +50,7 @@ private:
     template <std::size_t Capacity>
     void Send(std::uint8_t id, const AssistSlot<Capacity>& slot);
     // Sends the slot when it is stored, else logs what is missing.
-    void ResendSystem(const std::string& item, std::uint16_t messages, std::uint32_t satellites, bool gps);
+    void ResendSystem(std::uint8_t id, std::uint16_t messages, std::uint32_t satellites, bool gps);
 
     AssistedPageView& page_;
     OperatorLogView& log_;

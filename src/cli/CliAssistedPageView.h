@@ -31,8 +31,8 @@ public:
     void showPosition(std::string_view latitude, std::string_view longitude, std::string_view height) override;
     void setPositionEnabled(bool) override {}
     void showTransferTime(std::string_view) override {}
-    int sendOrderIndex(int box) const override;
-    std::string sendOrderItem(int box) const override;
+    // The window's order at start-up.
+    std::optional<std::uint8_t> sendOrderId(int box) const override;
 
 private:
     bool usesLocalTime_ = false;
