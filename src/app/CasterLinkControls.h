@@ -18,9 +18,6 @@ class CasterLinkControls : public CasterLinkView, public ReceptionListener {
 public:
     explicit CasterLinkControls(ControlsByName& controls) : controls_(controls) {}
 
-    // The caster fields and the mode selector enabled, with the connect button, and the
-    // disconnect button the other way round.
-    void setConnectInputsEnabled(bool enabled);
     void connecting() override { setConnectInputsEnabled(false); }
     void started(ReceptionSource) override { setConnectInputsEnabled(false); }
     // Input that the connect refused changed nothing, so nothing changes back.
@@ -35,5 +32,9 @@ public:
     std::optional<StreamMode> selectedStreamMode() const;
 
 private:
+    // The caster fields and the mode selector enabled, with the connect button, and the
+    // disconnect button the other way round.
+    void setConnectInputsEnabled(bool enabled);
+
     ControlsByName& controls_;
 };

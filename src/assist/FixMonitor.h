@@ -2,8 +2,9 @@
 // messages until one reports a navigation solution and shows the time to first fix; from then on
 // it asks every 20 s for the receiver's 0x6F requests and has the transfer resend what they name,
 // in the operator's priority order. It owns the fix poll's and the request poll's timers
-// ("Check88Timer" every millisecond, "Check6FTimer" every 20 s). Every poll waits for its port read on the port's own
-// events, so the window stays responsive, and the next poll of a kind starts only after the previous one has ended.
+// ("Check88Timer" every millisecond, "Check6FTimer" every 20 s). Every poll waits for its port
+// read on the port's own events, so the window stays responsive, and the next poll of a kind
+// starts only after the previous one has ended.
 //
 // Receivers report their status once a second, fix or not, whether or not anyone reads. So that a
 // report made before the restart is never taken for the new fix, the restart discards what the

@@ -1,7 +1,7 @@
 // The operator log of a run without a window: each line the bench's parts log goes to stderr as a
-// plain line (after the progress line is ended), unless echo is off, and the last line is kept,
-// since it says why a receiver's port failed. Hex dumps of received chunks are logged by some
-// parts; a command that does not want them on stderr turns echo off around them.
+// plain line (after the progress line is ended), unless echo is off. Hex dumps of received chunks
+// are logged by some parts; a command that does not want them on stderr turns echo off around
+// them.
 #pragma once
 
 #include "cli/ProgressLine.h"
@@ -21,13 +21,10 @@ public:
     void deleteLastLogLine() override {}
 
     void setEcho(bool echo) { echo_ = echo; }
-    // The last line logged, echoed or not; empty before any.
-    const std::string& lastLine() const { return lastLine_; }
 
 private:
     std::ostream& out_;
     ProgressLine& progress_;
     std::string prefix_;
     bool echo_ = true;
-    std::string lastLine_;
 };

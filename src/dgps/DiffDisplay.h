@@ -10,6 +10,7 @@
 #include "dgps/DiffView.h"
 #include "platform/Clock.h"
 #include "platform/OperatorLogView.h"
+#include "platform/ReceivedBytesCount.h"
 
 #include <cstdint>
 #include <span>

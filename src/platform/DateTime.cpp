@@ -1,7 +1,7 @@
 #include "platform/DateTime.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {

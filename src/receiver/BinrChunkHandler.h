@@ -8,7 +8,7 @@
 #include "stream/CaptureFiles.h"
 #include "stream/StreamPage.h"
 #include "platform/OperatorLogView.h"
-#include "platform/ReceivedBytesView.h"
+#include "platform/ReceivedBytesCount.h"
 #include "receiver/BinrIdLists.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "stream/StreamPage.h"
 #include "platform/OperatorLogView.h"
-#include "platform/ReceivedBytesView.h"
+#include "platform/ReceivedBytesCount.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3.h"
 #include "rtk/RtkDecoder.h"
