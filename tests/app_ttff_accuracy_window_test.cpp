@@ -52,7 +52,7 @@ protected:
     // A solution `east` metres east of the surveyed position, through the gate as the fix monitor sends it.
     void Solution(double seconds, double east) {
         const FixReport fix{seconds, offsetPosition(kSurveyed, east, 0.0, 0.0), 3.0};
-        if (campaign.Accepts(fix)) campaign.OnFix(fix);
+        if (campaign.Accepts(0, fix)) campaign.OnFix(0, fix);
     }
     void Start(const QString& accuracy, const QString& reference) {
         control<QDoubleSpinBox>("AccuracySpinBox")->setValue(accuracy.toDouble());
@@ -62,7 +62,8 @@ protected:
 
     ManualClock clock;
     std::optional<GeodeticPosition> assistance;
-    TtffCampaign campaign{clock, {{}, {}, {}, {}, [this] { return assistance; }}};
+    TtffCampaign campaign{clock, [this] { return assistance; }};
+    const int receiver = campaign.addReceiver({}, {}, {});
     QTemporaryDir folder;
     TtffSeriesLog seriesLog{campaign, clock, {}, folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()};
     TtffCampaignWindow window{campaign, [] { return true; }, seriesLog};
@@ -137,7 +138,7 @@ TEST_F(TtffAccuracyWindowTest, TheAssistancesPositionIsNamedWhenNoneIsSurveyed) 
                     ->text()
                     .startsWith(QStringLiteral("Опорная позиция: из данных помощи, 28.647890°")))
         << control<QLabel>("ReferenceLabel")->text().toStdString();
-    campaign.OnFix({6.0});
+    campaign.OnFix(0, {6.0});
     EXPECT_EQ(cell(0, 4), QStringLiteral("-")) << "a fix without a position";
 }
 

@@ -10,6 +10,7 @@
 #include "history/Blackhole.h"
 #include "history/PostgresServer.h"
 #include "history/SeriesRun.h"
+#include "support/PtyPair.h"
 #include "support/WindowBench.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(TtffHistoryWindow, TheLabelRestsWhileASeriesRuns) {
     ASSERT_TRUE(series.campaign.Start(settings));
     window.refresh();
     EXPECT_FALSE(labelEdit->isEnabled());
-    series.campaign.OnFix({3.0});
+    series.campaign.OnFix(0, {3.0});
     EXPECT_TRUE(labelEdit->isEnabled());
 }
 
@@ -294,7 +295,7 @@ TEST_F(TtffHistoryWindow, TextFromTheDatabaseIsShownPrintableAndPlain) {
     {
         TtffHistory shared(DatabaseTarget::SQLiteFile(folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()));
         TtffSeriesRecord crafted =
-            TtffSeriesRecord::Of(series.campaign, "fw\x1b[2J\x07\nID 9999", "COM\x1b]0;x\x07", clock.localNow());
+            TtffSeriesRecord::Of(series.campaign, 0, "fw\x1b[2J\x07\nID 9999", "COM\x1b]0;x\x07", clock.localNow());
         ASSERT_FALSE(shared.store(crafted));
     }
     window.historyPage().reload();
@@ -378,7 +379,13 @@ TEST_F(TtffHistoryKept, TheLabelAndTheDatabaseComeBackAndThePasswordIsNeverInThe
 }
 
 TEST_F(TtffHistoryKept, TheLabelASeriesStartsWithIsKept) {
-    MainWindow& form = open();
+    // A series needs a receiver whose port is open: a pseudo-terminal that stays silent.
+    PtyPair receiver;
+    ASSERT_TRUE(receiver.ok());
+    bench.open(WindowBench::onlyPorts({receiver.path()}), bench.benchFolders());
+    bench.form().showTtffCampaign();
+    ASSERT_TRUE(bench.openReceiverPort());
+    MainWindow& form = bench.form();
     edit("TtffLabelEdit")->setText(QStringLiteral("receiver C"));  // typed, the field not left
     EXPECT_EQ(stored("Label"), QString());
     TtffCampaignSettings settings;

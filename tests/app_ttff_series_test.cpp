@@ -55,7 +55,7 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
     TtffCampaign& series = windows.mainWindow.ttffCampaign();
     std::size_t begun = 0;
     const auto advanceAfterRestart = [&] {
-        while (begun < series.cycles().size()) clock.advanceSeconds(ttffs[begun++]);
+        while (begun < series.receiver(0).cycles().size()) clock.advanceSeconds(ttffs[begun++]);
     };
     TtffCampaignSettings settings;
     settings.cycles = 5;
@@ -79,11 +79,11 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
         60000))
         << windows.mainWindow.controls().text("Log");
 
-    ASSERT_EQ(series.cycles().size(), 5u);
+    ASSERT_EQ(series.receiver(0).cycles().size(), 5u);
     const double expected[] = {12.0, 15.0, 9.0, -1.0, 18.0};  // -1: timed out
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        const TtffOutcome& ttff = series.cycles()[i].ttff;
+        const TtffOutcome& ttff = series.receiver(0).cycles()[i].ttff;
         if (expected[i] < 0) {
             EXPECT_FALSE(ttff.has_value());
         } else {
@@ -96,14 +96,14 @@ TEST(TtffSeriesAgainstTheSimulator, EveryCycleRestartsTransfersAndMeasuresItsFix
 
     // Fixes 12, 15, 9 and 18 s: mean 13.5, sample deviation sqrt(15), median 13.5 (by hand). A
     // date-time in days keeps a time of day to about a microsecond.
-    const TtffStatistics stats = TtffStatistics::Of(series.outcomes());
+    const TtffStatistics stats = TtffStatistics::Of(series.receiver(0).outcomes());
     EXPECT_EQ(stats.fixes, 4);
     EXPECT_EQ(stats.timeouts, 1);
     EXPECT_NEAR(*stats.mean, 13.5, 1e-3);
     EXPECT_NEAR(*stats.median, 13.5, 1e-3);
     EXPECT_NEAR(*stats.standardDeviation, std::sqrt(15.0), 1e-3);
     // 95 % within 20 s fails: one cycle in five never fixed.
-    const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.criterion);
+    const TtffVerdict verdict = TtffStatistics::Judge(series.receiver(0).outcomes(), settings.criterion);
     EXPECT_TRUE(verdict.decided);
     EXPECT_FALSE(verdict.pass);
 
@@ -138,13 +138,13 @@ TEST(TtffSeriesAgainstTheSimulator, OldReportsOfASolutionNeverEndACycle) {
         90000))
         << windows.mainWindow.controls().text("Log");
 
-    ASSERT_EQ(series.cycles().size(), 3u);
-    for (const TtffCycle& cycle : series.cycles()) {
+    ASSERT_EQ(series.receiver(0).cycles().size(), 3u);
+    for (const TtffCycle& cycle : series.receiver(0).cycles()) {
         SCOPED_TRACE(cycle.number);
         ASSERT_TRUE(cycle.ttff.has_value());
         EXPECT_GE(*cycle.ttff, 2.5);
     }
-    const TtffStatistics stats = TtffStatistics::Of(series.outcomes());
+    const TtffStatistics stats = TtffStatistics::Of(series.receiver(0).outcomes());
     EXPECT_GE(*stats.mean, 2.5);
 }
 
@@ -168,7 +168,7 @@ TEST(TtffSeriesAgainstTheSimulator, AnEndedSeriesIsStoredAndShownInTheHistory) {
     TtffCampaign& series = main.ttffCampaign();
     std::size_t begun = 0;
     const auto advanceAfterRestart = [&] {
-        while (begun < series.cycles().size()) clock.advanceSeconds(ttffs[begun++]);
+        while (begun < series.receiver(0).cycles().size()) clock.advanceSeconds(ttffs[begun++]);
     };
     window->findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
     ASSERT_TRUE(series.running());

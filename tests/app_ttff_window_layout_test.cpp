@@ -46,7 +46,8 @@ TEST(TtffWindowLayout, StatisticsWholeAndHistogramCaptionsUncutAtTheDefaultSize)
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
         ManualClock clock;
-        TtffCampaign campaign{clock, {[] {}, {}, {}, {}}};
+        TtffCampaign campaign{clock};
+        campaign.addReceiver({}, {}, {[] {}, {}, {}, {}});
         QTemporaryDir folder;
         TtffSeriesLog seriesLog{campaign, clock, {}, folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()};
         TtffCampaignWindow window{campaign, [] { return true; }, seriesLog};
@@ -54,7 +55,7 @@ TEST(TtffWindowLayout, StatisticsWholeAndHistogramCaptionsUncutAtTheDefaultSize)
         window.findChild<QSpinBox*>(QStringLiteral("PauseSpinBox"))->setValue(0);
         window.findChild<QSpinBox*>(QStringLiteral("WaitLimitSpinBox"))->setValue(1000);
         window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
-        for (double seconds : c.fixes) campaign.OnFix({seconds});
+        for (double seconds : c.fixes) campaign.OnFix(0, {seconds});
         clock.advance(std::chrono::seconds(1001));
         campaign.Tick();
         ASSERT_FALSE(campaign.running());

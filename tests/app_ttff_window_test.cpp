@@ -38,10 +38,10 @@ protected:
     void RunSeries() {
         window.findChild<QPushButton*>(QStringLiteral("StartButton"))->click();
         ASSERT_TRUE(campaign.running());
-        campaign.OnFix({4.0});
+        campaign.OnFix(0, {4.0});
         clock.advance(std::chrono::seconds(61));
         campaign.Tick();
-        campaign.OnFix({13.5});
+        campaign.OnFix(0, {13.5});
         ASSERT_FALSE(campaign.running());
     }
 
@@ -52,7 +52,8 @@ protected:
 
     ManualClock clock;
     int restarts = 0;
-    TtffCampaign campaign{clock, {[this] { ++restarts; }, {}, {}, {}}};
+    TtffCampaign campaign{clock};
+    const int receiver = campaign.addReceiver({}, {}, {[this] { ++restarts; }, {}, {}, {}});
     bool portOpen = true;
     QTemporaryDir folder;
     TtffSeriesLog seriesLog{campaign, clock, {}, folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()};
@@ -107,12 +108,12 @@ TEST_F(TtffWindowTest, SaveWritesTheCsvAndBothPlots) {
     const QString text = QString::fromUtf8(csv.readAll());
     EXPECT_TRUE(text.startsWith(
         QStringLiteral("cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,"
-                       "latitude_deg,longitude_deg,height_m\n"
-                       "1,2026-03-01 09:30:00,full,4.000,,,,,,\n"
-                       "2,2026-03-01 09:30:00,full,timeout,,,,,,\n")))
+                       "latitude_deg,longitude_deg,height_m,receiver\n"
+                       "1,2026-03-01 09:30:00,full,4.000,,,,,,,\n"
+                       "2,2026-03-01 09:30:00,full,timeout,,,,,,,\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\nmean_s,8.750,\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nverdict,fail\nreached_s,timeout\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nmean_s,8.750,,\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nverdict,fail,\nreached_s,timeout,\n")));
     for (const char* plot : {"-histogram.png", "-sequence.png"}) {
         const QImage image(base + QLatin1String(plot));
         EXPECT_FALSE(image.isNull()) << plot;

@@ -41,9 +41,9 @@ protected:
         ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
         fix.onFix([this](const FixReport& report) {
             fixes.push_back(report);
-            campaign.OnFix(report);
+            campaign.OnFix(0, report);
         });
-        fix.setGate([this](const FixReport& report) { return campaign.Accepts(report); });
+        fix.setGate([this](const FixReport& report) { return campaign.Accepts(0, report); });
     }
 
     // Runs the 0x88 polls the way Check88Timer would, until `done` or a generous deadline.
@@ -77,9 +77,9 @@ protected:
     BinrFrameReader reader;
     AssistedPageControls page{controls, {}};
     FixMonitor fix{page, controls, clock, scheduler, port, reader, {}};
-    TtffCampaign campaign{
-        clock,
-        {[this] { fix.restartReceiver(); }, {}, [this] { fix.StartWaitingForFix(); }, [this] { fix.Stop(); }, {}}};
+    TtffCampaign campaign{clock};
+    const int receiver = campaign.addReceiver(
+        {}, {}, {[this] { fix.restartReceiver(); }, {}, [this] { fix.StartWaitingForFix(); }, [this] { fix.Stop(); }});
     std::vector<FixReport> fixes;
 };
 
@@ -90,7 +90,7 @@ TEST_F(ReceiverPositionTest, TheErrorTheSimulatorIsGivenIsTheOneMeasured) {
     ASSERT_TRUE(campaign.Start(s));
     ASSERT_TRUE(PollUntil([&] { return !campaign.running(); }));
     ASSERT_EQ(fixes.size(), 1u);
-    const TtffCycle& cycle = campaign.cycles()[0];
+    const TtffCycle& cycle = campaign.receiver(0).cycles()[0];
     ASSERT_TRUE(cycle.error);
     EXPECT_NEAR(cycle.error->horizontal(), 123.4, 0.5);
     EXPECT_NEAR(cycle.error->east, 123.4, 0.5);
@@ -105,7 +105,7 @@ TEST_F(ReceiverPositionTest, TheGateMeasuresToTheFirstGoodFixAfterCoarseOnes) {
     Start({"--first-error-m", "2000", "--final-error-m", "5", "--converge-s", "2"});
     ASSERT_TRUE(campaign.Start(GatedSeries(50)));
     ASSERT_TRUE(PollUntil([&] { return !campaign.running(); }));
-    const TtffCycle& cycle = campaign.cycles()[0];
+    const TtffCycle& cycle = campaign.receiver(0).cycles()[0];
     ASSERT_TRUE(cycle.ttff);
     EXPECT_GE(cycle.coarseFixes, 1);
     EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Coarse solution: not taken"),
@@ -118,12 +118,12 @@ TEST_F(ReceiverPositionTest, TheGateMeasuresToTheFirstGoodFixAfterCoarseOnes) {
 TEST_F(ReceiverPositionTest, AGateNeverMetIsATimeout) {
     Start({"--first-error-m", "500", "--final-error-m", "200", "--converge-s", "1"});
     ASSERT_TRUE(campaign.Start(GatedSeries(50)));
-    ASSERT_TRUE(PollUntil([&] { return campaign.cycles()[0].coarseFixes >= 3; }));
+    ASSERT_TRUE(PollUntil([&] { return campaign.receiver(0).cycles()[0].coarseFixes >= 3; }));
     EXPECT_TRUE(campaign.running());
     clock.advanceSeconds(60);
     campaign.Tick();
     EXPECT_FALSE(campaign.running());
-    const TtffCycle& cycle = campaign.cycles()[0];
+    const TtffCycle& cycle = campaign.receiver(0).cycles()[0];
     EXPECT_FALSE(cycle.ttff);
     EXPECT_FALSE(cycle.error);
     EXPECT_GE(cycle.coarseFixes, 3);

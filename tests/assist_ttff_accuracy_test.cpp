@@ -48,15 +48,16 @@ protected:
     }
     // A fix the gate lets through ends the cycle, as the fix monitor does.
     bool Solution(const FixReport& fix) {
-        if (!campaign.Accepts(fix)) return false;
-        campaign.OnFix(fix);
+        if (!campaign.Accepts(0, fix)) return false;
+        campaign.OnFix(0, fix);
         return true;
     }
 
     ManualClock clock;
     std::optional<GeodeticPosition> assistance = kAssistance;
     int stopped = 0;
-    TtffCampaign campaign{clock, {{}, {}, {}, [this] { ++stopped; }, [this] { return assistance; }}};
+    TtffCampaign campaign{clock, [this] { return assistance; }};
+    const int receiver = campaign.addReceiver({}, {}, {{}, {}, {}, [this] { ++stopped; }});
 };
 
 TEST_F(TtffAccuracyTest, WithoutAGateTheFirstFixEndsTheCycleWithItsErrors) {
@@ -66,18 +67,18 @@ TEST_F(TtffAccuracyTest, WithoutAGateTheFirstFixEndsTheCycleWithItsErrors) {
     EXPECT_TRUE(Solution(solution(4.0, kSurveyed, 2000.0, -7.0)));
     EXPECT_TRUE(Solution({9.0, std::nullopt, std::nullopt}));  // a fix that reported no position
     ASSERT_FALSE(campaign.running());
-    const TtffCycle& first = campaign.cycles()[0];
+    const TtffCycle& first = campaign.receiver(0).cycles()[0];
     EXPECT_EQ(first.reference.source, TtffReferenceSource::Surveyed);
     ASSERT_TRUE(first.error);
     EXPECT_NEAR(*first.horizontalError(), 2000.0, 1e-6);
     EXPECT_NEAR(first.error->up, -7.0, 1e-6);
     EXPECT_EQ(first.receiverRms, 2.5);
     EXPECT_EQ(first.coarseFixes, 0);
-    const TtffCycle& second = campaign.cycles()[1];
+    const TtffCycle& second = campaign.receiver(0).cycles()[1];
     EXPECT_EQ(second.ttff, 9.0);
     EXPECT_FALSE(second.position);
     EXPECT_FALSE(second.error);
-    EXPECT_EQ(campaign.errors(), (std::vector<TtffError>{first.horizontalError(), std::nullopt}));
+    EXPECT_EQ(campaign.receiver(0).errors(), (std::vector<TtffError>{first.horizontalError(), std::nullopt}));
 }
 
 TEST_F(TtffAccuracyTest, TheGateCountsCoarseFixesAndTimesTheFirstGoodOne) {
@@ -89,7 +90,7 @@ TEST_F(TtffAccuracyTest, TheGateCountsCoarseFixesAndTimesTheFirstGoodOne) {
     EXPECT_FALSE(Solution({4.0, std::nullopt, std::nullopt})) << "no position is never within the gate";
     EXPECT_FALSE(Solution(solution(5.0, kSurveyed, 50.5)));
     EXPECT_TRUE(Solution(solution(25.0, kSurveyed, 49.5)));
-    const TtffCycle& gated = campaign.cycles()[0];
+    const TtffCycle& gated = campaign.receiver(0).cycles()[0];
     EXPECT_EQ(gated.ttff, 25.0);
     EXPECT_EQ(gated.coarseFixes, 3);
     EXPECT_NEAR(*gated.horizontalError(), 49.5, 1e-6);
@@ -100,7 +101,7 @@ TEST_F(TtffAccuracyTest, TheGateCountsCoarseFixesAndTimesTheFirstGoodOne) {
     campaign.Tick();
     EXPECT_FALSE(campaign.running());
     EXPECT_EQ(stopped, 1);
-    const TtffCycle& never = campaign.cycles()[1];
+    const TtffCycle& never = campaign.receiver(0).cycles()[1];
     EXPECT_FALSE(never.ttff);
     EXPECT_EQ(never.coarseFixes, 1);
     EXPECT_FALSE(never.error);
@@ -111,15 +112,15 @@ TEST_F(TtffAccuracyTest, TheAssistancesPositionIsTheReferenceUnlessOneIsSurveyed
     TtffCampaignSettings s = Settings(2);
     s.accuracyMetres = 10.0;
     ASSERT_TRUE(campaign.Start(s));
-    EXPECT_EQ(campaign.cycles()[0].reference.source, TtffReferenceSource::Assistance);
+    EXPECT_EQ(campaign.receiver(0).cycles()[0].reference.source, TtffReferenceSource::Assistance);
     // Each cycle takes the position the assistance sends at its start: the next one this.
     assistance = kSurveyed;
     // Within the gate of the first cycle's reference, though 5 km from the surveyed position.
     EXPECT_TRUE(Solution(solution(6.0, kAssistance, 3.0)));
-    ASSERT_EQ(campaign.cycles().size(), 2u);
+    ASSERT_EQ(campaign.receiver(0).cycles().size(), 2u);
     EXPECT_TRUE(Solution(solution(6.0, kSurveyed, 3.0)));
     EXPECT_FALSE(campaign.running());
-    EXPECT_NEAR(*campaign.cycles()[0].horizontalError(), 3.0, 1e-6);
+    EXPECT_NEAR(*campaign.receiver(0).cycles()[0].horizontalError(), 3.0, 1e-6);
 }
 
 TEST_F(TtffAccuracyTest, AGateWithoutAnyReferenceStartsNothing) {
@@ -130,10 +131,10 @@ TEST_F(TtffAccuracyTest, AGateWithoutAnyReferenceStartsNothing) {
     EXPECT_FALSE(campaign.running());
     s.accuracyMetres.reset();
     ASSERT_TRUE(campaign.Start(s)) << "without a gate the reference is not needed";
-    EXPECT_EQ(campaign.cycles()[0].reference.source, TtffReferenceSource::None);
+    EXPECT_EQ(campaign.receiver(0).cycles()[0].reference.source, TtffReferenceSource::None);
     EXPECT_TRUE(Solution(solution(6.0, kSurveyed, 3.0)));
-    EXPECT_FALSE(campaign.cycles()[0].error);
-    EXPECT_TRUE(campaign.cycles()[0].position);
+    EXPECT_FALSE(campaign.receiver(0).cycles()[0].error);
+    EXPECT_TRUE(campaign.receiver(0).cycles()[0].position);
 }
 
 TEST(TtffErrorStatisticsTest, PercentilesOfTheFixesErrors) {
@@ -181,6 +182,7 @@ TEST_F(TtffAccuracyTest, TheCsvReportCarriesTheErrorsAfterTheTime) {
     TtffCampaignSettings s = Settings(3);
     s.surveyedReference = kSurveyed;
     s.accuracyMetres = 100.0;
+    campaign.renameReceiver(receiver, "unit A", "/dev/ttyUSB0");
     ASSERT_TRUE(campaign.Start(s));
     EXPECT_FALSE(Solution(solution(2.0, kSurveyed, 5000.0)));
     EXPECT_TRUE(Solution(solution(12.0, kSurveyed, 30.0, 4.0)));
@@ -195,9 +197,10 @@ TEST_F(TtffAccuracyTest, TheCsvReportCarriesTheErrorsAfterTheTime) {
     ASSERT_GE(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"cycle", "start", "assistance", "ttff_s", "horizontal_error_m",
                                                  "vertical_error_m", "receiver_rms_m", "latitude_deg", "longitude_deg",
-                                                 "height_m"}));
+                                                 "height_m", "receiver"}));
     const auto& fixed = rows[1];
-    ASSERT_EQ(fixed.size(), 10u);
+    ASSERT_EQ(fixed.size(), 11u);
+    EXPECT_EQ(fixed[10], "unit A");
     EXPECT_EQ(fixed[3], "12.000");
     EXPECT_NEAR(std::stod(fixed[4]), 30.0, 0.001);
     EXPECT_NEAR(std::stod(fixed[5]), 4.0, 0.001);
@@ -208,7 +211,7 @@ TEST_F(TtffAccuracyTest, TheCsvReportCarriesTheErrorsAfterTheTime) {
     EXPECT_NEAR(std::stod(fixed[9]), placed.height, 0.001);
     EXPECT_NEAR(std::stod(rows[2][5]), -2.0, 0.001);
     const auto& timeout = rows[3];
-    ASSERT_EQ(timeout.size(), 10u);
+    ASSERT_EQ(timeout.size(), 11u);
     EXPECT_EQ(timeout[3], "timeout");
     for (int column = 4; column < 10; ++column) EXPECT_EQ(timeout[static_cast<std::size_t>(column)], "") << column;
 
@@ -218,9 +221,9 @@ TEST_F(TtffAccuracyTest, TheCsvReportCarriesTheErrorsAfterTheTime) {
         return std::vector<std::string>{};
     };
     // Errors 0 and 30: median 15, p95 28.5, max 30.
-    EXPECT_EQ(row("h_err_median_m"), (std::vector<std::string>{"h_err_median_m", "15.000", ""}));
-    EXPECT_EQ(row("h_err_p95_m"), (std::vector<std::string>{"h_err_p95_m", "28.500", ""}));
-    EXPECT_EQ(row("h_err_max_m"), (std::vector<std::string>{"h_err_max_m", "30.000", ""}));
+    EXPECT_EQ(row("h_err_median_m"), (std::vector<std::string>{"h_err_median_m", "15.000", "", "unit A"}));
+    EXPECT_EQ(row("h_err_p95_m"), (std::vector<std::string>{"h_err_p95_m", "28.500", "", "unit A"}));
+    EXPECT_EQ(row("h_err_max_m"), (std::vector<std::string>{"h_err_max_m", "30.000", "", "unit A"}));
     EXPECT_EQ(row("accuracy_m"), (std::vector<std::string>{"accuracy_m", "100.000"}));
     EXPECT_EQ(row("reference"), (std::vector<std::string>{"reference", "surveyed"}));
 }

@@ -23,9 +23,11 @@ protected:
 
     ManualClock clock;
     Actions actions;
-    TtffCampaign campaign{clock,
-                          {[this] { actions.push_back("restart"); }, [this] { actions.push_back("transfer"); },
-                           [this] { actions.push_back("wait"); }, [this] { actions.push_back("stop waiting"); }}};
+    TtffCampaign campaign{clock};
+    const int receiver =
+        campaign.addReceiver({}, {},
+                             {[this] { actions.push_back("restart"); }, [this] { actions.push_back("transfer"); },
+                              [this] { actions.push_back("wait"); }, [this] { actions.push_back("stop waiting"); }});
 };
 
 TEST_F(TtffCampaignTest, AssistedSeriesRecordsFixesTimeoutsAndPauses) {
@@ -39,13 +41,13 @@ TEST_F(TtffCampaignTest, AssistedSeriesRecordsFixesTimeoutsAndPauses) {
     EXPECT_FALSE(campaign.Start(settings)) << "a second series while one runs";
 
     Advance(12);
-    campaign.OnFix({12.5});
+    campaign.OnFix(0, {12.5});
     EXPECT_EQ(campaign.state(), TtffCampaign::State::Pause);
-    campaign.OnFix({3.0});  // a late fix in the pause belongs to no cycle
+    campaign.OnFix(0, {3.0});  // a late fix in the pause belongs to no cycle
     Advance(4);
-    EXPECT_EQ(campaign.cycles().size(), 1u) << "the pause is 5 s";
+    EXPECT_EQ(campaign.receiver(0).cycles().size(), 1u) << "the pause is 5 s";
     Advance(1);
-    ASSERT_EQ(campaign.cycles().size(), 2u);
+    ASSERT_EQ(campaign.receiver(0).cycles().size(), 2u);
     EXPECT_EQ(actions, (Actions{"restart", "transfer", "restart", "transfer"}));
 
     Advance(29);
@@ -53,11 +55,11 @@ TEST_F(TtffCampaignTest, AssistedSeriesRecordsFixesTimeoutsAndPauses) {
     Advance(1);
     EXPECT_EQ(actions.back(), "stop waiting");
     Advance(5);
-    campaign.OnFix({8.25});
+    campaign.OnFix(0, {8.25});
 
     EXPECT_FALSE(campaign.running());
-    ASSERT_EQ(campaign.cycles().size(), 3u);
-    const auto& cycles = campaign.cycles();
+    ASSERT_EQ(campaign.receiver(0).cycles().size(), 3u);
+    const auto& cycles = campaign.receiver(0).cycles();
     EXPECT_EQ(cycles[0].number, 1);
     EXPECT_EQ(cycles[2].number, 3);
     EXPECT_DOUBLE_EQ(cycles[0].start, dateTimeFromCalendar({2026, 3, 1, 10, 0, 0}));
@@ -67,8 +69,8 @@ TEST_F(TtffCampaignTest, AssistedSeriesRecordsFixesTimeoutsAndPauses) {
     EXPECT_EQ(cycles[1].ttff, std::nullopt);
     EXPECT_EQ(cycles[2].ttff, TtffOutcome{8.25});
     EXPECT_TRUE(cycles[0].assisted && cycles[2].assisted);
-    EXPECT_EQ(campaign.outcomes(false).size(), 0u);
-    EXPECT_EQ(campaign.outcomes(true).size(), 3u);
+    EXPECT_EQ(campaign.receiver(0).outcomes(false).size(), 0u);
+    EXPECT_EQ(campaign.receiver(0).outcomes(true).size(), 3u);
 }
 
 TEST_F(TtffCampaignTest, UnassistedCyclesWaitWithoutATransferAndPauseZeroGoesStraightOn) {
@@ -77,11 +79,11 @@ TEST_F(TtffCampaignTest, UnassistedCyclesWaitWithoutATransferAndPauseZeroGoesStr
     settings.pauseSeconds = 0;
     settings.assisted = false;
     ASSERT_TRUE(campaign.Start(settings));
-    campaign.OnFix({40.0});
-    campaign.OnFix({41.0});
+    campaign.OnFix(0, {40.0});
+    campaign.OnFix(0, {41.0});
     EXPECT_EQ(actions, (Actions{"restart", "wait", "restart", "wait"}));
     EXPECT_FALSE(campaign.running());
-    EXPECT_EQ(campaign.outcomes(false), (std::vector<TtffOutcome>{40.0, 41.0}));
+    EXPECT_EQ(campaign.receiver(0).outcomes(false), (std::vector<TtffOutcome>{40.0, 41.0}));
 }
 
 TEST_F(TtffCampaignTest, AFixBeyondTheLimitIsATimeout) {
@@ -89,9 +91,9 @@ TEST_F(TtffCampaignTest, AFixBeyondTheLimitIsATimeout) {
     settings.cycles = 1;
     settings.waitLimitSeconds = 20;
     ASSERT_TRUE(campaign.Start(settings));
-    campaign.OnFix({20.5});
+    campaign.OnFix(0, {20.5});
     EXPECT_FALSE(campaign.running());
-    EXPECT_EQ(campaign.cycles()[0].ttff, std::nullopt);
+    EXPECT_EQ(campaign.receiver(0).cycles()[0].ttff, std::nullopt);
 }
 
 TEST_F(TtffCampaignTest, StopEndsAfterTheCurrentCycleOrAtOnceInAPause) {
@@ -101,17 +103,17 @@ TEST_F(TtffCampaignTest, StopEndsAfterTheCurrentCycleOrAtOnceInAPause) {
     ASSERT_TRUE(campaign.Start(settings));
     campaign.Stop();
     EXPECT_TRUE(campaign.running()) << "the cycle under way ends first";
-    campaign.OnFix({9.0});
+    campaign.OnFix(0, {9.0});
     EXPECT_FALSE(campaign.running());
-    EXPECT_EQ(campaign.cycles().size(), 1u);
+    EXPECT_EQ(campaign.receiver(0).cycles().size(), 1u);
 
     ASSERT_TRUE(campaign.Start(settings));
-    campaign.OnFix({9.0});
+    campaign.OnFix(0, {9.0});
     ASSERT_EQ(campaign.state(), TtffCampaign::State::Pause);
     campaign.Stop();
     EXPECT_FALSE(campaign.running());
     Advance(60);
-    EXPECT_EQ(campaign.cycles().size(), 1u);
+    EXPECT_EQ(campaign.receiver(0).cycles().size(), 1u);
 }
 
 TEST_F(TtffCampaignTest, RemainingTimeUsesTheLimitFirstThenTheMeanCycle) {
@@ -123,7 +125,7 @@ TEST_F(TtffCampaignTest, RemainingTimeUsesTheLimitFirstThenTheMeanCycle) {
     // This cycle at the limit, then two of (pause + limit).
     EXPECT_DOUBLE_EQ(campaign.remainingSeconds(), 100 + 2 * 110);
     Advance(20);
-    campaign.OnFix({20.0});
+    campaign.OnFix(0, {20.0});
     // The pause, then two cycles of 20 s with one pause between them.
     EXPECT_NEAR(campaign.remainingSeconds(), 10 + 20 + 10 + 20, 1e-6);
     Advance(10);
@@ -160,10 +162,10 @@ TEST_F(TtffCampaignTest, SettingTheWallClockNeitherEndsNorStretchesAWaitOrAPause
         EXPECT_EQ(campaign.state(), TtffCampaign::State::Pause);
         Advance(1);
         EXPECT_EQ(campaign.state(), TtffCampaign::State::Waiting);
-        campaign.OnFix({7.5});
+        campaign.OnFix(0, {7.5});
         ASSERT_FALSE(campaign.running());
-        EXPECT_FALSE(campaign.cycles()[0].ttff.has_value());
-        EXPECT_EQ(campaign.cycles()[1].ttff, 7.5);
+        EXPECT_FALSE(campaign.receiver(0).cycles()[0].ttff.has_value());
+        EXPECT_EQ(campaign.receiver(0).cycles()[1].ttff, 7.5);
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(SatprobeTtffAccuracy, AGateNeverMetIsATimeoutThatSaysSo) {
     EXPECT_EQ(property(cycle, "horizontal_error_m"), "");
     const std::vector<std::string> table = outputLines(fileText(csv));
     ASSERT_GE(table.size(), 2u);
-    EXPECT_TRUE(table[1].ends_with(",timeout,,,,,,")) << table[1];
+    EXPECT_NE(table[1].find(",timeout,,,,,,,"), std::string::npos) << table[1];
 }
 
 // Without a gate every first fix counts; a criterion with a distance fails the cycles beyond it

@@ -136,14 +136,18 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
     ASSERT_GE(table.size(), 3u);
     EXPECT_EQ(table[0],
               "cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,latitude_deg,"
-              "longitude_deg,height_m");
+              "longitude_deg,height_m,receiver");
+    // The label, which holds a separator and quotes, is the last field, quoted.
+    const std::string quotedLabel = ",\"fw A, <1.2> & \"\"beta\"\"\"";
     for (std::size_t i = 0; i < 2; ++i) {
-        const std::vector<std::string> fields = split(table[i + 1], ',');
+        ASSERT_TRUE(table[i + 1].ends_with(quotedLabel)) << table[i + 1];
+        const std::vector<std::string> fields =
+            split(table[i + 1].substr(0, table[i + 1].size() - quotedLabel.size()), ',');
         ASSERT_EQ(fields.size(), 10u) << table[i + 1];
         EXPECT_EQ(fields[2], "full");
         EXPECT_NEAR(std::stod(fields[3]), times[i], 0.0005);
     }
-    EXPECT_NE(std::find(table.begin(), table.end(), "verdict,pass"), table.end());
+    EXPECT_NE(std::find(table.begin(), table.end(), "verdict,pass" + quotedLabel), table.end());
 
     // The series is in the history, under its label.
     const SatprobeRun history = runSatprobe({"history", "--csv"}, home.environment());

@@ -108,7 +108,7 @@ protected:
         ManualClock clock;
         SeriesRun series(clock);
         EXPECT_TRUE(series.run({3.0}));
-        return TtffSeriesRecord::Of(series.campaign, "options", "/dev/ttyS2", clock.localNow());
+        return TtffSeriesRecord::Of(series.campaign, 0, "options", "/dev/ttyS2", clock.localNow());
     }
 
     PostgresServer server;

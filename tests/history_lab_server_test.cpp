@@ -35,7 +35,7 @@ TtffSeriesRecord seriesAt(const std::string& label, int minute) {
     clock.setLocal({2026, 3, 1, 9, minute, 0});
     SeriesRun series(clock);
     EXPECT_TRUE(series.run({4.0, std::nullopt}));
-    return TtffSeriesRecord::Of(series.campaign, label, "/dev/ttyS1", clock.localNow());
+    return TtffSeriesRecord::Of(series.campaign, 0, label, "/dev/ttyS1", clock.localNow());
 }
 
 class LabServerDrop : public ::testing::Test {

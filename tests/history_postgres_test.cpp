@@ -30,7 +30,7 @@ TtffSeriesRecord finished(const std::vector<TtffOutcome>& outcomes, const std::s
     clock.setLocal({2026, 3, 1, 9, 30, 0});
     SeriesRun series(clock);
     EXPECT_TRUE(series.run(outcomes));
-    return TtffSeriesRecord::Of(series.campaign, label, "/dev/ttyS0", clock.localNow());
+    return TtffSeriesRecord::Of(series.campaign, 0, label, "/dev/ttyS0", clock.localNow());
 }
 
 class PostgresHistory : public ::testing::Test {

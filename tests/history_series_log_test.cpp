@@ -93,7 +93,7 @@ TEST_F(SeriesLogTest, AStoppedSeriesKeepsItsEndedCycles) {
     settings.pauseSeconds = 0;
     ASSERT_TRUE(series.campaign.Start(settings));
     series.campaign.Stop();
-    series.campaign.OnFix({2.0});
+    series.campaign.OnFix(0, {2.0});
     ASSERT_FALSE(series.campaign.running());
     ASSERT_TRUE(heardOf(1));
     ASSERT_EQ(heard.stored.size(), 1u);

@@ -39,7 +39,7 @@ protected:
                                  const std::string& label) {
         SeriesRun series(clock);
         EXPECT_TRUE(series.run(outcomes));
-        TtffSeriesRecord record = TtffSeriesRecord::Of(series.campaign, label, "/dev/ttyUSB0", clock.localNow());
+        TtffSeriesRecord record = TtffSeriesRecord::Of(series.campaign, 0, label, "/dev/ttyUSB0", clock.localNow());
         const auto error = history.store(record);
         EXPECT_FALSE(error) << error->line();
         EXPECT_FALSE(record.id.empty());
@@ -236,7 +236,7 @@ TEST(DatabaseUrl, AServerThatCannotBeReachedIsACannotOpenError) {
     ManualClock clock;
     SeriesRun series(clock);
     ASSERT_TRUE(series.run({5.0}));
-    TtffSeriesRecord record = TtffSeriesRecord::Of(series.campaign, "A", "port", clock.localNow());
+    TtffSeriesRecord record = TtffSeriesRecord::Of(series.campaign, 0, "A", "port", clock.localNow());
     const auto stored = history.store(record);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->kind, HistoryError::Kind::CannotOpen);

@@ -24,7 +24,7 @@ TtffSeriesRecord finishedSeries(const std::vector<TtffOutcome>& outcomes, const 
     clock.setLocal({2026, 4, 2, 10, 0, 0});
     SeriesRun series(clock);
     EXPECT_TRUE(series.run(outcomes));
-    return TtffSeriesRecord::Of(series.campaign, label, "/dev/ttyS1", clock.localNow());
+    return TtffSeriesRecord::Of(series.campaign, 0, label, "/dev/ttyS1", clock.localNow());
 }
 
 bool anyHistoryConnection() {

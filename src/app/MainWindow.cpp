@@ -157,26 +157,36 @@ void MainWindow::wireAssistedPage() {
 }
 
 // The TTFF series restarts and waits through the fix monitor and sends the full transfer; while
-// it runs, the Assisted page's transfer and restart buttons rest, and a closed port ends it. Every
+// it runs, the Assisted page's transfer and restart buttons rest, and a closed port fails the
+// receiver's cycle. Every
 // series that ends is stored with the receiver's port; what cannot be stored is logged.
 void MainWindow::wireTtffCampaign(const QString& dataFolder) {
-    ttffCampaign_ = std::make_unique<TtffCampaign>(
-        clock_, TtffCampaign::Actions{[this] {
-                                          // No resend of requested data into the next measurement.
-                                          fixMonitor_->StopServing();
-                                          fixMonitor_->restartReceiver();
-                                      },
-                                      [this] { assistedTransfer_->sendAssistance(); },
-                                      [this] { fixMonitor_->StartWaitingForFix(); }, [this] { fixMonitor_->Stop(); },
-                                      [this] { return sentReferencePosition(assistStore_, *assistedPage_); }});
-    fixMonitor_->onFix([this](const FixReport& fix) { ttffCampaign_->OnFix(fix); });
-    fixMonitor_->setGate([this](const FixReport& fix) { return ttffCampaign_->Accepts(fix); });
+    ttffCampaign_ =
+        std::make_unique<TtffCampaign>(clock_, [this] { return sentReferencePosition(assistStore_, *assistedPage_); });
+    ttffCampaign_->addReceiver(
+        {}, {},
+        TtffCampaign::Actions{[this] {
+                                  // No resend of requested data into the next measurement.
+                                  fixMonitor_->StopServing();
+                                  fixMonitor_->restartReceiver();
+                              },
+                              [this] { assistedTransfer_->sendAssistance(); },
+                              [this] { fixMonitor_->StartWaitingForFix(); }, [this] { fixMonitor_->Stop(); },
+                              [this] { return receiverPort_->IsPortOpen(); }});
+    fixMonitor_->onFix([this](const FixReport& fix) { ttffCampaign_->OnFix(0, fix); });
+    fixMonitor_->setGate([this](const FixReport& fix) { return ttffCampaign_->Accepts(0, fix); });
     ttffCampaign_->onChange([this] {
         const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
         controls_->setEnabled("AssistedTransferButton", free);
         controls_->setEnabled("AssistedRebootButton", free);
     });
-    receiverPort_->addCloseAction([this] { ttffCampaign_->Stop(); });
+    // A closed port fails the receiver's cycle; it may be opened again for the next one.
+    receiverPort_->addEventListener([this](const PortEvent& event) {
+        if (event.kind == PortEvent::Kind::Lost)
+            ttffCampaign_->Lose(0, ReceiverPort::kLostLine + event.reason);
+        else if (event.kind == PortEvent::Kind::Closed)
+            ttffCampaign_->Lose(0, TtffReceiverSeries::kPortClosed);
+    });
     ttffSeriesLog_ = std::make_unique<TtffSeriesLog>(
         *ttffCampaign_, clock_, [this] { return controls_->text("COMList"); },
         (dataFolder + QStringLiteral("/ttff-history.sqlite")).toStdString(),

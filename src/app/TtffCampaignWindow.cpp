@@ -275,10 +275,10 @@ void TtffCampaignWindow::refresh() {
                                                             limit_, accuracy_, reference_, label_})
         setting->setEnabled(!running);
 
-    const auto& cycles = campaign_.cycles();
-    const int finished = campaign_.finishedCycles();
+    const auto& cycles = campaign_.receiver(0).cycles();
+    const int finished = campaign_.receiver(0).finishedCycles();
     progress_->setRange(0, std::max(1, campaign_.settings().cycles));
-    progress_->setValue(finished);
+    progress_->setValue(campaign_.finishedCycles());
     const int left = static_cast<int>(std::lround(campaign_.remainingSeconds()));
     remaining_->setText(running ? QStringLiteral("Осталось ≈ %1:%2").arg(left / 60).arg(left % 60, 2, 10, QChar('0'))
                                 : QString());
@@ -287,9 +287,10 @@ void TtffCampaignWindow::refresh() {
     for (int row = 0; row < static_cast<int>(cycles.size()); ++row) {
         const TtffCycle& cycle = cycles[static_cast<std::size_t>(row)];
         const CalendarTime c = calendarFromDateTime(cycle.start);
-        const QString ttff = row >= finished ? QStringLiteral("…")
-                             : cycle.ttff    ? QString::number(*cycle.ttff, 'f', 2)
-                                             : QStringLiteral("timeout");
+        const QString ttff = row >= finished         ? QStringLiteral("…")
+                             : cycle.ttff            ? QString::number(*cycle.ttff, 'f', 2)
+                             : cycle.failure.empty() ? QStringLiteral("timeout")
+                                                     : QString::fromStdString(cycle.failure);
         const QString cells[] = {QString::number(cycle.number),
                                  QStringLiteral("%1:%2:%3")
                                      .arg(c.hour, 2, 10, QChar('0'))
@@ -309,7 +310,8 @@ void TtffCampaignWindow::refresh() {
     cycleTable_->setMinimumWidth(widthShowingEveryColumn(*cycleTable_, *cycleTable_->horizontalHeader()));
 
     for (int column = 0; column < 2; ++column) {
-        const TtffStatistics s = TtffStatistics::Of(campaign_.outcomes(column == 0), campaign_.errors(column == 0));
+        const TtffStatistics s =
+            TtffStatistics::Of(campaign_.receiver(0).outcomes(column == 0), campaign_.receiver(0).errors(column == 0));
         const QString cells[] = {
             QString::number(s.cycles),   QString::number(s.fixes),    QString::number(s.timeouts),
             secondsText(s.mean),         secondsText(s.median),       secondsText(s.standardDeviation),
@@ -319,7 +321,8 @@ void TtffCampaignWindow::refresh() {
     }
 
     const TtffCriterion& criterion = campaign_.settings().criterion;
-    const TtffVerdict verdict = TtffStatistics::Judge(campaign_.outcomes(), criterion, campaign_.errors());
+    const TtffVerdict verdict =
+        TtffStatistics::Judge(campaign_.receiver(0).outcomes(), criterion, campaign_.receiver(0).errors());
     if (!verdict.decided) {
         verdict_->clear();
     } else {
@@ -338,7 +341,7 @@ void TtffCampaignWindow::refresh() {
 }
 
 void TtffCampaignWindow::refreshReference() {
-    const auto& cycles = campaign_.cycles();
+    const auto& cycles = campaign_.receiver(0).cycles();
     const TtffReference reference = cycles.empty() ? campaign_.currentReference() : cycles.back().reference;
     QString text = QStringLiteral("Опорная позиция: ");
     switch (reference.source) {
@@ -361,7 +364,7 @@ void TtffCampaignWindow::refreshReference() {
 }
 
 void TtffCampaignWindow::refreshPlots() {
-    const std::vector<TtffOutcome> outcomes = campaign_.outcomes();
+    const std::vector<TtffOutcome> outcomes = campaign_.receiver(0).outcomes();
     const TtffHistogram histogram = TtffHistogram::Of(outcomes, TtffHistogram::BinSecondsFor({outcomes}));
     QList<qreal> counts;
     QStringList labels;
@@ -387,10 +390,11 @@ void TtffCampaignWindow::refreshPlots() {
     sequenceSeconds_->setRange(0, highest * 1.1);
 
     std::vector<FixError> fixes;
-    for (int i = 0; i < campaign_.finishedCycles(); ++i)
-        if (const auto& error = campaign_.cycles()[static_cast<std::size_t>(i)].error) fixes.push_back(*error);
+    for (int i = 0; i < campaign_.receiver(0).finishedCycles(); ++i)
+        if (const auto& error = campaign_.receiver(0).cycles()[static_cast<std::size_t>(i)].error)
+            fixes.push_back(*error);
     scatter_->showFixes(fixes, campaign_.settings().accuracyMetres);
-    errorDistribution_->showCurves({{QStringLiteral("TTFF"), campaign_.errors()}});
+    errorDistribution_->showCurves({{QStringLiteral("TTFF"), campaign_.receiver(0).errors()}});
 }
 
 bool TtffCampaignWindow::save(const QString& base) {

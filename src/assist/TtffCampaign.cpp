@@ -2,20 +2,40 @@
 
 #include <algorithm>
 
-TtffError TtffCycle::horizontalError() const {
-    if (!error) return std::nullopt;
-    return error->horizontal();
+TtffCampaign::TtffCampaign(const Clock& clock, AssistancePosition assistancePosition)
+    : clock_(clock), assistancePosition_(std::move(assistancePosition)) {}
+
+int TtffCampaign::addReceiver(std::string label, std::string port, Actions actions) {
+    if (running()) return -1;
+    receivers_.emplace_back(std::move(label), std::move(port), std::move(actions));
+    return receiverCount() - 1;
 }
 
-TtffCampaign::TtffCampaign(const Clock& clock, Actions actions) : clock_(clock), actions_(std::move(actions)) {}
+void TtffCampaign::keepReceivers(int count) {
+    if (running()) return;
+    while (receiverCount() > std::max(0, count)) receivers_.pop_back();
+}
+
+void TtffCampaign::renameReceiver(int index, std::string label, std::string port) {
+    if (running()) return;
+    receivers_.at(static_cast<std::size_t>(index)).rename(std::move(label), std::move(port));
+}
 
 bool TtffCampaign::Start(const TtffCampaignSettings& settings) {
     if (running() || settings.cycles < 1 || settings.waitLimitSeconds < 1 || settings.pauseSeconds < 0) return false;
-    const bool anyReference =
-        settings.surveyedReference || (actions_.assistancePosition && actions_.assistancePosition());
+    const bool anyReference = settings.surveyedReference || (assistancePosition_ && assistancePosition_());
     if (settings.accuracyMetres && !anyReference) return false;
+    const bool anyReady = std::any_of(receivers_.begin(), receivers_.end(), [](const TtffReceiverSeries& receiver) {
+        return !receiver.actions_.ready || receiver.actions_.ready();
+    });
+    if (!anyReady) return false;
     settings_ = settings;
-    cycles_.clear();
+    for (TtffReceiverSeries& receiver : receivers_) {
+        receiver.cycles_.clear();
+        receiver.waiting_ = false;
+        receiver.loss_.clear();
+    }
+    cycleNumber_ = 0;
     stopRequested_ = false;
     BeginCycle();
     return true;
@@ -29,9 +49,15 @@ void TtffCampaign::Stop() {
 }
 
 void TtffCampaign::Tick() {
-    if (state_ == State::Waiting && clock_.secondsSince(cycles_.back().startSteady) >= settings_.waitLimitSeconds) {
-        if (actions_.stopWaiting) actions_.stopWaiting();
-        EndCycle(std::nullopt);
+    if (state_ == State::Waiting && clock_.secondsSince(cycleStart_) >= settings_.waitLimitSeconds) {
+        // Taken first: the last one to end may begin the next cycle, whose waits are not late.
+        std::vector<TtffReceiverSeries*> late;
+        for (TtffReceiverSeries& receiver : receivers_)
+            if (receiver.waiting_) late.push_back(&receiver);
+        for (TtffReceiverSeries* receiver : late) {
+            if (receiver->actions_.stopWaiting) receiver->actions_.stopWaiting();
+            EndCycle(*receiver, std::nullopt);
+        }
     } else if (state_ == State::Pause && clock_.secondsSince(pauseStart_) >= settings_.pauseSeconds) {
         BeginCycle();
     }
@@ -39,14 +65,15 @@ void TtffCampaign::Tick() {
 
 TtffReference TtffCampaign::currentReference() const {
     if (settings_.surveyedReference) return {TtffReferenceSource::Surveyed, settings_.surveyedReference};
-    if (actions_.assistancePosition)
-        if (auto position = actions_.assistancePosition()) return {TtffReferenceSource::Assistance, position};
+    if (assistancePosition_)
+        if (auto position = assistancePosition_()) return {TtffReferenceSource::Assistance, position};
     return {};
 }
 
-bool TtffCampaign::Accepts(const FixReport& fix) {
-    if (state_ != State::Waiting || !settings_.accuracyMetres) return true;
-    TtffCycle& cycle = cycles_.back();
+bool TtffCampaign::Accepts(int index, const FixReport& fix) {
+    TtffReceiverSeries& receiver = receivers_.at(static_cast<std::size_t>(index));
+    if (!receiver.waiting_ || !settings_.accuracyMetres) return true;
+    TtffCycle& cycle = receiver.cycles_.back();
     if (fix.position && cycle.reference.position &&
         fixError(*cycle.reference.position, *fix.position).horizontal() <= *settings_.accuracyMetres)
         return true;
@@ -55,41 +82,81 @@ bool TtffCampaign::Accepts(const FixReport& fix) {
     return false;
 }
 
-void TtffCampaign::OnFix(const FixReport& fix) {
-    if (state_ != State::Waiting) return;
+void TtffCampaign::OnFix(int index, const FixReport& fix) {
+    TtffReceiverSeries& receiver = receivers_.at(static_cast<std::size_t>(index));
+    if (!receiver.waiting_) return;
     // The limit holds however late the tick that would have ended the wait comes.
     if (fix.ttffSeconds > settings_.waitLimitSeconds) {
-        EndCycle(std::nullopt);
+        EndCycle(receiver, std::nullopt);
         return;
     }
-    TtffCycle& cycle = cycles_.back();
+    TtffCycle& cycle = receiver.cycles_.back();
     cycle.position = fix.position;
     cycle.receiverRms = fix.receiverRmsMetres;
     if (fix.position && cycle.reference.position) cycle.error = fixError(*cycle.reference.position, *fix.position);
-    EndCycle(fix.ttffSeconds);
+    EndCycle(receiver, fix.ttffSeconds);
+}
+
+void TtffCampaign::Lose(int index, std::string reason) {
+    TtffReceiverSeries& receiver = receivers_.at(static_cast<std::size_t>(index));
+    receiver.loss_ = reason;
+    if (!receiver.waiting_) return;
+    if (receiver.actions_.stopWaiting) receiver.actions_.stopWaiting();
+    EndCycle(receiver, std::nullopt, std::move(reason));
 }
 
 void TtffCampaign::BeginCycle() {
-    TtffCycle cycle;
-    cycle.number = static_cast<int>(cycles_.size()) + 1;
-    cycle.start = clock_.localNow();
-    cycle.startSteady = clock_.steadyNow();
-    cycle.assisted = settings_.assisted;
-    cycle.reference = currentReference();
-    cycles_.push_back(cycle);
+    const auto ready = [](const TtffReceiverSeries& receiver) {
+        return !receiver.actions_.ready || receiver.actions_.ready();
+    };
+    if (std::none_of(receivers_.begin(), receivers_.end(), ready)) {
+        // Nobody to measure: the series ends instead of recording a cycle of failures.
+        state_ = State::Idle;
+        Notify();
+        return;
+    }
+    ++cycleNumber_;
+    cycleStart_ = clock_.steadyNow();
+    const DateTime start = clock_.localNow();
+    const TtffReference reference = currentReference();
+    std::vector<TtffReceiverSeries*> starting;
+    for (TtffReceiverSeries& receiver : receivers_) {
+        TtffCycle cycle;
+        cycle.number = cycleNumber_;
+        cycle.start = start;
+        cycle.startSteady = cycleStart_;
+        cycle.assisted = settings_.assisted;
+        cycle.reference = reference;
+        receiver.waiting_ = ready(receiver);
+        if (receiver.waiting_)
+            starting.push_back(&receiver);
+        else
+            cycle.failure = receiver.loss_.empty() ? TtffReceiverSeries::kPortClosed : receiver.loss_;
+        receiver.cycles_.push_back(std::move(cycle));
+    }
     state_ = State::Waiting;
     Notify();
-    if (actions_.restart) actions_.restart();
-    if (settings_.assisted) {
-        if (actions_.transfer) actions_.transfer();
-    } else if (actions_.startWaiting) {
-        actions_.startWaiting();
+    // Every receiver is restarted before any transfer, so that their fixes are measured alike.
+    for (TtffReceiverSeries* receiver : starting)
+        if (receiver->actions_.restart) receiver->actions_.restart();
+    for (TtffReceiverSeries* receiver : starting) {
+        if (settings_.assisted) {
+            if (receiver->actions_.transfer) receiver->actions_.transfer();
+        } else if (receiver->actions_.startWaiting) {
+            receiver->actions_.startWaiting();
+        }
     }
 }
 
-void TtffCampaign::EndCycle(TtffOutcome ttff) {
-    cycles_.back().ttff = ttff;
-    if (stopRequested_ || static_cast<int>(cycles_.size()) >= settings_.cycles) {
+void TtffCampaign::EndCycle(TtffReceiverSeries& receiver, TtffOutcome ttff, std::string failure) {
+    receiver.waiting_ = false;
+    receiver.cycles_.back().ttff = ttff;
+    receiver.cycles_.back().failure = std::move(failure);
+    if (anyWaiting()) {
+        Notify();
+        return;
+    }
+    if (stopRequested_ || cycleNumber_ >= settings_.cycles) {
         state_ = State::Idle;
         Notify();
         return;
@@ -100,54 +167,41 @@ void TtffCampaign::EndCycle(TtffOutcome ttff) {
     if (settings_.pauseSeconds == 0) BeginCycle();
 }
 
+bool TtffCampaign::anyWaiting() const {
+    return std::any_of(receivers_.begin(), receivers_.end(),
+                       [](const TtffReceiverSeries& receiver) { return receiver.waiting_; });
+}
+
 void TtffCampaign::Notify() {
     for (const auto& listener : listeners_) listener();
 }
 
-int TtffCampaign::finishedCycles() const {
-    const int all = static_cast<int>(cycles_.size());
-    return state_ == State::Waiting ? all - 1 : all;
-}
+int TtffCampaign::finishedCycles() const { return state_ == State::Waiting ? cycleNumber_ - 1 : cycleNumber_; }
 
-template <class Value>
-std::vector<Value> TtffCampaign::ofEndedCycles(Value (*value)(const TtffCycle&), std::optional<bool> assisted) const {
-    std::vector<Value> result;
-    for (int i = 0; i < finishedCycles(); ++i) {
-        const TtffCycle& cycle = cycles_[static_cast<std::size_t>(i)];
-        if (!assisted || cycle.assisted == *assisted) result.push_back(value(cycle));
+double TtffCampaign::meanCycleSeconds() const {
+    const double limit = settings_.waitLimitSeconds;
+    const int ended = finishedCycles();
+    if (ended == 0) return limit;
+    double sum = 0.0;
+    for (int i = 0; i < ended; ++i) {
+        // The slowest receiver's time; a port that failed its cycle took none of it.
+        double longest = 0.0;
+        for (const TtffReceiverSeries& receiver : receivers_) {
+            const TtffCycle& cycle = receiver.cycles_[static_cast<std::size_t>(i)];
+            if (cycle.failure.empty()) longest = std::max(longest, cycle.ttff.value_or(limit));
+        }
+        sum += longest;
     }
-    return result;
+    return sum / ended;
 }
-
-namespace {
-
-TtffOutcome outcomeOf(const TtffCycle& cycle) { return cycle.ttff; }
-TtffError errorOf(const TtffCycle& cycle) { return cycle.horizontalError(); }
-
-}  // namespace
-
-std::vector<TtffOutcome> TtffCampaign::outcomes() const { return ofEndedCycles(&outcomeOf, std::nullopt); }
-
-std::vector<TtffOutcome> TtffCampaign::outcomes(bool assisted) const { return ofEndedCycles(&outcomeOf, assisted); }
-
-std::vector<TtffError> TtffCampaign::errors() const { return ofEndedCycles(&errorOf, std::nullopt); }
-
-std::vector<TtffError> TtffCampaign::errors(bool assisted) const { return ofEndedCycles(&errorOf, assisted); }
 
 double TtffCampaign::remainingSeconds() const {
     if (!running()) return 0.0;
-    const double limit = settings_.waitLimitSeconds;
     const double pause = settings_.pauseSeconds;
-    double cycleLength = limit;
-    if (finishedCycles() > 0) {
-        double sum = 0.0;
-        for (const auto& outcome : outcomes()) sum += outcome.value_or(limit);
-        cycleLength = sum / finishedCycles();
-    }
+    const double cycleLength = meanCycleSeconds();
     // Cycles not begun yet; each comes after a pause.
-    const int toCome = stopRequested_ ? 0 : settings_.cycles - static_cast<int>(cycles_.size());
+    const int toCome = stopRequested_ ? 0 : settings_.cycles - cycleNumber_;
     const double later = toCome * (pause + cycleLength);
-    if (state_ == State::Waiting)
-        return std::max(0.0, cycleLength - clock_.secondsSince(cycles_.back().startSteady)) + later;
+    if (state_ == State::Waiting) return std::max(0.0, cycleLength - clock_.secondsSince(cycleStart_)) + later;
     return std::max(0.0, pause - clock_.secondsSince(pauseStart_)) + later - pause;
 }

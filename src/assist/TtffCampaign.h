@@ -1,10 +1,17 @@
-// A TTFF series: cycle after cycle it restarts the receiver, sends the full assistance transfer
-// when asked to, waits for the fix monitor's fix up to a limit, and pauses before the next cycle,
-// recording each cycle's time to first fix or its timeout. It does none of this itself: it calls
-// the actions it is given (the fix monitor's restart and wait, the assisted transfer) and is
-// driven by the fix monitor's fixes and a regular Tick, with every time taken from the Clock, so
-// a whole series runs against a manual clock without a port. Waits and pauses are measured on the
-// steady clock, so that the wall clock being set during a series changes none of them.
+// A TTFF series over one receiver or several at once: cycle after cycle it restarts every
+// receiver, sends each the full assistance transfer when asked to, waits for each one's fix up to
+// a limit, and once the slowest has ended its cycle pauses before the next, recording each
+// receiver's time to first fix, its timeout, or why its port failed it. It does none of this
+// itself: it calls each receiver's actions (the fix monitor's restart and wait, the assisted
+// transfer) and is driven by the fix monitors' fixes, the ports' losses and a regular Tick, with
+// every time taken from the Clock, so a whole series runs against a manual clock without a port.
+// Waits and pauses are measured on the steady clock, so that the wall clock being set during a
+// series changes none of them.
+//
+// Nothing waits on one receiver: a receiver whose port closes or goes away ends its cycle at once
+// as a failure with the reason, and each cycle it cannot take (its port still closed) fails the
+// same way while the others go on; a port reopened during a pause takes the next cycle. A series
+// ends early when no receiver can take a cycle.
 //
 // Each fix is measured against the series' reference position: a surveyed one from the settings,
 // or else the one the assistance sends, taken afresh at each cycle's start. With an accuracy gate,
@@ -12,33 +19,13 @@
 // counted as coarse, and a cycle whose gate is never met times out.
 #pragma once
 
-#include "assist/FixError.h"
-#include "assist/FixReport.h"
-#include "assist/TtffReference.h"
-#include "assist/TtffStatistics.h"
-#include "platform/Clock.h"
+#include "assist/TtffReceiverSeries.h"
 
-#include <optional>
-
+#include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
-
-struct TtffCycle {
-    int number = 0;               // from 1
-    DateTime start = 0;           // local time of day, as shown and saved
-    Clock::Steady startSteady{};  // the same moment on the steady clock, for the wait limit
-    bool assisted = false;
-    TtffOutcome ttff;         // nothing while it runs and when it timed out
-    TtffReference reference;  // what the cycle's fixes are measured against
-    int coarseFixes = 0;      // fixes beyond the accuracy gate before the one that ended it
-    // The fix that ended the cycle: its position, its error against the reference when both are
-    // known, and the receiver's own RMS.
-    std::optional<GeodeticPosition> position;
-    std::optional<FixError> error;
-    std::optional<double> receiverRms;
-
-    TtffError horizontalError() const;
-};
 
 struct TtffCampaignSettings {
     int cycles = 20;
@@ -52,67 +39,78 @@ struct TtffCampaignSettings {
 
 class TtffCampaign {
 public:
-    struct Actions {
-        std::function<void()> restart;       // the restart command
-        std::function<void()> transfer;      // the full transfer, which ends by waiting for the fix
-        std::function<void()> startWaiting;  // wait for the fix without a transfer
-        std::function<void()> stopWaiting;   // a cycle timed out: stop polling for its fix
-        // The reference position the assistance sends the receiver, if there is one.
-        std::function<std::optional<GeodeticPosition>()> assistancePosition{};
-    };
+    using Actions = TtffReceiverActions;
+    // The reference position the assistance sends the receivers, if there is one.
+    using AssistancePosition = std::function<std::optional<GeodeticPosition>()>;
     enum class State { Idle, Waiting, Pause };
 
-    TtffCampaign(const Clock& clock, Actions actions);
+    explicit TtffCampaign(const Clock& clock, AssistancePosition assistancePosition = {});
+
+    // Adds a receiver to the series; its index. Nothing while a series runs (-1).
+    int addReceiver(std::string label, std::string port, Actions actions);
+    // Keeps the first `count` receivers; nothing while a series runs.
+    void keepReceivers(int count);
+    int receiverCount() const { return static_cast<int>(receivers_.size()); }
+    const TtffReceiverSeries& receiver(int index) const { return receivers_.at(static_cast<std::size_t>(index)); }
+    // Names a receiver anew; nothing while a series runs.
+    void renameReceiver(int index, std::string label, std::string port);
 
     // Starts a series with these settings and begins its first cycle; nothing while one runs, when
-    // the settings ask for no cycle or no time to wait, or for a gate without any reference.
+    // the settings ask for no cycle or no time to wait, for a gate without any reference, or when
+    // no receiver can take a cycle.
     bool Start(const TtffCampaignSettings& settings);
     // Ends the series after the current cycle; at once during a pause.
     void Stop();
-    // Ends the wait at its limit and the pause at its end; call it at least once a second.
+    // Ends each receiver's wait at its limit and the pause at its end; call it at least once a second.
     void Tick();
-    // Whether a solution the fix monitor found ends the wait: always, but while a cycle with a gate
-    // waits, only when it lies within the gate; one that does not is counted as coarse.
-    bool Accepts(const FixReport& fix);
-    // The fix monitor's fix, with its time from the restart. A fix after the limit is a timeout.
-    void OnFix(const FixReport& fix);
+    // Whether a solution receiver `index`'s fix monitor found ends its wait: always, but while a
+    // cycle with a gate waits, only when it lies within the gate; one that does not is counted as
+    // coarse.
+    bool Accepts(int index, const FixReport& fix);
+    // Receiver `index`'s fix, with its time from the restart. A fix after the limit is a timeout.
+    void OnFix(int index, const FixReport& fix);
+    // Receiver `index`'s port closed or went away for `reason`: its waiting cycle fails now, and so
+    // does each later one its port is still closed for.
+    void Lose(int index, std::string reason);
 
     // The reference the settings or, failing them, the assistance give now.
     TtffReference currentReference() const;
 
-    // Runs after every change a window shows: a cycle begun or ended, the series ended.
+    // Runs after every change a window shows: a cycle begun, a receiver's cycle ended, the series
+    // ended.
     void onChange(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
     State state() const { return state_; }
     bool running() const { return state_ != State::Idle; }
     bool stopping() const { return stopRequested_; }
     const TtffCampaignSettings& settings() const { return settings_; }
-    const std::vector<TtffCycle>& cycles() const { return cycles_; }
-    // Cycles that have ended.
+    // The number of the cycle under way or last ended; 0 before the first.
+    int cycleNumber() const { return cycleNumber_; }
+    // Cycles every receiver has ended.
     int finishedCycles() const;
-    // The outcomes of the ended cycles, of one assistance or all.
-    std::vector<TtffOutcome> outcomes() const;
-    std::vector<TtffOutcome> outcomes(bool assisted) const;
-    // The horizontal errors of the ended cycles beside their outcomes, of one assistance or all.
-    std::vector<TtffError> errors() const;
-    std::vector<TtffError> errors(bool assisted) const;
+    // When the current cycle began (the pause's end), on the steady clock, and when the pause began.
+    Clock::Steady cycleStart() const { return cycleStart_; }
+    Clock::Steady pauseStart() const { return pauseStart_; }
     // An estimate of the seconds the series still needs: its cycles still to come at the mean
-    // length of those ended so far (the wait limit before the first has ended), plus pauses.
+    // length of those ended so far (the wait limit before the first has ended), plus pauses. A
+    // cycle lasts as long as its slowest receiver.
     double remainingSeconds() const;
 
 private:
     void BeginCycle();
-    void EndCycle(TtffOutcome ttff);
-    template <class Value>
-    std::vector<Value> ofEndedCycles(Value (*value)(const TtffCycle&), std::optional<bool> assisted) const;
+    void EndCycle(TtffReceiverSeries& receiver, TtffOutcome ttff, std::string failure = {});
+    bool anyWaiting() const;
+    double meanCycleSeconds() const;
     void Notify();
 
     const Clock& clock_;
-    Actions actions_;
+    AssistancePosition assistancePosition_;
+    std::deque<TtffReceiverSeries> receivers_;
     std::vector<std::function<void()>> listeners_;
     TtffCampaignSettings settings_;
-    std::vector<TtffCycle> cycles_;
     State state_ = State::Idle;
     bool stopRequested_ = false;
+    int cycleNumber_ = 0;
+    Clock::Steady cycleStart_{};
     Clock::Steady pauseStart_{};
 };

@@ -31,24 +31,18 @@ std::string accuracyColumns(const TtffCycle& cycle) {
 
 }  // namespace
 
-std::string ttffReport(const TtffCampaign& campaign) {
-    std::string csv =
-        "cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,latitude_deg,longitude_deg,"
-        "height_m\n";
-    for (const TtffCycle& cycle : campaign.cycles()) {
-        if (cycle.number > campaign.finishedCycles()) break;
-        csv += std::to_string(cycle.number) + "," + formatDateTime(cycle.start) + "," +
-               (cycle.assisted ? "full" : "none") + "," + (cycle.ttff ? seconds(cycle.ttff) : "timeout") +
-               accuracyColumns(cycle) + "\n";
-    }
-    csv += "\nstatistic,assisted,unassisted\n";
-    const TtffStatistics assisted = TtffStatistics::Of(campaign.outcomes(true), campaign.errors(true));
-    const TtffStatistics unassisted = TtffStatistics::Of(campaign.outcomes(false), campaign.errors(false));
+namespace {
+
+// The statistics rows of one receiver, its label last.
+std::string statisticsRows(const TtffReceiverSeries& receiver, const std::string& tail) {
+    std::string csv;
+    const TtffStatistics assisted = TtffStatistics::Of(receiver.outcomes(true), receiver.errors(true));
+    const TtffStatistics unassisted = TtffStatistics::Of(receiver.outcomes(false), receiver.errors(false));
     auto count = [&](const char* name, int a, int u) {
-        csv += std::string(name) + "," + std::to_string(a) + "," + std::to_string(u) + "\n";
+        csv += std::string(name) + "," + std::to_string(a) + "," + std::to_string(u) + tail;
     };
     auto value = [&](const char* name, std::optional<double> TtffStatistics::*field) {
-        csv += std::string(name) + "," + seconds(assisted.*field) + "," + seconds(unassisted.*field) + "\n";
+        csv += std::string(name) + "," + seconds(assisted.*field) + "," + seconds(unassisted.*field) + tail;
     };
     count("cycles", assisted.cycles, unassisted.cycles);
     count("fixes", assisted.fixes, unassisted.fixes);
@@ -64,9 +58,41 @@ std::string ttffReport(const TtffCampaign& campaign) {
     value("h_err_p68_m", &TtffStatistics::error68);
     value("h_err_p95_m", &TtffStatistics::error95);
     value("h_err_max_m", &TtffStatistics::errorMaximum);
+    return csv;
+}
+
+// A label as one CSV field: quoted when it holds a separator, a quote or a line break.
+std::string field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string ttffReport(const TtffCampaign& campaign) {
+    std::string csv =
+        "cycle,start,assistance,ttff_s,horizontal_error_m,vertical_error_m,receiver_rms_m,latitude_deg,longitude_deg,"
+        "height_m,receiver\n";
+    for (int index = 0; index < campaign.receiverCount(); ++index) {
+        const TtffReceiverSeries& receiver = campaign.receiver(index);
+        for (const TtffCycle& cycle : receiver.cycles()) {
+            if (cycle.number > receiver.finishedCycles()) break;
+            const std::string ttff = cycle.ttff ? seconds(cycle.ttff) : cycle.failure.empty() ? "timeout" : "failed";
+            csv += std::to_string(cycle.number) + "," + formatDateTime(cycle.start) + "," +
+                   (cycle.assisted ? "full" : "none") + "," + ttff + accuracyColumns(cycle) + "," +
+                   field(receiver.label()) + "\n";
+        }
+    }
+    csv += "\nstatistic,assisted,unassisted,receiver\n";
+    for (int index = 0; index < campaign.receiverCount(); ++index)
+        csv += statisticsRows(campaign.receiver(index), "," + field(campaign.receiver(index).label()) + "\n");
 
     const TtffCriterion& criterion = campaign.settings().criterion;
-    const TtffVerdict verdict = TtffStatistics::Judge(campaign.outcomes(), criterion, campaign.errors());
     char head[128];
     std::snprintf(head, sizeof head, "\ncriterion,%g %% within %g s", criterion.percentile, criterion.limitSeconds);
     csv += head;
@@ -75,14 +101,20 @@ std::string ttffReport(const TtffCampaign& campaign) {
         csv += head;
     }
     csv += "\n";
-    csv += std::string("verdict,") + (!verdict.decided ? "" : verdict.pass ? "pass" : "fail") + "\n";
-    csv +=
-        "reached_s," + (verdict.decided && !verdict.reached ? std::string("timeout") : seconds(verdict.reached)) + "\n";
+    for (int index = 0; index < campaign.receiverCount(); ++index) {
+        const TtffReceiverSeries& receiver = campaign.receiver(index);
+        const std::string tail = "," + field(receiver.label()) + "\n";
+        const TtffVerdict verdict = TtffStatistics::Judge(receiver.outcomes(), criterion, receiver.errors());
+        csv += std::string("verdict,") + (!verdict.decided ? "" : verdict.pass ? "pass" : "fail") + tail;
+        csv += "reached_s," +
+               (verdict.decided && !verdict.reached ? std::string("timeout") : seconds(verdict.reached)) + tail;
+    }
     const TtffCampaignSettings& settings = campaign.settings();
     csv += "accuracy_m," + decimals(settings.accuracyMetres, 3) + "\n";
+    const TtffReceiverSeries* first = campaign.receiverCount() > 0 ? &campaign.receiver(0) : nullptr;
     csv += std::string("reference,") +
-           referenceSourceName(campaign.cycles().empty() ? campaign.currentReference().source
-                                                         : campaign.cycles().front().reference.source) +
+           referenceSourceName(!first || first->cycles().empty() ? campaign.currentReference().source
+                                                                 : first->cycles().front().reference.source) +
            "\n";
     return csv;
 }

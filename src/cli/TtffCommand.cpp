@@ -79,13 +79,13 @@ std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOp
 }
 
 // "cycle 3/20: waiting for the fix, 12 s" and the like.
-std::string progressText(const TtffCampaign& series, const Clock& clock, Clock::Steady pauseStart) {
-    const std::string head = "cycle " + std::to_string(series.cycles().empty() ? 0 : series.cycles().back().number) +
-                             "/" + std::to_string(series.settings().cycles) + ": ";
+std::string progressText(const TtffCampaign& series, const Clock& clock) {
+    const std::string head =
+        "cycle " + std::to_string(series.cycleNumber()) + "/" + std::to_string(series.settings().cycles) + ": ";
     if (series.state() == TtffCampaign::State::Pause)
-        return head + "pause, " + std::to_string(std::lround(std::floor(clock.secondsSince(pauseStart)))) + " of " +
-               std::to_string(series.settings().pauseSeconds) + " s";
-    const double waited = series.cycles().empty() ? 0 : clock.secondsSince(series.cycles().back().startSteady);
+        return head + "pause, " + std::to_string(std::lround(std::floor(clock.secondsSince(series.pauseStart())))) +
+               " of " + std::to_string(series.settings().pauseSeconds) + " s";
+    const double waited = series.cycleNumber() == 0 ? 0 : clock.secondsSince(series.cycleStart());
     return head + "waiting for the fix, " + std::to_string(std::lround(std::floor(waited))) + " s";
 }
 
@@ -141,26 +141,30 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         AssistedTransfer::FixMonitorHooks{[&fix] { fix.StopServing(); }, [&fix] { fix.StartWaitingForFix(); }});
     receiver.port.addCloseAction([&fix] { fix.Stop(); });
 
-    TtffCampaign series(clock, TtffCampaign::Actions{[&fix] {
-                                                         // No resend of requested data into the next measurement.
-                                                         fix.StopServing();
-                                                         fix.restartReceiver();
-                                                     },
-                                                     [&transfer] { transfer->sendAssistance(); },
-                                                     [&fix] { fix.StartWaitingForFix(); }, [&fix] { fix.Stop(); },
-                                                     [&store, &page] { return sentReferencePosition(store, page); }});
-    fix.onFix([&series](const FixReport& report) { series.OnFix(report); });
-    fix.setGate([&series](const FixReport& report) { return series.Accepts(report); });
-    receiver.port.addCloseAction([&series] { series.Stop(); });
+    TtffCampaign series(clock, [&store, &page] { return sentReferencePosition(store, page); });
+    series.addReceiver(
+        settings.label, settings.receiver.port,
+        TtffCampaign::Actions{[&fix] {
+                                  // No resend of requested data into the next measurement.
+                                  fix.StopServing();
+                                  fix.restartReceiver();
+                              },
+                              [&transfer] { transfer->sendAssistance(); }, [&fix] { fix.StartWaitingForFix(); },
+                              [&fix] { fix.Stop(); }, [&receiver] { return receiver.port.IsPortOpen(); }});
+    fix.onFix([&series](const FixReport& report) { series.OnFix(0, report); });
+    fix.setGate([&series](const FixReport& report) { return series.Accepts(0, report); });
+    receiver.port.addEventListener([&series, &receiver](const PortEvent& event) {
+        if (event.kind != PortEvent::Kind::Opened)
+            series.Lose(0, receiver.loss.empty() ? TtffReceiverSeries::kPortClosed : receiver.loss);
+    });
 
     QEventLoop loop;
     int printed = 0;
-    Clock::Steady pauseStart{};
     series.onChange([&] {
-        if (series.state() == TtffCampaign::State::Pause) pauseStart = clock.steadyNow();
         while (printed < series.finishedCycles()) {
             run.progress.finish();
-            run.out << cycleLine(series.cycles()[static_cast<std::size_t>(printed++)]) << '\n' << std::flush;
+            run.out << cycleLine(series.receiver(0).cycles()[static_cast<std::size_t>(printed++)]) << '\n'
+                    << std::flush;
         }
         if (!series.running()) loop.quit();
     });
@@ -173,7 +177,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         if (InterruptWatch::count() > 1) loop.quit();
         if (InterruptWatch::count() > 0 && !series.stopping()) series.Stop();
         series.Tick();
-        if (series.running()) run.progress.show(progressText(series, clock, pauseStart));
+        if (series.running()) run.progress.show(progressText(series, clock));
     });
     if (!series.Start(settings.series)) {
         if (settings.series.accuracyMetres)
@@ -200,7 +204,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         // a later store or list, so the run says so and its verdict stands.
         TtffHistory history(std::get<DatabaseTarget>(std::move(database)), TtffHistory::DefaultFile());
         TtffSeriesRecord record =
-            TtffSeriesRecord::Of(series, settings.label, settings.receiver.port, clock.localNow());
+            TtffSeriesRecord::Of(series, 0, settings.label, settings.receiver.port, clock.localNow());
         if (const auto error = history.store(record)) {
             if (error->kind == HistoryError::Kind::Spooled)
                 run.errors << kPrefix << ": " << error->line() << '\n' << std::flush;
@@ -209,6 +213,7 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
         }
     }
     if (failure) return refuse(*failure);
-    const TtffVerdict verdict = TtffStatistics::Judge(series.outcomes(), settings.series.criterion, series.errors());
+    const TtffVerdict verdict =
+        TtffStatistics::Judge(series.receiver(0).outcomes(), settings.series.criterion, series.receiver(0).errors());
     return verdict.pass ? ExitCode::Done : ExitCode::CriterionNotMet;
 }

@@ -31,13 +31,15 @@ std::vector<std::pair<std::string, std::string>> cycleProperties(const TtffCycle
 
 std::string ttffJunit(const TtffCampaign& campaign, const std::string& label) {
     const TtffCampaignSettings& settings = campaign.settings();
-    const TtffVerdict verdict = TtffStatistics::Judge(campaign.outcomes(), settings.criterion, campaign.errors());
+    const TtffVerdict verdict =
+        TtffStatistics::Judge(campaign.receiver(0).outcomes(), settings.criterion, campaign.receiver(0).errors());
     double total = 0;
-    for (const TtffOutcome& outcome : campaign.outcomes()) total += outcome.value_or(settings.waitLimitSeconds);
+    for (const TtffOutcome& outcome : campaign.receiver(0).outcomes())
+        total += outcome.value_or(settings.waitLimitSeconds);
 
     std::vector<JunitCase> cases;
-    for (const TtffCycle& cycle : campaign.cycles()) {
-        if (cycle.number > campaign.finishedCycles()) break;
+    for (const TtffCycle& cycle : campaign.receiver(0).cycles()) {
+        if (cycle.number > campaign.receiver(0).finishedCycles()) break;
         // A cycle that timed out took the whole wait.
         JunitCase c{"cycle " + std::to_string(cycle.number),
                     secondsText(cycle.ttff.value_or(settings.waitLimitSeconds)), std::nullopt, std::string()};

@@ -51,7 +51,7 @@ std::string cycleLine(const TtffCycle& cycle) {
 }
 
 std::string seriesSummary(const TtffCampaign& campaign) {
-    const TtffStatistics s = TtffStatistics::Of(campaign.outcomes(), campaign.errors());
+    const TtffStatistics s = TtffStatistics::Of(campaign.receiver(0).outcomes(), campaign.receiver(0).errors());
     const TtffCriterion& criterion = campaign.settings().criterion;
     std::string text = "cycles " + std::to_string(s.cycles) + ", fixes " + std::to_string(s.fixes) + ", timeouts " +
                        std::to_string(s.timeouts) + "\n";
@@ -62,12 +62,16 @@ std::string seriesSummary(const TtffCampaign& campaign) {
     text += "horizontal error median " + metresText(s.errorMedian) + " m, p68 " + metresText(s.error68) + " m, p95 " +
             metresText(s.error95) + " m, max " + metresText(s.errorMaximum) + " m\n";
     const TtffCampaignSettings& settings = campaign.settings();
-    text += std::string("reference ") + referenceSourceName(campaign.cycles().empty()
-                                                                ? campaign.currentReference().source
-                                                                : campaign.cycles().front().reference.source);
+    text +=
+        std::string("reference ") + referenceSourceName(campaign.receiver(0).cycles().empty()
+                                                            ? campaign.currentReference().source
+                                                            : campaign.receiver(0).cycles().front().reference.source);
     if (settings.accuracyMetres) text += ", accuracy gate " + metresText(settings.accuracyMetres) + " m";
     text += "\n";
-    text += "criterion " + criterionText(criterion) + ": " +
-            verdictText(TtffStatistics::Judge(campaign.outcomes(), criterion, campaign.errors()), criterion) + "\n";
+    text +=
+        "criterion " + criterionText(criterion) + ": " +
+        verdictText(TtffStatistics::Judge(campaign.receiver(0).outcomes(), criterion, campaign.receiver(0).errors()),
+                    criterion) +
+        "\n";
     return text;
 }

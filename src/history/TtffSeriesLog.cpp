@@ -30,10 +30,20 @@ void TtffSeriesLog::SeriesChanged() {
     const bool running = campaign_.running();
     const bool ended = wasRunning_ && !running;
     wasRunning_ = running;
-    if (!ended || campaign_.finishedCycles() == 0) return;
-    TtffSeriesRecord record =
-        TtffSeriesRecord::Of(campaign_, label_, port_ ? port_() : std::string(), clock_.localNow());
-    worker_.store(std::move(record), [this](const TtffSeriesRecord& stored, const std::optional<HistoryError>& error) {
-        for (const auto& listener : listeners_) listener(stored, error);
-    });
+    if (!ended) return;
+    // One series per receiver, linked by the run they were measured in.
+    const std::string runId = TtffHistory::NewSeriesId();
+    const DateTime end = clock_.localNow();
+    for (int index = 0; index < campaign_.receiverCount(); ++index) {
+        const TtffReceiverSeries& receiver = campaign_.receiver(index);
+        if (receiver.finishedCycles() == 0) continue;
+        const std::string port = !receiver.port().empty() ? receiver.port() : port_ ? port_() : std::string();
+        TtffSeriesRecord record =
+            TtffSeriesRecord::Of(campaign_, index, receiver.label().empty() ? label_ : receiver.label(), port, end);
+        record.runId = runId;
+        worker_.store(std::move(record),
+                      [this](const TtffSeriesRecord& stored, const std::optional<HistoryError>& error) {
+                          for (const auto& listener : listeners_) listener(stored, error);
+                      });
+    }
 }

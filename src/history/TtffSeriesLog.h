@@ -1,6 +1,7 @@
-// Keeps every TTFF series that ends: it watches the series and, each time one with at least one
-// ended cycle stops, stores it with the label of the receiver or firmware under test and the
-// receiver's port, then tells its listeners what came of it. It also holds where the series go:
+// Keeps every TTFF series that ends: it watches the series and, each time one stops, stores each
+// receiver's part that has at least one ended cycle as a series of its own, with the label of the
+// receiver or firmware under test and the receiver's port, all under one run id, then tells its
+// listeners what came of each. It also holds where the series go:
 // the per-user SQLite file, or a lab's PostgreSQL server once one is set; series the server
 // cannot take yet wait in the SQLite file's spool and are sent once it is back. The database work runs
 // on the worker's thread, so a series ends at once and its listeners hear of it later, on the
@@ -21,7 +22,8 @@ public:
     // Called after each series that ended, with the stored record or why it could not be stored.
     using StoredListener = std::function<void(const TtffSeriesRecord&, const std::optional<HistoryError>&)>;
 
-    // `port` names the receiver's port as the series ends; `sqliteFile` is the store when no
+    // `port` names the port of a receiver that names none itself as the series ends, and the
+    // label set here labels a receiver without a label of its own; `sqliteFile` is the store when no
     // server is set and the spool of series waiting for one; `log` hears of series still being
     // written when the log goes and of a connection in the clear.
     TtffSeriesLog(TtffCampaign& campaign, const Clock& clock, std::function<std::string()> port, std::string sqliteFile,

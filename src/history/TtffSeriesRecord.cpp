@@ -8,14 +8,16 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 }  // namespace
 
-TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, std::string label, std::string port, DateTime end) {
+TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, int receiver, std::string label, std::string port,
+                                      DateTime end) {
+    const TtffReceiverSeries& series = campaign.receiver(receiver);
     TtffSeriesRecord record;
     record.label = std::move(label);
     record.port = std::move(port);
     record.end = end;
     record.settings = campaign.settings();
-    const int finished = campaign.finishedCycles();
-    for (const TtffCycle& cycle : campaign.cycles()) {
+    const int finished = series.finishedCycles();
+    for (const TtffCycle& cycle : series.cycles()) {
         if (cycle.number > finished) break;
         TtffSeriesCycle kept{cycle.number, cycle.start, cycle.assisted, cycle.ttff};
         kept.coarseFixes = cycle.coarseFixes;
@@ -30,10 +32,10 @@ TtffSeriesRecord TtffSeriesRecord::Of(const TtffCampaign& campaign, std::string 
         record.cycles.push_back(kept);
     }
     record.reference =
-        campaign.cycles().empty() ? campaign.currentReference().source : campaign.cycles().front().reference.source;
+        series.cycles().empty() ? campaign.currentReference().source : series.cycles().front().reference.source;
     record.start = record.cycles.empty() ? end : record.cycles.front().start;
-    const std::vector<TtffOutcome> outcomes = campaign.outcomes();
-    const std::vector<TtffError> errors = campaign.errors();
+    const std::vector<TtffOutcome> outcomes = series.outcomes();
+    const std::vector<TtffError> errors = series.errors();
     record.statistics = TtffStatistics::Of(outcomes, errors);
     record.verdict = TtffStatistics::Judge(outcomes, record.settings.criterion, errors);
     return record;

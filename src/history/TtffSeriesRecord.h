@@ -31,6 +31,9 @@ struct TtffSeriesCycle {
 
 struct TtffSeriesRecord {
     std::string id;  // the store's key; empty before it is stored
+    // The series of the receivers measured side by side in one run share it; empty in series
+    // stored before runs were kept.
+    std::string runId;
     std::string label;
     std::string port;
     DateTime start = 0;  // local time of the first cycle's start
@@ -41,8 +44,10 @@ struct TtffSeriesRecord {
     TtffStatistics statistics;
     TtffVerdict verdict;
 
-    // The ended cycles of `campaign`, which has just ended at `end`, with their statistics and verdict.
-    static TtffSeriesRecord Of(const TtffCampaign& campaign, std::string label, std::string port, DateTime end);
+    // The ended cycles of receiver `receiver` of `campaign`, which has just ended at `end`, with
+    // their statistics and verdict.
+    static TtffSeriesRecord Of(const TtffCampaign& campaign, int receiver, std::string label, std::string port,
+                               DateTime end);
     // The cycles' outcomes and horizontal errors in their order.
     std::vector<TtffOutcome> outcomes() const;
     std::vector<TtffError> errors() const;

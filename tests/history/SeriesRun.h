@@ -30,7 +30,7 @@ struct SeriesRun {
                 clock.advanceSeconds(*outcome);
                 FixReport fix{*outcome};
                 if (i < errorsMetres.size()) fix.position = offsetPosition(kReference, errorsMetres[i], 0.0, 0.0);
-                campaign.OnFix(fix);
+                campaign.OnFix(0, fix);
             } else {
                 clock.advanceSeconds(waitLimitSeconds + 1);
                 campaign.Tick();
@@ -42,5 +42,6 @@ struct SeriesRun {
     static constexpr GeodeticPosition kReference{0.9730, 0.6565, 150.0};
 
     ManualClock& clock;
-    TtffCampaign campaign{clock, {}};
+    TtffCampaign campaign{clock};
+    const int receiver = campaign.addReceiver({}, {}, {});
 };
