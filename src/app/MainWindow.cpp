@@ -64,7 +64,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     receiverPort_->addCloseAction([this] { receiverLog_->follow(); });
     session.addConnectReset([this] {
         casterReader_.Reset();
-        receiverReader_.Reset();
+        assistedReceiver_->resetReader();
     });
     wireAssistedPage();
     wireTtffCampaign(updateFolders.dataFolder());
@@ -146,46 +146,22 @@ void MainWindow::wireAssistedPage() {
                                                [this] { casterLink_->session.endReception(); });
     casterLink_->session.addDisconnectAction([this] { assistedChunks_->StopAtDisconnect(); });
 
-    fixMonitor_ = std::make_unique<FixMonitor>(
-        *assistedPage_, *controls_, clock_, scheduler_, *receiverPort_, receiverReader_,
-        [this](int box, const ResendRequest& request) { assistedTransfer_->ResendForPriority(box, request); });
-    assistedTransfer_ = std::make_unique<AssistedTransfer>(
-        *assistedPage_, *controls_, prompt_, clock_, assistStore_, *receiverPort_,
-        AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_->StopServing(); },
-                                          [this] { fixMonitor_->StartWaitingForFix(); }});
-    receiverPort_->addCloseAction([this] { fixMonitor_->Stop(); });
+    assistedReceiver_ = std::make_unique<AssistedReceiver>(*receiverPort_, *assistedPage_, *assistedPage_, *controls_,
+                                                           prompt_, clock_, scheduler_, assistStore_);
 }
 
 // The TTFF series restarts and waits through the fix monitor and sends the full transfer; while
 // it runs, the Assisted page's transfer and restart buttons rest, and a closed port fails the
-// receiver's cycle. Every
-// series that ends is stored with the receiver's port; what cannot be stored is logged.
+// receiver's cycle. Every series that ends is stored with the receiver's port; what cannot be
+// stored is logged.
 void MainWindow::wireTtffCampaign(const QString& dataFolder) {
     ttffCampaign_ =
         std::make_unique<TtffCampaign>(clock_, [this] { return sentReferencePosition(assistStore_, *assistedPage_); });
-    ttffCampaign_->addReceiver(
-        {}, {},
-        TtffCampaign::Actions{[this] {
-                                  // No resend of requested data into the next measurement.
-                                  fixMonitor_->StopServing();
-                                  fixMonitor_->restartReceiver();
-                              },
-                              [this] { assistedTransfer_->sendAssistance(); },
-                              [this] { fixMonitor_->StartWaitingForFix(); }, [this] { fixMonitor_->Stop(); },
-                              [this] { return receiverPort_->IsPortOpen(); }});
-    fixMonitor_->onFix([this](const FixReport& fix) { ttffCampaign_->OnFix(0, fix); });
-    fixMonitor_->setGate([this](const FixReport& fix) { return ttffCampaign_->Accepts(0, fix); });
+    assistedReceiver_->joinSeries(*ttffCampaign_, {}, {});
     ttffCampaign_->onChange([this] {
         const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
         controls_->setEnabled("AssistedTransferButton", free);
         controls_->setEnabled("AssistedRebootButton", free);
-    });
-    // A closed port fails the receiver's cycle; it may be opened again for the next one.
-    receiverPort_->addEventListener([this](const PortEvent& event) {
-        if (event.kind == PortEvent::Kind::Lost)
-            ttffCampaign_->Lose(0, ReceiverPort::kLostLine + event.reason);
-        else if (event.kind == PortEvent::Kind::Closed)
-            ttffCampaign_->Lose(0, TtffReceiverSeries::kPortClosed);
     });
     ttffSeriesLog_ = std::make_unique<TtffSeriesLog>(
         *ttffCampaign_, clock_, [this] { return controls_->text("COMList"); },
@@ -295,13 +271,13 @@ void MainWindow::wireHandlers() {
     wire("BINRIdRemBtn", &QPushButton::clicked, [&ids] { ids.unpickSelected(); });
     wire("BINRIdRemAllBtn", &QPushButton::clicked, [&ids] { ids.unpickAll(); });
 
-    AssistedTransfer& transfer = *assistedTransfer_;
+    AssistedTransfer& transfer = assistedReceiver_->transfer();
     wire("AssistedTransferButton", &QPushButton::clicked, [&transfer] { transfer.sendAssistance(); });
     // The check boxes cascade among themselves as operator clicks would.
     wire("UseServerCoordinatesCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerPositionChoice(); });
     wire("UseLocalTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyLocalTimeChoice(); });
     wire("UseServerTimeCheckBox", &QCheckBox::clicked, [&transfer] { transfer.applyServerTimeChoice(); });
-    FixMonitor& fix = *fixMonitor_;
+    FixMonitor& fix = assistedReceiver_->fixMonitor();
     wire("AssistedRebootButton", &QPushButton::clicked, [&fix] { fix.restartReceiver(); });
 }
 

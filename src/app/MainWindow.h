@@ -16,8 +16,7 @@
 #include "app/RtkPageControls.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
-#include "assist/AssistedTransfer.h"
-#include "assist/FixMonitor.h"
+#include "assist/AssistedReceiver.h"
 #include "assist/TtffCampaign.h"
 #include "binr/BinrFrameReader.h"
 #include "stream/CaptureFiles.h"
@@ -69,7 +68,7 @@ public:
     CasterLink& casterLink() { return *casterLink_; }
     // The assisted page's parts, for tests and tools that drive their timers directly.
     AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
-    FixMonitor& fixMonitor() { return *fixMonitor_; }
+    FixMonitor& fixMonitor() { return assistedReceiver_->fixMonitor(); }
     TtffCampaign& ttffCampaign() { return *ttffCampaign_; }
     // Where the series that end are stored.
     TtffSeriesLog& ttffSeriesLog() { return *ttffSeriesLog_; }
@@ -145,8 +144,7 @@ private:
     // The stream side, alive for the whole run.
     CaptureFiles captures_;
     DiffTimes diffTimes_;
-    BinrFrameReader casterReader_;    // frames of the caster's stream
-    BinrFrameReader receiverReader_;  // the receiver's replies
+    BinrFrameReader casterReader_;  // frames of the caster's stream
     DgpsDecoder dgpsDecoder_;
     std::unique_ptr<CasterLinkControls> casterLinkView_;
     std::unique_ptr<DiffControls> diffView_;
@@ -167,8 +165,7 @@ private:
     AssistStore assistStore_;
     std::unique_ptr<AssistedPageControls> assistedPage_;
     std::unique_ptr<AssistedChunkHandler> assistedChunks_;
-    std::unique_ptr<FixMonitor> fixMonitor_;
-    std::unique_ptr<AssistedTransfer> assistedTransfer_;
+    std::unique_ptr<AssistedReceiver> assistedReceiver_;
     std::unique_ptr<TtffCampaign> ttffCampaign_;
     std::unique_ptr<TtffSeriesLog> ttffSeriesLog_;
     DatabaseConnection ttffDatabase_;  // the connection the series log uses, as the fields show it

@@ -11,7 +11,7 @@ std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& opt
     const auto port = options.nonEmpty("port");
     if (!port) return std::string("--port DEVICE is required");
     line.port = *port;
-    line.baudRate = CliReceiverPortView::kDefaultBaudRate;
+    line.baudRate = FixedLinePortView::kDefaultBaudRate;
     if (const auto baud = options.value("baud")) {
         if (!wholeNumber(*baud, 1, 4'000'000)) return std::string("--baud must be a whole number of bits per second");
         line.baudRate = *baud;

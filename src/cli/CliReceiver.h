@@ -7,7 +7,7 @@
 
 #include "cli/CliLog.h"
 #include "cli/CliPrompt.h"
-#include "cli/CliReceiverPortView.h"
+#include "receiver/FixedLinePortView.h"
 #include "cli/CommandContext.h"
 #include "cli/OptionValues.h"
 #include "platform/Clock.h"
@@ -45,7 +45,7 @@ struct CliReceiver {
     bool receiverLogFailureShown = false;
     CliLog log;
     CliPrompt prompt;
-    CliReceiverPortView view;
+    FixedLinePortView view;
     ReceiverPort port;
     // Why the port did not open, or the log's line of its loss since ("Receiver port lost: the
     // device hung up"); empty while neither happened.

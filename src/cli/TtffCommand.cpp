@@ -2,8 +2,7 @@
 
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
-#include "assist/AssistedTransfer.h"
-#include "assist/FixMonitor.h"
+#include "assist/AssistedReceiver.h"
 #include "assist/TtffReference.h"
 #include "assist/TtffReport.h"
 #include "binr/BinrFrameReader.h"
@@ -43,8 +42,7 @@ constexpr int kTickMs = 250;
 // caster link in Assisted mode, ended by the end-of-set timer. The reason it failed, if it did.
 std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOptions caster, AssistStore& store,
                                              CliAssistedPageView& page, BinrFrameReader& casterReader,
-                                             BinrFrameReader& receiverReader, const Clock& clock,
-                                             Scheduler& scheduler) {
+                                             const Clock& clock, Scheduler& scheduler) {
     CliLog log(run.errors, run.progress, kPrefix);
     // Every arrival and every chunk is logged; only the reason of a failure is worth showing.
     log.setEcho(false);
@@ -55,10 +53,7 @@ std::optional<std::string> receiveAssistance(const CommandContext& run, CasterOp
     bool complete = false;
     AssistedChunkHandler chunks(page, log, scheduler, store, casterReader,
                                 [&link] { link.link().session.endReception(); });
-    link.link().session.addConnectReset([&] {
-        casterReader.Reset();
-        receiverReader.Reset();
-    });
+    link.link().session.addConnectReset([&casterReader] { casterReader.Reset(); });
     link.link().session.addDisconnectAction([&chunks] { chunks.StopAtDisconnect(); });
     chunks.onSetComplete([&] {
         complete = true;
@@ -122,41 +117,18 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     AssistStore store;
     CliAssistedPageView page;
     BinrFrameReader casterReader;
-    BinrFrameReader receiverReader;
     if (caster) {
         if (caster->passwordInArgument)
             run.errors << kPrefix << ": " << kPasswordInArgumentWarning << '\n' << std::flush;
-        if (auto failure =
-                receiveAssistance(run, std::move(*caster), store, page, casterReader, receiverReader, clock, scheduler))
+        if (auto failure = receiveAssistance(run, std::move(*caster), store, page, casterReader, clock, scheduler))
             return refuse(*failure);
     }
 
     // The Assisted page's transfer and fix monitor and the series, wired as the window wires them.
     CliFixMonitorView fixView;
-    std::optional<AssistedTransfer> transfer;
-    FixMonitor fix(fixView, receiver.log, clock, scheduler, receiver.port, receiverReader,
-                   [&transfer](int box, const ResendRequest& request) { transfer->ResendForPriority(box, request); });
-    transfer.emplace(
-        page, receiver.log, receiver.prompt, clock, store, receiver.port,
-        AssistedTransfer::FixMonitorHooks{[&fix] { fix.StopServing(); }, [&fix] { fix.StartWaitingForFix(); }});
-    receiver.port.addCloseAction([&fix] { fix.Stop(); });
-
+    AssistedReceiver unit(receiver.port, page, fixView, receiver.log, receiver.prompt, clock, scheduler, store);
     TtffCampaign series(clock, [&store, &page] { return sentReferencePosition(store, page); });
-    series.addReceiver(
-        settings.label, settings.receiver.port,
-        TtffCampaign::Actions{[&fix] {
-                                  // No resend of requested data into the next measurement.
-                                  fix.StopServing();
-                                  fix.restartReceiver();
-                              },
-                              [&transfer] { transfer->sendAssistance(); }, [&fix] { fix.StartWaitingForFix(); },
-                              [&fix] { fix.Stop(); }, [&receiver] { return receiver.port.IsPortOpen(); }});
-    fix.onFix([&series](const FixReport& report) { series.OnFix(0, report); });
-    fix.setGate([&series](const FixReport& report) { return series.Accepts(0, report); });
-    receiver.port.addEventListener([&series, &receiver](const PortEvent& event) {
-        if (event.kind != PortEvent::Kind::Opened)
-            series.Lose(0, receiver.loss.empty() ? TtffReceiverSeries::kPortClosed : receiver.loss);
-    });
+    unit.joinSeries(series, settings.label, settings.receiver.port);
 
     QEventLoop loop;
     int printed = 0;

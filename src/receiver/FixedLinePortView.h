@@ -1,5 +1,6 @@
-// The receiver group of a run without a window: the port, baud rate and parity come from the
-// command line, and the buttons the port turns on and off are not there.
+// The line of a receiver that has no group of controls of its own (a run without a window, a
+// further receiver of a TTFF series): the port, baud rate and parity are given once, and the
+// buttons the port turns on and off are not there.
 #pragma once
 
 #include "receiver/ReceiverPortView.h"
@@ -7,13 +8,13 @@
 #include <string>
 #include <vector>
 
-class CliReceiverPortView final : public ReceiverPortView {
+class FixedLinePortView final : public ReceiverPortView {
 public:
     // The window's default baud rate.
     static constexpr const char* kDefaultBaudRate = "115200";
 
     // `parity` as the window's list names it: "None" or "Odd".
-    CliReceiverPortView(std::string port, std::string baudRate, std::string parity)
+    FixedLinePortView(std::string port, std::string baudRate, std::string parity)
         : port_(std::move(port)), baudRate_(std::move(baudRate)), parity_(std::move(parity)) {}
 
     void listPorts(const std::vector<std::string>&) override {}
