@@ -1,11 +1,11 @@
 // What the receiver port's listeners learn, against a real pseudo-terminal pair: the port opened,
 // the operator closed it, the device went away under it, an open failed, each with its reason,
 // while the log and the message boxes stay as they were.
-#include "app/ReceiverPortControls.h"
 #include "receiver/PortEvent.h"
 #include "receiver/ReceiverPort.h"
 #include "support/PtyPair.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 #include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,7 @@ class PortEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
-        controls.setText("COMList", pty.path());
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
+        view.port = pty.path();
         port.addCloseAction([this] { seen.push_back("close action"); });
         port.addEventListener([this](const PortEvent& event) { seen.push_back(described(event)); });
     }
@@ -42,10 +40,10 @@ protected:
     }
 
     PtyPair pty;
-    RecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
-    ReceiverPortControls view{controls};
-    ReceiverPort port{view, controls, prompt, [] { return std::vector<std::string>{}; }};
+    RecordingPortView view;
+    ReceiverPort port{view, log, prompt, [] { return std::vector<std::string>{}; }};
     std::vector<std::string> seen;
 };
 
@@ -55,7 +53,7 @@ TEST_F(PortEventsTest, OpenAndTheOperatorsCloseComeWithoutAReasonAfterTheCloseAc
     EXPECT_EQ(seen, std::vector<std::string>{"opened"});
     port.ClosePort();
     EXPECT_EQ(seen, (std::vector<std::string>{"opened", "close action", "closed"}));
-    EXPECT_EQ(controls.logLines(), std::vector<std::string>{pty.path() + " connected"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{pty.path() + " connected"});
     EXPECT_TRUE(prompt.messages.empty());
 }
 
@@ -66,7 +64,7 @@ TEST_F(PortEventsTest, ADeviceThatGoesAwayIsLostOnceWithItsReason) {
         SCOPED_TRACE(byWrite ? "found by a write" : "found by the port's events");
         PtyPair receiver;
         ASSERT_TRUE(receiver.ok());
-        controls.setText("COMList", receiver.path());
+        view.port = receiver.path();
         seen.clear();
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen());
@@ -80,7 +78,7 @@ TEST_F(PortEventsTest, ADeviceThatGoesAwayIsLostOnceWithItsReason) {
         QCoreApplication::processEvents();
         EXPECT_EQ(seen, (std::vector<std::string>{"opened", "close action", "lost: the device hung up"}));
         EXPECT_FALSE(port.IsPortOpen());
-        EXPECT_EQ(controls.logLines().back(), "Receiver port lost: the device hung up");
+        EXPECT_EQ(log.lines().back(), "Receiver port lost: the device hung up");
         EXPECT_TRUE(prompt.messages.empty());
     }
 }
@@ -105,8 +103,8 @@ TEST_F(PortEventsTest, AFailedOpenIsLostWithTheReasonTheOperatorReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
-        controls.setText("COMList", c.port);
-        controls.setText("COMBaudRate", c.baudRate);
+        view.port = c.port;
+        view.baudRate = c.baudRate;
         seen.clear();
         prompt.messages.clear();
         port.OpenPort();
@@ -115,7 +113,7 @@ TEST_F(PortEventsTest, AFailedOpenIsLostWithTheReasonTheOperatorReads) {
         EXPECT_EQ(prompt.messages, std::vector<std::string>{c.message});
     }
     // The line is released: the same device opens with a good setting.
-    controls.setText("COMBaudRate", "115200");
+    view.baudRate = "115200";
     seen.clear();
     port.OpenPort();
     EXPECT_EQ(seen, std::vector<std::string>{"opened"});

@@ -1,11 +1,10 @@
 // The receiver's serial port against a real pseudo-terminal pair: the test holds the master side
 // (the "receiver") and the port under test opens the slave device by its path.
-#include "receiver/RelayCaptions.h"
-#include "app/ReceiverPortControls.h"
 #include "binr/BinrFrameReader.h"
 #include "receiver/ReceiverPort.h"
 #include "receiver/SerialPortList.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 #include "support/PtyPair.h"
 #include "support/RecordingPrompt.h"
 
@@ -49,34 +48,26 @@ constexpr const char* kNoPort = "Ошибка: Порт не выбран";
 constexpr const char* kCannotGetState = "Ошибка: Невозможно получить состояние порта";
 constexpr const char* kCannotSetState = "Ошибка: Невозможно установить состояние порта";
 
-const char* const kOpenOnlyButtons[] = {"AssistedTransferButton", "AssistedRebootButton", "DIFFTransferButton",
-                                        "RTKTransferButton",      "BINRTransferButton",   "COMDisconnectButton"};
-
 // Records, with each message box, how many log lines existed when it was shown.
 class OrderedPrompt : public RecordingPrompt {
 public:
-    explicit OrderedPrompt(const RecordingControls& controls) : controls_(controls) {}
+    explicit OrderedPrompt(const RecordingLog& log) : log_(log) {}
     void message(std::string_view text) override {
         RecordingPrompt::message(text);
-        logLinesAtMessage.push_back(controls_.logLines().size());
+        logLinesAtMessage.push_back(log_.lines().size());
     }
     std::vector<std::size_t> logLinesAtMessage;
 
 private:
-    const RecordingControls& controls_;
+    const RecordingLog& log_;
 };
 
 class ReceiverPortTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
-        controls.setEnabled("COMConnectButton", true);
-    }
+    void SetUp() override { ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available"; }
 
-    // Names the port in COMList as the operator's choice would.
-    void Choose(const std::string& name) { controls.setText("COMList", name); }
+    // Names the port as the operator's choice would.
+    void Choose(const std::string& name) { view.port = name; }
 
     void OpenPty() {
         Choose(pty.path());
@@ -85,10 +76,10 @@ protected:
     }
 
     PtyPair pty;
-    RecordingControls controls;
-    OrderedPrompt prompt{controls};
-    ReceiverPortControls view{controls};
-    ReceiverPort port{view, controls, prompt, [] { return std::vector<std::string>{}; }};
+    RecordingLog log;
+    OrderedPrompt prompt{log};
+    RecordingPortView view;
+    ReceiverPort port{view, log, prompt, [] { return std::vector<std::string>{}; }};
 };
 
 TEST(SerialPortList, DevicePaths) {
@@ -111,25 +102,19 @@ TEST(SerialPortList, OperatorPathsFromTheEnvironment) {
 }
 
 TEST(ReceiverPortList, EnumerateFillsTheListInOrderAndSelectsTheFirst) {
-    RecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
-    ReceiverPortControls view(controls);
-    ReceiverPort port(view, controls, prompt, [] {
-        return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"};
-    });
+    RecordingPortView view;
+    ReceiverPort port(view, log, prompt, [] { return std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"}; });
     port.EnumeratePorts();
-    ASSERT_EQ(controls.itemCount("COMList"), 3);
-    EXPECT_EQ(controls.itemText("COMList", 0), "ttyUSB1");
-    EXPECT_EQ(controls.itemText("COMList", 1), "ttyACM0");
-    EXPECT_EQ(controls.itemText("COMList", 2), "/tmp/ttyV0");
-    EXPECT_EQ(controls.itemIndex("COMList"), 0);
+    EXPECT_EQ(view.listed, (std::vector<std::string>{"ttyUSB1", "ttyACM0", "/tmp/ttyV0"}));
+    EXPECT_EQ(view.port, "ttyUSB1");
 
-    RecordingControls empty;
-    ReceiverPortControls emptyView(empty);
-    ReceiverPort none(emptyView, empty, prompt, [] { return std::vector<std::string>{}; });
+    RecordingPortView emptyView;
+    ReceiverPort none(emptyView, log, prompt, [] { return std::vector<std::string>{}; });
     none.EnumeratePorts();
-    EXPECT_EQ(empty.itemCount("COMList"), 0);
-    EXPECT_EQ(empty.itemIndex("COMList"), -1);
+    EXPECT_TRUE(emptyView.listed.empty());
+    EXPECT_EQ(emptyView.port, "");
 }
 
 TEST_F(ReceiverPortTest, OpenEnablesTheOpenOnlyButtonsAndLogsOnlyTheConnectLine) {
@@ -137,9 +122,9 @@ TEST_F(ReceiverPortTest, OpenEnablesTheOpenOnlyButtonsAndLogsOnlyTheConnectLine)
     port.OpenPort();
     ASSERT_TRUE(port.IsPortOpen());
     EXPECT_TRUE(prompt.messages.empty());
-    EXPECT_EQ(controls.logLines(), std::vector<std::string>{pty.path() + " connected"});
-    for (const char* button : kOpenOnlyButtons) EXPECT_TRUE(controls.isEnabled(button)) << button;
-    EXPECT_FALSE(controls.isEnabled("COMConnectButton"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{pty.path() + " connected"});
+    EXPECT_TRUE(view.openActionsEnabled);
+    EXPECT_FALSE(view.connectEnabled);
 }
 
 TEST_F(ReceiverPortTest, LineSettingsFromTheReceiverGroup) {
@@ -149,7 +134,7 @@ TEST_F(ReceiverPortTest, LineSettingsFromTheReceiverGroup) {
     };
     const Case cases[] = {{"115200", B115200}, {"9600", B9600}, {"4800", B4800}, {"230400", B230400}};
     for (const Case& c : cases) {
-        controls.setText("COMBaudRate", c.baud);
+        view.baudRate = c.baud;
         OpenPty();
         termios line{};
         ASSERT_EQ(tcgetattr(pty.slave(), &line), 0);
@@ -170,14 +155,14 @@ TEST_F(ReceiverPortTest, AnyParityTextButNoneAsksForParity) {
     // A pseudo-terminal cannot hold a parity setting, so a request for odd parity fails visibly
     // there; that it fails shows that parity was asked for.
     for (const char* parity : {"Odd", "none", "", "NONE"}) {
-        controls.setText("COMParity", parity);
+        view.parity = parity;
         prompt.messages.clear();
         Choose(pty.path());
         port.OpenPort();
         EXPECT_FALSE(port.IsPortOpen()) << parity;
         EXPECT_EQ(prompt.messages, std::vector<std::string>{kCannotSetState}) << parity;
     }
-    controls.setText("COMParity", "None");
+    view.parity = "None";
     OpenPty();
 }
 
@@ -196,28 +181,26 @@ TEST_F(ReceiverPortTest, OpenFailuresLogTheirReasonAndShowTheirMessage) {
         {"/dev/null", {"/dev/null connected", "Can't open /dev/null: Inappropriate ioctl for device"}, kCannotGetState},
     };
     for (const Case& c : cases) {
-        controls.clearLog();
+        log.clearLog();
         prompt.messages.clear();
         prompt.logLinesAtMessage.clear();
         Choose(c.portName);
         port.OpenPort();
         EXPECT_FALSE(port.IsPortOpen()) << c.portName;
         ASSERT_EQ(prompt.messages, std::vector<std::string>{c.message}) << c.portName;
-        EXPECT_EQ(controls.logLines(), c.logLines);
+        EXPECT_EQ(log.lines(), c.logLines);
         EXPECT_EQ(prompt.logLinesAtMessage, std::vector<std::size_t>{2}) << "the message follows the log lines";
-        EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
-        EXPECT_FALSE(controls.isEnabled("COMDisconnectButton"));
+        EXPECT_TRUE(view.connectEnabled);
+        EXPECT_FALSE(view.openActionsEnabled);
     }
 }
 
 TEST_F(ReceiverPortTest, PortHeldByAnotherProgramIsNotSelected) {
-    RecordingControls otherControls;
+    RecordingLog otherLog;
     RecordingPrompt otherPrompt;
-    ReceiverPortControls otherView(otherControls);
-    ReceiverPort other(otherView, otherControls, otherPrompt, [] { return std::vector<std::string>{}; });
-    otherControls.setText("COMList", pty.path());
-    otherControls.setText("COMBaudRate", "115200");
-    otherControls.setText("COMParity", "None");
+    RecordingPortView otherView;
+    ReceiverPort other(otherView, otherLog, otherPrompt, [] { return std::vector<std::string>{}; });
+    otherView.port = pty.path();
     other.OpenPort();
     ASSERT_TRUE(other.IsPortOpen());
 
@@ -225,7 +208,7 @@ TEST_F(ReceiverPortTest, PortHeldByAnotherProgramIsNotSelected) {
     port.OpenPort();
     EXPECT_FALSE(port.IsPortOpen());
     EXPECT_EQ(prompt.messages, std::vector<std::string>{kNoPort});
-    const std::vector<std::string> lines = controls.logLines();
+    const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], pty.path() + " connected");
     const std::string reasonStart = "Can't open " + pty.path() + ": ";
@@ -235,16 +218,16 @@ TEST_F(ReceiverPortTest, PortHeldByAnotherProgramIsNotSelected) {
 
 TEST_F(ReceiverPortTest, RejectedLineSettingsReleaseTheDevice) {
     for (const char* baud : {"", "fast", "0", "-9600", "9600x"}) {
-        controls.setText("COMBaudRate", baud);
+        view.baudRate = baud;
         prompt.messages.clear();
         Choose(pty.path());
         port.OpenPort();
         EXPECT_FALSE(port.IsPortOpen()) << baud;
         EXPECT_EQ(prompt.messages, std::vector<std::string>{kCannotSetState}) << baud;
-        EXPECT_FALSE(controls.isEnabled("COMDisconnectButton"));
+        EXPECT_FALSE(view.openActionsEnabled);
     }
     // Released: a good setting opens the same device at once.
-    controls.setText("COMBaudRate", "57600");
+    view.baudRate = "57600";
     OpenPty();
 }
 
@@ -258,7 +241,7 @@ TEST_F(ReceiverPortTest, SendPacketPutsTheExactFrameOnTheWire) {
     EXPECT_EQ(pty.Received(), (Bytes{0x10, 0x01, 0x00, 0x01, 0x21, 0x01, 0x00, 0x00, 0x10, 0x03}));
     const std::vector<std::string> expected{pty.path() + " connected", "Size of packet: 7", "Sended bytes: 7",
                                             "Size of packet: 10", "Sended bytes: 10"};
-    EXPECT_EQ(controls.logLines(), expected);
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(ReceiverPortTest, PacketsAtTheBufferEdge) {
@@ -281,11 +264,11 @@ TEST_F(ReceiverPortTest, PacketsAtTheBufferEdge) {
     EXPECT_EQ(wire[2046], 0x10);
     EXPECT_EQ(wire[2047], 0x03);
 
-    controls.clearLog();
+    log.clearLog();
     const Bytes tooLong(2045, 0x55);
     port.SendPacket(0x62, tooLong.data(), static_cast<std::uint16_t>(tooLong.size()));
     EXPECT_TRUE(pty.Received().empty());
-    EXPECT_EQ(controls.logLines(),
+    EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"Packet 62 does not fit in 2048 bytes: not sent", "Sended bytes: 0"}));
 }
 
@@ -299,7 +282,7 @@ TEST_F(ReceiverPortTest, WritePortWritesTheBytesAsTheyAre) {
     Bytes expected = frame;
     expected.insert(expected.end(), block.begin(), block.end());
     EXPECT_EQ(pty.Received(), expected);
-    EXPECT_EQ(controls.logLines().size(), 1u) << "no log line for raw writes";
+    EXPECT_EQ(log.lines().size(), 1u) << "no log line for raw writes";
 }
 
 // A receiver that stops reading: writes return at once, what the device does not take waits in
@@ -307,7 +290,7 @@ TEST_F(ReceiverPortTest, WritePortWritesTheBytesAsTheyAre) {
 // and once the receiver reads again every byte arrives, in order.
 TEST_F(ReceiverPortTest, AReceiverThatStopsReadingStallsNothingAndLosesNothing) {
     OpenPty();
-    controls.clearLog();
+    log.clearLog();
     Bytes sent;
     const auto write = [&](const Bytes& bytes) {
         const int taken = port.WritePort(bytes.data(), static_cast<int>(bytes.size()));
@@ -326,11 +309,11 @@ TEST_F(ReceiverPortTest, AReceiverThatStopsReadingStallsNothingAndLosesNothing) 
     const Bytes frame{0x10, 0x27, 0x01, 0x10, 0x03};
     EXPECT_EQ(write(frame), 5);
     const auto notReading = [&] {
-        return std::count_if(controls.logLines().begin(), controls.logLines().end(), [](const std::string& line) {
+        return std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
             return line.rfind("Receiver is not reading: ", 0) == 0 && line.find(" bytes waiting") != std::string::npos;
         });
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notReading() == 1; }, 30000)) << controls.text("Log");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notReading() == 1; }, 30000)) << log.lines().size() << " log lines";
     // The queue fills to its bound; a write it has no room for is refused whole and changes
     // nothing, a smaller one still fits. It is still said once.
     while (port.PendingWrite() + static_cast<int>(block.size()) <= ReceiverPort::kWriteQueueSize)
@@ -378,10 +361,10 @@ TEST_F(ReceiverPortTest, PacketsAtAFullQueueGoWholeOrNotAtAll) {
             packet.body[i] = static_cast<std::uint8_t>(n * 31 + static_cast<int>(i) * 7);
         packet.body[0] = static_cast<std::uint8_t>(n);
         packet.body[1] = static_cast<std::uint8_t>(n >> 8);
-        controls.clearLog();
+        log.clearLog();
         port.SendPacket(packet.id, packet.body.data(), static_cast<std::uint16_t>(packet.body.size()));
 
-        const std::vector<std::string> lines = controls.logLines();
+        const std::vector<std::string> lines = log.lines();
         ASSERT_EQ(lines.size(), 2u) << "packet " << n;
         const std::string& sizeLine = lines[0];
         const std::string& sentLine = lines[1];
@@ -438,7 +421,7 @@ TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {
     OpenPty();
     port.ClosePort();
     ASSERT_FALSE(port.IsPortOpen());
-    controls.clearLog();
+    log.clearLog();
 
     const std::uint8_t payload[] = {0x10, 0x01};
     port.SendPacket(0x6A, payload, 2);
@@ -448,7 +431,7 @@ TEST_F(ReceiverPortTest, OperationsOnAClosedPortWriteNothing) {
     EXPECT_FALSE(port.ReadPort(buffer, count));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(pty.Received().empty());
-    EXPECT_EQ(controls.logLines(), (std::vector<std::string>{"Size of packet: 7", "Sended bytes: 0"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Size of packet: 7", "Sended bytes: 0"}));
 }
 
 TEST_F(ReceiverPortTest, BytesSentBeforeTheOpenAreDiscarded) {
@@ -534,25 +517,22 @@ TEST_F(ReceiverPortTest, ReadFailsWhenTheDeviceGoesAway) {
     EXPECT_LT(SteadyClock::now() - start, 20s) << "a failed read does not wait out the timeout";
 }
 
-TEST_F(ReceiverPortTest, CloseRestoresRelayCaptionsRunsCloseActionsAndButtons) {
+TEST_F(ReceiverPortTest, CloseOffersTheRelayAgainRunsCloseActionsAndButtons) {
     std::vector<std::string> actions;
     port.addCloseAction([&] { actions.push_back("fix monitor"); });
     port.addCloseAction([&] { actions.push_back("relay " + std::to_string(port.IsPortOpen())); });
     OpenPty();
-    controls.setText("DIFFTransferButton", kTransferCaption);
-    controls.setText("RTKTransferButton", kStopCaption);
-    controls.setText("BINRTransferButton", kStopCaption);
-    const std::size_t logLines = controls.logLines().size();
+    const std::size_t logLines = log.lines().size();
+    EXPECT_EQ(view.relayOffers, 0);
 
     port.ClosePort();
     EXPECT_FALSE(port.IsPortOpen());
-    for (const char* button : {"DIFFTransferButton", "RTKTransferButton", "BINRTransferButton"})
-        EXPECT_EQ(controls.text(button), kTransferCaption) << button;
+    EXPECT_EQ(view.relayOffers, 1) << "the relay buttons offer the transfer again";
     // In the order registered, once the device is closed.
     EXPECT_EQ(actions, (std::vector<std::string>{"fix monitor", "relay 0"}));
-    for (const char* button : kOpenOnlyButtons) EXPECT_FALSE(controls.isEnabled(button)) << button;
-    EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
-    EXPECT_EQ(controls.logLines().size(), logLines);
+    EXPECT_FALSE(view.openActionsEnabled);
+    EXPECT_TRUE(view.connectEnabled);
+    EXPECT_EQ(log.lines().size(), logLines);
     EXPECT_TRUE(prompt.messages.empty());
 
     // The same device opens again.
@@ -577,16 +557,13 @@ TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
         SCOPED_TRACE(c.name);
         PtyPair pty;
         ASSERT_TRUE(pty.ok());
-        RecordingControls controls;
+        RecordingLog log;
         RecordingPrompt prompt;
-        ReceiverPortControls view(controls);
-        ReceiverPort port(view, controls, prompt, [] { return std::vector<std::string>{}; });
+        RecordingPortView view;
+        ReceiverPort port(view, log, prompt, [] { return std::vector<std::string>{}; });
         int closeActions = 0;
         port.addCloseAction([&] { ++closeActions; });
-        controls.setText("COMList", pty.path());
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
-        controls.setText("RTKTransferButton", kStopCaption);
+        view.port = pty.path();
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen());
 
@@ -601,13 +578,13 @@ TEST(ReceiverPortLoss, AHungUpDeviceClosesThePortAsDisconnectDoes) {
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return !port.IsPortOpen(); }, 5000)) << "the port stayed open";
         QTest::qWait(200);  // room for a second report of the same loss
-        const std::vector<std::string> lines = controls.logLines();
+        const std::vector<std::string> lines = log.lines();
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), std::vector<std::string>{c.logLine});
         EXPECT_EQ(closeActions, 1);
         EXPECT_TRUE(prompt.messages.empty());
-        EXPECT_TRUE(controls.isEnabled("COMConnectButton"));
-        for (const char* button : kOpenOnlyButtons) EXPECT_FALSE(controls.isEnabled(button)) << button;
-        EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+        EXPECT_TRUE(view.connectEnabled);
+        EXPECT_FALSE(view.openActionsEnabled);
+        EXPECT_EQ(view.relayOffers, 1) << "the relay buttons offer the transfer again";
         // As at "Отключить", the close ends a waiting read without reporting it; its owner's close
         // action has stopped what would follow it.
         EXPECT_EQ(readsEnded, 0);
@@ -694,7 +671,7 @@ TEST_F(ReceiverPortTest, LogHexDumpLine) {
     const std::uint8_t bytes[] = {0x10, 0x88, 0x0A};
     port.LogHexDump(bytes, 3);
     port.LogHexDump(bytes + 1, 0);
-    EXPECT_EQ(controls.logLines(), (std::vector<std::string>{"10 88 0A ", ""}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"10 88 0A ", ""}));
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The correction relay against a real pseudo-terminal: the receiver's port under test opens the
 // slave side, the test reads what reaches the "receiver" on the master side. Capture files are
 // written the way reception writes them, into a folder of the test's own.
-#include "receiver/RelayCaptions.h"
-#include "app/ReceiverPortControls.h"
-#include "app/RelayControls.h"
 #include "stream/CaptureFiles.h"
 #include "platform/StreamMode.h"
 #include "receiver/CorrectionRelay.h"
@@ -14,7 +11,9 @@
 #include "support/ManualScheduler.h"
 #include "support/PtyCollector.h"
 #include "support/PtyPair.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
+#include "support/RecordingRelayView.h"
 #include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +38,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-// Remembers every position a progress bar was set to, in order.
-class BarRecordingControls : public RecordingControls {
-public:
-    void setPosition(std::string_view name, int position) override {
-        RecordingControls::setPosition(name, position);
-        bars[std::string(name)].push_back(position);
-    }
-    std::map<std::string, std::vector<int>> bars;
-};
-
 Bytes randomBytes(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
     Bytes bytes(count);
@@ -68,18 +57,13 @@ struct ModeRoute {
     StreamMode mode;
     RelayedStream stream;
     CaptureFile CaptureFiles::*file;
-    const char* button;
-    const char* counter;
-    const char* progress;
+    const char* name;
 };
 
 const ModeRoute kRoutes[] = {
-    {StreamMode::DIFF, RelayedStream::Diff, &CaptureFiles::diff, "DIFFTransferButton", "DIFFSendedBytesCounterLabel",
-     "DIFFSendProgress"},
-    {StreamMode::RTK, RelayedStream::Rtk, &CaptureFiles::rtk, "RTKTransferButton", "RTKSendedBytesCounterLabel",
-     "RTKSendProgress"},
-    {StreamMode::BINR, RelayedStream::Binr, &CaptureFiles::binr, "BINRTransferButton", "BINRSendCnt",
-     "BINRSendProgress"},
+    {StreamMode::DIFF, RelayedStream::Diff, &CaptureFiles::diff, "DIFF"},
+    {StreamMode::RTK, RelayedStream::Rtk, &CaptureFiles::rtk, "RTK"},
+    {StreamMode::BINR, RelayedStream::Binr, &CaptureFiles::binr, "BINR"},
 };
 
 class RelayTest : public ::testing::Test {
@@ -87,18 +71,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok()) << "no pseudo-terminal available";
         ASSERT_TRUE(folder.isValid());
-        controls.setText("COMList", pty.path());
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
+        portView.port = pty.path();
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
-        for (const ModeRoute& route : kRoutes) controls.setText(route.button, kTransferCaption);
         relay.ResetAfterConnect();
-        controls.bars.clear();
+        relayView.bars.clear();
         Select(StreamMode::RTK);
     }
 
-    void Select(StreamMode mode) { controls.setItemIndex("ProtocolsRadioGroup", static_cast<int>(mode)); }
+    void Select(StreamMode mode) { relayView.mode = mode; }
 
     // Appends to a stream's capture file as reception does.
     void Capture(const ModeRoute& route, const Bytes& bytes) {
@@ -114,16 +95,16 @@ protected:
 
     PtyPair pty;
     QTemporaryDir folder;
-    BarRecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
-    ReceiverPortControls portView{controls};
-    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
+    RecordingPortView portView;
+    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
     CaptureFiles captures{folder.path().toStdString()};
     std::vector<int> writes;
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    RelayControls relayView{controls};
-    CorrectionRelay relay{relayView, controls, scheduler, captures, [this](const std::uint8_t* bytes, int count) {
+    RecordingRelayView relayView;
+    CorrectionRelay relay{relayView, log, scheduler, captures, [this](const std::uint8_t* bytes, int count) {
                               writes.push_back(count);
                               return port.WritePort(bytes, count);
                           }};
@@ -149,26 +130,26 @@ TEST_F(RelayTest, NewBytesGoOutInBlocksOf256AndAdvanceTheCounter) {
     unsigned seed = 1;
     for (const ModeRoute& route : kRoutes) {
         for (const NewBytesCase& c : kNewBytesCases) {
-            SCOPED_TRACE(std::string(route.counter) + " " + std::to_string(c.count));
+            SCOPED_TRACE(std::string(route.name) + " " + std::to_string(c.count));
             Select(route.mode);
             // Bytes already relayed earlier stay behind.
             const Bytes earlier = randomBytes(100, ++seed);
             Capture(route, earlier);
             Tick();
             ASSERT_EQ(pty.Received(), earlier);
-            const std::string before = controls.text(route.counter);
+            const std::string before = relayView.sentText(route.stream);
 
             const Bytes fresh = randomBytes(c.count, ++seed);
             Capture(route, fresh);
-            controls.bars.clear();
+            relayView.bars.clear();
             EXPECT_EQ(Tick(), c.writes);
             EXPECT_EQ(pty.Received(), fresh);
-            EXPECT_EQ(controls.text(route.counter), std::to_string(std::stoul(before) + c.count));
-            EXPECT_EQ(controls.bars[route.progress], c.bar);
-            EXPECT_EQ(controls.maximum(route.progress), 100);
+            EXPECT_EQ(relayView.sentText(route.stream), std::to_string(std::stoul(before) + c.count));
+            EXPECT_EQ(relayView.bars[route.stream], c.bar);
+            EXPECT_EQ(relayView.maximum[route.stream], 100);
         }
     }
-    EXPECT_TRUE(controls.logLines().size() == 1) << "only the port's open line is logged";
+    EXPECT_TRUE(log.lines().size() == 1) << "only the port's open line is logged";
 }
 
 TEST_F(RelayTest, TickSendsTheFileOfTheModeSelectedAtTheTick) {
@@ -182,14 +163,14 @@ TEST_F(RelayTest, TickSendsTheFileOfTheModeSelectedAtTheTick) {
     Select(StreamMode::BINR);
     Tick();
     EXPECT_EQ(pty.Received(), binr);
-    EXPECT_EQ(controls.text("BINRSendCnt"), "50");
-    EXPECT_EQ(controls.text("DIFFSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Binr), "50");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Diff), "0");
 
     // Back in DIFF, the DIFF file goes out from its own start, nothing skipped.
     Select(StreamMode::DIFF);
     Tick();
     EXPECT_EQ(pty.Received(), diff);
-    EXPECT_EQ(controls.text("DIFFSendedBytesCounterLabel"), "300");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Diff), "300");
     EXPECT_EQ(relay.position(), 300u);
 }
 
@@ -200,15 +181,15 @@ TEST_F(RelayTest, AssistedModeAndMissingFileSendNothing) {
     Select(StreamMode::DIFF);  // nothing captured for DIFF yet
     EXPECT_TRUE(Tick().empty());
     EXPECT_TRUE(pty.Received().empty());
-    EXPECT_TRUE(controls.bars.empty());
-    EXPECT_EQ(controls.text("DIFFSendedBytesCounterLabel"), "0");
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "0");
+    EXPECT_TRUE(relayView.bars.empty());
+    EXPECT_EQ(relayView.sentText(RelayedStream::Diff), "0");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "0");
 }
 
 TEST_F(RelayTest, WrappedBlockWithoutDleIsOne265ByteFrame) {
     const Bytes block = bytesWithoutDle(256, 11);
     Capture(kRoutes[1], block);
-    controls.setChecked("BINRPackCheck", true);
+    relayView.wrapsRtk = true;
     EXPECT_EQ(Tick(), (std::vector<int>{265}));
     const Bytes wire = pty.Received();
     ASSERT_EQ(wire.size(), 265u);
@@ -217,14 +198,14 @@ TEST_F(RelayTest, WrappedBlockWithoutDleIsOne265ByteFrame) {
     ASSERT_EQ(frames->size(), 1u);
     EXPECT_EQ(frames->front().id, 0x01);
     EXPECT_EQ(frames->front().body, block);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "256");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "256");
 }
 
 TEST_F(RelayTest, WrappingAppliesOnlyInRtkMode) {
     const Bytes block = bytesWithoutDle(100, 12);
     Capture(kRoutes[0], block);
     Select(StreamMode::DIFF);
-    controls.setChecked("BINRPackCheck", true);
+    relayView.wrapsRtk = true;
     Tick();
     EXPECT_EQ(pty.Received(), block);
 }
@@ -234,14 +215,14 @@ TEST_F(RelayTest, BlockTooLongForOneFrameGoesAsTwoFrames) {
     Bytes block(256, 0x10);
     block[0] = 0x42;
     Capture(kRoutes[1], block);
-    controls.setChecked("BINRPackCheck", true);
+    relayView.wrapsRtk = true;
     Tick();
     const auto frames = splitCheckedFrames(pty.Received());
     ASSERT_TRUE(frames.has_value());
     ASSERT_EQ(frames->size(), 2u);
     EXPECT_EQ(frames->at(0).body.size(), 128u);
     EXPECT_EQ(joinedBodies(*frames), block);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "256");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "256");
 }
 
 TEST_F(RelayTest, ToggledWrappingTakesEffectAtTheNextTick) {
@@ -249,57 +230,57 @@ TEST_F(RelayTest, ToggledWrappingTakesEffectAtTheNextTick) {
     const Bytes second = randomBytes(200, 14);
     const Bytes third = randomBytes(40, 15);
     Capture(kRoutes[1], first);
-    controls.setChecked("BINRPackCheck", true);
+    relayView.wrapsRtk = true;
     Tick();
     const auto frames = splitCheckedFrames(pty.Received());
     ASSERT_TRUE(frames.has_value());
     EXPECT_EQ(frames->size(), 2u);
     EXPECT_EQ(joinedBodies(*frames), first);
 
-    controls.setChecked("BINRPackCheck", false);
+    relayView.wrapsRtk = false;
     Capture(kRoutes[1], second);
     Tick();
     EXPECT_EQ(pty.Received(), second);
 
-    controls.setChecked("BINRPackCheck", true);
+    relayView.wrapsRtk = true;
     Capture(kRoutes[1], third);
     Tick();
     const auto last = splitCheckedFrames(pty.Received());
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(joinedBodies(*last), third);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "540");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "540");
 }
 
 TEST_F(RelayTest, ButtonsToggleTheTimerAndOnlyTheirOwnCaption) {
     for (const ModeRoute& route : kRoutes) {
-        SCOPED_TRACE(route.button);
+        SCOPED_TRACE(route.name);
         auto press = [&] { relay.toggleRelay(route.stream); };
         press();
         EXPECT_TRUE(scheduler.isActive("TransferTimer"));
-        EXPECT_EQ(controls.text(route.button), kStopCaption);
+        EXPECT_TRUE(relayView.running[route.stream]);
         for (const ModeRoute& other : kRoutes)
-            if (other.button != route.button) {
-                EXPECT_EQ(controls.text(other.button), kTransferCaption);
+            if (other.stream != route.stream) {
+                EXPECT_FALSE(relayView.running[other.stream]);
             }
         press();
         EXPECT_FALSE(scheduler.isActive("TransferTimer"));
-        EXPECT_EQ(controls.text(route.button), kTransferCaption);
+        EXPECT_FALSE(relayView.running[route.stream]);
     }
     // Stopped from outside (the mode switch), the caption stays; the next press only restores it.
     relay.toggleRelay(RelayedStream::Rtk);
     relay.Stop();
     EXPECT_FALSE(scheduler.isActive("TransferTimer"));
-    EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
+    EXPECT_TRUE(relayView.running[RelayedStream::Rtk]);
     relay.toggleRelay(RelayedStream::Rtk);
     EXPECT_FALSE(scheduler.isActive("TransferTimer"));
-    EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+    EXPECT_FALSE(relayView.running[RelayedStream::Rtk]);
     // The port's close stops it and leaves every button offering the transfer: a press starts.
     relay.toggleRelay(RelayedStream::Binr);
     relay.StopAtPortClose();
     EXPECT_FALSE(scheduler.isActive("TransferTimer"));
     relay.toggleRelay(RelayedStream::Binr);
     EXPECT_TRUE(scheduler.isActive("TransferTimer"));
-    EXPECT_EQ(controls.text("BINRTransferButton"), kStopCaption);
+    EXPECT_TRUE(relayView.running[RelayedStream::Binr]);
 }
 
 TEST_F(RelayTest, WhileOnTheRelayTicksOnceASecondAndRunsWhatFollowsEachTick) {
@@ -337,7 +318,7 @@ TEST_F(RelayTest, RestartResumesWhereTheRelayStopped) {
     relay.toggleRelay(RelayedStream::Rtk);
     Tick();
     EXPECT_EQ(pty.Received(), later);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "733");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "733");
 }
 
 TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
@@ -355,8 +336,8 @@ TEST_F(RelayTest, ResetAfterConnectStartsTheCountersAndBarsAgain) {
     relay.ResetAfterConnect();
     EXPECT_EQ(relay.position(), 0u);
     for (const ModeRoute& route : kRoutes) {
-        EXPECT_EQ(controls.text(route.counter), "0");
-        EXPECT_EQ(controls.position(route.progress), 0);
+        EXPECT_EQ(relayView.sentText(route.stream), "0");
+        EXPECT_EQ(relayView.position(route.stream), 0);
     }
     // Every file goes out again from its start.
     for (const ModeRoute& route : kRoutes) {
@@ -374,33 +355,33 @@ TEST_F(RelayTest, PositionsAndButtonsAreTheRelaysOwnNotTheWindows) {
     Capture(kRoutes[1], first);
     Tick();
     ASSERT_EQ(pty.Received(), first);
-    controls.setText("RTKSendedBytesCounterLabel", "5");
+    relayView.sent[RelayedStream::Rtk] = 5;
     Capture(kRoutes[1], later);
     Tick();
     EXPECT_EQ(pty.Received(), later);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "150");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "150");
 
-    controls.setText("RTKTransferButton", kStopCaption);
+    relayView.running[RelayedStream::Rtk] = true;
     relay.toggleRelay(RelayedStream::Rtk);
     EXPECT_TRUE(scheduler.isActive("TransferTimer")) << "a press on a stopped stream starts it";
-    EXPECT_EQ(controls.text("RTKTransferButton"), kStopCaption);
-    controls.setText("RTKTransferButton", kTransferCaption);
+    EXPECT_TRUE(relayView.running[RelayedStream::Rtk]);
+    relayView.running[RelayedStream::Rtk] = false;
     relay.toggleRelay(RelayedStream::Rtk);
     EXPECT_FALSE(scheduler.isActive("TransferTimer")) << "a press on a running stream stops it";
-    EXPECT_EQ(controls.text("RTKTransferButton"), kTransferCaption);
+    EXPECT_FALSE(relayView.running[RelayedStream::Rtk]);
 }
 
 TEST_F(RelayTest, FailedWriteCountsNothingAndSaysSo) {
     Capture(kRoutes[1], randomBytes(600, 24));
     pty.CloseMaster();  // the receiver is gone: writes fail
-    controls.bars.clear();
+    relayView.bars.clear();
     Tick();
     EXPECT_EQ(writes, std::vector<int>{256}) << "the tick stops at the first failed write";
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "0");
     EXPECT_EQ(relay.position(), 0u);
-    ASSERT_FALSE(controls.logLines().empty());
-    EXPECT_EQ(controls.logLines().back(), "Relay: write failed, 0 of 256 bytes sent");
-    EXPECT_EQ(controls.bars["RTKSendProgress"], std::vector<int>{0}) << "the bar does not claim a finished tick";
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back(), "Relay: write failed, 0 of 256 bytes sent");
+    EXPECT_EQ(relayView.bars[RelayedStream::Rtk], std::vector<int>{0}) << "the bar does not claim a finished tick";
 }
 
 // A receiver that reads nothing until the port's queue is at its bound, the stream relayed raw
@@ -413,20 +394,20 @@ TEST_P(RelayStallTest, ReceiverThatStopsReadingGetsEveryBlockOnceAndWhole) {
     const bool wrapped = GetParam();
     const Bytes stream = randomBytes(160 * 1024, 25);  // DLE bytes among them: frames vary in length
     Capture(kRoutes[1], stream);
-    controls.setChecked("BINRPackCheck", wrapped);
+    relayView.wrapsRtk = wrapped;
     Tick();
     const std::uint64_t afterStall = relay.position();
     EXPECT_GT(afterStall, 0u);
     EXPECT_LT(afterStall, stream.size());
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(afterStall));
-    ASSERT_FALSE(controls.logLines().empty());
-    const std::string& line = controls.logLines().back();
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), std::to_string(afterStall));
+    ASSERT_FALSE(log.lines().empty());
+    const std::string& line = log.lines().back();
     EXPECT_EQ(line.rfind("Relay: write failed, 0 of ", 0), 0u) << line;
     // Further ticks while the receiver still stalls send nothing and add nothing to the log.
-    const std::size_t lines = controls.logLines().size();
+    const std::size_t lines = log.lines().size();
     Tick();
     EXPECT_EQ(relay.position(), afterStall);
-    EXPECT_EQ(controls.logLines().size(), lines);
+    EXPECT_EQ(log.lines().size(), lines);
 
     // The receiver reads again: the ticks that follow send the rest.
     PtyCollector receiver(pty.master());
@@ -465,19 +446,19 @@ TEST_F(RelayTest, PositionGoesOnPastFourGibibytes) {
     ASSERT_FALSE(error) << error.message();
     // As if the relay had sent everything up to 100 bytes before 4 GiB.
     relay.resumeAt(RelayedStream::Rtk, kFourGiB - 100);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB - 100));
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), std::to_string(kFourGiB - 100));
     const Bytes across = randomBytes(300, 31);
     Capture(kRoutes[1], across);
     Tick();
     EXPECT_EQ(pty.Received(), across);
     EXPECT_EQ(relay.position(), kFourGiB + 200);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB + 200));
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), std::to_string(kFourGiB + 200));
 
     const Bytes beyond = randomBytes(50, 32);
     Capture(kRoutes[1], beyond);
     Tick();
     EXPECT_EQ(pty.Received(), beyond);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), std::to_string(kFourGiB + 250));
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), std::to_string(kFourGiB + 250));
 }
 
 // A relay's capture file as a run without a window keeps it, in a folder of the test's own, and
@@ -527,7 +508,7 @@ TEST_F(RelayCaptureTest, ASentFileAtItsBoundMakesWayForAFreshOne) {
     TickAndCollect();
     EXPECT_FALSE(std::filesystem::exists(captures.pathOf(captures.rtk))) << "sent and at the bound";
     EXPECT_EQ(relay.position(), 0u);
-    EXPECT_EQ(controls.text("RTKSendedBytesCounterLabel"), "0");
+    EXPECT_EQ(relayView.sentText(RelayedStream::Rtk), "0");
     EXPECT_EQ(capture.relayed(), 1200u);
 
     Capture(kRoutes[1], third);
