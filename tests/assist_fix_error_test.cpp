@@ -3,11 +3,12 @@
 // itself: the 0x6A position decoded from bytes written out by hand, the one the Assisted page
 // sends, and the surveyed position's text.
 #include "assist/Degrees.h"
-#include "app/AssistedPageControls.h"
 #include "assist/AssistCodec.h"
 #include "assist/FixError.h"
 #include "assist/TtffReference.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingAssistedPage.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,10 @@ TEST(TtffReferenceTest, PositionOf6AFromBytesByHand) {
 }
 
 TEST(TtffReferenceTest, TheAssistedPagesPositionAsTheTransferSendsIt) {
-    RecordingControls controls;
-    AssistedPageControls page{controls, {}};
+    RecordingLog log;
+    RecordingAssistedPage page;
     AssistStore store;
-    controls.setChecked("UseServerCoordinatesCheckBox", true);
+    page.serverPosition = true;
     EXPECT_FALSE(sentReferencePosition(store, page)) << "no 0x6A from the caster yet";
 
     const EncodedPosition caster = encodePosition("05545106N", "03737104E", "150");
@@ -99,10 +100,10 @@ TEST(TtffReferenceTest, TheAssistedPagesPositionAsTheTransferSendsIt) {
     EXPECT_NEAR(fromCaster->longitude, (37.0 + 37.104 / 60.0) * kRadiansPerDegree, 360.0 / 8388608.0);
     EXPECT_EQ(fromCaster->height, 150.0);
 
-    controls.setChecked("UseServerCoordinatesCheckBox", false);
-    controls.setText("LatitudeMaskEdit", "03352000S");
-    controls.setText("LongitudeMaskEdit", "07036000W");
-    controls.setText("HeightEdit", "520");
+    page.serverPosition = false;
+    page.latitude = "03352000S";
+    page.longitude = "07036000W";
+    page.height = "520";
     const auto own = sentReferencePosition(store, page);
     ASSERT_TRUE(own);
     EXPECT_NEAR(own->latitude, -(33.0 + 52.0 / 60.0) * kRadiansPerDegree, 90.0 / 8388608.0);
@@ -110,10 +111,10 @@ TEST(TtffReferenceTest, TheAssistedPagesPositionAsTheTransferSendsIt) {
     EXPECT_EQ(own->height, 520.0);
 
     // Fields without hemisphere letters send the caster's position; a height that is no number, nothing.
-    controls.setText("LatitudeMaskEdit", "03352000");
+    page.latitude = "03352000";
     EXPECT_EQ(sentReferencePosition(store, page)->height, 150.0);
-    controls.setText("LatitudeMaskEdit", "03352000S");
-    controls.setText("HeightEdit", "5x");
+    page.latitude = "03352000S";
+    page.height = "5x";
     EXPECT_FALSE(sentReferencePosition(store, page));
 }
 

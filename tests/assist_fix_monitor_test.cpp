@@ -1,7 +1,5 @@
 // The fix monitor's reading of the receiver's 0x88 reports around a restart, with the test as the
 // receiver on a pseudo-terminal, so that exactly which reports share one read is the test's choice.
-#include "app/AssistedPageControls.h"
-#include "app/ReceiverPortControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/FixMonitor.h"
 #include "binr/BinrMessages.h"
@@ -9,7 +7,9 @@
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
 #include "support/PtyPair.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingAssistedPage.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 #include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,7 @@ class FixMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
-        controls.setText("COMList", pty.path());
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
+        portView.port = pty.path();
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen());
     }
@@ -52,20 +50,18 @@ protected:
         fix.pollFix();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !port.IsReading(); }, 5000));
     }
-    long Logged(const std::string& line) const {
-        return std::count(controls.logLines().begin(), controls.logLines().end(), line);
-    }
+    long Logged(const std::string& line) const { return std::count(log.lines().begin(), log.lines().end(), line); }
 
     PtyPair pty;
-    RecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    ReceiverPortControls portView{controls};
-    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
+    RecordingPortView portView;
+    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
     BinrFrameReader reader;
-    AssistedPageControls page{controls, {}};
-    FixMonitor fix{page, controls, clock, scheduler, port, reader, {}};
+    RecordingAssistedPage page;
+    FixMonitor fix{page, log, clock, scheduler, port, reader, {}};
 };
 
 TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolutionIsNotTaken) {
@@ -89,7 +85,7 @@ TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolution
     pty.Send(report(1));
     Poll();
     EXPECT_EQ(Logged("Get solution"), 1);
-    EXPECT_EQ(controls.text("TTFFLabel"), "0:00:12");
+    EXPECT_EQ(page.ttff, "0:00:12");
 }
 
 TEST_F(FixMonitorTest, ASolutionBeforeAnyReportWithoutOneIsNeverTaken) {
@@ -141,7 +137,7 @@ TEST_F(FixMonitorTest, AGateHoldsTheWaitPastCoarseSolutions) {
     EXPECT_EQ(fixes[0].position->height, 200.0);
     EXPECT_EQ(fixes[0].receiverRmsMetres, 4.0);
     EXPECT_DOUBLE_EQ(fixes[0].ttffSeconds, 12.0);
-    EXPECT_EQ(controls.text("TTFFLabel"), "0:00:12");
+    EXPECT_EQ(page.ttff, "0:00:12");
     EXPECT_FALSE(scheduler.isActive("Check88Timer"));
 }
 

@@ -3,14 +3,14 @@
 // a gate holds each cycle past the coarse first fixes to the first good one, and a gate the fixes
 // never reach ends the cycle at its time limit.
 #include "assist/Degrees.h"
-#include "app/AssistedPageControls.h"
-#include "app/ReceiverPortControls.h"
 #include "assist/FixMonitor.h"
 #include "assist/TtffCampaign.h"
 #include "receiver/ReceiverPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingAssistedPage.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 #include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
 
@@ -34,9 +34,7 @@ protected:
         ASSERT_TRUE(simulator.start(
             QStringList{"--period-ms", "200", "--fix-after-ms", "300", "--position", kTruePosition} + simulatorOptions))
             << "receiver-simulator did not start";
-        controls.setText("COMList", simulator.offer());
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
+        portView.port = simulator.offer();
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
         fix.onFix([this](const FixReport& report) {
@@ -68,15 +66,15 @@ protected:
     }
 
     ToolPeer simulator{"receiver-simulator"};
-    RecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    ReceiverPortControls portView{controls};
-    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
+    RecordingPortView portView;
+    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
     BinrFrameReader reader;
-    AssistedPageControls page{controls, {}};
-    FixMonitor fix{page, controls, clock, scheduler, port, reader, {}};
+    RecordingAssistedPage page;
+    FixMonitor fix{page, log, clock, scheduler, port, reader, {}};
     TtffCampaign campaign{clock};
     const int receiver = campaign.addReceiver(
         {}, {}, {[this] { fix.restartReceiver(); }, {}, [this] { fix.StartWaitingForFix(); }, [this] { fix.Stop(); }});
@@ -108,8 +106,7 @@ TEST_F(ReceiverPositionTest, TheGateMeasuresToTheFirstGoodFixAfterCoarseOnes) {
     const TtffCycle& cycle = campaign.receiver(0).cycles()[0];
     ASSERT_TRUE(cycle.ttff);
     EXPECT_GE(cycle.coarseFixes, 1);
-    EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Coarse solution: not taken"),
-              cycle.coarseFixes);
+    EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), "Coarse solution: not taken"), cycle.coarseFixes);
     ASSERT_TRUE(cycle.error);
     EXPECT_LE(cycle.error->horizontal(), 50.0);
     EXPECT_GE(cycle.error->horizontal(), 5.0 - 0.5);

@@ -1,16 +1,16 @@
 // The assisted transfer and the fix monitor against the receiver simulator on a pseudo-terminal:
 // what reaches the receiver, in which order, the time to first fix, the resend of what the
 // receiver asks for, and the window that goes on while a silent receiver is awaited.
-#include "app/ReceiverPortControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/AssistStore.h"
-#include "app/AssistedPageControls.h"
 #include "assist/AssistedTransfer.h"
 #include "assist/FixMonitor.h"
 #include "receiver/ReceiverPort.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingAssistedPage.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 #include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
 
@@ -53,7 +53,7 @@ private:
     bool hadZone_ = false;
 };
 
-const char* const kPriorityItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
+const std::uint8_t kPriorityItems[] = {0x62, 0x63, 0x64, 0x65, 0x6A, 0x6B};
 const int kFormPriorities[] = {5, 4, 1, 2, 3, 0};
 
 // The simulator's lines of the frames of a full transfer in the order they must arrive.
@@ -69,31 +69,22 @@ class AssistReceiverTest : public ::testing::Test {
 protected:
     void Start(const QStringList& simulatorOptions) {
         ASSERT_TRUE(simulator.start(simulatorOptions)) << "receiver-simulator did not start";
-        controls.setText("COMList", simulator.offer());
-        controls.setText("COMBaudRate", "115200");
-        controls.setText("COMParity", "None");
-        controls.setChecked("UseServerTimeCheckBox", true);
-        controls.setText("DeviationEdit", "0");
+        portView.port = simulator.offer();
+        page.serverTime = true;
+        page.deviation = "0";
         for (int box = 1; box <= 6; ++box) SetPriority(box, kFormPriorities[box - 1]);
         port.OpenPort();
         ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
 
         const Bytes set = text("ICY 200 OK\r\n") + assistanceSet();
         resetAssistStore(store);
-        ASSERT_EQ(feedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, page, controls), 1);
-        controls.clearLog();
+        ASSERT_EQ(feedAssistChunk(store, set.data(), static_cast<int>(set.size()), casterReader, page, log), 1);
+        log.clearLog();
     }
 
-    void SetPriority(int box, int item) {
-        const std::string name = "AssistedSendPriorityComboBox" + std::to_string(box);
-        controls.setItemIndex(name, item);
-        controls.setText(name, kPriorityItems[item]);
-    }
+    void SetPriority(int box, int item) { page.sendOrder[static_cast<std::size_t>(box - 1)] = kPriorityItems[item]; }
 
-    bool Logged(const std::string& line) const {
-        const Lines& log = controls.logLines();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
+    bool Logged(const std::string& line) const { return log.has(line); }
 
     // Runs the 0x88 polls the way Check88Timer would, until the fix or the time limit.
     bool PollUntilFix() {
@@ -113,28 +104,21 @@ protected:
     }
 
     ToolPeer simulator{"receiver-simulator"};
-    RecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    ReceiverPortControls portView{controls};
-    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
+    RecordingPortView portView;
+    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
     AssistStore store;
     BinrFrameReader casterReader;
     BinrFrameReader receiverReader;
-    DateTime picked = 0;
-    AssistedPageControls page{controls, {[this] { return picked; }, {}}};
-    FixMonitor fix{
-        page, controls, clock, scheduler, port, receiverReader, [this](int box, const ResendRequest& request) {
-            transfer.ResendForPriority(box, request);
-        }};
-    AssistedTransfer transfer{page,
-                              controls,
-                              prompt,
-                              clock,
-                              store,
-                              port,
-                              {[this] { fix.StopServing(); }, [this] { fix.StartWaitingForFix(); }}};
+    RecordingAssistedPage page;
+    FixMonitor fix{page, log, clock, scheduler, port, receiverReader, [this](int box, const ResendRequest& request) {
+                       transfer.ResendForPriority(box, request);
+                   }};
+    AssistedTransfer transfer{
+        page, log, prompt, clock, store, port, {[this] { fix.StopServing(); }, [this] { fix.StartWaitingForFix(); }}};
 };
 
 TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosingFrame) {
@@ -151,12 +135,12 @@ TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosin
 
 TEST_F(AssistReceiverTest, OperatorTimeAndPositionRewriteTheirFields) {
     Start({});
-    controls.setChecked("UseServerTimeCheckBox", false);
-    controls.setText("DeviationEdit", "300");
-    picked = dateTimeFromCalendar({2015, 4, 26});  // UTC
-    controls.setText("LatitudeMaskEdit", "05545123N");
-    controls.setText("LongitudeMaskEdit", "03730000E");
-    controls.setText("HeightEdit", "123");
+    page.serverTime = false;
+    page.deviation = "300";
+    page.manual = dateTimeFromCalendar({2015, 4, 26});  // UTC
+    page.latitude = "05545123N";
+    page.longitude = "03730000E";
+    page.height = "123";
     // Frames small enough for the simulator to show their bodies.
     store.slot_6B.length = 7;
     store.slot_6A.length = 8;
@@ -170,9 +154,9 @@ TEST_F(AssistReceiverTest, OperatorTimeAndPositionRewriteTheirFields) {
 
 TEST_F(AssistReceiverTest, AHeightThatIsNoNumberEndsTheTransferAfterTheTimeFrame) {
     Start({});
-    controls.setText("LatitudeMaskEdit", "05545123N");
-    controls.setText("LongitudeMaskEdit", "03730000E");
-    controls.setText("HeightEdit", "");
+    page.latitude = "05545123N";
+    page.longitude = "03730000E";
+    page.height = "";
     transfer.sendAssistance();
     ASSERT_TRUE(simulator.waitForLines(2));
     EXPECT_FALSE(simulator.waitForLines(3, 1500));
@@ -190,7 +174,7 @@ TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessage
     // The wall clock set an hour forward or back while the receiver works changes nothing.
     for (const auto step : {std::chrono::hours(1), -std::chrono::hours(1)}) {
         SCOPED_TRACE(step.count());
-        controls.clearLog();
+        log.clearLog();
         fix.restartReceiver();
         clock.stepWall(step);
         clock.advance(std::chrono::seconds(35));
@@ -198,7 +182,7 @@ TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessage
         ASSERT_TRUE(PollUntilFix());
         EXPECT_TRUE(Logged("Get 88h packet, status: 0"));
         EXPECT_TRUE(Logged("Get 88h packet, status: 1"));
-        EXPECT_EQ(controls.text("TTFFLabel"), "0:00:35");
+        EXPECT_EQ(page.ttff, "0:00:35");
         EXPECT_NEAR(measured, 35.0, 1e-3);
         EXPECT_FALSE(scheduler.isActive("Check88Timer"));
         EXPECT_TRUE(scheduler.isActive("Check6FTimer"));
@@ -213,8 +197,8 @@ TEST_F(AssistReceiverTest, TimeToFirstFixIsShownAfterTheSolutionWithOtherMessage
 TEST_F(AssistReceiverTest, TheComputersClockIsSentAsGpsTimeInEveryTimeZone) {
     Start({});
     store.slot_6B.length = 7;
-    controls.setChecked("UseServerTimeCheckBox", false);
-    controls.setChecked("UseLocalTimeCheckBox", true);
+    page.serverTime = false;
+    page.localTime = true;
     clock.set(ManualClock::at(2026, 12, 15, 9, 41, 36, 123));
     const std::size_t transferLines = fullTransferLines().size();
     for (const char* zone : {"UTC", "Europe/Moscow", "America/New_York", "Asia/Kolkata"}) {
@@ -234,11 +218,11 @@ TEST_F(AssistReceiverTest, TheComputersClockIsSentAsGpsTimeInEveryTimeZone) {
 TEST_F(AssistReceiverTest, AFixWithoutARestartMeasuresNoTime) {
     Start({"--period-ms", "300"});
     clock.setLocal({2026, 3, 1, 10, 0, 0});
-    controls.setText("TTFFLabel", "");
+    page.ttff = "";
     transfer.sendAssistance();
     ASSERT_TRUE(PollUntilFix());
     EXPECT_TRUE(Logged("No restart since start-up: time to first fix not measured"));
-    EXPECT_EQ(controls.text("TTFFLabel"), "");
+    EXPECT_EQ(page.ttff, "");
 }
 
 // The simulator loses GLONASS satellite 21 (slot 20) of the transfer and reports a fix anyway.
@@ -248,7 +232,7 @@ protected:
         Start({"--lose-glonass", "21", "--fix-after-ms", "500", "--period-ms", "300"});
         transfer.sendAssistance();
         ASSERT_TRUE(PollUntilFix());
-        controls.clearLog();
+        log.clearLog();
     }
     bool RunRequestCycle() {
         fix.pollRequests();
@@ -264,15 +248,14 @@ TEST_F(ResendTest, A6FForGlonassSlot20ResendsGlonassSlot20) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return AfterTransfer().size() >= 2; }, 5000));
     EXPECT_EQ(AfterTransfer(), (Lines{"rx D7 2 : 0C 01", "rx 62 50 gln[20]"}));
     EXPECT_EQ(fix.resendRequest().gln_satellites, 1u << 20);
-    EXPECT_TRUE(controls.isEnabled("AssistedSendPriorityComboBox1"));
+    EXPECT_TRUE(page.sendOrderEnabled);
 }
 
 TEST_F(ResendTest, TwoPriorityBoxesOnTheSameItemSendNothing) {
     ReachServing();
     SetPriority(2, kFormPriorities[0]);
     ASSERT_TRUE(RunRequestCycle());
-    EXPECT_EQ(std::count(controls.logLines().begin(), controls.logLines().end(), "Неправильно задан порядок отправки"),
-              6);
+    EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), "Неправильно задан порядок отправки"), 6);
     EXPECT_FALSE(simulator.waitForLines(simulator.lines().size() + 1, 1000));
     EXPECT_EQ(AfterTransfer(), (Lines{"rx D7 2 : 0C 01"}));
 }
@@ -287,11 +270,11 @@ TEST_F(AssistReceiverTest, WhileASilentReceiverIsAwaitedTheWindowGoesOn) {
     EXPECT_TRUE(port.IsReading());
 
     // "Отключить" ends the poll: nothing more is read or logged.
-    const std::size_t lines = controls.logLines().size();
+    const std::size_t lines = log.lines().size();
     port.ClosePort();
     EXPECT_FALSE(port.IsReading());
     QTest::qWait(300);
-    EXPECT_EQ(controls.logLines().size(), lines);
+    EXPECT_EQ(log.lines().size(), lines);
     EXPECT_FALSE(scheduler.isActive("Check88Timer"));
 }
 

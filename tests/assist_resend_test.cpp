@@ -1,14 +1,14 @@
 // The resend of what the receiver's 0x6F requests name: per send-order item, the stored slots of
 // the requesting system go to the receiver (the test holds the other end of a pseudo-terminal),
 // and a slot that was never stored is named in the log instead.
-#include "app/AssistedPageControls.h"
-#include "app/ReceiverPortControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/AssistedTransfer.h"
 #include "receiver/ReceiverPort.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingAssistedPage.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingPortView.h"
 #include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const char* const kItems[] = {"0x62", "0x63", "0x64", "0x65", "0x6A", "0x6B"};
+const std::uint8_t kItems[] = {0x62, 0x63, 0x64, 0x65, 0x6A, 0x6B};
 
 std::string missing(const std::string& what) { return "Don't have " + what + " data!Connect to server and try again"; }
 
@@ -47,32 +47,26 @@ TEST_P(ResendTableTest, SendsTheStoredSlotsAndNamesTheMissingOnes) {
     const ResendCase& c = GetParam();
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    RecordingControls controls;
+    RecordingLog log;
     RecordingPrompt prompt;
     ManualClock clock;
-    ReceiverPortControls portView{controls};
-    ReceiverPort port{portView, controls, prompt, [] { return std::vector<std::string>{}; }};
-    controls.setText("COMList", pty.path());
-    controls.setText("COMBaudRate", "115200");
-    controls.setText("COMParity", "None");
+    RecordingPortView portView;
+    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
+    portView.port = pty.path();
     port.OpenPort();
     ASSERT_TRUE(port.IsPortOpen());
-    for (int box = 1; box <= 6; ++box) {
-        const std::string name = "AssistedSendPriorityComboBox" + std::to_string(box);
-        controls.setItemIndex(name, box - 1);
-        controls.setText(name, kItems[box - 1]);
-    }
+    RecordingAssistedPage page;
+    for (int box = 1; box <= 6; ++box) page.sendOrder[static_cast<std::size_t>(box - 1)] = kItems[box - 1];
     AssistStore store;
     const Bytes expected = c.fill(store);
-    AssistedPageControls page{controls, {}};
-    AssistedTransfer transfer{page, controls, prompt, clock, store, port, {}};
-    controls.clearLog();
+    AssistedTransfer transfer{page, log, prompt, clock, store, port, {}};
+    log.clearLog();
 
     transfer.ResendForPriority(c.box, c.request);
 
     EXPECT_EQ(pty.Received(), expected);
     Lines missing;
-    for (const auto& line : controls.logLines())
+    for (const auto& line : log.lines())
         if (line.rfind("Don't have ", 0) == 0) missing.push_back(line);
     EXPECT_EQ(missing, c.missing);
 }

@@ -1,12 +1,12 @@
 // The assistance store fed the way the caster link feeds it: chunks through the reply line into
 // the parser, with the log lines and indicators the operator sees.
-#include "app/AssistedPageControls.h"
 #include "assist/AssistFrames.h"
 #include "assist/AssistStore.h"
 #include "assist/AssistedChunkHandler.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
-#include "support/RecordingControls.h"
+#include "support/RecordingAssistedPage.h"
+#include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +23,18 @@ const Bytes kReply = text("ICY 200 OK\r\n");
 class AssistStoreTest : public ::testing::Test {
 protected:
     int Feed(const Bytes& chunk) {
-        return feedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, page, controls);
+        return feedAssistChunk(store, chunk.data(), static_cast<int>(chunk.size()), reader, page, log);
     }
     // Accepts a reply line and forgets the log lines it caused.
     void Connect() {
         resetAssistStore(store);
         ASSERT_EQ(Feed(kReply), 1);
-        controls.clearLog();
+        log.clearLog();
     }
     // The log without the per-chunk "bytes N" lines and the empty lines after them.
     Lines Arrivals() const {
         Lines lines;
-        const Lines& all = controls.logLines();
+        const Lines& all = log.lines();
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i].rfind("bytes ", 0) == 0) {
                 ++i;  // the empty line the CR LF leaves
@@ -47,15 +47,15 @@ protected:
 
     AssistStore store;
     BinrFrameReader reader;
-    RecordingControls controls;
-    AssistedPageControls page{controls, {}};
+    RecordingLog log;
+    RecordingAssistedPage page;
 };
 
 TEST_F(AssistStoreTest, ReplyLineSplitOverTwoChunksThenFramesInTheSameChunk) {
     resetAssistStore(store);
     EXPECT_EQ(Feed(text("ICY 200")), 1);
     EXPECT_EQ(Feed(text(" OK\r\n") + plainFrame(0x6B, body(15, {0x01}))), 1);
-    EXPECT_EQ(controls.logLines(),
+    EXPECT_EQ(log.lines(),
               (Lines{"bytes 7", "", "bytes " + std::to_string(5 + 19), "", "**** NTRIP STRING CAME", "",
                      "*****ICY 200 OK", "", "**********BinrASSIST 6B Recieved.. state: 0 .. received bytes: 0"}));
     EXPECT_EQ(store.slot_6B.state, SlotStored);
@@ -81,7 +81,7 @@ TEST_F(AssistStoreTest, ARepeatedMessageAnswersTwoAndTheRestOfTheChunkIsLeft) {
                                  "**********BinrASSIST 6A Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 6B Recieved.. state: 2 .. received bytes: 14"}));
     EXPECT_EQ(store.slot_64.state, SlotEmpty);
-    EXPECT_FALSE(controls.isChecked("GPS0x64CheckBox"));
+    EXPECT_FALSE(page.lit.contains("64"));
 }
 
 TEST_F(AssistStoreTest, ArrivalLinesNameEachSlot) {
@@ -97,9 +97,7 @@ TEST_F(AssistStoreTest, ArrivalLinesNameEachSlot) {
                                  "**********BinrASSIST 62 gps[7] Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 62 gln[24] Recieved.. state: 0 .. received bytes: 0",
                                  "**********BinrASSIST 6A Recieved.. state: 0 .. received bytes: 0"}));
-    EXPECT_EQ(controls.checkedNames(),
-              (std::set<std::string>{"GPS0x63CheckBox", "GLONASS0x63CheckBox", "GPS0x64CheckBox"}));
-    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPS0x62N7Label", "GLONASS0x62N24Label"}));
+    EXPECT_EQ(page.lit, (std::set<std::string>{"63 gps", "63 gln", "64", "62 gps 7", "62 gln 24"}));
 }
 
 // The longest body each slot keeps is stored; one byte more is refused with its error line.
@@ -109,7 +107,7 @@ struct LengthCase {
     Bytes head;
     std::size_t largest;
     const char* errorLine;  // for a body one byte longer
-    const char* indicator;  // check box or label, empty when none
+    const char* indicator;  // the indicator it lights, empty when none
 };
 
 class SlotLengths : public AssistStoreTest, public ::testing::WithParamInterface<LengthCase> {};
@@ -135,10 +133,6 @@ std::uint16_t stateAndLength(const AssistStore& store, const LengthCase& c, std:
     }
 }
 
-bool indicatorOn(const RecordingControls& controls, const std::string& name) {
-    return name.find("CheckBox") != std::string::npos ? controls.isChecked(name) : controls.isEnabled(name);
-}
-
 TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
     const LengthCase& c = GetParam();
     Connect();
@@ -147,7 +141,7 @@ TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
     EXPECT_EQ(stateAndLength(store, c, state), c.largest);
     EXPECT_EQ(state, SlotStored);
     if (*c.indicator) {
-        EXPECT_TRUE(indicatorOn(controls, c.indicator));
+        EXPECT_TRUE(page.lit.contains(c.indicator));
     }
 
     Connect();
@@ -155,7 +149,7 @@ TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
     EXPECT_EQ(stateAndLength(store, c, state), 0);
     EXPECT_EQ(state, SlotEmpty);
     if (*c.indicator) {
-        EXPECT_FALSE(indicatorOn(controls, c.indicator));
+        EXPECT_FALSE(page.lit.contains(c.indicator));
     }
     const Lines lines = Arrivals();
     ASSERT_EQ(lines.size(), 3u);
@@ -166,15 +160,15 @@ TEST_P(SlotLengths, LargestBodyIsStoredOneMoreIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     AssistStore, SlotLengths,
     ::testing::Values(
-        LengthCase{"GpsAlmanac", 0x63, {1}, 900, "Assisted 63 length 901 ERROR", "GPS0x63CheckBox"},
-        LengthCase{"GlonassAlmanac", 0x63, {2}, 650, "Assisted 63 length 651 ERROR", "GLONASS0x63CheckBox"},
+        LengthCase{"GpsAlmanac", 0x63, {1}, 900, "Assisted 63 length 901 ERROR", "63 gps"},
+        LengthCase{"GlonassAlmanac", 0x63, {2}, 650, "Assisted 63 length 651 ERROR", "63 gln"},
         LengthCase{"Time", 0x6B, {}, 15, "Assisted 6B length ERROR", ""},
         LengthCase{"Position", 0x6A, {}, 20, "Assisted 6A length ERROR", ""},
-        LengthCase{"Message64", 0x64, {}, 15, "Assisted 64 length ERROR", "GPS0x64CheckBox"},
+        LengthCase{"Message64", 0x64, {}, 15, "Assisted 64 length ERROR", "64"},
         LengthCase{"GpsMessage65", 0x65, {1}, 20, "Assisted 65 length ERROR", ""},
         LengthCase{"GlonassMessage65", 0x65, {2}, 20, "Assisted 65 length ERROR", ""},
-        LengthCase{"GpsSatellite32", 0x62, {1, 32}, 100, "Assisted 62 gps[32] length 101 ERROR", "GPS0x62N32Label"},
-        LengthCase{"GlonassSatellite1", 0x62, {2, 1}, 50, "Assisted 62 gln[1] length 51 ERROR", "GLONASS0x62N1Label"}),
+        LengthCase{"GpsSatellite32", 0x62, {1, 32}, 100, "Assisted 62 gps[32] length 101 ERROR", "62 gps 32"},
+        LengthCase{"GlonassSatellite1", 0x62, {2, 1}, 50, "Assisted 62 gln[1] length 51 ERROR", "62 gln 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssistStoreTest, SatelliteNumbersChooseTheirSlots) {
@@ -185,7 +179,7 @@ TEST_F(AssistStoreTest, SatelliteNumbersChooseTheirSlots) {
     EXPECT_EQ(store.slots_62_gps[31].bytes[1], 32);
     EXPECT_EQ(store.slots_62_gln[0].state, SlotStored);
     EXPECT_EQ(store.slots_62_gln[26].state, SlotStored);  // stored, but it has no indicator
-    EXPECT_EQ(controls.enabledNames(), (std::set<std::string>{"GPS0x62N32Label", "GLONASS0x62N1Label"}));
+    EXPECT_EQ(page.lit, (std::set<std::string>{"62 gps 32", "62 gln 1"}));
 }
 
 TEST_F(AssistStoreTest, FramesWithoutASlotAreIgnoredSilently) {
@@ -225,30 +219,28 @@ TEST_F(AssistStoreTest, AReplyLineCutByTheLastConnectionDoesNotSpoilTheNext) {
 // later ends the reception.
 TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEndsTheReception) {
     using namespace std::chrono_literals;
-    RecordingControls controls;
+    RecordingLog log;
     ManualClock clock;
     ManualScheduler scheduler(clock);
     AssistStore store;
     BinrFrameReader reader;
     int ended = 0;
     int completions = 0;
-    AssistedPageControls page(controls, {});
-    AssistedChunkHandler handler(page, controls, scheduler, store, reader, [&] { ++ended; });
+    RecordingAssistedPage page;
+    AssistedChunkHandler handler(page, log, scheduler, store, reader, [&] { ++ended; });
     handler.onSetComplete([&] {
         ++completions;
         EXPECT_EQ(ended, 0) << "the set is complete before the reception ends";
     });
-    controls.setEnabled("GPS0x62N3Label", true);
-    controls.setChecked("GPS0x64CheckBox", true);
+    page.lit = {"62 gps 3", "64"};
     handler.resetAtConnect();
-    EXPECT_TRUE(controls.enabledNames().empty());
-    EXPECT_TRUE(controls.checkedNames().empty());
+    EXPECT_TRUE(page.lit.empty());
 
     std::uint8_t buffer[256] = {};
     const Bytes first = kReply + plainFrame(0x6B, body(5));
     std::copy(first.begin(), first.end(), buffer);
     handler.handleChunk({buffer, first.size()});
-    EXPECT_EQ(controls.logLines().front(), "49 43 59 20 32 30 30 20 4F 4B 0D 0A 10 6B 20 23 26 29 2C 10 03 ");
+    EXPECT_EQ(log.lines().front(), "49 43 59 20 32 30 30 20 4F 4B 0D 0A 10 6B 20 23 26 29 2C 10 03 ");
     EXPECT_FALSE(scheduler.isActive("AssistedDisconnectTimer"));
 
     const Bytes again = plainFrame(0x6B, body(5));
@@ -263,7 +255,7 @@ TEST(AssistedChunkHandler, StartsTheDisconnectTimerWhenTheSetRepeatsAndItsTickEn
     scheduler.advance(1ms);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(controls.logLines().back(), "Get all data");
+    EXPECT_EQ(log.lines().back(), "Get all data");
     EXPECT_FALSE(scheduler.isActive("AssistedDisconnectTimer"));
 
     // The operator's disconnect stops a pending end.
