@@ -1,16 +1,9 @@
 // The fix monitor's reading of the receiver's 0x88 reports around a restart, with the test as the
 // receiver on a pseudo-terminal, so that exactly which reports share one read is the test's choice.
 #include "assist/AssistFrames.h"
-#include "assist/FixMonitor.h"
+#include "assist/RecordedReceiver.h"
 #include "binr/BinrMessages.h"
-#include "receiver/ReceiverPort.h"
-#include "support/ManualClock.h"
-#include "support/ManualScheduler.h"
 #include "support/PtyPair.h"
-#include "support/RecordingAssistedPage.h"
-#include "support/RecordingLog.h"
-#include "support/RecordingPortView.h"
-#include "support/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +28,11 @@ Bytes solutionAt(double latitude) {
     return binr::navigationSolutionFrame(m);
 }
 
-class FixMonitorTest : public ::testing::Test {
+class FixMonitorTest : public ::testing::Test, protected RecordedReceiver {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
-        portView.port = pty.path();
-        port.OpenPort();
-        ASSERT_TRUE(port.IsPortOpen());
+        ASSERT_TRUE(open(pty.path())) << openFailure();
     }
 
     // One 0x88 poll of what the receiver sent, as Check88Timer runs it.
@@ -53,15 +44,6 @@ protected:
     long Logged(const std::string& line) const { return std::count(log.lines().begin(), log.lines().end(), line); }
 
     PtyPair pty;
-    RecordingLog log;
-    RecordingPrompt prompt;
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    RecordingPortView portView;
-    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
-    BinrFrameReader reader;
-    RecordingAssistedPage page;
-    FixMonitor fix{page, log, clock, scheduler, port, reader, {}};
 };
 
 TEST_F(FixMonitorTest, ReportsFromBeforeTheRestartAreDiscardedAndAnEarlySolutionIsNotTaken) {

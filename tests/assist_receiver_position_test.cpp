@@ -3,15 +3,8 @@
 // a gate holds each cycle past the coarse first fixes to the first good one, and a gate the fixes
 // never reach ends the cycle at its time limit.
 #include "assist/Degrees.h"
-#include "assist/FixMonitor.h"
+#include "assist/RecordedReceiver.h"
 #include "assist/TtffCampaign.h"
-#include "receiver/ReceiverPort.h"
-#include "support/ManualClock.h"
-#include "support/ManualScheduler.h"
-#include "support/RecordingAssistedPage.h"
-#include "support/RecordingLog.h"
-#include "support/RecordingPortView.h"
-#include "support/RecordingPrompt.h"
 #include "support/ToolPeer.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +21,14 @@ namespace {
 const char* const kTruePosition = "55.7512,37.6184,150";
 const GeodeticPosition kTrue{55.7512 * kRadiansPerDegree, 37.6184 * kRadiansPerDegree, 150.0};
 
-class ReceiverPositionTest : public ::testing::Test {
+class ReceiverPositionTest : public ::testing::Test, protected RecordedReceiver {
 protected:
     void Start(const QStringList& simulatorOptions) {
         ASSERT_TRUE(simulator.start(
             QStringList{"--period-ms", "200", "--fix-after-ms", "300", "--position", kTruePosition} + simulatorOptions))
             << "receiver-simulator did not start";
-        portView.port = simulator.offer();
-        port.OpenPort();
-        ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
-        fix.onFix([this](const FixReport& report) {
-            fixes.push_back(report);
-            campaign.OnFix(0, report);
-        });
-        fix.setGate([this](const FixReport& report) { return campaign.Accepts(0, report); });
+        ASSERT_TRUE(open(simulator.offer())) << openFailure();
+        fix.onFix([this](const FixReport& report) { fixes.push_back(report); });
     }
 
     // Runs the 0x88 polls the way Check88Timer would, until `done` or a generous deadline.
@@ -66,18 +53,9 @@ protected:
     }
 
     ToolPeer simulator{"receiver-simulator"};
-    RecordingLog log;
-    RecordingPrompt prompt;
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    RecordingPortView portView;
-    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
-    BinrFrameReader reader;
-    RecordingAssistedPage page;
-    FixMonitor fix{page, log, clock, scheduler, port, reader, {}};
+    // The receiver takes part in the series as the window's does.
     TtffCampaign campaign{clock};
-    const int receiver = campaign.addReceiver(
-        {}, {}, {[this] { fix.restartReceiver(); }, {}, [this] { fix.StartWaitingForFix(); }, [this] { fix.Stop(); }});
+    const int receiver = unit.joinSeries(campaign, {}, {});
     std::vector<FixReport> fixes;
 };
 

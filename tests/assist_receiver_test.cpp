@@ -2,16 +2,7 @@
 // what reaches the receiver, in which order, the time to first fix, the resend of what the
 // receiver asks for, and the window that goes on while a silent receiver is awaited.
 #include "assist/AssistFrames.h"
-#include "assist/AssistStore.h"
-#include "assist/AssistedTransfer.h"
-#include "assist/FixMonitor.h"
-#include "receiver/ReceiverPort.h"
-#include "support/ManualClock.h"
-#include "support/ManualScheduler.h"
-#include "support/RecordingAssistedPage.h"
-#include "support/RecordingLog.h"
-#include "support/RecordingPortView.h"
-#include "support/RecordingPrompt.h"
+#include "assist/RecordedReceiver.h"
 #include "support/ToolPeer.h"
 
 #include <gtest/gtest.h>
@@ -65,16 +56,14 @@ Lines fullTransferLines() {
     return lines;
 }
 
-class AssistReceiverTest : public ::testing::Test {
+class AssistReceiverTest : public ::testing::Test, protected RecordedReceiver {
 protected:
     void Start(const QStringList& simulatorOptions) {
         ASSERT_TRUE(simulator.start(simulatorOptions)) << "receiver-simulator did not start";
-        portView.port = simulator.offer();
         page.serverTime = true;
         page.deviation = "0";
         for (int box = 1; box <= 6; ++box) SetPriority(box, kFormPriorities[box - 1]);
-        port.OpenPort();
-        ASSERT_TRUE(port.IsPortOpen()) << (prompt.messages.empty() ? "" : prompt.messages.back());
+        ASSERT_TRUE(open(simulator.offer())) << openFailure();
 
         const Bytes set = text("ICY 200 OK\r\n") + assistanceSet();
         resetAssistStore(store);
@@ -104,21 +93,7 @@ protected:
     }
 
     ToolPeer simulator{"receiver-simulator"};
-    RecordingLog log;
-    RecordingPrompt prompt;
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    RecordingPortView portView;
-    ReceiverPort port{portView, log, prompt, [] { return std::vector<std::string>{}; }};
-    AssistStore store;
     BinrFrameReader casterReader;
-    BinrFrameReader receiverReader;
-    RecordingAssistedPage page;
-    FixMonitor fix{page, log, clock, scheduler, port, receiverReader, [this](int box, const ResendRequest& request) {
-                       transfer.ResendForPriority(box, request);
-                   }};
-    AssistedTransfer transfer{
-        page, log, prompt, clock, store, port, {[this] { fix.StopServing(); }, [this] { fix.StartWaitingForFix(); }}};
 };
 
 TEST_F(AssistReceiverTest, FullTransferSendsTheSetInItsOrderAndEndsWithTheClosingFrame) {
