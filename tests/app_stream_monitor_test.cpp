@@ -90,9 +90,7 @@ TEST_F(StreamMonitorWindowTest, TheSettingsMenuOpensANonModalWindow) {
 }
 
 TEST_F(StreamMonitorWindowTest, AnRtkStreamFillsTheTableAndTheSatellitesOfEachConstellation) {
-    REQUIRE_SHARED_DATA(path, "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3");
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, "rtcm3_msm7_stfu_GPS-GLO-GAL-SBAS.rtcm3");
     StreamMonitorWindow* window = open();
     ASSERT_NE(window, nullptr);
     receive(2, readFileBytes(path));
@@ -135,9 +133,7 @@ TEST_F(StreamMonitorWindowTest, AnRtkStreamFillsTheTableAndTheSatellitesOfEachCo
 }
 
 TEST_F(StreamMonitorWindowTest, TheStationShowsTheRecordedPosition) {
-    REQUIRE_SHARED_DATA(path, "rtcm3_bndm_legacy.rtcm3");
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, "rtcm3_bndm_legacy.rtcm3");
     StreamMonitorWindow* window = open();
     ASSERT_NE(window, nullptr);
     receive(2, readFileBytes(path));

@@ -4,6 +4,7 @@
 // station is that of the latest 1005/1006 and 1033.
 #include "monitor/MonitorTestFeed.h"
 #include "rtk/Rtcm3TestFrames.h"
+#include "rtk/GpsdecodedFrames.h"
 #include "support/Gpsdecode.h"
 #include "support/ManualClock.h"
 #include "support/SharedData.h"
@@ -66,9 +67,7 @@ TypeCounts expectedCounts(const std::vector<QJsonObject>& reports, const std::ve
 class EveryStream : public testing::TestWithParam<const char*> {};
 
 TEST_P(EveryStream, CountsEveryTypeAsGpsdecodeDoesIn256ByteAndRandomChunks) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, GetParam());
     const std::vector<std::uint8_t> data = readFileBytes(path);
     const TypeCounts expected = expectedCounts(*reports, data);
     ASSERT_FALSE(expected.empty());
@@ -215,12 +214,7 @@ class Rtcm3Stream : public testing::TestWithParam<const char*> {};
 // message the satellites and signals of that constellation's epoch, and after every station
 // message the coordinates and descriptors gpsdecode decodes.
 TEST_P(Rtcm3Stream, SatellitesSignalsAndStationFollowEveryMessage) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
-    const std::vector<std::uint8_t> data = readFileBytes(path);
-    const std::vector<RecordedFrame> frames = splitFrames(data);
-    ASSERT_EQ(frames.size(), reports->size());
+    REQUIRE_GPSDECODED_FRAMES(frames, data, reports, GetParam());
 
     std::vector<std::optional<EpochPart>> parts;
     ManualClock clock;
@@ -327,9 +321,7 @@ TEST(StationPosition, ConversionIsRightAtThePolesAndOnTheEquator) {
 // chunks split at every position.
 TEST(ChunkBoundaries, EverySplitOfTheStreamsHeadGivesGpsdecodesCounts) {
     for (const char* name : {"rtcm3_bndm_legacy.rtcm3", "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2"}) {
-        REQUIRE_SHARED_DATA(path, name);
-        const auto reports = gpsdecodeReports(path);
-        if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+        REQUIRE_GPSDECODE_REPORTS(reports, path, name);
         const std::vector<std::uint8_t> data = readFileBytes(path);
         const TypeCounts expected = expectedCounts(*reports, data);
         ManualClock clock;

@@ -4,6 +4,7 @@
 // model's latest epoch must hold exactly the values the peer decoded from that message.
 #include "monitor/MonitorTestFeed.h"
 #include "rtk/Rtcm3TestFrames.h"
+#include "rtk/GpsdecodedFrames.h"
 #include "support/Gpsdecode.h"
 #include "support/ManualClock.h"
 #include "support/SharedData.h"
@@ -60,12 +61,7 @@ void expectSameStrengths(const Strengths& shown, const Strengths& expected, doub
 class LegacyStream : public testing::TestWithParam<const char*> {};
 
 TEST_P(LegacyStream, L1AndL2StrengthsAreGpsdecodesAfterEveryMessage) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
-    const std::vector<std::uint8_t> data = readFileBytes(path);
-    const std::vector<RecordedFrame> frames = splitFrames(data);
-    ASSERT_EQ(frames.size(), reports->size());
+    REQUIRE_GPSDECODED_FRAMES(frames, data, reports, GetParam());
 
     ManualClock clock;
     StreamMonitor monitor(clock);

@@ -2,6 +2,7 @@
 // the recordings that hold them: header, satellites and their strengths; and short messages.
 #include "rtcm/Rtcm3LegacyObservations.h"
 #include "rtk/Rtcm3TestFrames.h"
+#include "rtk/GpsdecodedFrames.h"
 #include "support/Gpsdecode.h"
 #include "support/SharedData.h"
 
@@ -17,12 +18,7 @@ using rtktest::splitFrames;
 class RecordedLegacyObservations : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedLegacyObservations, EachMessageReadsAsGpsdecodeReadsIt) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
-    const std::vector<std::uint8_t> data = readFileBytes(path);
-    const std::vector<RecordedFrame> frames = splitFrames(data);
-    ASSERT_EQ(frames.size(), reports->size());
+    REQUIRE_GPSDECODED_FRAMES(frames, data, reports, GetParam());
     int read = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         const RecordedFrame& f = frames[k];

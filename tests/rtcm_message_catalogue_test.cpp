@@ -82,9 +82,7 @@ TEST(RtcmMessageCatalogue, EveryRtcm2TypeCarriesTheStationAndTheZCount) {
 class RecordedCatalogue : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedCatalogue, EveryTypeIsKnownAndEveryReportedStationIsCarried) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, GetParam());
     ASSERT_FALSE(reports->empty());
     for (const QJsonObject& report : *reports) {
         const int type = report["type"].toInt();

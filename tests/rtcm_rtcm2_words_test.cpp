@@ -108,9 +108,7 @@ std::vector<std::uint8_t> shifted(const std::vector<std::uint8_t>& stream, int s
 class RecordedRtcm2 : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedRtcm2, HeadersMatchGpsdecodeAtEveryBitPosition) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, GetParam());
     ASSERT_FALSE(reports->empty());
     const std::vector<std::uint8_t> data = readFileBytes(path);
     for (int shift = 0; shift < 6; ++shift) {

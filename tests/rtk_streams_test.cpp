@@ -1,6 +1,7 @@
 // The RTK monitor on recorded streams: every frame or message fed as its own chunk must light
 // exactly what gpsd's gpsdecode, an independent decoder, reports for it, and a stream cut into
 // chunks of any size must read as the whole stream at once.
+#include "rtk/GpsdecodedFrames.h"
 #include "support/Gpsdecode.h"
 #include "rtk/Rtcm2.h"
 #include "rtk/Rtcm3TestFrames.h"
@@ -114,12 +115,7 @@ Lines withoutRtcm2Lines(const Lines& log) {
 class RecordedRtcm3 : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedRtcm3, EveryFrameAsItsOwnChunkLightsWhatGpsdecodeReports) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
-    const std::vector<std::uint8_t> data = readFileBytes(path);
-    const std::vector<RecordedFrame> frames = splitFrames(data);
-    ASSERT_EQ(frames.size(), reports->size()) << "the test's frame splitter and gpsdecode disagree";
+    REQUIRE_GPSDECODED_FRAMES(frames, data, reports, GetParam());
 
     Names litOverall;
     Names expectedOverall;
@@ -219,9 +215,7 @@ TEST(RecordedRtcm3Mix, AStationMessageOfOneStationFiltersTheObservationsOfAnothe
 
 // The recorded RTCM 2 stream of types 1, 3, 18, 19, 22, 23 and 24.
 TEST(RecordedRtcm2, EveryMessageAsItsOwnChunkLightsWhatGpsdecodeReports) {
-    REQUIRE_SHARED_DATA(path, "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2");
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, "rtcm2_bend_types1-3-18-19-22-23-24.rtcm2");
     const std::vector<std::uint8_t> data = readFileBytes(path);
     // The 6-of-8 bytes, where the words are; the stream is word-aligned and gap-free in them.
     std::vector<std::size_t> sixOfEight;
@@ -282,9 +276,7 @@ TEST(RecordedRtcm2, EveryMessageAsItsOwnChunkLightsWhatGpsdecodeReports) {
 class RecordedInChunks : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedInChunks, LightsOnlyWhatGpsdecodeReports) {
-    REQUIRE_SHARED_DATA(path, GetParam());
-    const auto reports = gpsdecodeReports(path);
-    if (!reports) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed";
+    REQUIRE_GPSDECODE_REPORTS(reports, path, GetParam());
     Names allowed;
     std::set<int> rtcm2Types;
     std::set<int> rtcm3Types;

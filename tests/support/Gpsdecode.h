@@ -2,6 +2,10 @@
 // report of every message in a recorded stream, in stream order.
 #pragma once
 
+#include "support/SharedData.h"
+
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,3 +44,10 @@ inline std::set<int> satellites(const std::vector<QJsonObject>& messages, const 
     }
     return ids;
 }
+
+// Reads the reports of recorded stream `name` from tests/data (whose path is `path`) into
+// `reports`; fails when the stream is missing, skips the test when gpsdecode is not installed.
+#define REQUIRE_GPSDECODE_REPORTS(reports, path, name) \
+    REQUIRE_SHARED_DATA(path, name);                   \
+    const auto reports = gpsdecodeReports(path);       \
+    if (!(reports)) GTEST_SKIP() << "gpsdecode (Debian gpsd-clients) is not installed"
