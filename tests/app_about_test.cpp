@@ -3,14 +3,13 @@
 // organisation's own, or a stored text that is no key), and where the settings and the TTFF series
 // are kept, a lab server's address shown without its password.
 #include "support/WindowBench.h"
+#include "support/DeclaredVersion.h"
 
 #include <QAction>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +17,6 @@
 #include <string>
 
 namespace {
-
-// The version as the project's CMakeLists.txt declares it.
-std::string declaredVersion() {
-    QFile file(QStringLiteral(BENCH_SOURCE_DIR "/CMakeLists.txt"));
-    if (!file.open(QIODevice::ReadOnly)) return "unreadable CMakeLists.txt";
-    const auto match =
-        QRegularExpression(QStringLiteral("project\\(OrvixSatProbe VERSION ([0-9.]+)")).match(file.readAll());
-    return match.captured(1).toStdString();
-}
 
 // A key's fingerprint as `base64 -d key.pub | sha256sum | cut -c1-16` prints it.
 std::string fingerprintOf(const QByteArray& base64Key) {

@@ -10,6 +10,7 @@
 #include "support/Tinyproxy.h"
 #include "support/ScriptedCaster.h"
 #include "update/DownloadProgress.h"
+#include "support/QtFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,6 @@ QByteArray randomBytes(qsizetype size, quint32 seed = 13) {
     QRandomGenerator generator(seed);
     for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
     return bytes;
-}
-
-QByteArray savedBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 constexpr const char* kSuccess = "Новая версия получена успешно";
@@ -107,7 +97,7 @@ TEST(ReleaseDownload, SuccessOnlyWithA2xxStatusAndTheWholeArchive) {
         EXPECT_EQ(bench.label("UploadProgressLabel"), c.percent) << c.name;
         EXPECT_EQ(bench.label("UploadBytesLabel"), c.bytes) << c.name;
         if (c.ok) {
-            EXPECT_TRUE(savedBytes(saved) == archive) << c.name;
+            EXPECT_TRUE(fileBytes(saved) == archive) << c.name;
             EXPECT_EQ(bench.opened, std::vector<QString>{saved}) << c.name;
             EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.90.zip")}) << c.name;
             // Private to the user, as every file the bench writes.
@@ -160,7 +150,7 @@ TEST(ReleaseDownload, AnArchiveThatIsNotTheManifestsIsRefusedAndTheEarlierOneSta
         EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kRefused}) << c.name;
         EXPECT_TRUE(bench.opened.empty()) << c.name;
         EXPECT_FALSE(bench.finishButton()->isEnabled()) << c.name;
-        EXPECT_EQ(savedBytes(saved), "earlier good archive") << c.name;
+        EXPECT_EQ(fileBytes(saved), "earlier good archive") << c.name;
         EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.10.zip")}) << c.name;
         EXPECT_TRUE(bench.logged("OrvixSatProbe.zip refused, file deleted: ")) << c.name;
         EXPECT_TRUE(bench.logged(c.reason)) << c.name;
@@ -185,7 +175,7 @@ TEST(ReleaseDownload, NothingUnverifiedSitsUnderTheFinalName) {
         EXPECT_FALSE(fetched.has_value());
         EXPECT_FALSE(bench.check.manifest());
         EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.9.zip")});
-        EXPECT_EQ(savedBytes(saved), "earlier good archive");
+        EXPECT_EQ(fileBytes(saved), "earlier good archive");
         bench.server.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.has_value(); }, 10000));
         ASSERT_EQ(fetched, UpdateCheck::Fetch::Current);
@@ -202,7 +192,7 @@ TEST(ReleaseDownload, NothingUnverifiedSitsUnderTheFinalName) {
         ASSERT_EQ(during.size(), 2) << during.join(' ').toStdString();
         EXPECT_TRUE(during[0].startsWith(".OrvixSatProbe3.9.zip.") && during[0].endsWith(".part"))
             << during[0].toStdString();
-        EXPECT_EQ(savedBytes(saved), "earlier good archive");
+        EXPECT_EQ(fileBytes(saved), "earlier good archive");
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(bench.folder.filePath(during[0])).constData(), &info), 0);
         EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -213,13 +203,13 @@ TEST(ReleaseDownload, NothingUnverifiedSitsUnderTheFinalName) {
             bench.form.close();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.prompt.messages.empty(); }, 10000));
             EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kFailure});
-            EXPECT_EQ(savedBytes(saved), "earlier good archive");
+            EXPECT_EQ(fileBytes(saved), "earlier good archive");
             EXPECT_TRUE(bench.opened.empty());
         } else {
             bench.server.release();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.prompt.messages.empty(); }, 10000));
             EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kSuccess});
-            EXPECT_TRUE(savedBytes(saved) == archive);
+            EXPECT_TRUE(fileBytes(saved) == archive);
             EXPECT_EQ(bench.opened, std::vector<QString>{saved});
         }
         EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.9.zip")});
@@ -247,7 +237,7 @@ TEST(ReleaseDownload, AFullDiskIsAFailedDownloadAndTheEarlierArchiveStays) {
     EXPECT_TRUE(bench.logged("OrvixSatProbe.zip could not be fetched: the body could not be stored"));
     EXPECT_FALSE(bench.logged("refused"));
     EXPECT_TRUE(bench.opened.empty());
-    EXPECT_EQ(savedBytes(saved), "earlier good archive");
+    EXPECT_EQ(fileBytes(saved), "earlier good archive");
     EXPECT_EQ(bench.programFolderFiles(), QStringList{QStringLiteral("OrvixSatProbe3.9.zip")});
 }
 
@@ -263,9 +253,9 @@ TEST(ReleaseDownload, TheFinalNameIsReplacedNeverFollowed) {
     ASSERT_TRUE(bench.publishAndFetch("3.9", "PK archive"));
     ASSERT_TRUE(bench.showAndWait());
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kSuccess});
-    EXPECT_EQ(savedBytes(target), "not the bench's");
+    EXPECT_EQ(fileBytes(target), "not the bench's");
     EXPECT_FALSE(QFileInfo(saved).isSymLink());
-    EXPECT_EQ(savedBytes(saved), "PK archive");
+    EXPECT_EQ(fileBytes(saved), "PK archive");
 }
 
 TEST(ReleaseDownload, AnArchiveBeyondTheLimitIsNotFetched) {
@@ -296,7 +286,7 @@ TEST(ReleaseDownload, RedirectsOfTheArchive) {
         ASSERT_TRUE(bench.showAndWait()) << host;
         EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{sameHost ? kSuccess : kFailure}) << host;
         EXPECT_EQ(mirror.requestCount("/release.zip"), sameHost ? 1 : 0) << host;
-        EXPECT_EQ(savedBytes(bench.saved("OrvixSatProbe3.90.zip")) == archive, sameHost) << host;
+        EXPECT_EQ(fileBytes(bench.saved("OrvixSatProbe3.90.zip")) == archive, sameHost) << host;
         if (!sameHost) {
             EXPECT_TRUE(bench.logged("refused: to another host over http")) << host;
         }
@@ -310,7 +300,7 @@ TEST(ReleaseDownload, ArchiveIsNamedAfterTheManifestsVersion) {
         DownloadBench bench;
         ASSERT_TRUE(bench.publishAndFetch(version, "PK archive"));
         ASSERT_TRUE(bench.showAndWait());
-        EXPECT_EQ(savedBytes(bench.saved(name)), "PK archive") << name;
+        EXPECT_EQ(fileBytes(bench.saved(name)), "PK archive") << name;
     }
 }
 
@@ -357,7 +347,7 @@ TEST(ReleaseDownload, InstalledProgramSavesTheArchiveInTheUsersDownloadFolder) {
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.prompt.messages.empty(); }, 10000));
     const QString saved = bench.folder.filePath(QStringLiteral("downloads/OrvixSatProbe3.90.zip"));
-    EXPECT_EQ(savedBytes(saved), "PK archive");
+    EXPECT_EQ(fileBytes(saved), "PK archive");
     EXPECT_EQ(opened, std::vector<QString>{saved});
 }
 
@@ -415,7 +405,7 @@ TEST_F(ThroughTinyproxy, CheckAndDownloadBothGoThroughTheProxy) {
     ASSERT_TRUE(bench.publishAndFetch("3.90", archive)) << tinyproxy.output();
     ASSERT_TRUE(bench.showAndWait()) << tinyproxy.output();
     EXPECT_EQ(bench.prompt.messages, std::vector<std::string>{kSuccess}) << tinyproxy.output();
-    EXPECT_TRUE(savedBytes(bench.saved("OrvixSatProbe3.90.zip")) == archive);
+    EXPECT_TRUE(fileBytes(bench.saved("OrvixSatProbe3.90.zip")) == archive);
 
     ASSERT_EQ(bench.server.requestCount(kVersionTextPath), 1);
     ASSERT_EQ(bench.server.requestCount(QByteArray(kVersionTextPath) + ".sig"), 1);

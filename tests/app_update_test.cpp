@@ -77,15 +77,8 @@ protected:
     QString log() const { return windows->mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Log"))->toPlainText(); }
     // A manifest of the test's key for `archive`, valid now (the clock's UTC time is 2020-01-01).
     void publish(const char* version, const QByteArray& archive) {
-        ReleaseManifest manifest;
-        manifest.version = *parseReleaseVersion(version);
-        manifest.archive = "OrvixSatProbe.zip";
-        manifest.size = static_cast<std::uint64_t>(archive.size());
-        manifest.sha256 = Sha256::of(
-            {reinterpret_cast<const std::uint8_t*>(archive.constData()), static_cast<std::size_t>(archive.size())});
-        manifest.made = std::chrono::floor<std::chrono::seconds>(clock.utcNow()) - std::chrono::days(1);
-        manifest.validUntil = manifest.made + std::chrono::days(90);
-        keys.serveManifest(server, manifestText(manifest));
+        const auto made = std::chrono::floor<std::chrono::seconds>(clock.utcNow()) - std::chrono::days(1);
+        keys.serveManifest(server, manifestText(releaseManifest(version, archive, made)));
         server.serve(kTestArchivePath, HttpTestServer::Reply{200, archive, true, -1, 0, {}});
     }
 

@@ -2,23 +2,13 @@
 // its CMakeLists.txt, on stdout, exit status 0, whatever follows it; the program's help names it.
 #include "cli/ExitCode.h"
 #include "cli/Satprobe.h"
-
-#include <QFile>
-#include <QRegularExpression>
+#include "support/DeclaredVersion.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string declaredVersion() {
-    QFile file(QStringLiteral(BENCH_SOURCE_DIR "/CMakeLists.txt"));
-    if (!file.open(QIODevice::ReadOnly)) return "unreadable CMakeLists.txt";
-    const auto match =
-        QRegularExpression(QStringLiteral("project\\(OrvixSatProbe VERSION ([0-9.]+)")).match(file.readAll());
-    return match.captured(1).toStdString();
-}
 
 TEST(SatprobeVersion, PrintsTheProjectsVersion) {
     const std::string expected = "satprobe " + declaredVersion() + "\n";

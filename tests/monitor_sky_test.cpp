@@ -136,14 +136,7 @@ std::vector<std::uint8_t> forRtklib(const std::vector<std::uint8_t>& data, const
                                         data.begin() + static_cast<long>(kept[k].offset + kept[k].size));
         const bool msm = kept[k].type >= 1071 && kept[k].type <= 1117;
         const bool lastOfEpoch = k + 1 == kept.size() || kept[k + 1].type / 10 == 107;
-        if (msm && lastOfEpoch) {
-            constexpr int kMultipleMessageBit = 24 + 12 + 12 + 30;
-            bytes[kMultipleMessageBit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (kMultipleMessageBit % 8)));
-            const std::uint32_t crc = rtktest::bitwiseCrc24q(bytes.data(), bytes.size() - 3);
-            bytes[bytes.size() - 3] = static_cast<std::uint8_t>(crc >> 16);
-            bytes[bytes.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
-            bytes[bytes.size() - 1] = static_cast<std::uint8_t>(crc);
-        }
+        if (msm && lastOfEpoch) rtktest::markLastOfEpoch(bytes);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;

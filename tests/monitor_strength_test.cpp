@@ -123,12 +123,7 @@ std::vector<std::uint8_t> msmFramesAsOwnEpochs(const std::vector<std::uint8_t>& 
         if (msmConstellation(frame.type) != constellation) continue;
         std::vector<std::uint8_t> bytes(data.begin() + static_cast<long>(frame.offset),
                                         data.begin() + static_cast<long>(frame.offset + frame.size));
-        constexpr int kMultipleMessageBit = 24 + 12 + 12 + 30;
-        bytes[kMultipleMessageBit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (kMultipleMessageBit % 8)));
-        const std::uint32_t crc = rtktest::bitwiseCrc24q(bytes.data(), bytes.size() - 3);
-        bytes[bytes.size() - 3] = static_cast<std::uint8_t>(crc >> 16);
-        bytes[bytes.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
-        bytes[bytes.size() - 1] = static_cast<std::uint8_t>(crc);
+        rtktest::markLastOfEpoch(bytes);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;

@@ -3,6 +3,7 @@
 // verify, which refuses a changed archive, another key or a changed manifest; every file it
 // writes is private and never written through a symbolic link.
 #include "update/ManifestCheck.h"
+#include "support/QtFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,6 @@ ToolRun releaseSign(const QStringList& arguments) {
     tool.start(QStringLiteral(BENCH_TOOLS_DIR "/release-sign"), arguments);
     if (!tool.waitForFinished(30000)) return {};
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromUtf8(tool.readAll())};
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 unsigned modeOf(const QString& path) {

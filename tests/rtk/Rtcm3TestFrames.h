@@ -191,4 +191,15 @@ inline std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, const std::
     return a;
 }
 
+// Marks an MSM frame as the last of its epoch (its multiple message bit cleared) and seals it
+// with a new CRC.
+inline void markLastOfEpoch(std::vector<std::uint8_t>& frame) {
+    constexpr int kMultipleMessageBit = 24 + 12 + 12 + 30;
+    frame[kMultipleMessageBit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (kMultipleMessageBit % 8)));
+    const std::uint32_t crc = bitwiseCrc24q(frame.data(), frame.size() - 3);
+    frame[frame.size() - 3] = static_cast<std::uint8_t>(crc >> 16);
+    frame[frame.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+    frame[frame.size() - 1] = static_cast<std::uint8_t>(crc);
+}
+
 }  // namespace rtktest

@@ -58,6 +58,19 @@ inline std::chrono::sys_seconds utcSeconds(int year, unsigned month, unsigned da
     return std::chrono::floor<std::chrono::seconds>(ManualClock::at(year, month, day, hour));
 }
 
+// A manifest for `archive` offering `version`, made at `made` and valid for 90 days.
+inline ReleaseManifest releaseManifest(const char* version, const QByteArray& archive, std::chrono::sys_seconds made) {
+    ReleaseManifest manifest;
+    manifest.version = *parseReleaseVersion(version);
+    manifest.archive = "OrvixSatProbe.zip";
+    manifest.size = static_cast<std::uint64_t>(archive.size());
+    manifest.sha256 = Sha256::of(
+        {reinterpret_cast<const std::uint8_t*>(archive.constData()), static_cast<std::size_t>(archive.size())});
+    manifest.made = made;
+    manifest.validUntil = manifest.made + std::chrono::days(90);
+    return manifest;
+}
+
 struct UpdateBench {
     QTemporaryDir folder;
     std::optional<Proxy> proxy;
@@ -83,15 +96,7 @@ struct UpdateBench {
     // A manifest for `archive` offering `version`, made the day before the clock's date and
     // valid for 90 days.
     ReleaseManifest manifestFor(const char* version, const QByteArray& archive) const {
-        ReleaseManifest manifest;
-        manifest.version = *parseReleaseVersion(version);
-        manifest.archive = "OrvixSatProbe.zip";
-        manifest.size = static_cast<std::uint64_t>(archive.size());
-        manifest.sha256 = Sha256::of(
-            {reinterpret_cast<const std::uint8_t*>(archive.constData()), static_cast<std::size_t>(archive.size())});
-        manifest.made = utcSeconds(2026, 3, 6);
-        manifest.validUntil = manifest.made + std::chrono::days(90);
-        return manifest;
+        return releaseManifest(version, archive, utcSeconds(2026, 3, 6));
     }
     // Publishes `version` with `archive`: the signed manifest (held back until the server's
     // release() when `held`) and the archive it names.
