@@ -3,7 +3,8 @@
 // are overlaid on one distribution plot, and the database field keeps a password out of sight
 // and reports a store it cannot use in one line. The database is worked on a thread of its own:
 // the window goes on while a server keeps it waiting, and a series for a server that is down
-// waits, counted, until it is back. Text from the database is shown printable and plain. The whole bench keeps the
+// waits, counted, until it is back. Each series shows its run, and picking a run overlays all its
+// receivers. Text from the database is shown printable and plain. The whole bench keeps the
 // label and the connection for its next run, the password protected.
 #include "app/TtffCampaignWindow.h"
 #include "app/TtffHistoryPage.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -116,17 +118,28 @@ TEST_F(TtffHistoryWindow, EndedSeriesAppearAndAreFilteredByLabel) {
     ASSERT_TRUE(waitFor([&] { return table->rowCount() == 3; })) << table->rowCount();
 
     // The latest first. The second series began when the first ended, after 4 + 6 s.
-    EXPECT_EQ(row(0), (QStringList{QStringLiteral("2026-03-01 09:31:31"), QStringLiteral("fw 1.0"),
-                                   QStringLiteral("/dev/ttyACM0"), QStringLiteral("1"), QStringLiteral("5.00"),
-                                   QStringLiteral("5.00"), QStringLiteral("PASS")}));
+    EXPECT_EQ(row(0).first(7), (QStringList{QStringLiteral("2026-03-01 09:31:31"), QStringLiteral("fw 1.0"),
+                                            QStringLiteral("/dev/ttyACM0"), QStringLiteral("1"), QStringLiteral("5.00"),
+                                            QStringLiteral("5.00"), QStringLiteral("PASS")}));
     // 20 s and a timeout: the median of the one fix; 95 % of two cycles falls on the timeout.
-    EXPECT_EQ(row(1), (QStringList{QStringLiteral("2026-03-01 09:30:10"), QStringLiteral("fw 2.0"),
-                                   QStringLiteral("/dev/ttyACM0"), QStringLiteral("2"), QStringLiteral("20.00"),
-                                   QStringLiteral("20.00"), QStringLiteral("FAIL")}));
+    EXPECT_EQ(row(1).first(7), (QStringList{QStringLiteral("2026-03-01 09:30:10"), QStringLiteral("fw 2.0"),
+                                            QStringLiteral("/dev/ttyACM0"), QStringLiteral("2"),
+                                            QStringLiteral("20.00"), QStringLiteral("20.00"), QStringLiteral("FAIL")}));
     // Fixes after 4 and 6 s: median 5, 95th percentile 4 + 0.95 * 2.
-    EXPECT_EQ(row(2), (QStringList{QStringLiteral("2026-03-01 09:30:00"), QStringLiteral("fw 1.0"),
-                                   QStringLiteral("/dev/ttyACM0"), QStringLiteral("2"), QStringLiteral("5.00"),
-                                   QStringLiteral("5.90"), QStringLiteral("PASS")}));
+    EXPECT_EQ(row(2).first(7), (QStringList{QStringLiteral("2026-03-01 09:30:00"), QStringLiteral("fw 1.0"),
+                                            QStringLiteral("/dev/ttyACM0"), QStringLiteral("2"), QStringLiteral("5.00"),
+                                            QStringLiteral("5.90"), QStringLiteral("PASS")}));
+
+    // Each series ended a run of its own: three short run ids, each its full one's start.
+    QSet<QString> runs;
+    for (int r = 0; r < 3; ++r) {
+        const QTableWidgetItem* run = table->item(r, 7);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->text().size(), 8);
+        EXPECT_TRUE(run->toolTip().startsWith(run->text())) << run->toolTip().toStdString();
+        runs << run->toolTip();
+    }
+    EXPECT_EQ(runs.size(), 3);
 
     ASSERT_EQ(labels->count(), 3);
     chooseLabel(QStringLiteral("fw 2.0"));
@@ -197,6 +210,92 @@ TEST_F(TtffHistoryWindow, TwoChosenSeriesAreOverlaid) {
 
     table->clearSelection();
     EXPECT_EQ(bars->count(), 0);
+}
+
+// The series of receiver `label` in run `runId` (none when empty), begun at 10:00, with fixes of
+// `outcomes`, the first of them `errors` metres from the reference.
+TtffSeriesRecord receiverSeries(const std::string& runId, const std::string& label,
+                                const std::vector<TtffOutcome>& outcomes, const std::vector<double>& errors) {
+    TtffSeriesRecord record;
+    record.runId = runId;
+    record.label = label;
+    record.port = "/dev/tty" + label;
+    record.start = dateTimeFromCalendar({2026, 3, 1, 10, 0, 0, 0});
+    record.end = record.start;
+    record.settings.cycles = static_cast<int>(outcomes.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        TtffSeriesCycle cycle{static_cast<int>(i) + 1, record.start, true, outcomes[i]};
+        if (i < errors.size()) cycle.horizontalError = errors[i];
+        record.cycles.push_back(cycle);
+    }
+    record.statistics = TtffStatistics::Of(record.outcomes(), record.errors());
+    record.verdict = TtffStatistics::Judge(record.outcomes(), record.settings.criterion, record.errors());
+    return record;
+}
+
+// Three receivers of one run, stored as their bench stored them, beside a series of a run of its
+// own and one stored before runs were kept: picking the run, by its button or a double-click,
+// overlays its three receivers, one curve each under its label.
+TEST_F(TtffHistoryWindow, PickingARunOverlaysEachOfItsReceivers) {
+    runSeries(QStringLiteral("alone"), {5.0});
+    const std::string runId = "7f3c2a91-0c55-4d0e-9a6b-3b1f5e2d8c40";
+    {
+        TtffHistory shared(DatabaseTarget::SQLiteFile(folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()));
+        for (TtffSeriesRecord record :
+             {receiverSeries(runId, "unit A", {4.0, 6.0}, {10.0, 30.0}),
+              receiverSeries(runId, "unit B", {20.0, std::nullopt}, {5.0}), receiverSeries(runId, "unit C", {12.0}, {}),
+              receiverSeries("", "before runs", {7.0}, {})})
+            ASSERT_FALSE(shared.store(record));
+    }
+    window.historyPage().reload();
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 5 && labels->count() == 6; })) << table->rowCount();
+    // At 10:00: the series of no run, then the run's receivers in the order stored; "alone" began at 09:30.
+    EXPECT_EQ(row(0).value(1), QStringLiteral("before runs"));
+    EXPECT_EQ(row(0).value(7), QString());
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(row(r).value(7), QStringLiteral("7f3c2a91"));
+        EXPECT_EQ(table->item(r, 7)->toolTip(), QString::fromStdString(runId));
+    }
+    EXPECT_EQ(row(4).value(1), QStringLiteral("alone"));
+
+    auto* runButton = window.findChild<QPushButton*>(QStringLiteral("TtffHistoryRunButton"));
+    ASSERT_TRUE(runButton);
+    EXPECT_FALSE(runButton->isEnabled());
+    table->selectRow(0);  // stored before runs: no run to show
+    EXPECT_FALSE(runButton->isEnabled());
+    table->selectRow(2);
+    ASSERT_TRUE(runButton->isEnabled());
+    runButton->click();
+
+    auto* bars = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
+    ASSERT_TRUE(bars);
+    ASSERT_TRUE(waitFor([&] { return bars->count() == 3; })) << bars->count();
+    QStringList names;
+    for (const QBarSet* set : bars->barSets()) names << set->label();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("unit A"), QStringLiteral("unit B"), QStringLiteral("unit C")}));
+    // Bins of 2 s hold the longest fix, 20 s; the last bin counts the timeout.
+    EXPECT_EQ(bars->barSets().at(0)->at(2), 1);   // A: 4 s in 4–6
+    EXPECT_EQ(bars->barSets().at(0)->at(3), 1);   // A: 6 s in 6–8
+    EXPECT_EQ(bars->barSets().at(1)->at(10), 1);  // B: the timeout
+    EXPECT_EQ(bars->barSets().at(2)->at(6), 1);   // C: 12 s in 12–14
+    EXPECT_TRUE(chart->chart()->title().contains(QStringLiteral("7f3c2a91"))) << chart->chart()->title().toStdString();
+
+    auto* errors = window.findChild<QChartView*>(QStringLiteral("TtffHistoryErrorChartView"));
+    ASSERT_TRUE(errors);
+    QStringList curves;
+    for (const QAbstractSeries* curve : errors->chart()->series()) curves << curve->name();
+    EXPECT_EQ(curves, names);
+    auto* aErrors = qobject_cast<QLineSeries*>(errors->chart()->series().value(0));
+    ASSERT_TRUE(aErrors);
+    EXPECT_NEAR(aErrors->points().back().x(), 30.0, 1e-6);
+
+    // Another row chosen shows that series alone; a double-click on a row of the run brings the run back.
+    table->selectRow(4);
+    ASSERT_TRUE(waitFor([&] { return bars->count() == 1; })) << bars->count();
+    EXPECT_FALSE(chart->chart()->title().contains(QStringLiteral("7f3c2a91")));
+    emit table->itemDoubleClicked(table->item(3, 1));
+    ASSERT_TRUE(waitFor([&] { return bars->count() == 3; })) << bars->count();
+    EXPECT_EQ(bars->barSets().at(2)->label(), QStringLiteral("unit C"));
 }
 
 TEST_F(TtffHistoryWindow, TheDatabaseFieldKeepsThePasswordOutOfSight) {

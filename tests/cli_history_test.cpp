@@ -1,8 +1,9 @@
 // `satprobe history` over the per-user SQLite file of a home of its own, filled through the
 // history's store with series whose numbers are known by hand: the latest first, the filter by
-// label, CSV read back with Python's csv module; a database that cannot be read is exit 2 and one
-// line; a read-only file is listed as it is; labels and ports another bench wrote show printable;
-// series waiting in the local spool for a server are counted and sent once it is back.
+// label, each series' run in the last column, CSV read back with Python's csv module; a database
+// that cannot be read is exit 2 and one line; a read-only file is listed as it is; labels, ports
+// and runs another bench wrote show printable; series waiting in the local spool for a server are
+// counted and sent once it is back.
 #include "cli/IsolatedHome.h"
 #include "cli/Satprobe.h"
 #include "history/PostgresServer.h"
@@ -47,6 +48,7 @@ void storeTwoSeries(const IsolatedHome& home) {
     TtffHistory history(DatabaseTarget::SQLiteFile(home.historyFile()));
     TtffSeriesRecord a = series("fw A", 9, {10.0, 12.0, std::nullopt});
     TtffSeriesRecord b = series("fw, \"B\"", 11, {4.0, 5.0, 6.0});
+    b.runId = "run-of-B";
     ASSERT_FALSE(history.store(a));
     ASSERT_FALSE(history.store(b));
 }
@@ -73,9 +75,9 @@ TEST(SatprobeHistory, ListsTheStoredSeriesLatestFirst) {
     // By hand: A's fixes 10 and 12 have median 11 and 95th percentile 10 + 0.95 x 2 = 11.9, and
     // its timeout fails the criterion; B's median is 5, its 95th percentile 4 + 0.95 x 2 = 5.9.
     const std::vector<std::string> expected{
-        "start|end|label|port|cycles|fixes|timeouts|median_s|p95_s|verdict",
-        "2026-12-15 11:00:00|2026-12-15 11:30:00|fw, \"B\"|/dev/ttyUSB0|3|3|0|5.000|5.900|pass",
-        "2026-12-15 09:00:00|2026-12-15 09:30:00|fw A|/dev/ttyUSB0|3|2|1|11.000|11.900|fail",
+        "start|end|label|port|cycles|fixes|timeouts|median_s|p95_s|verdict|run",
+        "2026-12-15 11:00:00|2026-12-15 11:30:00|fw, \"B\"|/dev/ttyUSB0|3|3|0|5.000|5.900|pass|run-of-B",
+        "2026-12-15 09:00:00|2026-12-15 09:30:00|fw A|/dev/ttyUSB0|3|2|1|11.000|11.900|fail|",
     };
     EXPECT_EQ(csvAsPythonReadsIt(csv.out), expected) << csv.out;
 
@@ -92,6 +94,8 @@ TEST(SatprobeHistory, ListsTheStoredSeriesLatestFirst) {
     EXPECT_NE(rows[1].find("fw, \"B\""), std::string::npos);
     EXPECT_NE(rows[2].find("fw A"), std::string::npos);
     EXPECT_EQ(rows[1].find(" 5.900 "), rows[2].find(" 11.900 ")) << table.out;
+    EXPECT_TRUE(rows[0].ends_with("  run")) << rows[0];
+    EXPECT_TRUE(rows[1].ends_with("pass     run-of-B")) << rows[1];
     EXPECT_TRUE(rows[2].ends_with("fail")) << rows[2];
 }
 
@@ -99,7 +103,7 @@ TEST(SatprobeHistory, EmptyHistoryIsTheHeaderAlone) {
     IsolatedHome home;
     const SatprobeRun run = runSatprobe({"history", "--csv"}, home.environment());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "start,end,label,port,cycles,fixes,timeouts,median_s,p95_s,verdict\n");
+    EXPECT_EQ(run.out, "start,end,label,port,cycles,fixes,timeouts,median_s,p95_s,verdict,run\n");
 }
 
 TEST(SatprobeHistory, UnreadableDatabaseIsOneLineAndExitTwo) {
@@ -192,6 +196,7 @@ TEST(SatprobeHistory, LabelsAndPortsFromTheDatabaseArePrintedPrintable) {
     TtffHistory history(DatabaseTarget::SQLiteFile(home.historyFile()));
     TtffSeriesRecord crafted = series("fw\x1b]0;owned\x07\nID 9999", 9, {5.0});
     crafted.port = "/dev/tty\x1b[2J\xe2\x80\xae";
+    crafted.runId = "run\x1b[1m\x07";
     ASSERT_FALSE(history.store(crafted));
     for (const QStringList& arguments : {QStringList{"history"}, QStringList{"history", "--csv"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -200,6 +205,7 @@ TEST(SatprobeHistory, LabelsAndPortsFromTheDatabaseArePrintedPrintable) {
         EXPECT_EQ(run.out.find_first_of("\x1b\x07"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("fw?]0;owned??ID 9999"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("/dev/tty?[2J?"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("run?[1m?"), std::string::npos) << run.out;
         EXPECT_EQ(outputLines(run.out).size(), 2u) << run.out;
     }
 }

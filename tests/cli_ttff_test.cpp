@@ -156,7 +156,7 @@ TEST(SatprobeTtff, FullTransferFromTheCasterAtEveryRestartMeetsTheCriterion) {
     ASSERT_EQ(rows.size(), 2u) << history.out;
     EXPECT_NE(rows[1].find(",\"fw A, <1.2> & \"\"beta\"\"\"," + simulator.offer() + ",2,2,0,"), std::string::npos)
         << rows[1];
-    EXPECT_TRUE(rows[1].ends_with(",pass")) << rows[1];
+    EXPECT_NE(rows[1].find(",pass,"), std::string::npos) << rows[1];  // the verdict, then the run
 }
 
 // Without assistance the simulator fixes a set time after each restart.

@@ -1,7 +1,7 @@
 // The history over a lab's PostgreSQL server that goes away: a backend dropped between two
 // stores (pg_terminate_backend), a server stopped and started again, a bench that ends while its
-// stores wait on a server that never answers. Every series lands once and in order, or waits in
-// the local spool, counted, until its server is back.
+// stores wait on a server that never answers. Every series lands once and in order, with its
+// run, or waits in the local spool, counted, until its server is back.
 #include "history/Blackhole.h"
 #include "history/PostgresServer.h"
 #include "history/SeriesRun.h"
@@ -95,6 +95,7 @@ TEST_F(LabServerDrop, SeriesForAStoppedServerWaitInTheSpoolAndLandInOrderWhenItI
         ASSERT_FALSE(history.store(a));
         ASSERT_TRUE(server.stop()) << server.problem();
         TtffSeriesRecord b = seriesAt("B", 2);
+        b.runId = "run-of-B";
         const auto error = history.store(b);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind, HistoryError::Kind::Spooled) << error->line();
@@ -113,6 +114,13 @@ TEST_F(LabServerDrop, SeriesForAStoppedServerWaitInTheSpoolAndLandInOrderWhenItI
     EXPECT_EQ(listed.value.size(), 3u);
     EXPECT_EQ(again.waiting().value, 0);
     EXPECT_EQ(landed(), (QStringList{"A|1", "B|1", "C|1"}));
+    // The series that waited lands with the run it was measured in.
+    EXPECT_EQ(server.query(QStringLiteral("SELECT label FROM ttff_series WHERE run_id = 'run-of-B'")),
+              QStringList{QStringLiteral("B")});
+    const auto run = again.loadRun("run-of-B");
+    ASSERT_TRUE(run.ok()) << run.error->line();
+    ASSERT_EQ(run.value.size(), 1u);
+    EXPECT_EQ(run.value[0].outcomes(), (std::vector<TtffOutcome>{4.0, std::nullopt}));
     // Sent again (as after a drop that hid whether they landed), they are not stored twice.
     TtffSpool spool(spoolFile());
     TtffSeriesRecord resent = c;

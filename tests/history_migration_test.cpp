@@ -1,21 +1,18 @@
-// The history's step from the first schema, which kept no errors, to the one that keeps each fix's
-// errors, on both engines: a database the first release wrote (made here with its own statements
-// through the sqlite3 command and psql) is migrated when opened, its stored series reads back as
-// it was with no errors and no coarse fixes, and a new series keeps its errors, position, gate,
-// reference and error statistics.
-#include "history/PostgresServer.h"
+// The history's steps from earlier schemas, on both engines: a database the first release wrote,
+// which kept no errors, and one the second release wrote, which kept no runs (each made here with
+// that release's own statements through the sqlite3 command and psql), is migrated when opened;
+// its stored series read back as they were, with no errors and no coarse fixes when the first
+// release stored them, and with no run; a new series keeps its errors, position, gate, reference
+// and error statistics, and new series of one run are read back together.
+#include "history/EngineDatabase.h"
 #include "history/TtffHistory.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <vector>
 
 namespace {
 
@@ -40,59 +37,38 @@ const char* const kFirstRelease =
     "INSERT INTO ttff_cycle VALUES ('old-1', 1, '2026-03-01 09:30:00.000', 1, 'fix', 4);"
     "INSERT INTO ttff_cycle VALUES ('old-1', 2, '2026-03-01 09:30:04.000', 1, 'timeout', NULL);";
 
-// A database of one engine, with a way to run SQL on it outside the bench.
-class Database {
-public:
-    virtual ~Database() = default;
-    virtual DatabaseTarget target() const = 0;
-    virtual QStringList query(const QString& sql) const = 0;
-};
-
-class SqliteDatabase final : public Database {
-public:
-    DatabaseTarget target() const override { return DatabaseTarget::SQLiteFile(file_.toStdString()); }
-    QStringList query(const QString& sql) const override {
-        QProcess process;
-        process.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
-                      {QStringLiteral("-batch"), QStringLiteral("-noheader"), QStringLiteral("-separator"),
-                       QStringLiteral("|"), file_, sql});
-        if (!process.waitForFinished(30000) || process.exitCode() != 0)
-            return {QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(process.readAllStandardError())};
-        return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir folder_;
-    QString file_ = folder_.filePath(QStringLiteral("ttff.sqlite"));
-};
-
-class PostgresDatabase final : public Database {
-public:
-    bool running() const { return server_.running(); }
-    std::string problem() const { return server_.problem(); }
-    DatabaseTarget target() const override {
-        auto parsed = DatabaseTarget::FromUrl(server_.url());
-        return std::holds_alternative<DatabaseTarget>(parsed) ? std::get<DatabaseTarget>(parsed) : DatabaseTarget{};
-    }
-    QStringList query(const QString& sql) const override { return server_.query(sql); }
-
-private:
-    PostgresServer server_;
-};
+// The second release's step, which kept the fixes' errors, and one series it stored with them:
+// a fix after 6 s, 8 m from its reference.
+const char* const kSecondRelease =
+    "ALTER TABLE ttff_series ADD COLUMN accuracy_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_series ADD COLUMN criterion_limit_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_series ADD COLUMN reference_source TEXT NOT NULL DEFAULT 'none';"
+    "ALTER TABLE ttff_series ADD COLUMN h_err_median_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_series ADD COLUMN h_err_p68_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_series ADD COLUMN h_err_p95_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_series ADD COLUMN h_err_max_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_cycle ADD COLUMN coarse_fixes INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE ttff_cycle ADD COLUMN horizontal_error_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_cycle ADD COLUMN vertical_error_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_cycle ADD COLUMN receiver_rms_m DOUBLE PRECISION;"
+    "ALTER TABLE ttff_cycle ADD COLUMN latitude_deg DOUBLE PRECISION;"
+    "ALTER TABLE ttff_cycle ADD COLUMN longitude_deg DOUBLE PRECISION;"
+    "ALTER TABLE ttff_cycle ADD COLUMN height_m DOUBLE PRECISION;"
+    "UPDATE ttff_schema SET version = 2;"
+    "INSERT INTO ttff_series VALUES ('two-1', 'fw 1.5', '/dev/ttyS1', '2026-03-02 10:00:00.000',"
+    " '2026-03-02 10:00:06.000', 1, 0, 60, 1, 95, 20, 1, 1, 0, 6, 6, NULL, 6, 6, 6, 6, 'pass', 6,"
+    " 50, NULL, 'surveyed', 8, 8, 8, 8);"
+    "INSERT INTO ttff_cycle VALUES ('two-1', 1, '2026-03-02 10:00:00.000', 1, 'fix', 6, 1, 8, -2, 4, 55.75,"
+    " 37.61, 150);";
 
 class HistoryMigration : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        if (std::string(GetParam()) == "SQLite") {
-            database = std::make_unique<SqliteDatabase>();
-        } else {
-            auto postgres = std::make_unique<PostgresDatabase>();
-            ASSERT_TRUE(postgres->running()) << postgres->problem();
-            database = std::move(postgres);
-        }
-    }
+    void SetUp() override { ASSERT_EQ(database->problem(), ""); }
 
-    std::unique_ptr<Database> database;
+    // The schema's version as the database holds it.
+    QStringList version() const { return database->query(QStringLiteral("SELECT version FROM ttff_schema")); }
+
+    std::unique_ptr<EngineDatabase> database = EngineDatabase::Of(GetParam());
 };
 
 // A series of two cycles with errors: a fix 4.5 s after two coarse ones, 12.25 m east and 3 m up
@@ -127,11 +103,12 @@ TEST_P(HistoryMigration, AFirstReleaseDatabaseIsMigratedAndKeepsItsSeries) {
     TtffHistory history(database->target());
     const auto listed = history.list(std::nullopt);
     ASSERT_TRUE(listed.ok()) << listed.error->line();
-    EXPECT_EQ(database->query(QStringLiteral("SELECT version FROM ttff_schema")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(version(), QStringList{QString::number(TtffHistory::kSchemaVersion)});
 
     ASSERT_EQ(listed.value.size(), 1u);
     const TtffSeriesRecord& old = listed.value[0];
     EXPECT_EQ(old.label, "fw 1.0");
+    EXPECT_EQ(old.runId, "");
     EXPECT_EQ(old.statistics.median, 4.0);
     EXPECT_FALSE(old.statistics.errorMedian);
     EXPECT_FALSE(old.settings.accuracyMetres);
@@ -176,6 +153,53 @@ TEST_P(HistoryMigration, AFirstReleaseDatabaseIsMigratedAndKeepsItsSeries) {
     ASSERT_TRUE(relisted.ok()) << relisted.error->line();
     EXPECT_EQ(relisted.value.size(), 2u);
     EXPECT_EQ(database->query(QStringLiteral("SELECT COUNT(*) FROM ttff_schema")), QStringList{QStringLiteral("1")});
+}
+
+TEST_P(HistoryMigration, ASecondReleaseDatabaseGainsRunsAndKeepsItsSeries) {
+    ASSERT_EQ(database->query(QString::fromLatin1(kFirstRelease) + QString::fromLatin1(kSecondRelease))
+                  .filter(QStringLiteral("failed")),
+              QStringList{});
+    ASSERT_EQ(version(), QStringList{QStringLiteral("2")});
+    TtffHistory history(database->target());
+    const auto old = history.load("two-1");
+    ASSERT_TRUE(old.ok()) << old.error->line();
+    EXPECT_EQ(version(), QStringList{QString::number(TtffHistory::kSchemaVersion)});
+    EXPECT_EQ(old.value.runId, "");
+    EXPECT_EQ(old.value.label, "fw 1.5");
+    EXPECT_EQ(old.value.settings.accuracyMetres, 50.0);
+    EXPECT_EQ(old.value.reference, TtffReferenceSource::Surveyed);
+    EXPECT_EQ(old.value.statistics.errorMedian, 8.0);
+    ASSERT_EQ(old.value.cycles.size(), 1u);
+    EXPECT_EQ(old.value.cycles[0].ttff, 6.0);
+    EXPECT_EQ(old.value.cycles[0].coarseFixes, 1);
+    EXPECT_EQ(old.value.cycles[0].verticalError, -2.0);
+    EXPECT_EQ(old.value.cycles[0].heightM, 150.0);
+
+    // Two receivers of one run, stored on the migrated database, come back as that run; the
+    // series stored before runs belong to none.
+    TtffSeriesRecord first = seriesWithErrors();
+    first.runId = "run-7";
+    first.label = "unit 1";
+    TtffSeriesRecord second = seriesWithErrors();
+    second.runId = "run-7";
+    second.label = "unit 2";
+    ASSERT_FALSE(history.store(first));
+    ASSERT_FALSE(history.store(second));
+    const auto run = history.loadRun("run-7");
+    ASSERT_TRUE(run.ok()) << run.error->line();
+    ASSERT_EQ(run.value.size(), 2u);
+    EXPECT_EQ(run.value[0].label, "unit 1");
+    EXPECT_EQ(run.value[1].label, "unit 2");
+    EXPECT_EQ(run.value[1].cycles.size(), 2u);
+    const auto listed = history.list();
+    ASSERT_TRUE(listed.ok()) << listed.error->line();
+    std::vector<std::string> runs;
+    for (const TtffSeriesRecord& series : listed.value) runs.push_back(series.label + ":" + series.runId);
+    // The latest first: the second release's series, the run (begun at noon on 2026-03-01, its
+    // receivers in the order stored), the first release's.
+    EXPECT_EQ(runs, (std::vector<std::string>{"fw 1.5:", "unit 1:run-7", "unit 2:run-7", "fw 1.0:"}));
+    EXPECT_EQ(database->query(QStringLiteral("SELECT COUNT(*) FROM ttff_series WHERE run_id IS NULL")),
+              QStringList{QStringLiteral("2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HistoryMigration, ::testing::Values("SQLite", "PostgreSQL"),

@@ -60,7 +60,8 @@ TEST_F(PostgresHistory, TwoBenchesWritingAtOnceLoseNothing) {
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
 
-    EXPECT_EQ(server.query(QStringLiteral("SELECT version FROM ttff_schema")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(server.query(QStringLiteral("SELECT version FROM ttff_schema")),
+              QStringList{QString::number(TtffHistory::kSchemaVersion)});
     EXPECT_EQ(server.query(QStringLiteral("SELECT label, COUNT(*) FROM ttff_series GROUP BY label ORDER BY label")),
               (QStringList{QStringLiteral("bench-0|20"), QStringLiteral("bench-1|20")}));
     EXPECT_EQ(

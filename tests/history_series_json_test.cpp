@@ -1,5 +1,6 @@
-// A series in the spool's JSON: one with its fixes' errors comes back whole, and one spooled by a
-// release before errors were measured (written out by hand in that form) is still read.
+// A series in the spool's JSON: one with its run and its fixes' errors comes back whole, and one
+// spooled by a release before errors were measured (written out by hand in that form) is still
+// read, belonging to no run.
 #include "history/TtffSeriesJson.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 TEST(TtffSeriesJsonTest, ErrorsGateAndReferenceComeBackWhole) {
     TtffSeriesRecord r;
     r.id = "s-1";
+    r.runId = "run-9";
     r.label = "fw 2.0";
     r.settings.accuracyMetres = 25.5;
     r.settings.criterion = {68.0, 30.0, 40.0};
@@ -28,6 +30,8 @@ TEST(TtffSeriesJsonTest, ErrorsGateAndReferenceComeBackWhole) {
 
     const auto back = seriesFromJson(seriesToJson(r));
     ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, "s-1");
+    EXPECT_EQ(back->runId, "run-9");
     EXPECT_EQ(back->settings.accuracyMetres, 25.5);
     EXPECT_EQ(back->settings.criterion.limitMetres, 40.0);
     EXPECT_EQ(back->reference, TtffReferenceSource::Assistance);
@@ -54,6 +58,7 @@ TEST(TtffSeriesJsonTest, ASeriesSpooledBeforeErrorsWereMeasuredIsRead) {
     const auto read = seriesFromJson(earlier);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->label, "fw 1");
+    EXPECT_EQ(read->runId, "");
     EXPECT_EQ(read->settings.waitLimitSeconds, 60);
     EXPECT_FALSE(read->settings.accuracyMetres);
     EXPECT_EQ(read->reference, TtffReferenceSource::None);

@@ -30,6 +30,9 @@ QStringList sqlite3(const std::string& file, const char* sql) {
     return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The version of a schema this release does not know yet.
+const std::string kLater = std::to_string(TtffHistory::kSchemaVersion + 1);
+
 class SqliteHistory : public ::testing::Test {
 protected:
     void SetUp() override { clock.setLocal({2026, 3, 1, 9, 30, 0}); }
@@ -59,7 +62,8 @@ TEST_F(SqliteHistory, ASeriesIsStoredWholeInAPrivateFile) {
 
     EXPECT_EQ(modeOf(file), 0600);
     EXPECT_EQ(modeOf(std::filesystem::path(file).parent_path()), 0700);
-    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"),
+              QStringList{QString::number(TtffHistory::kSchemaVersion)});
     // Median of the fixes (4 + 13.5) / 2; 95 % of three cycles falls on the timeout: fail.
     EXPECT_EQ(
         sqlite3(file,
@@ -133,12 +137,12 @@ TEST_F(SqliteHistory, ANewerSchemaIsNotWrittenTo) {
         TtffHistory history(DatabaseTarget::SQLiteFile(file));
         ASSERT_FALSE(history.open());
     }
-    sqlite3(file, "UPDATE ttff_schema SET version = 3");
+    sqlite3(file, ("UPDATE ttff_schema SET version = " + kLater).c_str());
     TtffHistory history(DatabaseTarget::SQLiteFile(file));
     const auto error = history.open();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, HistoryError::Kind::CannotOpen);
-    EXPECT_NE(error->line().find('3'), std::string::npos) << error->line();
+    EXPECT_NE(error->line().find(kLater), std::string::npos) << error->line();
     EXPECT_EQ(sqlite3(file, "SELECT COUNT(*) FROM ttff_series"), QStringList{QStringLiteral("0")});
 }
 
@@ -146,22 +150,22 @@ TEST_F(SqliteHistory, ANewerSchemaIsNotWrittenTo) {
 // whatever its tables, is refused as found.
 TEST_F(SqliteHistory, ALaterSchemaIsRefusedBeforeAnyChange) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    sqlite3(file,
-            "CREATE TABLE ttff_schema (version INTEGER NOT NULL); INSERT INTO ttff_schema VALUES (3);"
-            " CREATE TABLE ttff_runs (id TEXT)");
+    sqlite3(file, ("CREATE TABLE ttff_schema (version INTEGER NOT NULL); INSERT INTO ttff_schema VALUES (" + kLater +
+                   "); CREATE TABLE ttff_receivers (id TEXT)")
+                      .c_str());
     const QStringList before = sqlite3(file, "SELECT type, name FROM sqlite_master ORDER BY name");
     TtffHistory history(DatabaseTarget::SQLiteFile(file));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto listed = history.list();
         ASSERT_FALSE(listed.ok());
         EXPECT_EQ(listed.error->kind, HistoryError::Kind::CannotOpen);
-        EXPECT_NE(listed.error->line().find('3'), std::string::npos) << listed.error->line();
+        EXPECT_NE(listed.error->line().find(kLater), std::string::npos) << listed.error->line();
     }
     // Nor does the spool of series for a server make its table there.
     TtffSpool spool(file);
     EXPECT_FALSE(spool.count("postgresql://lab@db.example:5432/ttff").ok());
     EXPECT_EQ(sqlite3(file, "SELECT type, name FROM sqlite_master ORDER BY name"), before);
-    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(sqlite3(file, "SELECT version FROM ttff_schema"), QStringList{QString::fromStdString(kLater)});
 }
 
 struct UrlCase {

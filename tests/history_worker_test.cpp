@@ -1,6 +1,7 @@
 // The store driven from its own thread: requests are done in the order they were made, a switch
 // of database included, and each answer comes back on the thread that asked; a worker whose
-// queued store cannot finish in time at its end says so in its log and leaves the thread to it.
+// queued store cannot finish in time at its end says so in its log and leaves the thread to it. A
+// run's series are read back together, after the stores asked for before them.
 #include "history/Blackhole.h"
 #include "history/SeriesRun.h"
 #include "history/TtffHistoryWorker.h"
@@ -13,7 +14,9 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,6 +67,43 @@ TEST(HistoryWorker, RequestsAreDoneInTheOrderMade) {
     ASSERT_EQ(one.list().value.size(), 1u);
     EXPECT_EQ(one.list().value[0].label, "A");
     ASSERT_EQ(other.labels().value, (std::vector<std::string>{"B", "C"}));
+}
+
+TEST(HistoryWorker, ARunIsLoadedAfterItsStoresAndAnsweredOnTheAskingThread) {
+    QTemporaryDir folder;
+    TtffHistoryWorker worker(DatabaseTarget::SQLiteFile(folder.filePath(QStringLiteral("h.sqlite")).toStdString()));
+    const auto ignore = [](const TtffSeriesRecord&, const std::optional<HistoryError>&) {};
+    // Three receivers of one run, each with its own outcomes, and one series of another run.
+    const std::vector<std::pair<std::string, std::vector<TtffOutcome>>> receivers{
+        {"rx 2", {6.0}}, {"rx 1", {3.0, std::nullopt}}, {"rx 3", {8.0, 9.0, 10.0}}};
+    for (const auto& [label, outcomes] : receivers) {
+        TtffSeriesRecord record = finishedSeries(outcomes, label);
+        record.runId = "bench-run";
+        worker.store(std::move(record), ignore);
+    }
+    TtffSeriesRecord stranger = finishedSeries({1.0}, "rx 1");
+    stranger.runId = "another-run";
+    worker.store(std::move(stranger), ignore);
+    std::optional<HistoryResult<std::vector<TtffSeriesRecord>>> answer;
+    // Asked for at once: the stores queued before it are done first.
+    worker.loadRun("bench-run", [&](const HistoryResult<std::vector<TtffSeriesRecord>>& result) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        answer = result;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+    ASSERT_TRUE(answer->ok()) << answer->error->line();
+    ASSERT_EQ(answer->value.size(), receivers.size());
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
+        EXPECT_EQ(answer->value[i].label, receivers[i].first);
+        EXPECT_EQ(answer->value[i].outcomes(), receivers[i].second);
+        EXPECT_EQ(answer->value[i].runId, "bench-run");
+    }
+
+    answer.reset();
+    worker.loadRun("no-such-run", [&](const HistoryResult<std::vector<TtffSeriesRecord>>& result) { answer = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+    ASSERT_FALSE(answer->ok());
+    EXPECT_EQ(answer->error->kind, HistoryError::Kind::CannotRead);
 }
 
 TEST(HistoryWorker, AShutdownWaitThatRunsOutIsLogged) {

@@ -34,6 +34,12 @@ namespace {
 // Text other benches wrote into a shared database, as the page shows it.
 QString shown(const std::string& text) { return QString::fromStdString(databaseText(text)); }
 
+// The table's columns; the last shows the run, its full id in the tooltip and in the item's data.
+constexpr int kColumns = 8;
+constexpr int kRunColumn = 7;
+// As many characters of a run id as tell the runs of one table apart at a glance.
+constexpr int kShortRun = 8;
+
 QString verdictText(const TtffVerdict& verdict) {
     if (!verdict.decided) return QString();
     return verdict.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL");
@@ -66,10 +72,10 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     waiting_ = named(new QLabel, "TtffHistoryWaitingLabel");
     waiting_->setTextFormat(Qt::PlainText);
 
-    table_ = named(new QTableWidget(0, 7), "TtffHistoryTable");
+    table_ = named(new QTableWidget(0, kColumns), "TtffHistoryTable");
     table_->setHorizontalHeaderLabels({QStringLiteral("Начало"), QStringLiteral("Метка"), QStringLiteral("Порт"),
                                        QStringLiteral("Циклов"), QStringLiteral("Медиана, с"),
-                                       QStringLiteral("95 %, с"), QStringLiteral("Вердикт")});
+                                       QStringLiteral("95 %, с"), QStringLiteral("Вердикт"), QStringLiteral("Запуск")});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,10 +100,18 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     chartView_->setRenderHint(QPainter::Antialiasing);
     chartView_->setMinimumSize(360, 240);
 
+    runButton_ = named(new QPushButton(QStringLiteral("Показать запуск")), "TtffHistoryRunButton");
+    runButton_->setToolTip(QStringLiteral("Наложить на графики все приемники запуска выбранной серии"));
+    runButton_->setEnabled(false);
+    auto* runRow = new QHBoxLayout;
+    runRow->addStretch(1);
+    runRow->addWidget(runButton_);
+
     auto* left = new QVBoxLayout;
     left->addLayout(databaseRow);
     left->addLayout(filterRow);
     left->addWidget(table_, 1);
+    left->addLayout(runRow);
     left->addWidget(status_);
     left->addWidget(waiting_);
     errorChart_ = new ErrorDistributionChart(QStringLiteral("TtffHistoryErrorChartView"),
@@ -112,6 +126,8 @@ TtffHistoryPage::TtffHistoryPage(TtffSeriesLog& log, QWidget* parent) : QWidget(
     connect(connectButton, &QPushButton::clicked, this, &TtffHistoryPage::connectDatabase);
     connect(labels_, &QComboBox::currentIndexChanged, this, &TtffHistoryPage::reloadTable);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TtffHistoryPage::compareChosen);
+    connect(runButton_, &QPushButton::clicked, this, [this] { showRunOf(firstChosenRow()); });
+    connect(table_, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* item) { showRunOf(item->row()); });
     // The page may go before the log that tells it of stored series.
     log_.onStored(
         [page = QPointer<TtffHistoryPage>(this)](const TtffSeriesRecord&, const std::optional<HistoryError>& error) {
@@ -208,17 +224,31 @@ void TtffHistoryPage::showSeries(const std::vector<TtffSeriesRecord>& series, co
                                  QString::number(record.statistics.cycles),
                                  secondsText(record.statistics.median),
                                  secondsText(record.statistics.percentile95),
-                                 verdictText(record.verdict)};
-        for (int column = 0; column < 7; ++column) {
+                                 verdictText(record.verdict),
+                                 shown(record.runId).left(kShortRun)};
+        for (int column = 0; column < kColumns; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column == 0) item->setData(Qt::UserRole, QString::fromStdString(record.id));
+            if (column == kRunColumn) {
+                item->setData(Qt::UserRole, QString::fromStdString(record.runId));
+                item->setToolTip(shown(record.runId));
+            }
             table_->setItem(row, column, item);
         }
     }
     compareChosen();
 }
 
+int TtffHistoryPage::firstChosenRow() const {
+    int first = -1;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        if (first < 0 || index.row() < first) first = index.row();
+    return first;
+}
+
 void TtffHistoryPage::compareChosen() {
+    const int first = firstChosenRow();
+    runButton_->setEnabled(first >= 0 && !table_->item(first, kRunColumn)->data(Qt::UserRole).toString().isEmpty());
     // The first two chosen rows, in the table's order.
     QList<int> rows;
     for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
@@ -241,7 +271,38 @@ void TtffHistoryPage::compareChosen() {
     });
 }
 
-void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) {
+void TtffHistoryPage::showRunOf(int row) {
+    if (row < 0) return;
+    const std::string runId = table_->item(row, kRunColumn)->data(Qt::UserRole).toString().toStdString();
+    if (runId.empty()) return;
+    const int read = ++compareRead_;
+    log_.worker().loadRun(runId, [page = QPointer<TtffHistoryPage>(this),
+                                  read](const HistoryResult<std::vector<TtffSeriesRecord>>& loaded) {
+        if (!page || read != page->compareRead_) return;
+        if (loaded.error)
+            page->showError(*loaded.error);
+        else
+            page->showCompared(loaded.value, true);
+    });
+}
+
+void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen, bool run) {
+    // A run's receivers are told apart by their labels; the chosen pair by label and start.
+    const auto name = [&](const TtffSeriesRecord& record) {
+        if (!run)
+            return QStringLiteral("%1 (%2)").arg(shown(record.label),
+                                                 QString::fromStdString(formatDateTime(record.start)));
+        const auto sameLabel = std::count_if(
+            chosen.begin(), chosen.end(), [&](const TtffSeriesRecord& other) { return other.label == record.label; });
+        return sameLabel > 1 ? QStringLiteral("%1 (%2)").arg(shown(record.label), shown(record.port))
+                             : shown(record.label);
+    };
+    const QString whose = run && !chosen.empty()
+                              ? QStringLiteral("запуск %1").arg(shown(chosen.front().runId).left(kShortRun))
+                              : QStringLiteral("две выбранные серии");
+    chartView_->chart()->setTitle(QStringLiteral("Распределение TTFF: ") + whose);
+    errorChart_->chart()->setTitle(QStringLiteral("Ошибка в плане: ") + whose);
+
     std::vector<std::vector<TtffOutcome>> outcomes;
     for (const auto& record : chosen) outcomes.push_back(record.outcomes());
     const int binSeconds = TtffHistogram::BinSecondsFor(outcomes);
@@ -250,8 +311,7 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     int highest = 0;
     for (const auto& record : chosen) {
         const TtffHistogram histogram = TtffHistogram::Of(record.outcomes(), binSeconds);
-        auto* set = new QBarSet(
-            QStringLiteral("%1 (%2)").arg(shown(record.label), QString::fromStdString(formatDateTime(record.start))));
+        auto* set = new QBarSet(name(record));
         for (int count : histogram.counts) set->append(count);
         highest = std::max(highest, *std::max_element(histogram.counts.begin(), histogram.counts.end()));
         compared_->append(set);
@@ -264,10 +324,7 @@ void TtffHistoryPage::showCompared(const std::vector<TtffSeriesRecord>& chosen) 
     wholeNumberTicks(*counts_, 0, highest);
 
     std::vector<ErrorDistributionChart::Curve> curves;
-    for (const auto& record : chosen)
-        curves.push_back(
-            {QStringLiteral("%1 (%2)").arg(shown(record.label), QString::fromStdString(formatDateTime(record.start))),
-             record.errors()});
+    for (const auto& record : chosen) curves.push_back({name(record), record.errors()});
     errorChart_->showCurves(curves);
 }
 

@@ -13,10 +13,13 @@
 
 namespace {
 
-constexpr std::size_t kColumns = 10;
+constexpr std::size_t kColumns = 11;
 using Row = std::array<std::string, kColumns>;
 
-const Row kHeader{"start", "end", "label", "port", "cycles", "fixes", "timeouts", "median_s", "p95_s", "verdict"};
+// The last column names the run a series was measured in beside other receivers; it is empty for
+// a series stored before runs were kept.
+const Row kHeader{"start",    "end",      "label", "port",    "cycles", "fixes",
+                  "timeouts", "median_s", "p95_s", "verdict", "run"};
 
 Row rowOf(const TtffSeriesRecord& series) {
     const TtffStatistics& s = series.statistics;
@@ -24,7 +27,8 @@ Row rowOf(const TtffSeriesRecord& series) {
             databaseText(series.label),   databaseText(series.port),
             std::to_string(s.cycles),     std::to_string(s.fixes),
             std::to_string(s.timeouts),   secondsText(s.median),
-            secondsText(s.percentile95),  !series.verdict.decided ? "-" : series.verdict.pass ? "pass" : "fail"};
+            secondsText(s.percentile95),  !series.verdict.decided ? "-" : series.verdict.pass ? "pass" : "fail",
+            databaseText(series.runId)};
 }
 
 void writeCsv(std::ostream& out, const std::vector<Row>& rows) {
@@ -50,6 +54,8 @@ void writeTable(std::ostream& out, const std::vector<Row>& rows) {
             line += row[i];
             if (i + 1 < kColumns) line += std::string(widths[i] - width(row[i]), ' ');
         }
+        // A series of no run leaves its last column empty: no blanks trail its line.
+        line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
     }
 }

@@ -42,7 +42,9 @@ const char* const kSchema[] = {
 // The steps from each version to the next, from version 1 to 2 first. Version 2 keeps each
 // fix's errors against the reference, its position and the coarse fixes before it, the accuracy
 // gate, the criterion's distance, the reference's source and the errors' statistics. A series
-// stored before has no errors: its new columns stay empty, its coarse fixes 0.
+// stored before has no errors: its new columns stay empty, its coarse fixes 0. Version 3 keeps
+// the run a series was measured in beside other receivers, and its place among the run's series
+// in the order they were stored; a series stored before runs has neither.
 const std::vector<std::vector<const char*>> kSteps = {
     {
         "ALTER TABLE ttff_series ADD COLUMN accuracy_m DOUBLE PRECISION",
@@ -60,6 +62,11 @@ const std::vector<std::vector<const char*>> kSteps = {
         "ALTER TABLE ttff_cycle ADD COLUMN longitude_deg DOUBLE PRECISION",
         "ALTER TABLE ttff_cycle ADD COLUMN height_m DOUBLE PRECISION",
     },
+    {
+        "ALTER TABLE ttff_series ADD COLUMN run_id TEXT",
+        "ALTER TABLE ttff_series ADD COLUMN run_position INTEGER",
+        "CREATE INDEX IF NOT EXISTS ttff_series_run ON ttff_series (run_id)",
+    },
 };
 
 // A key of its own for the lock that makes the schema on PostgreSQL, one bench at a time.
@@ -69,7 +76,10 @@ const char* const kSeriesColumns =
     "id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted, criterion_percentile,"
     " criterion_limit_s, cycles, fixes, timeouts, mean_s, median_s, stdev_s, p68_s, p95_s, min_s, max_s, verdict,"
     " reached_s, accuracy_m, criterion_limit_m, reference_source, h_err_median_m, h_err_p68_m, h_err_p95_m,"
-    " h_err_max_m";
+    " h_err_max_m, run_id";
+
+// The series of one run side by side, in the order they were stored; series of no run by id.
+const char* const kRunOrder = "COALESCE(run_id, ''), COALESCE(run_position, 0), id";
 
 QString stamp(DateTime value) {
     const CalendarTime c = calendarFromDateTime(value);
@@ -135,6 +145,7 @@ TtffSeriesRecord seriesFrom(const QSqlQuery& q) {
     s.error68 = optionalDouble(q.value(27));
     s.error95 = optionalDouble(q.value(28));
     s.errorMaximum = optionalDouble(q.value(29));
+    r.runId = q.value(30).toString().toStdString();
     return r;
 }
 
@@ -330,6 +341,14 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
         record.id = id;
         return std::nullopt;
     }
+    // A series of a run comes after those of its run stored before it; one of no run has no place.
+    QVariant runId(QMetaType::fromType<QString>());
+    QVariant runPosition(QMetaType::fromType<int>());
+    if (!record.runId.empty()) {
+        runId = QString::fromStdString(record.runId);
+        if (!run(q, "SELECT COUNT(*) FROM ttff_series WHERE run_id = ?", {runId}) || !q.next()) return rollBack();
+        runPosition = q.value(0).toInt();
+    }
     const TtffStatistics& s = record.statistics;
     const TtffVerdict& v = record.verdict;
     const bool series = run(
@@ -337,8 +356,8 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
         "INSERT INTO ttff_series (id, label, port, started, ended, planned_cycles, pause_s, wait_limit_s, assisted,"
         " criterion_percentile, criterion_limit_s, cycles, fixes, timeouts, mean_s, median_s, stdev_s, p68_s, p95_s,"
         " min_s, max_s, verdict, reached_s, accuracy_m, criterion_limit_m, reference_source, h_err_median_m,"
-        " h_err_p68_m, h_err_p95_m, h_err_max_m) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        " h_err_p68_m, h_err_p95_m, h_err_max_m, run_id, run_position) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {sid,
          QString::fromStdString(record.label),
          QString::fromStdString(record.port),
@@ -370,7 +389,9 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
          optionalValue(s.errorMedian),
          optionalValue(s.error68),
          optionalValue(s.error95),
-         optionalValue(s.errorMaximum)});
+         optionalValue(s.errorMaximum),
+         runId,
+         runPosition});
     if (!series) return rollBack();
     for (const TtffSeriesCycle& cycle : record.cycles) {
         if (!run(q,
@@ -401,7 +422,7 @@ HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::listNow(const std::opt
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     const std::string select = std::string("SELECT ") + kSeriesColumns + " FROM ttff_series" +
-                               (label ? " WHERE label = ?" : "") + " ORDER BY started DESC, id";
+                               (label ? " WHERE label = ?" : "") + " ORDER BY started DESC, " + kRunOrder;
     const bool done = label ? run(q, select.c_str(), {QString::fromStdString(*label)}) : run(q, select.c_str());
     if (!done) {
         result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
@@ -438,9 +459,8 @@ HistoryResult<TtffSeriesRecord> TtffHistory::loadNow(const std::string& id) {
     if ((result.error = open())) return result;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    const QString key = QString::fromStdString(id);
     const std::string select = std::string("SELECT ") + kSeriesColumns + " FROM ttff_series WHERE id = ?";
-    if (!run(q, select.c_str(), {key})) {
+    if (!run(q, select.c_str(), {QString::fromStdString(id)})) {
         result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
@@ -448,26 +468,58 @@ HistoryResult<TtffSeriesRecord> TtffHistory::loadNow(const std::string& id) {
         result.error = HistoryError{HistoryError::Kind::CannotRead, "нет серии " + id};
         return result;
     }
-    result.value = seriesFrom(q);
-    if (!run(q,
-             "SELECT number, started, assisted, ttff_s, coarse_fixes, horizontal_error_m, vertical_error_m,"
-             " receiver_rms_m, latitude_deg, longitude_deg, height_m FROM ttff_cycle WHERE series_id = ? ORDER BY "
-             "number",
-             {key})) {
+    std::vector<TtffSeriesRecord> found{seriesFrom(q)};
+    if ((result.error = readCycles(found))) return result;
+    result.value = std::move(found.front());
+    return result;
+}
+
+HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::loadRun(const std::string& runId) {
+    return reconnecting([&] { return loadRunNow(runId); });
+}
+
+HistoryResult<std::vector<TtffSeriesRecord>> TtffHistory::loadRunNow(const std::string& runId) {
+    HistoryResult<std::vector<TtffSeriesRecord>> result;
+    if ((result.error = open())) return result;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    const std::string select =
+        std::string("SELECT ") + kSeriesColumns + " FROM ttff_series WHERE run_id = ? ORDER BY run_position, id";
+    if (!run(q, select.c_str(), {QString::fromStdString(runId)})) {
         result.error = fail(HistoryError::Kind::CannotRead, q.lastError());
         return result;
     }
-    while (q.next()) {
-        TtffSeriesCycle cycle{q.value(0).toInt(), fromStamp(q.value(1).toString()), q.value(2).toInt() != 0,
-                              optionalDouble(q.value(3))};
-        cycle.coarseFixes = q.value(4).toInt();
-        cycle.horizontalError = optionalDouble(q.value(5));
-        cycle.verticalError = optionalDouble(q.value(6));
-        cycle.receiverRms = optionalDouble(q.value(7));
-        cycle.latitudeDeg = optionalDouble(q.value(8));
-        cycle.longitudeDeg = optionalDouble(q.value(9));
-        cycle.heightM = optionalDouble(q.value(10));
-        result.value.cycles.push_back(cycle);
+    while (q.next()) result.value.push_back(seriesFrom(q));
+    if (result.value.empty()) {
+        result.error = HistoryError{HistoryError::Kind::CannotRead, "нет запуска " + runId};
+        return result;
     }
+    result.error = readCycles(result.value);
     return result;
+}
+
+std::optional<HistoryError> TtffHistory::readCycles(std::vector<TtffSeriesRecord>& series) {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    for (TtffSeriesRecord& record : series) {
+        if (!run(q,
+                 "SELECT number, started, assisted, ttff_s, coarse_fixes, horizontal_error_m, vertical_error_m,"
+                 " receiver_rms_m, latitude_deg, longitude_deg, height_m FROM ttff_cycle WHERE series_id = ?"
+                 " ORDER BY number",
+                 {QString::fromStdString(record.id)}))
+            return fail(HistoryError::Kind::CannotRead, q.lastError());
+        while (q.next()) {
+            TtffSeriesCycle cycle{q.value(0).toInt(), fromStamp(q.value(1).toString()), q.value(2).toInt() != 0,
+                                  optionalDouble(q.value(3))};
+            cycle.coarseFixes = q.value(4).toInt();
+            cycle.horizontalError = optionalDouble(q.value(5));
+            cycle.verticalError = optionalDouble(q.value(6));
+            cycle.receiverRms = optionalDouble(q.value(7));
+            cycle.latitudeDeg = optionalDouble(q.value(8));
+            cycle.longitudeDeg = optionalDouble(q.value(9));
+            cycle.heightM = optionalDouble(q.value(10));
+            record.cycles.push_back(cycle);
+        }
+    }
+    return std::nullopt;
 }

@@ -8,7 +8,8 @@
 // connection and the next call opens it again (within the target's connect timeout); a call that
 // finds the connection dropped since the last one tries once more on a new one. With a spool,
 // every series for a server waits there until the server holds it and is sent, in order, before
-// each later call. A store belongs to the thread that made it, as its Qt SQL connection does.
+// each later call. The series of receivers measured side by side in one run share its id and are
+// read back together. A store belongs to the thread that made it, as its Qt SQL connection does.
 #pragma once
 
 #include "history/DatabaseTarget.h"
@@ -36,7 +37,7 @@ class TtffSpool;
 
 class TtffHistory {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // Hears the lines the operator should see although nothing failed (a connection in the clear).
     using Notice = std::function<void(const std::string&)>;
 
@@ -68,13 +69,15 @@ public:
     std::optional<HistoryError> sendWaiting();
     // How many series wait in the spool for this server (none without a spool).
     HistoryResult<int> waiting();
-    // The stored series, the latest first, with their statistics but without cycles; only those
-    // with `label` when it is given.
+    // The stored series, the latest first (those of one run side by side, in the order stored),
+    // with their run id and statistics but without cycles; only those with `label` when it is given.
     HistoryResult<std::vector<TtffSeriesRecord>> list(const std::optional<std::string>& label = std::nullopt);
     // The labels in use, in order.
     HistoryResult<std::vector<std::string>> labels();
     // One stored series with its cycles.
     HistoryResult<TtffSeriesRecord> load(const std::string& id);
+    // Every series of one run with its cycles, in the order they were stored (one per receiver).
+    HistoryResult<std::vector<TtffSeriesRecord>> loadRun(const std::string& runId);
 
 private:
     std::optional<HistoryError> makeSchema();
@@ -89,6 +92,9 @@ private:
     HistoryResult<std::vector<TtffSeriesRecord>> listNow(const std::optional<std::string>& label);
     HistoryResult<std::vector<std::string>> labelsNow();
     HistoryResult<TtffSeriesRecord> loadNow(const std::string& id);
+    HistoryResult<std::vector<TtffSeriesRecord>> loadRunNow(const std::string& runId);
+    // Reads the cycles of each of `series` into it; the error of the read that failed.
+    std::optional<HistoryError> readCycles(std::vector<TtffSeriesRecord>& series);
 
     DatabaseTarget target_;
     std::unique_ptr<TtffSpool> spool_;

@@ -186,3 +186,9 @@ void TtffHistoryWorker::load(std::vector<std::string> ids, Answer<std::vector<Tt
         return std::function<void()>([result = std::move(result), done] { done(result); });
     });
 }
+
+void TtffHistoryWorker::loadRun(std::string runId, Answer<std::vector<TtffSeriesRecord>> done) {
+    enqueue(Kind::Read, [runId = std::move(runId), done = std::move(done)](std::unique_ptr<TtffHistory>& history) {
+        return std::function<void()>([result = history->loadRun(runId), done] { done(result); });
+    });
+}

@@ -1,15 +1,16 @@
 // The store of TTFF series driven from a thread of its own, so that a slow or unreachable
 // database never holds up the window. Requests (store a series, read the labels, list the series
-// of a label, load series with their cycles, switch the database) are queued and done one after
-// another, in the order they were made, by one TtffHistory that lives on that thread with its Qt
-// SQL connection (a connection belongs to the thread that opens it). Each answer comes back as a
-// queued call on the thread that made the worker, in the same order. A series stored while a read
-// runs waits its turn behind it and is kept. With the per-user SQLite file as its spool, a series
-// for a server that is down waits there and is sent once the server is back. When the worker
-// goes, reads still waiting are dropped but every queued store, and every switch queued before
-// it, is done; the wait for them is bounded, and when it runs out the stores not begun are kept
-// in the spool for the next run (and the one under way is there already), with a line in the log.
-// TtffHistory stays the synchronous way to the same store, for a front end that may block.
+// of a label, load series or a run's series with their cycles, switch the database) are queued
+// and done one after another, in the order they were made, by one TtffHistory that lives on that
+// thread with its Qt SQL connection (a connection belongs to the thread that opens it). Each
+// answer comes back as a queued call on the thread that made the worker, in the same order. A
+// series stored while a read runs waits its turn behind it and is kept. With the per-user SQLite
+// file as its spool, a series for a server that is down waits there and is sent once the server
+// is back. When the worker goes, reads still waiting are dropped but every queued store, and
+// every switch queued before it, is done; the wait for them is bounded, and when it runs out the
+// stores not begun are kept in the spool for the next run (and the one under way is there
+// already), with a line in the log. TtffHistory stays the synchronous way to the same store, for
+// a front end that may block.
 #pragma once
 
 #include "history/DatabaseTarget.h"
@@ -58,6 +59,8 @@ public:
     void list(std::optional<std::string> label, Answer<std::vector<TtffSeriesRecord>> done);
     // The series of these ids with their cycles, in the same order; the first failure ends it.
     void load(std::vector<std::string> ids, Answer<std::vector<TtffSeriesRecord>> done);
+    // Every series of one run with its cycles, in the order they were stored.
+    void loadRun(std::string runId, Answer<std::vector<TtffSeriesRecord>> done);
     // How many series wait in the spool for the database of the latest switch.
     void waiting(Answer<int> done);
 

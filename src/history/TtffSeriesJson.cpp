@@ -48,6 +48,7 @@ std::string seriesToJson(const TtffSeriesRecord& record) {
     const TtffStatistics& s = record.statistics;
     const QJsonObject object{
         {"id", QString::fromStdString(record.id)},
+        {"run", QString::fromStdString(record.runId)},
         {"label", QString::fromStdString(record.label)},
         {"port", QString::fromStdString(record.port)},
         {"start", number(record.start)},
@@ -85,6 +86,8 @@ std::optional<TtffSeriesRecord> seriesFromJson(std::string_view json) {
         return std::nullopt;
     TtffSeriesRecord r;
     r.id = o.value("id").toString().toStdString();
+    // Absent from a series spooled before runs were kept: it then belongs to none.
+    r.runId = o.value("run").toString().toStdString();
     r.label = o.value("label").toString().toStdString();
     r.port = o.value("port").toString().toStdString();
     TtffStatistics& s = r.statistics;
