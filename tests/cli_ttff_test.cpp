@@ -237,7 +237,8 @@ TEST_P(Unassisted, ExitsByTheVerdictAndReportsEveryCycle) {
         else
             EXPECT_NEAR(std::stod(fields[3]), times[i], 0.0005);
     }
-    EXPECT_NE(std::find(table.begin(), table.end(), c.exitCode == 0 ? "verdict,pass" : "verdict,fail"), table.end());
+    // The receiver column follows, empty for a receiver without a label.
+    EXPECT_NE(std::find(table.begin(), table.end(), c.exitCode == 0 ? "verdict,pass," : "verdict,fail,"), table.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, Unassisted, testing::ValuesIn(kUnassisted),
