@@ -17,9 +17,6 @@
 #include "caster/NtripOptions.h"
 #include "dgps/DiffAgeing.h"
 #include "platform/StreamMode.h"
-#include "playback/EpochScan.h"
-#include "playback/Playback.h"
-#include "playback/RecordingFile.h"
 #include "app/UpdateOptionsWindow.h"
 #include "app/UpdateDownloadWindow.h"
 
@@ -34,7 +31,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -341,67 +337,24 @@ void MainWindow::askAndPlayFile() {
         PlayFile(name.toStdString(), PlaybackPacer::Pace::AsFastAsPossible, 1000);
 }
 
-namespace {
-// Bytes of a recording read, and looked at, per turn of the event loop before it plays: a few
-// milliseconds of work each, so the window keeps painting while a large recording is prepared.
-constexpr std::size_t kPlaybackReadSlice = 4u << 20;
-constexpr std::size_t kPlaybackScanSlice = 256u << 10;
-}  // namespace
-
-// A recording being read, then scanned for its epochs, before it plays.
-struct MainWindow::PendingPlayback {
-    explicit PendingPlayback(const std::filesystem::path& path) : reader(path) {}
-    RecordingReader reader;
-    std::optional<EpochScan> scan;
-};
-
 bool MainWindow::PlayFile(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
                           std::optional<int> bytesPerSecond) {
-    auto pending = std::make_shared<PendingPlayback>(recording);
-    if (!pending->reader.ok()) {
-        controls_->appendLog("Can't read " + recording.string());
-        return false;
-    }
-    pendingPlayback_ = pending;
-    PreparePlaybackSlice(recording, pace, bytesPerSecond, controls_->isEnabled("ServerDisconnectButton"), pending);
-    return true;
-}
-
-void MainWindow::PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                                      std::optional<int> bytesPerSecond, bool receiving,
-                                      std::shared_ptr<PendingPlayback> pending) {
-    if (pendingPlayback_ != pending) return;  // a later playback took its place
-    const auto comeBack = [=, this] {
-        QTimer::singleShot(0, this,
-                           [=, this] { PreparePlaybackSlice(recording, pace, bytesPerSecond, receiving, pending); });
-    };
-    if (!pending->scan) {
-        if (!pending->reader.advance(kPlaybackReadSlice)) return comeBack();
-        if (!pending->reader.ok()) {
-            pendingPlayback_.reset();
-            controls_->appendLog("Can't read " + recording.string());
-            return;
-        }
-        pending->scan.emplace(pending->reader.take());
-    }
-    EpochScan* scan = &*pending->scan;
-    // As fast as possible there is nothing to pace by, so nothing to look for.
-    if (pace == PlaybackPacer::Pace::RecordingRate && !scan->advance(kPlaybackScanSlice)) return comeBack();
-    pendingPlayback_.reset();
-    if (!receiving && controls_->isEnabled("ServerDisconnectButton")) return;  // the operator connected meanwhile
-    const std::size_t size = scan->recording().size();
-    int rate = bytesPerSecond.value_or(1000);
-    if (!bytesPerSecond && pace == PlaybackPacer::Pace::RecordingRate && scan->steps().empty()) {
-        // Without RTCM 3 epochs the recording's rate is the operator's byte rate.
-        bool chosen = false;
-        rate = QInputDialog::getInt(this, QStringLiteral("Воспроизвести файл"), QStringLiteral("Байт в секунду"), 1000,
-                                    1, 1'000'000, 100, &chosen);
-        if (!chosen) return;
-    }
-    PlaybackPacer pacer(size, pace, rate, scan->steps());
-    auto playback = std::make_shared<Playback>(scan->takeRecording(), std::move(pacer), clock_);
-    casterLink_->session.startPlayback(
-        recording, [playback](std::uint8_t* into, int capacity) { return playback->next(into, capacity); });
+    const bool receiving = controls_->isEnabled("ServerDisconnectButton");
+    return recordingLoader_.load(
+        recording, pace, bytesPerSecond,
+        [this]() -> std::optional<int> {
+            bool chosen = false;
+            const int rate = QInputDialog::getInt(this, QStringLiteral("Воспроизвести файл"),
+                                                  QStringLiteral("Байт в секунду"), 1000, 1, 1'000'000, 100, &chosen);
+            return chosen ? std::optional<int>(rate) : std::nullopt;
+        },
+        [this, recording, receiving](std::shared_ptr<Playback> playback) {
+            // The operator connected while the recording was prepared: the reception goes on.
+            if (!receiving && controls_->isEnabled("ServerDisconnectButton")) return;
+            casterLink_->session.startPlayback(
+                recording, [playback](std::uint8_t* into, int capacity) { return playback->next(into, capacity); });
+        },
+        [this](const std::string& line) { controls_->appendLog(line); });
 }
 
 void MainWindow::showProxyWindow() {

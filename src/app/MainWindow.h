@@ -32,6 +32,7 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "playback/PlaybackPacer.h"
+#include "playback/RecordingLoader.h"
 #include "receiver/BinrChunkHandler.h"
 #include "receiver/BinrIdLists.h"
 #include "receiver/CorrectionRelay.h"
@@ -126,11 +127,6 @@ private:
     // Connects a control's signal to a handler that runs guarded against exceptions.
     template <class Signal, class Handler>
     void wire(const char* control, Signal signal, Handler handler);
-    struct PendingPlayback;
-    // Reads or scans one more slice of a pending playback's recording, then starts it or comes back.
-    void PreparePlaybackSlice(const std::filesystem::path& recording, PlaybackPacer::Pace pace,
-                              std::optional<int> bytesPerSecond, bool receiving,
-                              std::shared_ptr<PendingPlayback> pending);
 
     Clock& clock_;
     Prompt& prompt_;
@@ -178,5 +174,5 @@ private:
     ProxyWindow* proxyWindow_ = nullptr;
     UpdateDownloadWindow* updateDownloadWindow_ = nullptr;
     UpdateOptionsWindow* updateOptionsWindow_ = nullptr;
-    std::shared_ptr<PendingPlayback> pendingPlayback_;  // the recording being read and scanned
+    RecordingLoader recordingLoader_{scheduler_, clock_};  // the recording being read and scanned
 };
