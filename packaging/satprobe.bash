@@ -50,7 +50,7 @@ _comp_satprobe() {
                 COMPREPLY=($(compgen -W "$choices" -- "$cur"))
             elif [[ $value == FILE ]]; then
                 _filedir
-            elif [[ $value == DEVICE ]]; then
+            elif [[ $value == DEVICE* ]]; then
                 COMPREPLY=($(compgen -f -- "${cur:-/dev/tty}"))
             fi
             return

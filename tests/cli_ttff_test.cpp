@@ -4,13 +4,13 @@
 // a cycle beyond the limit is a timeout, a criterion met exits 0 and one not met exits 1; the
 // JUnit report read back with Python's XML parser, the CSV and the history agree with stdout.
 // Bad input of every kind exits 2 with one line on stderr.
+#include "cli/ClosedPort.h"
 #include "cli/IsolatedHome.h"
+#include "cli/JunitAsPython.h"
 #include "cli/Satprobe.h"
 #include "support/ToolPeer.h"
 
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,27 +39,6 @@ std::vector<double> cycleTimes(const std::string& out) {
     return times;
 }
 
-// The JUnit file as Python's XML parser reads it: the suite's name, tests and failures, then per
-// test case its name, time and failure message (or "ok").
-std::vector<std::string> junitAsPythonReadsIt(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
-                                 "suite = ET.parse(sys.argv[1]).getroot().find('testsuite')\n"
-                                 "print(suite.get('name'), suite.get('tests'), "
-                                 "suite.get('failures'), sep='|')\n"
-                                 "for case in suite.findall('testcase'):\n"
-                                 "    f = case.find('failure')\n"
-                                 "    print(case.get('name'), case.get('time'), "
-                                 "'ok' if f is None else f.get('message'), sep='|')\n"),
-                  path});
-    if (!python.waitForStarted(30000)) return {"python3 is not installed"};
-    python.waitForFinished(-1);
-    if (python.exitCode() != 0) return {"python3 failed: " + python.readAllStandardError().toStdString()};
-    return outputLines(python.readAllStandardOutput().toStdString());
-}
-
 std::vector<std::string> split(const std::string& line, char separator) {
     std::vector<std::string> fields;
     std::istringstream in(line);
@@ -75,15 +54,6 @@ long countLines(const std::vector<std::string>& all, const std::string& prefix) 
 // before satprobe ended reaches the test through the pipe on the event loop.
 bool waitForLines(ToolPeer& peer, const std::string& prefix, long count) {
     return QTest::qWaitFor([&] { return countLines(peer.lines(), prefix) >= count; }, 10000);
-}
-
-// A loopback port where nothing listens.
-QString closedPort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) return QStringLiteral("1");
-    const QString port = QString::number(server.serverPort());
-    server.close();
-    return port;
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }

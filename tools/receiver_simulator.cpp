@@ -7,7 +7,8 @@
 // frames naming what it still lacks, repeating them in its later bursts unless told not to.
 // Given a true position, its solutions report it with a known error: the first fix after a
 // restart lies the first error east of it, and the error shrinks evenly to the final one over the
-// convergence time, as a receiver's solution settles; the RMS it reports is that error.
+// convergence time, as a receiver's solution settles; the RMS it reports is that error. Told to,
+// it hangs up after a number of restarts, as a receiver unplugged in the middle of a series.
 #include "assist/FixError.h"
 #include "assist/TtffReference.h"
 #include "binr/BinrFrameReader.h"
@@ -43,6 +44,7 @@ struct Options {
     bool otherMessages = false;
     bool silent = false;
     bool answerOnce = false;
+    int hangUpAfterRestarts = 0;               // 0: never
     int loseGlonass = 0;                       // GLONASS satellite whose first 0x62 is lost
     std::bitset<32> loseGps;                   // GPS satellites (bit n - 1) whose first 0x62 is lost
     std::optional<GeodeticPosition> position;  // the true one; nothing: solutions report zeros
@@ -71,6 +73,8 @@ void usage() {
         "  --first-error-m M   the first fix's horizontal error after a restart (default 0)\n"
         "  --final-error-m M   the error the fixes settle to (default 0)\n"
         "  --converge-s S      seconds from the first fix to the final error (default 0)\n"
+        "  --hang-up-after-restarts N  close the line, print \"hang up\" and end right after\n"
+        "                      the Nth restart\n"
         "  --silent            never send anything\n"
         "  --help              this text");
 }
@@ -94,6 +98,8 @@ bool readOptions(int argc, char** argv, Options& options) {
             if (!number(options.fixAfterMs)) return false;
         } else if (arg == "--fix-delay-ms") {
             if (!number(options.fixDelayMs)) return false;
+        } else if (arg == "--hang-up-after-restarts") {
+            if (!number(options.hangUpAfterRestarts)) return false;
         } else if (arg == "--lose-glonass") {
             if (!number(options.loseGlonass)) return false;
         } else if (arg == "--lose-gps") {
@@ -166,9 +172,12 @@ public:
     }
 
     void Take(const std::uint8_t* bytes, int count) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && !hangingUp(); ++i)
             if (reader_.PushByte(bytes[i]) > 0) Handle();
     }
+
+    // It has had the restarts after which it hangs up.
+    bool hangingUp() const { return options_.hangUpAfterRestarts > 0 && restarts_ >= options_.hangUpAfterRestarts; }
 
     // Sends what is due; the milliseconds until the next thing is due.
     int Tick() {
@@ -212,6 +221,7 @@ private:
         std::fflush(stdout);
         if (length > 0) Count(id, body, length);
         if (id == binr::kRestartId) {
+            ++restarts_;
             have_ = Assistance{};
             lostGps_.reset();
             complete_ = false;
@@ -219,6 +229,7 @@ private:
             restart_ = SteadyClock::now();
             std::printf("restart\n");
             std::fflush(stdout);
+            if (hangingUp()) return;
             // Starting over, it reports its first epoch at once, without a solution; the period
             // runs from here.
             Send(Status());
@@ -351,6 +362,7 @@ private:
     SteadyClock::time_point answerAt_;
     SteadyClock::time_point restart_;
     SteadyClock::time_point nextBurst_;
+    int restarts_ = 0;
 };
 
 }  // namespace
@@ -383,6 +395,12 @@ int main(int argc, char** argv) {
             std::uint8_t chunk[1024];
             const ssize_t n = read(master, chunk, sizeof chunk);
             if (n > 0) receiver.Take(chunk, static_cast<int>(n));
+        }
+        if (receiver.hangingUp()) {
+            // Both ends of the line close with the process: the port's reads end in a hang-up.
+            std::printf("hang up\n");
+            std::fflush(stdout);
+            return 0;
         }
     }
 }

@@ -6,19 +6,23 @@ constexpr int kDefaultReceiverLogMegabytes = 100;
 
 }  // namespace
 
-std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& options) {
-    ReceiverLine line;
-    const auto port = options.nonEmpty("port");
-    if (!port) return std::string("--port DEVICE is required");
-    line.port = *port;
+std::optional<std::string> readLineSettings(const std::optional<std::string>& baud,
+                                            const std::optional<std::string>& parity, ReceiverLine& line) {
     line.baudRate = FixedLinePortView::kDefaultBaudRate;
-    if (const auto baud = options.value("baud")) {
+    if (baud) {
         if (!wholeNumber(*baud, 1, 4'000'000)) return std::string("--baud must be a whole number of bits per second");
         line.baudRate = *baud;
     }
-    const std::string parity = options.value("parity").value_or("none");
-    if (parity != "none" && parity != "odd") return std::string("--parity must be none or odd");
-    line.parity = parity == "none" ? "None" : "Odd";
+    const std::string given = parity.value_or("none");
+    if (given != "none" && given != "odd") return std::string("--parity must be none or odd");
+    line.parity = given == "none" ? "None" : "Odd";
+    return std::nullopt;
+}
+
+std::variant<ReceiverLine, std::string> readLineOptions(const OptionValues& options) {
+    ReceiverLine line;
+    if (auto problem = readLineSettings(options.value("baud"), options.value("parity"), line))
+        return std::move(*problem);
     line.receiverLog = options.value("rx-log");
     if (line.receiverLog && line.receiverLog->empty()) return std::string("--rx-log needs a FILE");
     int megabytes = kDefaultReceiverLogMegabytes;
@@ -30,6 +34,14 @@ std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& opt
         megabytes = *given;
     }
     line.receiverLogBytes = static_cast<std::uint64_t>(megabytes) << 20;
+    return line;
+}
+
+std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& options) {
+    const auto port = options.nonEmpty("port");
+    if (!port) return std::string("--port DEVICE is required");
+    auto line = readLineOptions(options);
+    if (auto* read = std::get_if<ReceiverLine>(&line)) read->port = *port;
     return line;
 }
 

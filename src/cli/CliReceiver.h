@@ -29,6 +29,12 @@ struct ReceiverLine {
 
 // The line, or one line saying what is wrong with the options.
 std::variant<ReceiverLine, std::string> readReceiverLine(const OptionValues& options);
+// The line without its port (--baud, --parity, --rx-log, --rx-log-max), or what is wrong with it.
+std::variant<ReceiverLine, std::string> readLineOptions(const OptionValues& options);
+// Sets `line`'s baud rate and parity from these texts of --baud and --parity, each its default
+// when absent; what is wrong with them, if anything.
+std::optional<std::string> readLineSettings(const std::optional<std::string>& baud,
+                                            const std::optional<std::string>& parity, ReceiverLine& line);
 
 struct CliReceiver {
     // `prefix` begins the lines of the log and the prompt ("satprobe relay").

@@ -40,6 +40,12 @@ std::vector<OptionDefinition> withCasterOptions(std::vector<OptionDefinition> ow
 const OptionDefinition kPortOption{"port", "DEVICE", "The receiver's serial port."};
 const OptionDefinition kBaudOption{"baud", "N", "The port's baud rate (default 115200)."};
 const OptionDefinition kParityOption{"parity", "PARITY", "none (default) or odd."};
+// The receivers of a series measured side by side, each on its own port and under its own label.
+const OptionDefinition kReceiverPortsOption{
+    "port", "DEVICE[=LABEL]",
+    "A receiver's serial port, and the label its series is stored under (default: --label, or DEVICE when "
+    "there are several). Give it once per receiver to measure several at once; --baud and --parity apply to each.",
+    false, true};
 // The receiver's own output kept, for the commands that talk to a receiver.
 const OptionDefinition kReceiverLogOption{
     "rx-log", "FILE",
@@ -57,6 +63,17 @@ const char* const kPasswordNotes =
     "else asks for it on the terminal without echo (with no terminal the run ends with an error).\n"
     "A password written in CASTER works, but other users of the machine can see it (ps): satprobe\n"
     "warns of it. A --config file that holds a password must be readable by its owner only.\n";
+
+// How a series over several receivers is given and reported, for ttff's help.
+const char* const kReceiversNotes =
+    "Receivers: each --port DEVICE[=LABEL] is one receiver; all are restarted together, each is sent the\n"
+    "one assistance set and measured on its own, and the pause waits for the slowest. In a --config file\n"
+    "each receiver is a section [receiver.NAME] with port=DEVICE and optionally baud=, parity= and\n"
+    "label= (default NAME); --baud and --parity, or the file's baud= and parity=, apply to the sections\n"
+    "without their own, and --port on the command line replaces the sections. With several receivers\n"
+    "each cycle line and each summary line begins with the receiver's label, a receiver whose port is\n"
+    "lost fails its cycles with the reason while the others go on, and the exit status is 0 only when\n"
+    "every receiver meets the criterion. The history stores one series per receiver, all of one run.\n";
 
 // What monitor's output and conditions mean, for its help.
 const char* const kMonitorNotes =
@@ -117,15 +134,15 @@ const std::vector<CommandDefinition>& satprobeCommands() {
                             kReceiverLogMaxOption}),
          kPasswordNotes},
         {"ttff",
-         "ttff --assist CASTER --port DEVICE [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
+         "ttff --assist CASTER --port DEVICE[=LABEL]... [--cycles N] [--pause S] [--timeout S] [--mode full|none] "
          "[--criterion P:L[:M]] [--accuracy M] [--reference LAT,LON,H] [--label TEXT] [--csv FILE] [--junit FILE] "
          "[--baud N] [--parity none|odd] [--db URL] [--rx-log FILE [--rx-log-max MB]]",
-         "a TTFF series on the receiver at DEVICE with the caster's assistance set; exit 1 when the criterion is not "
-         "met",
+         "a TTFF series on the receiver at DEVICE, or on several side by side, with the caster's assistance set; "
+         "exit 1 when the criterion is not met",
          withConnectionOptions(
              {{"assist", "CASTER",
                "The assistance caster, [user[:password]@]host[:port]/MOUNT (not needed with --mode none).", true},
-              kPortOption,
+              kReceiverPortsOption,
               {"cycles", "N", "Cycles of the series, 1 to 10000 (default 20)."},
               {"pause", "S", "Seconds between cycles, 0 to 3600 (default 10)."},
               {"timeout", "S", "Seconds to wait for each fix, 1 to 3600 (default 120)."},
@@ -139,15 +156,19 @@ const std::vector<CommandDefinition>& satprobeCommands() {
               {"reference", "LAT,LON,H",
                "The surveyed reference position, degrees and metres above the ellipsoid (default: the position "
                "the assistance sends)."},
-              {"label", "TEXT", "The receiver or firmware under test, stored with the series."},
-              {"csv", "FILE", "Write the series' CSV report, as the window saves it."},
-              {"junit", "FILE", "Write a JUnit XML report: a test case per cycle and one for the verdict."},
+              {"label", "TEXT", "The receiver or firmware under test, stored with the series (one receiver only)."},
+              {"csv", "FILE", "Write the series' CSV report, as the window saves it, a receiver column last."},
+              {"junit", "FILE",
+               "Write a JUnit XML report: a test suite per receiver, a test case per cycle and one for the verdict."},
               kBaudOption,
               kParityOption,
               {"db", "URL", kDatabaseOptionHelp, true},
-              kReceiverLogOption,
+              {"rx-log", "FILE",
+               "Keep every byte the receiver sends in FILE, made private, with RTKLIB time tags in FILE.tag: "
+               "str2str -in file://FILE::T replays it at its pace, convbin reads FILE (one receiver only)."},
               kReceiverLogMaxOption}),
-         kPasswordNotes},
+         std::string(kReceiversNotes) + "\n" + kPasswordNotes,
+         SectionDefinition{"receiver", "port", {"port", "baud", "parity", "label"}}},
         {"history",
          "history [--label TEXT] [--csv] [--db URL]",
          "the stored TTFF series, the latest first",

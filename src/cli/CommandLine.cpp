@@ -126,6 +126,14 @@ Invocation readCommandLine(const QStringList& arguments, const std::vector<Comma
     if (parser.isSet(configOption)) {
         const ConfigFileRead config = readConfigFile(parser.value(configOption).toStdString(), *command, commands);
         if (!config.error.empty()) return failure(commandPrefix + config.error);
+        // The command line's list replaces the file's entries; the file naming both is ambiguous.
+        const SectionDefinition* list = command->sections ? &*command->sections : nullptr;
+        if (list && !config.sections.empty() && !parser.isSet(QString::fromStdString(list->listOption))) {
+            if (config.values.contains(list->listOption))
+                return failure(commandPrefix + "config file: " + list->listOption + "= and sections [" + list->kind +
+                               ".NAME] both name the " + list->kind + "s; keep one of them");
+            for (const OptionSection& section : config.sections) run.options.addSection(section);
+        }
         for (const auto& [key, value] : config.values) {
             if (!command->option(key)->isFlag()) {
                 run.options.set(key, value);
@@ -143,8 +151,15 @@ Invocation readCommandLine(const QStringList& arguments, const std::vector<Comma
             continue;
         }
         const QStringList values = parser.values(optionName);
+        if (values.isEmpty()) continue;
+        if (option.repeatable) {
+            std::vector<std::string> all;
+            for (const QString& value : values) all.push_back(value.toStdString());
+            run.options.setAll(option.name, std::move(all));
+            continue;
+        }
         if (values.size() > 1) return failure(commandPrefix + "--" + option.name + " given more than once");
-        if (!values.isEmpty()) run.options.set(option.name, values.front().toStdString());
+        run.options.set(option.name, values.front().toStdString());
     }
     return run;
 }

@@ -22,6 +22,27 @@ bool knownToAny(const std::vector<CommandDefinition>& commands, const std::strin
     return false;
 }
 
+// The command's list sections of the kind a section named "KIND.NAME" has, if any command reads them.
+const SectionDefinition* listSection(const std::vector<CommandDefinition>& commands, const std::string& name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return nullptr;
+    for (const CommandDefinition& command : commands)
+        if (command.sections && command.sections->kind == name.substr(0, dot)) return &*command.sections;
+    return nullptr;
+}
+
+std::string optionList(const SectionDefinition& sections) {
+    std::string names;
+    for (const std::string& name : sections.options) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
+bool holds(const SectionDefinition& sections, const std::string& option) {
+    for (const std::string& name : sections.options)
+        if (name == option) return true;
+    return false;
+}
+
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
@@ -87,6 +108,9 @@ ConfigFileRead readConfigFile(const std::string& path, const CommandDefinition& 
     }
     std::map<std::string, std::string> top, own;
     const CommandDefinition* section = nullptr;
+    // The list section [KIND.NAME] being read, and the entry it fills when `command` reads them.
+    const SectionDefinition* list = nullptr;
+    OptionSection* entry = nullptr;
     bool inTop = true;
     bool password = false;
     std::size_t lineNumber = 0;
@@ -107,6 +131,25 @@ ConfigFileRead readConfigFile(const std::string& path, const CommandDefinition& 
             // [General] is where QSettings puts the keys at the top.
             inTop = name == "General";
             section = inTop ? nullptr : findCommand(commands, name);
+            list = inTop || section ? nullptr : listSection(commands, name);
+            entry = nullptr;
+            if (list) {
+                const std::string entryName = name.substr(list->kind.size() + 1);
+                if (entryName.empty()) {
+                    read.error = where + ": a section [" + list->kind + ".NAME] needs its NAME";
+                    return read;
+                }
+                for (const OptionSection& earlier : read.sections)
+                    if (earlier.name == entryName) {
+                        read.error = "config file " + path + ": section [" + printableText(name) + "] given twice";
+                        return read;
+                    }
+                if (command.sections && command.sections->kind == list->kind) {
+                    read.sections.push_back({list->kind, entryName, {}});
+                    entry = &read.sections.back();
+                }
+                continue;
+            }
             if (!inTop && !section) {
                 read.error = "config file " + path + ": unknown section [" + printableText(name) + "]";
                 return read;
@@ -122,6 +165,15 @@ ConfigFileRead readConfigFile(const std::string& path, const CommandDefinition& 
         std::string value = trimmed(line.substr(equals + 1));
         // Quotes around a whole value are taken off; nothing else in it has a meaning.
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (list) {
+            if (!holds(*list, name)) {
+                read.error = "config file " + path + ": unknown option '" + printableText(name) + "' in [" +
+                             list->kind + ".NAME] (it holds " + optionList(*list) + ")";
+                return read;
+            }
+            if (entry) entry->values.set(name, value);
+            continue;
+        }
         const CommandDefinition* owner = inTop ? nullptr : section;
         if (inTop ? !knownToAny(commands, name) : !owner->option(name)) {
             read.error = "config file " + path + ": unknown option '" + printableText(name) + "'" +

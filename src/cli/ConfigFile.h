@@ -4,11 +4,14 @@
 // subcommand knows, a section that is not a subcommand, a file that cannot be read or is not INI
 // are errors: a typo in a file that runs unattended must not pass silently. A value is taken as
 // written, ';' and '@Variant(...)' included; only quotes around the whole value are taken off.
+// A command that reads a list of entries (ttff's receivers) takes them from sections [KIND.NAME]
+// in the file's order, each holding the options of one entry; an entry named twice is an error.
 // A file that holds a password (user:password@ in a caster, proxy or database option) and that
 // group or others may use is refused, since anyone else on the machine could read it.
 #pragma once
 
 #include "cli/CommandDefinition.h"
+#include "cli/OptionValues.h"
 
 #include <map>
 #include <string>
@@ -16,6 +19,7 @@
 
 struct ConfigFileRead {
     std::map<std::string, std::string> values;  // of `command`'s options, by option name
+    std::vector<OptionSection> sections;        // `command`'s list entries, in the file's order
     std::string error;                          // one line; empty when the file was read
 };
 

@@ -9,26 +9,19 @@ namespace {
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
-}  // namespace
-
-std::string junitSuite(const std::string& name, const std::string& className, const std::string& seconds,
-                       const std::vector<JunitCase>& cases) {
+// One suite with its cases.
+void writeSuite(QXmlStreamWriter& out, const JunitTestSuite& suite) {
     const auto failures =
-        std::count_if(cases.begin(), cases.end(), [](const JunitCase& c) { return c.failure.has_value(); });
-    QString xml;
-    QXmlStreamWriter out(&xml);
-    out.setAutoFormatting(true);
-    out.writeStartDocument();
-    out.writeStartElement(QStringLiteral("testsuites"));
+        std::count_if(suite.cases.begin(), suite.cases.end(), [](const JunitCase& c) { return c.failure.has_value(); });
     out.writeStartElement(QStringLiteral("testsuite"));
-    out.writeAttribute(QStringLiteral("name"), text(name));
-    out.writeAttribute(QStringLiteral("tests"), QString::number(cases.size()));
+    out.writeAttribute(QStringLiteral("name"), text(suite.name));
+    out.writeAttribute(QStringLiteral("tests"), QString::number(suite.cases.size()));
     out.writeAttribute(QStringLiteral("failures"), QString::number(failures));
     out.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
-    out.writeAttribute(QStringLiteral("time"), text(seconds));
-    for (const JunitCase& c : cases) {
+    out.writeAttribute(QStringLiteral("time"), text(suite.seconds));
+    for (const JunitCase& c : suite.cases) {
         out.writeStartElement(QStringLiteral("testcase"));
-        out.writeAttribute(QStringLiteral("classname"), text(className));
+        out.writeAttribute(QStringLiteral("classname"), text(suite.className));
         out.writeAttribute(QStringLiteral("name"), text(c.name));
         out.writeAttribute(QStringLiteral("time"), text(c.seconds));
         if (!c.properties.empty()) {
@@ -51,7 +44,23 @@ std::string junitSuite(const std::string& name, const std::string& className, co
         out.writeEndElement();
     }
     out.writeEndElement();
+}
+
+}  // namespace
+
+std::string junitSuites(const std::vector<JunitTestSuite>& suites) {
+    QString xml;
+    QXmlStreamWriter out(&xml);
+    out.setAutoFormatting(true);
+    out.writeStartDocument();
+    out.writeStartElement(QStringLiteral("testsuites"));
+    for (const JunitTestSuite& suite : suites) writeSuite(out, suite);
     out.writeEndElement();
     out.writeEndDocument();
     return xml.toStdString();
+}
+
+std::string junitSuite(const std::string& name, const std::string& className, const std::string& seconds,
+                       const std::vector<JunitCase>& cases) {
+    return junitSuites({{name, className, seconds, cases}});
 }

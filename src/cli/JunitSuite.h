@@ -1,6 +1,6 @@
-// One JUnit test suite as CI servers read it (Jenkins, GitLab): a testsuite inside testsuites,
-// its counts, and a testcase per check, failed or not. satprobe's TTFF series and monitor
-// conditions both report through it, so the two reports keep one form.
+// JUnit test suites as CI servers read them (Jenkins, GitLab): each testsuite inside one
+// testsuites, its counts, and a testcase per check, failed or not. satprobe's TTFF series (a
+// suite per receiver) and monitor conditions both report through it, so the reports keep one form.
 #pragma once
 
 #include <optional>
@@ -22,6 +22,15 @@ struct JunitCase {
     std::vector<std::pair<std::string, std::string>> properties{};
 };
 
-// The document of one suite whose cases all have `className`; its failures are counted from them.
+struct JunitTestSuite {
+    std::string name;
+    std::string className;  // of all its cases
+    std::string seconds;    // the time attribute, as written
+    std::vector<JunitCase> cases;
+};
+
+// The document of these suites in their order; each one's failures are counted from its cases.
+std::string junitSuites(const std::vector<JunitTestSuite>& suites);
+// The document of one suite whose cases all have `className`.
 std::string junitSuite(const std::string& name, const std::string& className, const std::string& seconds,
                        const std::vector<JunitCase>& cases);

@@ -5,14 +5,28 @@
 
 std::optional<std::string> OptionValues::value(const std::string& name) const {
     const auto found = values_.find(name);
-    if (found == values_.end()) return std::nullopt;
-    return found->second;
+    if (found == values_.end() || found->second.empty()) return std::nullopt;
+    return found->second.back();
+}
+
+std::vector<std::string> OptionValues::values(const std::string& name) const {
+    const auto found = values_.find(name);
+    return found == values_.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::optional<std::string> OptionValues::nonEmpty(const std::string& name) const {
     auto given = value(name);
     if (given && given->empty()) return std::nullopt;
     return given;
+}
+
+void OptionValues::addSection(OptionSection section) { sections_.push_back(std::move(section)); }
+
+std::vector<OptionSection> OptionValues::sections(const std::string& kind) const {
+    std::vector<OptionSection> found;
+    for (const OptionSection& section : sections_)
+        if (section.kind == kind) found.push_back(section);
+    return found;
 }
 
 std::optional<double> decimalNumber(std::string_view text) {

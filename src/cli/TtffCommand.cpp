@@ -29,7 +29,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -110,9 +112,18 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
 
     SystemClock clock;
     QtScheduler scheduler(nullptr);
-    // The port first: a receiver that is not there is said at once, not after the caster.
-    CliReceiver receiver(run, settings.receiver, kPrefix);
-    if (const auto problem = receiver.open()) return refuse(*problem);
+    // With several receivers every line about one of them begins with its label.
+    const bool several = settings.receivers.size() > 1;
+    const auto about = [several](const TtffReceiverOptions& receiver, const std::string& text) {
+        return several ? labelledLines(text, receiver.label) : text;
+    };
+    // The ports first: a receiver that is not there is said at once, not after the caster.
+    std::vector<std::unique_ptr<CliReceiver>> ports;
+    for (const TtffReceiverOptions& receiver : settings.receivers) {
+        ports.push_back(std::make_unique<CliReceiver>(
+            run, receiver.line, several ? std::string(kPrefix) + ": " + receiver.label : std::string(kPrefix)));
+        if (const auto problem = ports.back()->open()) return refuse(about(receiver, *problem));
+    }
 
     AssistStore store;
     CliAssistedPageView page;
@@ -124,19 +135,37 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
             return refuse(*failure);
     }
 
-    // The Assisted page's transfer and fix monitor and the series, wired as the window wires them.
-    CliFixMonitorView fixView;
-    AssistedReceiver unit(receiver.port, page, fixView, receiver.log, receiver.prompt, clock, scheduler, store);
+    // Each receiver's transfer and fix monitor, all sending the one store, and the series over
+    // them, wired as the window wires them.
     TtffCampaign series(clock, [&store, &page] { return sentReferencePosition(store, page); });
-    unit.joinSeries(series, settings.label, settings.receiver.port);
+    std::vector<std::unique_ptr<CliFixMonitorView>> fixViews;
+    std::vector<std::unique_ptr<AssistedReceiver>> units;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        CliReceiver& receiver = *ports[i];
+        fixViews.push_back(std::make_unique<CliFixMonitorView>());
+        units.push_back(std::make_unique<AssistedReceiver>(receiver.port, page, *fixViews.back(), receiver.log,
+                                                           receiver.prompt, clock, scheduler, store));
+        units.back()->joinSeries(series, settings.receivers[i].label, receiver.line.port);
+        // One receiver's loss ends the run; of several, it is said at once and the others go on.
+        if (several)
+            receiver.port.addEventListener([&run, &receiver](const PortEvent& event) {
+                if (event.kind != PortEvent::Kind::Lost) return;
+                run.progress.finish();
+                run.errors << receiver.prefix << ": " << receiver.loss << '\n' << std::flush;
+            });
+    }
 
     QEventLoop loop;
-    int printed = 0;
+    std::vector<int> printed(settings.receivers.size(), 0);
     series.onChange([&] {
-        while (printed < series.finishedCycles()) {
-            run.progress.finish();
-            run.out << cycleLine(series.receiver(0).cycles()[static_cast<std::size_t>(printed++)]) << '\n'
-                    << std::flush;
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            const TtffReceiverSeries& receiver = series.receiver(static_cast<int>(i));
+            while (printed[i] < receiver.finishedCycles()) {
+                run.progress.finish();
+                run.out << about(settings.receivers[i],
+                                 cycleLine(receiver.cycles()[static_cast<std::size_t>(printed[i]++)]) + "\n")
+                        << std::flush;
+            }
         }
         if (!series.running()) loop.quit();
     });
@@ -162,30 +191,44 @@ ExitCode runTtff(const OptionValues& options, const std::vector<std::string>& po
     tick.stop();
     run.progress.finish();
 
-    run.out << seriesSummary(series) << std::flush;
+    for (int i = 0; i < series.receiverCount(); ++i)
+        run.out << about(settings.receivers[static_cast<std::size_t>(i)], seriesSummary(series, i));
+    run.out << std::flush;
     // The first failure is the one line; the reports and the history are still written.
     std::optional<std::string> failure;
-    if (!receiver.port.IsPortOpen()) failure = receiver.loss;
+    const bool anyOpen =
+        std::any_of(ports.begin(), ports.end(), [](const auto& receiver) { return receiver->port.IsPortOpen(); });
+    if (!several && !anyOpen) failure = ports.front()->loss;
+    if (several && !anyOpen) failure = "every receiver's port was lost";
     if (settings.csv)
         if (auto problem = writeReportFile(*settings.csv, ttffReport(series))) failure = failure.value_or(*problem);
     if (settings.junit)
-        if (auto problem = writeReportFile(*settings.junit, ttffJunit(series, settings.label)))
-            failure = failure.value_or(*problem);
+        if (auto problem = writeReportFile(*settings.junit, ttffJunit(series))) failure = failure.value_or(*problem);
     if (series.finishedCycles() > 0) {
         // A lab server that cannot be reached keeps the series in the local spool: it is sent with
-        // a later store or list, so the run says so and its verdict stands.
+        // a later store or list, so the run says so and its verdict stands. The receivers' series
+        // of one run share its id, and are stored in their order.
         TtffHistory history(std::get<DatabaseTarget>(std::move(database)), TtffHistory::DefaultFile());
-        TtffSeriesRecord record =
-            TtffSeriesRecord::Of(series, 0, settings.label, settings.receiver.port, clock.localNow());
-        if (const auto error = history.store(record)) {
-            if (error->kind == HistoryError::Kind::Spooled)
-                run.errors << kPrefix << ": " << error->line() << '\n' << std::flush;
-            else
-                failure = failure.value_or(error->line());
+        const std::string runId = TtffHistory::NewSeriesId();
+        const DateTime end = clock.localNow();
+        for (int i = 0; i < series.receiverCount(); ++i) {
+            const TtffReceiverOptions& receiver = settings.receivers[static_cast<std::size_t>(i)];
+            TtffSeriesRecord record = TtffSeriesRecord::Of(series, i, receiver.label, receiver.line.port, end);
+            record.runId = runId;
+            if (const auto error = history.store(record)) {
+                if (error->kind == HistoryError::Kind::Spooled)
+                    run.errors << kPrefix << ": " << error->line() << '\n' << std::flush;
+                else
+                    failure = failure.value_or(error->line());
+            }
         }
     }
     if (failure) return refuse(*failure);
-    const TtffVerdict verdict =
-        TtffStatistics::Judge(series.receiver(0).outcomes(), settings.series.criterion, series.receiver(0).errors());
-    return verdict.pass ? ExitCode::Done : ExitCode::CriterionNotMet;
+    bool allPass = true;
+    for (int i = 0; i < series.receiverCount(); ++i) {
+        const TtffReceiverSeries& measured = series.receiver(i);
+        allPass =
+            allPass && TtffStatistics::Judge(measured.outcomes(), settings.series.criterion, measured.errors()).pass;
+    }
+    return allPass ? ExitCode::Done : ExitCode::CriterionNotMet;
 }

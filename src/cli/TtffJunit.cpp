@@ -27,25 +27,23 @@ std::vector<std::pair<std::string, std::string>> cycleProperties(const TtffCycle
     return properties;
 }
 
-}  // namespace
-
-std::string ttffJunit(const TtffCampaign& campaign, const std::string& label) {
+// One receiver's suite.
+JunitTestSuite receiverSuite(const TtffCampaign& campaign, const TtffReceiverSeries& receiver) {
     const TtffCampaignSettings& settings = campaign.settings();
-    const TtffVerdict verdict =
-        TtffStatistics::Judge(campaign.receiver(0).outcomes(), settings.criterion, campaign.receiver(0).errors());
+    const TtffVerdict verdict = TtffStatistics::Judge(receiver.outcomes(), settings.criterion, receiver.errors());
     double total = 0;
-    for (const TtffOutcome& outcome : campaign.receiver(0).outcomes())
-        total += outcome.value_or(settings.waitLimitSeconds);
-
     std::vector<JunitCase> cases;
-    for (const TtffCycle& cycle : campaign.receiver(0).cycles()) {
-        if (cycle.number > campaign.receiver(0).finishedCycles()) break;
-        // A cycle that timed out took the whole wait.
-        JunitCase c{"cycle " + std::to_string(cycle.number),
-                    secondsText(cycle.ttff.value_or(settings.waitLimitSeconds)), std::nullopt, std::string()};
+    for (const TtffCycle& cycle : receiver.cycles()) {
+        if (cycle.number > receiver.finishedCycles()) break;
+        // A cycle that timed out took the whole wait; one its port failed is not timed.
+        const double seconds = cycle.failure.empty() ? cycle.ttff.value_or(settings.waitLimitSeconds) : 0.0;
+        total += seconds;
+        JunitCase c{"cycle " + std::to_string(cycle.number), secondsText(seconds), std::nullopt, std::string()};
         c.properties = cycleProperties(cycle);
         const TtffError error = cycle.horizontalError();
-        if (!cycle.ttff) {
+        if (!cycle.failure.empty()) {
+            c.failure = JunitCase::Failure{"port", cycle.failure};
+        } else if (!cycle.ttff) {
             std::string message = QStringLiteral("no fix within %1 s").arg(settings.waitLimitSeconds).toStdString();
             if (settings.accuracyMetres)
                 message = "no fix within " + metresText(settings.accuracyMetres) + " m of the reference within " +
@@ -62,5 +60,14 @@ std::string ttffJunit(const TtffCampaign& campaign, const std::string& label) {
     JunitCase criterion{criterionText(settings.criterion), "0", std::nullopt, std::string()};
     if (!verdict.pass) criterion.failure = JunitCase::Failure{"criterion", verdictText(verdict, settings.criterion)};
     cases.push_back(std::move(criterion));
-    return junitSuite(label.empty() ? "ttff" : label, "ttff", secondsText(total), cases);
+    return {receiver.label().empty() ? "ttff" : receiver.label(), "ttff", secondsText(total), std::move(cases)};
+}
+
+}  // namespace
+
+std::string ttffJunit(const TtffCampaign& campaign) {
+    std::vector<JunitTestSuite> suites;
+    for (int index = 0; index < campaign.receiverCount(); ++index)
+        suites.push_back(receiverSuite(campaign, campaign.receiver(index)));
+    return junitSuites(suites);
 }

@@ -39,8 +39,10 @@ std::string verdictText(const TtffVerdict& verdict, const TtffCriterion& criteri
 }
 
 std::string cycleLine(const TtffCycle& cycle) {
-    std::string line =
-        "cycle " + std::to_string(cycle.number) + ": " + (cycle.ttff ? secondsText(cycle.ttff) + " s" : "timeout");
+    const std::string outcome = cycle.ttff              ? secondsText(cycle.ttff) + " s"
+                                : cycle.failure.empty() ? std::string("timeout")
+                                                        : "failed: " + cycle.failure;
+    std::string line = "cycle " + std::to_string(cycle.number) + ": " + outcome;
     if (cycle.ttff && !cycle.position) line += ", position -";
     if (cycle.error)
         line += ", horizontal " + metresText(cycle.error->horizontal()) + " m, vertical " +
@@ -50,8 +52,9 @@ std::string cycleLine(const TtffCycle& cycle) {
     return line;
 }
 
-std::string seriesSummary(const TtffCampaign& campaign) {
-    const TtffStatistics s = TtffStatistics::Of(campaign.receiver(0).outcomes(), campaign.receiver(0).errors());
+std::string seriesSummary(const TtffCampaign& campaign, int receiver) {
+    const TtffReceiverSeries& series = campaign.receiver(receiver);
+    const TtffStatistics s = TtffStatistics::Of(series.outcomes(), series.errors());
     const TtffCriterion& criterion = campaign.settings().criterion;
     std::string text = "cycles " + std::to_string(s.cycles) + ", fixes " + std::to_string(s.fixes) + ", timeouts " +
                        std::to_string(s.timeouts) + "\n";
@@ -62,16 +65,23 @@ std::string seriesSummary(const TtffCampaign& campaign) {
     text += "horizontal error median " + metresText(s.errorMedian) + " m, p68 " + metresText(s.error68) + " m, p95 " +
             metresText(s.error95) + " m, max " + metresText(s.errorMaximum) + " m\n";
     const TtffCampaignSettings& settings = campaign.settings();
-    text +=
-        std::string("reference ") + referenceSourceName(campaign.receiver(0).cycles().empty()
-                                                            ? campaign.currentReference().source
-                                                            : campaign.receiver(0).cycles().front().reference.source);
+    text += std::string("reference ") + referenceSourceName(series.cycles().empty()
+                                                                ? campaign.currentReference().source
+                                                                : series.cycles().front().reference.source);
     if (settings.accuracyMetres) text += ", accuracy gate " + metresText(settings.accuracyMetres) + " m";
     text += "\n";
-    text +=
-        "criterion " + criterionText(criterion) + ": " +
-        verdictText(TtffStatistics::Judge(campaign.receiver(0).outcomes(), criterion, campaign.receiver(0).errors()),
-                    criterion) +
-        "\n";
+    text += "criterion " + criterionText(criterion) + ": " +
+            verdictText(TtffStatistics::Judge(series.outcomes(), criterion, series.errors()), criterion) + "\n";
     return text;
+}
+
+std::string labelledLines(const std::string& text, const std::string& label) {
+    std::string labelled;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        labelled += label + ": " + text.substr(start, next - start);
+        start = next;
+    }
+    return labelled;
 }
