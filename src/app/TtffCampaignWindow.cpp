@@ -500,9 +500,17 @@ QWidget* TtffCampaignWindow::buildReceiverList() {
     const auto chosen = [this] { return receiverList_->currentRow() - 1; };
     connect(addReceiver_, &QPushButton::clicked, this, [this] {
         if (!receivers_) return;
+        // The first port listed that no receiver uses yet.
         TtffReceiverLine line;
-        const std::vector<std::string> ports = ports_ ? ports_() : std::vector<std::string>{};
-        if (!ports.empty()) line.port = ports.front();
+        for (const std::string& port : ports_ ? ports_() : std::vector<std::string>{}) {
+            bool used = mainPort_ && mainPort_() == port;
+            for (int index = 0; index < receivers_->count(); ++index)
+                used = used || receivers_->line(index).port == port;
+            if (!used) {
+                line.port = port;
+                break;
+            }
+        }
         receivers_->add(std::move(line));
         receiverList_->setCurrentCell(receiverList_->rowCount() - 1, 0);
     });
@@ -575,6 +583,12 @@ void TtffCampaignWindow::refreshReceiverList() {
     const bool running = campaign_.running();
     const int further = receivers_ ? receivers_->count() : 0;
     if (receiverList_->rowCount() != further + 1) {
+        // The fields go later, on the event loop; their names go now, so each name finds the new row.
+        for (int row = 1; row < receiverList_->rowCount(); ++row)
+            for (int column = 0; column < 4; ++column) {
+                if (QWidget* field = receiverList_->cellWidget(row, column)) field->setObjectName(QString());
+                receiverList_->removeCellWidget(row, column);
+            }
         receiverList_->setRowCount(further + 1);
         for (int row = 1; row <= further; ++row) makeReceiverRow(row);
     }
