@@ -264,13 +264,27 @@ void TtffCampaignWindow::refresh() {
         delete pages_.back().page;
         pages_.pop_back();
     }
+    std::vector<Shown> shown;
     for (int index = 0; index < campaign_.receiverCount(); ++index) {
-        receiverTabs_->setTabText(index, receiverName(index));
-        refreshReceiver(index, pages_[static_cast<std::size_t>(index)]);
+        shown.push_back(shownOf(index));
+        ReceiverPage& page = pages_[static_cast<std::size_t>(index)];
+        receiverTabs_->setTabText(index, shown.back().name);
+        if (page.shown == shown.back()) continue;
+        page.shown = shown.back();
+        refreshReceiver(index, page);
     }
     refreshReceiverList();
     refreshReference();
+    if (plotted_ == shown) return;
+    plotted_ = std::move(shown);
     refreshPlots();
+}
+
+TtffCampaignWindow::Shown TtffCampaignWindow::shownOf(int index) const {
+    const TtffReceiverSeries& receiver = campaign_.receiver(index);
+    const auto& cycles = receiver.cycles();
+    return {cycles.size(), receiver.finishedCycles(), cycles.empty() ? 0 : cycles.back().coarseFixes,
+            cycles.empty() ? Clock::Steady{} : cycles.back().startSteady, receiverName(index)};
 }
 
 void TtffCampaignWindow::refreshReceiver(int index, const ReceiverPage& page) {

@@ -22,9 +22,11 @@
 #include "history/TtffSeriesLog.h"
 #include "receiver/ReceiverPort.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,23 @@ public:
                          ReceiverPort::PortLister ports);
 
 private:
+    // What a receiver's tab and the plots show of it: they are drawn again only when it changes,
+    // which the series' many changes and the window's ticks mostly leave alone.
+    struct Shown {
+        std::size_t cycles = 0;
+        int finished = 0;
+        int coarseFixes = 0;      // of its last cycle
+        Clock::Steady started{};  // when its last cycle began: a new series begins anew
+        QString name;
+        bool operator==(const Shown&) const = default;
+    };
     // One receiver's tab: its cycle table, statistics and verdict.
     struct ReceiverPage {
         QWidget* page;
         QTableWidget* cycles;
         QTableWidget* statistics;
         QLabel* verdict;
+        std::optional<Shown> shown;
     };
 
     QWidget* buildReceiverList();
@@ -87,6 +100,7 @@ private:
     // The fields of a further receiver's row, as the operator left them.
     void applyReceiverRow(int row);
     void refreshReceiverList();
+    Shown shownOf(int index) const;
     void refreshReceiver(int index, const ReceiverPage& page);
     // The name of receiver `index` as its tab and the legends show it.
     QString receiverName(int index) const;
@@ -127,6 +141,7 @@ private:
     QValueAxis* histogramCounts_;
     QChartView* sequenceView_;
     std::vector<QLineSeries*> sequences_;
+    std::optional<std::vector<Shown>> plotted_;
     QValueAxis* sequenceCycles_;
     QValueAxis* sequenceSeconds_;
     FixScatterChart* scatter_;
