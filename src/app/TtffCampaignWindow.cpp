@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLegend>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,7 +153,7 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     left->addWidget(remaining_);
     left->addWidget(status_);
     left->addWidget(referenceLabel_);
-    left->addWidget(buildReceiverList(), 1);
+    left->addStretch(1);
     scatter_ = new FixScatterChart(QStringLiteral("FixScatterView"));
     errorDistribution_ = new ErrorDistributionChart(QStringLiteral("ErrorDistributionView"),
                                                     QStringLiteral("Распределение ошибки в плане"));
@@ -186,6 +185,8 @@ TtffCampaignWindow::TtffCampaignWindow(TtffCampaign& campaign, std::function<boo
     auto* tabs = named(new QTabWidget, "TtffTabs");
     tabs->addTab(seriesPage, QStringLiteral("Серия"));
     tabs->addTab(history_, QStringLiteral("История"));
+    // A page of its own, after the pages that were there before: the list takes the window's width.
+    tabs->addTab(buildReceiverList(), QStringLiteral("Приёмники"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(tabs);
@@ -451,6 +452,7 @@ TtffCampaignWindow::ReceiverPage TtffCampaignWindow::makeReceiverPage(int index)
     const QString suffix = index == 0 ? QString() : QString::number(index + 1);
     ReceiverPage page{};
     page.page = new QWidget;
+    page.page->setObjectName(QStringLiteral("TtffReceiverPage") + suffix);
     page.cycles = new QTableWidget(0, 6);
     page.cycles->setObjectName(QStringLiteral("CycleTable") + suffix);
     page.cycles->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Начало"), QStringLiteral("Помощь"),
@@ -496,7 +498,9 @@ QWidget* TtffCampaignWindow::buildReceiverList() {
     receiverList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     receiverList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     receiverList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    receiverList_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Room for a device path and a label; the state, with the reason a port was lost, takes the rest.
+    const int widths[] = {220, 100, 80, 180};
+    for (int column = 0; column < 4; ++column) receiverList_->horizontalHeader()->resizeSection(column, widths[column]);
     receiverList_->horizontalHeader()->setStretchLastSection(true);
     addReceiver_ = named(new QPushButton(QStringLiteral("Добавить")), "TtffAddReceiverButton");
     removeReceiver_ = named(new QPushButton(QStringLiteral("Удалить")), "TtffRemoveReceiverButton");
@@ -505,9 +509,13 @@ QWidget* TtffCampaignWindow::buildReceiverList() {
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {addReceiver_, removeReceiver_, openReceiver_, closeReceiver_})
         buttons->addWidget(button);
-    auto* group = named(new QGroupBox(QStringLiteral("Приёмники")), "TtffReceiversGroup");
-    auto* layout = new QVBoxLayout(group);
+    auto* page = named(new QWidget, "TtffReceiversPage");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Серия идет по всем приёмникам сразу. Первый — порт главного окна; порт выбранного приёмника "
+                       "можно подключить снова между циклами.")));
     layout->addWidget(receiverList_, 1);
+    buttons->addStretch(1);
     layout->addLayout(buttons);
 
     // The row chosen is the further receiver the buttons act on; the first row is the main window's.
@@ -540,7 +548,7 @@ QWidget* TtffCampaignWindow::buildReceiverList() {
         if (receivers_ && chosen() >= 0) receivers_->close(chosen());
     });
     connect(receiverList_, &QTableWidget::currentCellChanged, this, [this] { refreshReceiverList(); });
-    return group;
+    return page;
 }
 
 void TtffCampaignWindow::manageReceivers(TtffReceivers& receivers, std::function<std::string()> mainPort,

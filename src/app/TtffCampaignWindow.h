@@ -9,13 +9,14 @@
 // receiver or firmware under test for the history of series, which the page "История" shows. It
 // only shows the series and passes the operator's commands on.
 //
-// A series may run over several receivers at once. The list of receivers shows the main window's
-// port first, as that window has it, then the further receivers, each with its port, line
-// settings and label, which can be added, removed, opened and closed there (a port lost in a
-// cycle can be opened again for the next), and the state of each port with the reason it was
-// lost. Each receiver has a tab with its cycle table, statistics and verdict, titled with its
-// label; the plots lay the receivers over each other, one colour each, their labels in the
-// legends. With one receiver the tabs and legends do not show.
+// A series may run over several receivers at once. The list of receivers, on the page
+// "Приёмники", shows the main window's port first, as that window has it, then the further
+// receivers, each with its port, line settings and label, which can be added, removed, opened
+// and closed there (a port lost in a cycle can be opened again for the next), and the state of
+// each port with the reason it was lost. Each receiver has a tab with its cycle table,
+// statistics and verdict, titled with its label; the plots lay the receivers over each other,
+// one colour each, their labels in the legends. With one receiver the tabs and legends do not
+// show.
 #pragma once
 
 #include "assist/TtffCampaign.h"
