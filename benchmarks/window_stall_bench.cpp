@@ -1,7 +1,9 @@
 // How long the real main window stops running its event loop, and how much memory it takes,
 // against peers that misbehave: casters with very large sourcetables, an update server whose
-// version text never ends, a crafted recording played in its own pace, and a receiver that
-// stops reading its port while the relay runs.
+// version text never ends, a crafted recording played in its own pace, a receiver that
+// stops reading its port while the relay runs, and a TTFF series over eight receiver simulators
+// on pseudo-terminals at 115200 baud, each reporting once a second, with the bench's CPU share
+// between the restarts beside its share before the series.
 //
 // Each peer runs in a child process of its own (this program started again with "--peer"), so
 // peak memories do not mix; the network peers are served from threads of the parent, off the
@@ -11,6 +13,8 @@
 //
 //   window_stall_bench              every peer
 //   window_stall_bench NAME...      the named peers
+#include "app/TtffReceivers.h"
+#include "support/ToolPeer.h"
 #include "support/WindowBench.h"
 
 #include <QAction>
@@ -30,6 +34,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -348,6 +353,97 @@ void receiverPeer(StallMeter& meter, int port) {
     ::close(slave);
 }
 
+// The CPU time this process has used so far, every thread's.
+std::chrono::duration<double> cpuTime() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return std::chrono::duration<double>(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+}
+
+// The share of one core the process used while `run` ran, in per cent.
+double cpuShare(const std::function<void()>& run) {
+    const auto cpu = cpuTime();
+    const Steady::time_point start = Steady::now();
+    run();
+    return 100.0 * (cpuTime() - cpu).count() / std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+// Eight receivers in one series: the main window's and seven further ones, each a simulator
+// reporting once a second that fixes 3 s after its restart. The CPU share counts the pauses
+// between restarts, when the receivers only report; the window before the series, its own port
+// open and the meter's 1 ms timer running, is measured first for comparison.
+void ttffReceiversPeer(StallMeter& meter) {
+    constexpr int kReceivers = 8;
+    std::vector<std::unique_ptr<ToolPeer>> simulators;
+    std::vector<std::string> ports;
+    for (int n = 0; n < kReceivers; ++n) {
+        simulators.push_back(std::make_unique<ToolPeer>("receiver-simulator"));
+        if (!simulators.back()->start({"--period-ms", "1000", "--fix-after-ms", "3000"})) {
+            meter.report("series", "a simulator did not start");
+            return;
+        }
+        ports.push_back(simulators.back()->offer());
+    }
+    Window window({ports.front()});
+    MainWindow& form = window.windows->mainWindow;
+    window.c().setText("COMParity", "None");
+    form.findChild<QPushButton*>(QStringLiteral("COMConnectButton"))->click();
+    form.showTtffCampaign();
+    runFor(std::chrono::milliseconds(300));
+    const double idle = cpuShare([] { runFor(std::chrono::seconds(10)); });
+
+    TtffReceivers& further = form.ttffReceivers();
+    for (int n = 1; n < kReceivers; ++n) {
+        further.add({ports[static_cast<std::size_t>(n)], "115200", "None", "unit " + std::to_string(n + 1)});
+        further.open(n - 1);
+    }
+    TtffCampaign& series = form.ttffCampaign();
+    TtffCampaignSettings settings;
+    settings.cycles = 3;
+    settings.pauseSeconds = 10;
+    settings.waitLimitSeconds = 30;
+    runFor(std::chrono::milliseconds(300));
+    meter.restart();
+    if (!series.Start(settings)) {
+        meter.report("series", "the series did not start");
+        return;
+    }
+    // The window's own timer ticks the series; the pauses' CPU is summed from here.
+    std::chrono::duration<double> pauseCpu{};
+    std::chrono::duration<double> pauseWall{};
+    std::chrono::duration<double> cpuAtPause{};
+    Steady::time_point wallAtPause{};
+    bool inPause = false;
+    const bool ended = runUntil(
+        [&] {
+            const bool pause = series.state() == TtffCampaign::State::Pause;
+            if (pause && !inPause) {
+                cpuAtPause = cpuTime();
+                wallAtPause = Steady::now();
+            } else if (!pause && inPause) {
+                pauseCpu += cpuTime() - cpuAtPause;
+                pauseWall += Steady::now() - wallAtPause;
+            }
+            inPause = pause;
+            return !series.running();
+        },
+        std::chrono::seconds(180));
+    int fixes = 0;
+    for (int index = 0; index < series.receiverCount(); ++index)
+        for (const TtffOutcome& outcome : series.receiver(index).outcomes()) fixes += outcome.has_value();
+    const double pauseShare = pauseWall.count() > 0 ? 100.0 * pauseCpu.count() / pauseWall.count() : 0.0;
+    meter.report("series",
+                 QStringLiteral("%1 receivers, %2 fixes%3; CPU %4 % between restarts (%5 s), %6 % before the series")
+                     .arg(series.receiverCount())
+                     .arg(fixes)
+                     .arg(ended ? "" : ", never ended")
+                     .arg(pauseShare, 0, 'f', 1)
+                     .arg(pauseWall.count(), 0, 'f', 0)
+                     .arg(idle, 0, 'f', 1)
+                     .toStdString());
+}
+
 int child(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -359,6 +455,7 @@ int child(int argc, char** argv) {
     if (peer == "version-endless") versionPeer(meter, port);
     if (peer == "playback-d303ff-32mb") playbackPeer(meter);
     if (peer == "receiver-stalled") receiverPeer(meter, port);
+    if (peer == "ttff-8-receivers") ttffReceiversPeer(meter);
     return 0;
 }
 
@@ -380,8 +477,8 @@ void runChild(const char* self, const std::string& peer, int port) {
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--peer") == 0) return child(argc, argv);
 
-    const std::vector<std::string> all{"sourcetable-590k-min", "sourcetable-40k", "version-endless",
-                                       "playback-d303ff-32mb", "receiver-stalled"};
+    const std::vector<std::string> all{"sourcetable-590k-min", "sourcetable-40k",  "version-endless",
+                                       "playback-d303ff-32mb", "receiver-stalled", "ttff-8-receivers"};
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) chosen = all;
 

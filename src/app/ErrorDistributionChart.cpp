@@ -30,6 +30,7 @@ void ErrorDistributionChart::showCurves(const std::vector<Curve>& curves) {
     for (const Curve& curve : curves) {
         auto* line = new QLineSeries;
         line->setName(curve.name);
+        if (curve.colour.isValid()) line->setColor(curve.colour);
         // From 0 % at no distance, up one step at each error.
         double share = 0.0;
         line->append(0.0, 0.0);

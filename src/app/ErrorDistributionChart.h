@@ -1,11 +1,12 @@
 // A plot of the cumulative distribution of horizontal errors: for each curve (a series), the share
-// of its fixes within each distance, drawn as steps; the TTFF window shows one series, the page
-// "История" two laid over each other.
+// of its fixes within each distance, drawn as steps; the TTFF window shows one curve per receiver,
+// the page "История" two series laid over each other.
 #pragma once
 
 #include "assist/TtffStatistics.h"
 
 #include <QChartView>
+#include <QColor>
 
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     struct Curve {
         QString name;
         std::vector<TtffError> errors;
+        QColor colour = {};  // none: the chart's own for the curve's place
     };
 
     ErrorDistributionChart(const QString& objectName, const QString& title, QWidget* parent = nullptr);

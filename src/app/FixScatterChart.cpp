@@ -1,6 +1,8 @@
 #include "app/FixScatterChart.h"
 
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -25,28 +27,27 @@ FixScatterChart::FixScatterChart(const QString& objectName, QWidget* parent) : Q
     chart()->addAxis(east_, Qt::AlignBottom);
     chart()->addAxis(north_, Qt::AlignLeft);
     chart()->legend()->hide();
-    fixes_ = new QScatterSeries;
-    fixes_->setMarkerSize(8);
-    chart()->addSeries(fixes_);
-    fixes_->attachAxis(east_);
-    fixes_->attachAxis(north_);
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(360, 240);
 }
 
-void FixScatterChart::showFixes(const std::vector<FixError>& fixes, std::optional<double> gateMetres) {
-    for (QAbstractSeries* series : chart()->series())
-        if (series != fixes_) {
-            chart()->removeSeries(series);
-            delete series;
-        }
-    QList<QPointF> points;
+void FixScatterChart::showFixes(const std::vector<Fixes>& receivers, std::optional<double> gateMetres) {
+    chart()->removeAllSeries();
     double extent = gateMetres.value_or(0.0);
-    for (const FixError& fix : fixes) {
-        points.append(QPointF(fix.east, fix.north));
-        extent = std::max({extent, std::abs(fix.east), std::abs(fix.north)});
+    for (const Fixes& receiver : receivers) {
+        auto* points = new QScatterSeries;
+        points->setName(receiver.name);
+        points->setColor(receiver.colour);
+        points->setMarkerSize(8);
+        for (const FixError& fix : receiver.fixes) {
+            points->append(fix.east, fix.north);
+            extent = std::max({extent, std::abs(fix.east), std::abs(fix.north)});
+        }
+        chart()->addSeries(points);
+        points->attachAxis(east_);
+        points->attachAxis(north_);
     }
-    fixes_->replace(points);
+    chart()->legend()->setVisible(receivers.size() > 1);
     if (gateMetres) {
         auto* circle = new QLineSeries;
         for (int i = 0; i <= kCirclePoints; ++i) {
@@ -56,6 +57,7 @@ void FixScatterChart::showFixes(const std::vector<FixError>& fixes, std::optiona
         chart()->addSeries(circle);
         circle->attachAxis(east_);
         circle->attachAxis(north_);
+        for (QLegendMarker* marker : chart()->legend()->markers(circle)) marker->setVisible(false);
     }
     extent_ = extent > 0 ? extent * 1.1 : 1.0;
     KeepScale();

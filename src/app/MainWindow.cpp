@@ -12,11 +12,13 @@
 #include "app/StreamMonitorWindow.h"
 #include "app/TtffCampaignWindow.h"
 #include "app/TtffHistoryPage.h"
+#include "app/TtffReceivers.h"
 #include "assist/TtffReference.h"
 #include "app/ProxyWindow.h"
 #include "caster/NtripOptions.h"
 #include "dgps/DiffAgeing.h"
 #include "platform/StreamMode.h"
+#include "receiver/SerialPortList.h"
 #include "app/UpdateOptionsWindow.h"
 #include "app/UpdateDownloadWindow.h"
 
@@ -42,6 +44,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
       clock_(clock),
       prompt_(prompt),
       store_(store),
+      ports_(ports ? std::move(ports) : ReceiverPort::PortLister(systemSerialPorts)),
       scheduler_(this, [this](const Scheduler::Task& task) { runGuarded(prompt_, task); }) {
     buildMainWindowControls(*this);
     controls_ = std::make_unique<QtControls>(this);
@@ -55,7 +58,7 @@ MainWindow::MainWindow(Clock& clock, Prompt& prompt, const SettingsStore& store,
     StreamDispatcher& dispatcher = casterLink_->dispatcher;
     session.addReceptionListener(*casterLinkView_);
     receiverPortView_ = std::make_unique<ReceiverPortControls>(*controls_);
-    receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, std::move(ports));
+    receiverPort_ = std::make_unique<ReceiverPort>(*receiverPortView_, *controls_, prompt_, ports_);
     receiverLog_ = std::make_unique<ReceiverLogSwitch>(*controls_, *receiverPort_, clock_);
     receiverPort_->addCloseAction([this] { receiverLog_->follow(); });
     session.addConnectReset([this] {
@@ -154,6 +157,8 @@ void MainWindow::wireTtffCampaign(const QString& dataFolder) {
     ttffCampaign_ =
         std::make_unique<TtffCampaign>(clock_, [this] { return sentReferencePosition(assistStore_, *assistedPage_); });
     assistedReceiver_->joinSeries(*ttffCampaign_, {}, {});
+    ttffReceivers_ =
+        std::make_unique<TtffReceivers>(*ttffCampaign_, *assistedPage_, assistStore_, *controls_, clock_, *this);
     ttffCampaign_->onChange([this] {
         const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
         controls_->setEnabled("AssistedTransferButton", free);
@@ -374,6 +379,10 @@ void MainWindow::showTtffCampaign() {
                 });
         connect(ttffCampaignWindow_->findChild<QLineEdit*>(QStringLiteral("TtffLabelEdit")),
                 &QLineEdit::editingFinished, this, [this] { runGuarded(prompt_, [this] { saveTtffLabel(); }); });
+        ttffCampaignWindow_->manageReceivers(
+            *ttffReceivers_, [this] { return controls_->text("COMList"); }, ports_);
+        // The list shows whether the main window's port is open as it opens and closes.
+        receiverPort_->addEventListener([this](const PortEvent&) { ttffCampaignWindow_->refresh(); });
     }
     ttffCampaignWindow_->show();
     ttffCampaignWindow_->raise();

@@ -48,6 +48,7 @@
 class AboutWindow;
 class StreamMonitorWindow;
 class TtffCampaignWindow;
+class TtffReceivers;
 class ProxyWindow;
 class UpdateDownloadWindow;
 class UpdateOptionsWindow;
@@ -71,6 +72,8 @@ public:
     AssistedChunkHandler& assistedChunks() { return *assistedChunks_; }
     FixMonitor& fixMonitor() { return assistedReceiver_->fixMonitor(); }
     TtffCampaign& ttffCampaign() { return *ttffCampaign_; }
+    // The further receivers of the series, which the TTFF window lists.
+    TtffReceivers& ttffReceivers() { return *ttffReceivers_; }
     // Where the series that end are stored.
     TtffSeriesLog& ttffSeriesLog() { return *ttffSeriesLog_; }
     // The log file and the saved log of the menu.
@@ -131,6 +134,7 @@ private:
     Clock& clock_;
     Prompt& prompt_;
     const SettingsStore& store_;
+    ReceiverPort::PortLister ports_;  // the receivers' serial ports to choose from
     std::optional<Proxy> http_;
     // The parts' timers: children of this window under their control names, ticking guarded.
     QtScheduler scheduler_;
@@ -164,6 +168,8 @@ private:
     std::unique_ptr<AssistedReceiver> assistedReceiver_;
     std::unique_ptr<TtffCampaign> ttffCampaign_;
     std::unique_ptr<TtffSeriesLog> ttffSeriesLog_;
+    // The series' receivers beside the main one; they leave the series before it goes.
+    std::unique_ptr<TtffReceivers> ttffReceivers_;
     DatabaseConnection ttffDatabase_;  // the connection the series log uses, as the fields show it
     TtffCampaignWindow* ttffCampaignWindow_ = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck_;

@@ -8,18 +8,32 @@
 // "Сохранить" writes the report as CSV and the four plots as PNG. "Метка" names the
 // receiver or firmware under test for the history of series, which the page "История" shows. It
 // only shows the series and passes the operator's commands on.
+//
+// A series may run over several receivers at once. The list of receivers, on the page
+// "Приёмники", shows the main window's port first, as that window has it, then the further
+// receivers, each with its port, line settings and label, which can be added, removed, opened
+// and closed there (a port lost in a cycle can be opened again for the next), and the state of
+// each port with the reason it was lost. Each receiver has a tab with its cycle table,
+// statistics and verdict, titled with its label; the plots lay the receivers over each other,
+// one colour each, their labels in the legends. With one receiver the tabs and legends do not
+// show.
 #pragma once
 
 #include "assist/TtffCampaign.h"
 #include "history/TtffSeriesLog.h"
+#include "receiver/ReceiverPort.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 class ErrorDistributionChart;
 class FixScatterChart;
-class QBarSet;
+class QBarSeries;
 class QBarCategoryAxis;
 class QChartView;
 class QComboBox;
@@ -30,10 +44,12 @@ class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QValueAxis;
 class TtffHistoryPage;
+class TtffReceivers;
 
 class TtffCampaignWindow : public QWidget {
     Q_OBJECT
@@ -52,14 +68,52 @@ public:
     void refresh();
     // The page "История".
     TtffHistoryPage& historyPage() { return *history_; }
+    // Lets the list of receivers show the main window's port by `mainPort` and manage `receivers`,
+    // whose ports are chosen from what `ports` lists.
+    void manageReceivers(TtffReceivers& receivers, std::function<std::string()> mainPort,
+                         ReceiverPort::PortLister ports);
 
 private:
+    // What a receiver's tab and the plots show of it: they are drawn again only when it changes,
+    // which the series' many changes and the window's ticks mostly leave alone.
+    struct Shown {
+        std::size_t cycles = 0;
+        int finished = 0;
+        int coarseFixes = 0;      // of its last cycle
+        Clock::Steady started{};  // when its last cycle began: a new series begins anew
+        QString name;
+        bool operator==(const Shown&) const = default;
+    };
+    // One receiver's tab: its cycle table, statistics and verdict.
+    struct ReceiverPage {
+        QWidget* page;
+        QTableWidget* cycles;
+        QTableWidget* statistics;
+        QLabel* verdict;
+        std::optional<Shown> shown;
+    };
+
+    QWidget* buildReceiverList();
+    // The tab of receiver `index`; its widgets' names end in its number from 1, but for the first.
+    ReceiverPage makeReceiverPage(int index);
+    // A further receiver's row of the list: its port, line and label as editable fields.
+    void makeReceiverRow(int row);
+    // The fields of a further receiver's row, as the operator left them.
+    void applyReceiverRow(int row);
+    void refreshReceiverList();
+    Shown shownOf(int index) const;
+    void refreshReceiver(int index, const ReceiverPage& page);
+    // The name of receiver `index` as its tab and the legends show it.
+    QString receiverName(int index) const;
     void saveWithDialog();
     void refreshPlots();
     void refreshReference();
 
     TtffCampaign& campaign_;
     std::function<bool()> portOpen_;
+    TtffReceivers* receivers_ = nullptr;
+    std::function<std::string()> mainPort_;
+    ReceiverPort::PortLister ports_;
     QSpinBox* cycles_;
     QSpinBox* pause_;
     QSpinBox* waitLimit_;
@@ -75,15 +129,20 @@ private:
     QProgressBar* progress_;
     QLabel* remaining_;
     QLabel* status_;
-    QTableWidget* cycleTable_;
-    QTableWidget* statistics_;
-    QLabel* verdict_;
+    QTableWidget* receiverList_;
+    QPushButton* addReceiver_;
+    QPushButton* removeReceiver_;
+    QPushButton* openReceiver_;
+    QPushButton* closeReceiver_;
+    QTabWidget* receiverTabs_;
+    std::vector<ReceiverPage> pages_;
     QChartView* histogramView_;
-    QBarSet* histogram_;
+    QBarSeries* histogram_;
     QBarCategoryAxis* histogramBins_;
     QValueAxis* histogramCounts_;
     QChartView* sequenceView_;
-    QLineSeries* sequence_;
+    std::vector<QLineSeries*> sequences_;
+    std::optional<std::vector<Shown>> plotted_;
     QValueAxis* sequenceCycles_;
     QValueAxis* sequenceSeconds_;
     FixScatterChart* scatter_;

@@ -2,6 +2,18 @@
 
 #include "receiver/ReceiverPort.h"
 
+namespace {
+
+// A port that closes or goes away fails the receiver's cycle with the reason.
+void loseOnPortEvent(TtffCampaign& campaign, int index, const PortEvent& event) {
+    if (event.kind == PortEvent::Kind::Lost)
+        campaign.Lose(index, ReceiverPort::kLostLine + event.reason);
+    else if (event.kind == PortEvent::Kind::Closed)
+        campaign.Lose(index, TtffReceiverSeries::kPortClosed);
+}
+
+}  // namespace
+
 AssistedReceiver::AssistedReceiver(ReceiverPort& port, AssistedPageView& page, FixMonitorView& fixView,
                                    OperatorLogView& log, Prompt& prompt, const Clock& clock, Scheduler& scheduler,
                                    const AssistStore& store)
@@ -12,30 +24,28 @@ AssistedReceiver::AssistedReceiver(ReceiverPort& port, AssistedPageView& page, F
                 AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_.StopServing(); },
                                                   [this] { fixMonitor_.StartWaitingForFix(); }}) {
     port_.addCloseAction([this] { fixMonitor_.Stop(); });
+    // Wired once and pointed at the receiver's latest place, so that joining again leaves no
+    // listener behind at an index that is no longer its own.
+    fixMonitor_.onFix([this](const FixReport& fix) {
+        if (series_) series_->OnFix(seriesIndex_, fix);
+    });
+    fixMonitor_.setGate([this](const FixReport& fix) { return !series_ || series_->Accepts(seriesIndex_, fix); });
+    port_.addEventListener([this](const PortEvent& event) {
+        if (series_) loseOnPortEvent(*series_, seriesIndex_, event);
+    });
 }
 
 int AssistedReceiver::joinSeries(TtffCampaign& campaign, std::string label, std::string portName) {
-    return joinSeries(campaign, std::move(label), std::move(portName), fixMonitor_, transfer_, port_);
-}
-
-int AssistedReceiver::joinSeries(TtffCampaign& campaign, std::string label, std::string portName,
-                                 FixMonitor& fixMonitor, AssistedTransfer& transfer, ReceiverPort& port) {
-    const int index = campaign.addReceiver(
-        std::move(label), std::move(portName),
-        {[&fixMonitor] {
-             fixMonitor.StopServing();
-             fixMonitor.restartReceiver();
-         },
-         [&transfer] { transfer.sendAssistance(); }, [&fixMonitor] { fixMonitor.StartWaitingForFix(); },
-         [&fixMonitor] { fixMonitor.Stop(); }, [&port] { return port.IsPortOpen(); }});
+    const int index =
+        campaign.addReceiver(std::move(label), std::move(portName),
+                             {[this] {
+                                  fixMonitor_.StopServing();
+                                  fixMonitor_.restartReceiver();
+                              },
+                              [this] { transfer_.sendAssistance(); }, [this] { fixMonitor_.StartWaitingForFix(); },
+                              [this] { fixMonitor_.Stop(); }, [this] { return port_.IsPortOpen(); }});
     if (index < 0) return index;
-    fixMonitor.onFix([&campaign, index](const FixReport& fix) { campaign.OnFix(index, fix); });
-    fixMonitor.setGate([&campaign, index](const FixReport& fix) { return campaign.Accepts(index, fix); });
-    port.addEventListener([&campaign, index](const PortEvent& event) {
-        if (event.kind == PortEvent::Kind::Lost)
-            campaign.Lose(index, ReceiverPort::kLostLine + event.reason);
-        else if (event.kind == PortEvent::Kind::Closed)
-            campaign.Lose(index, TtffReceiverSeries::kPortClosed);
-    });
+    series_ = &campaign;
+    seriesIndex_ = index;
     return index;
 }

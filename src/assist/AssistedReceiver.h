@@ -35,18 +35,19 @@ public:
     // Forgets a frame cut off in the receiver's replies, as at a new reception.
     void resetReader() { reader_.Reset(); }
 
-    // Adds this receiver to `campaign` under `label` and `portName`; its index there.
+    // Adds this receiver to `campaign` under `label` and `portName`: the series restarts it (without
+    // a resend of requested data into the next measurement), sends it the full transfer or waits for
+    // its fix, takes its fixes through the series' gate, and hears of its port closing or going
+    // away. Its index there, -1 while that series runs. It may join again (the same series after
+    // the receivers before it changed): its fixes and port events then go to its latest place only.
     int joinSeries(TtffCampaign& campaign, std::string label, std::string portName);
-    // Adds the receiver these parts drive to `campaign`: the series restarts it (without a resend
-    // of requested data into the next measurement), sends it the full transfer or waits for its
-    // fix, takes its fixes through the series' gate, and hears of its port closing or going away.
-    // Its index there.
-    static int joinSeries(TtffCampaign& campaign, std::string label, std::string portName, FixMonitor& fixMonitor,
-                          AssistedTransfer& transfer, ReceiverPort& port);
 
 private:
     ReceiverPort& port_;
     BinrFrameReader reader_;
     FixMonitor fixMonitor_;
     AssistedTransfer transfer_;
+    // Where its fixes and port events go; none before it joins a series.
+    TtffCampaign* series_ = nullptr;
+    int seriesIndex_ = -1;
 };

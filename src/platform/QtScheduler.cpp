@@ -24,12 +24,14 @@ private:
 
 }  // namespace
 
-QtScheduler::QtScheduler(QObject* owner, Guard guard) : owner_(owner), guard_(std::move(guard)) {}
+QtScheduler::QtScheduler(QObject* owner, Guard guard, std::string namePrefix)
+    : owner_(owner), guard_(std::move(guard)), namePrefix_(std::move(namePrefix)) {}
 
 std::unique_ptr<ScheduledTimer> QtScheduler::timer(std::string_view name, std::chrono::milliseconds interval,
                                                    Repeat repeat, Task task) {
     auto* timer = new QTimer(owner_);
-    timer->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    timer->setObjectName(QString::fromStdString(namePrefix_) +
+                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     timer->setInterval(interval);
     timer->setSingleShot(repeat == Repeat::Once);
     if (guard_) {
