@@ -38,9 +38,9 @@ namespace {
 
 // The TTFF window of a bench whose main receiver port is open on `mainPort`.
 struct ReceiversBench : WindowBench {
-    bool open(Clock& time, const std::string& mainPort) {
+    bool open(Clock& time, const std::string& mainPort, bool openMainPort = true) {
         openOnClock(time, onlyPorts({mainPort}), benchFolders());
-        if (!openReceiverPort()) return false;
+        if (openMainPort && !openReceiverPort()) return false;
         form().showTtffCampaign();
         window = form().findChild<TtffCampaignWindow*>(QStringLiteral("TtffCampaignWindow"));
         return window != nullptr;
@@ -255,6 +255,46 @@ TEST(TtffSeveralReceivers, AFailedOpenIsLoggedAndTheListFollowsTheSeries) {
     EXPECT_EQ(bench.in<QComboBox>(QStringLiteral("TtffReceiverPortComboBox2"))->currentText(),
               QStringLiteral("/dev/null-port"));
     EXPECT_TRUE(bench.prompt.messages.empty());
+}
+
+// With the main window's port closed, a series runs over the further receivers alone: the main
+// window's receiver takes no cycle, and its port opening and closing meanwhile touches none of
+// theirs. Once its port is open it is the first receiver again.
+TEST(TtffSeveralReceivers, WithTheMainPortClosedTheSeriesLeavesItOut) {
+    ToolPeer main{"receiver-simulator"};
+    ToolPeer further{"receiver-simulator"};
+    ASSERT_TRUE(main.start({"--period-ms", "200", "--fix-after-ms", "500"}));
+    ASSERT_TRUE(further.start({"--period-ms", "200", "--fix-after-ms", "1500"}));
+    SystemClock clock;
+    ReceiversBench bench;
+    ASSERT_TRUE(bench.open(clock, main.offer(), false));
+    bench.addReceiver(further.offer(), QStringLiteral("unit B"));
+    bench.in<QSpinBox>(QStringLiteral("CyclesSpinBox"))->setValue(2);
+    bench.in<QSpinBox>(QStringLiteral("PauseSpinBox"))->setValue(0);
+    TtffCampaign& series = bench.form().ttffCampaign();
+    bench.in(QStringLiteral("StartButton"))->click();
+    ASSERT_TRUE(series.running());
+    ASSERT_EQ(series.receiverCount(), 1);
+    EXPECT_EQ(series.receiver(0).label(), "unit B");
+
+    // The operator opens and closes the main window's port while the first cycle waits.
+    ASSERT_TRUE(bench.openReceiverPort());
+    bench.click("COMDisconnectButton");
+    ASSERT_FALSE(bench.controls().isEnabled("COMDisconnectButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !series.running(); }, 60000)) << bench.controls().text("Log");
+    ASSERT_EQ(series.receiver(0).cycles().size(), 2u);
+    for (const TtffCycle& cycle : series.receiver(0).cycles()) EXPECT_TRUE(cycle.ttff.has_value()) << cycle.failure;
+    auto* tabs = bench.in<QTabWidget>(QStringLiteral("TtffReceiverTabs"));
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("unit B"));
+
+    ASSERT_TRUE(bench.openReceiverPort());
+    bench.in(QStringLiteral("StartButton"))->click();
+    ASSERT_EQ(series.receiverCount(), 2);
+    EXPECT_EQ(series.receiver(0).label(), "");
+    EXPECT_EQ(series.receiver(1).label(), "unit B");
+    bench.in(QStringLiteral("StopButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !series.running(); }, 60000)) << bench.controls().text("Log");
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ void MainWindow::wireTtffCampaign(const QString& dataFolder) {
     ttffCampaign_ =
         std::make_unique<TtffCampaign>(clock_, [this] { return sentReferencePosition(assistStore_, *assistedPage_); });
     assistedReceiver_->joinSeries(*ttffCampaign_, {}, {});
-    ttffReceivers_ =
-        std::make_unique<TtffReceivers>(*ttffCampaign_, *assistedPage_, assistStore_, *controls_, clock_, *this);
+    ttffReceivers_ = std::make_unique<TtffReceivers>(*ttffCampaign_, *assistedReceiver_, *assistedPage_, assistStore_,
+                                                     *controls_, clock_, *this);
     ttffCampaign_->onChange([this] {
         const bool free = !ttffCampaign_->running() && receiverPort_->IsPortOpen();
         controls_->setEnabled("AssistedTransferButton", free);

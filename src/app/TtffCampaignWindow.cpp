@@ -235,6 +235,7 @@ void TtffCampaignWindow::startSeries() {
         }
     }
     status_->clear();
+    if (receivers_) receivers_->arrange();
     if (!campaign_.Start(settings) && settings.accuracyMetres && !settings.surveyedReference)
         status_->setText(
             QStringLiteral("Для порога точности нужна опорная позиция: задайте её или примите данные помощи"));
@@ -439,12 +440,15 @@ void TtffCampaignWindow::refreshPlots() {
 }
 
 QString TtffCampaignWindow::receiverName(int index) const {
-    if (const std::string& label = campaign_.receiver(index).label(); !label.empty())
-        return QString::fromStdString(label);
+    const std::string& label = campaign_.receiver(index).label();
+    return label.empty() ? mainReceiverName() : QString::fromStdString(label);
+}
+
+QString TtffCampaignWindow::mainReceiverName() const {
     // The main window's receiver goes by the series' label, as the history stores it, or its port.
     if (!label_->text().trimmed().isEmpty()) return label_->text().trimmed();
     if (mainPort_ && !mainPort_().empty()) return QString::fromStdString(mainPort_());
-    return QStringLiteral("Приёмник %1").arg(index + 1);
+    return QStringLiteral("Приёмник 1");
 }
 
 TtffCampaignWindow::ReceiverPage TtffCampaignWindow::makeReceiverPage(int index) {
@@ -621,7 +625,7 @@ void TtffCampaignWindow::refreshReceiverList() {
     };
     // The main window's receiver as that window has it: only its state is shown here.
     show(0, 0, mainPort_ ? QString::fromStdString(mainPort_()) : QString());
-    show(0, 3, receiverName(0));
+    show(0, 3, mainReceiverName());
     show(0, 4, portOpen_() ? QStringLiteral("открыт") : QStringLiteral("закрыт"));
     for (int row = 1; row <= further; ++row) {
         const bool open = receivers_->isOpen(row - 1);

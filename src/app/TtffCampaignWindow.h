@@ -105,6 +105,7 @@ private:
     void refreshReceiver(int index, const ReceiverPage& page);
     // The name of receiver `index` as its tab and the legends show it.
     QString receiverName(int index) const;
+    QString mainReceiverName() const;
     void saveWithDialog();
     void refreshPlots();
     void refreshReference();

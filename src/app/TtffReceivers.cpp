@@ -75,11 +75,11 @@ private:
     std::string loss_;
 };
 
-TtffReceivers::TtffReceivers(TtffCampaign& campaign, const AssistedPageView& page, const AssistStore& store,
-                             OperatorLogView& log, const Clock& clock, QObject& timerOwner)
-    : campaign_(campaign), page_(page), store_(store), log_(log), clock_(clock), timerOwner_(timerOwner) {}
+TtffReceivers::TtffReceivers(TtffCampaign& campaign, AssistedReceiver& main, const AssistedPageView& page,
+                             const AssistStore& store, OperatorLogView& log, const Clock& clock, QObject& timerOwner)
+    : campaign_(campaign), main_(main), page_(page), store_(store), log_(log), clock_(clock), timerOwner_(timerOwner) {}
 
-TtffReceivers::~TtffReceivers() { campaign_.keepReceivers(1); }
+TtffReceivers::~TtffReceivers() { campaign_.keepReceivers(mainJoined_ ? 1 : 0); }
 
 const TtffReceiverLine& TtffReceivers::line(int index) const { return receivers_.at(index)->line(); }
 
@@ -99,7 +99,7 @@ std::unique_ptr<TtffReceivers::Receiver> TtffReceivers::make(TtffReceiverLine li
 bool TtffReceivers::add(TtffReceiverLine line) {
     if (campaign_.running()) return false;
     receivers_.push_back(make(std::move(line)));
-    rejoin();
+    arrange();
     notify();
     return true;
 }
@@ -109,7 +109,7 @@ bool TtffReceivers::remove(int index) {
     // Out of the series before it goes, so that the series holds nothing of it.
     std::unique_ptr<Receiver> removed = std::move(receivers_.at(index));
     receivers_.erase(receivers_.begin() + index);
-    rejoin();
+    arrange();
     removed.reset();
     notify();
     return true;
@@ -121,11 +121,11 @@ bool TtffReceivers::setLine(int index, TtffReceiverLine line) {
     if (!receiver->line().sameLineAs(line)) {
         if (receiver->port().IsPortOpen()) return false;
         std::unique_ptr<Receiver> replaced = std::exchange(receiver, make(std::move(line)));
-        rejoin();
+        arrange();
         replaced.reset();
     } else {
         receiver->line().label = std::move(line.label);
-        campaign_.renameReceiver(index + 1, receiver->line().shownLabel(), receiver->line().port);
+        campaign_.renameReceiver(index + (mainJoined_ ? 1 : 0), receiver->line().shownLabel(), receiver->line().port);
     }
     notify();
     return true;
@@ -135,8 +135,12 @@ void TtffReceivers::open(int index) { receivers_.at(index)->port().OpenPort(); }
 
 void TtffReceivers::close(int index) { receivers_.at(index)->port().ClosePort(); }
 
-void TtffReceivers::rejoin() {
-    campaign_.keepReceivers(1);
+void TtffReceivers::arrange() {
+    if (campaign_.running()) return;
+    campaign_.keepReceivers(0);
+    main_.leaveSeries();
+    mainJoined_ = receivers_.empty() || main_.port().IsPortOpen();
+    if (mainJoined_) main_.joinSeries(campaign_, {}, {});
     for (const std::unique_ptr<Receiver>& receiver : receivers_) receiver->join(campaign_);
 }
 

@@ -2,7 +2,9 @@
 // port with line settings of its own and a label, with the frame reader, fix monitor and assisted
 // transfer of a receiver, sending the main window's assistance store with the Assisted page's
 // choices. They join the series after the main window's receiver, in their order, and join it
-// again whenever the list changes between series.
+// again whenever the list changes between series. The main window's receiver is in the series
+// while its port is open, and always when there is no further receiver, so that a series over
+// further receivers alone records no cycles of a port nobody opened.
 //
 // They have no controls of their own: the Assisted page is only read; the time to first fix goes
 // to the series; what would be a message box (a port that does not open, a field of the page that
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class AssistedReceiver;
 class QObject;
 
 // A further receiver's port, its line settings and its label.
@@ -44,10 +47,10 @@ struct TtffReceiverLine {
 
 class TtffReceivers {
 public:
-    // The receivers join `campaign`, which already holds the main window's receiver as its first;
-    // their timers are children of `timerOwner`. Everything given outlives this.
-    TtffReceivers(TtffCampaign& campaign, const AssistedPageView& page, const AssistStore& store, OperatorLogView& log,
-                  const Clock& clock, QObject& timerOwner);
+    // The receivers join `campaign` after `main`, the main window's receiver, which has joined it
+    // already; their timers are children of `timerOwner`. Everything given outlives this.
+    TtffReceivers(TtffCampaign& campaign, AssistedReceiver& main, const AssistedPageView& page,
+                  const AssistStore& store, OperatorLogView& log, const Clock& clock, QObject& timerOwner);
     ~TtffReceivers();
     TtffReceivers(const TtffReceivers&) = delete;
     TtffReceivers& operator=(const TtffReceivers&) = delete;
@@ -75,14 +78,18 @@ public:
     // Runs after a receiver's port opened, closed or went away, and after the list changed.
     void onChange(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
+    // Lets the series hold the main window's receiver, when it takes part, and then these, in
+    // their order; before a series starts, as the ports are open then. Nothing while one runs.
+    void arrange();
+
 private:
     class Receiver;
     std::unique_ptr<Receiver> make(TtffReceiverLine line);
-    // Lets the series hold the main window's receiver and then these, in their order.
-    void rejoin();
     void notify();
 
     TtffCampaign& campaign_;
+    AssistedReceiver& main_;
+    bool mainJoined_ = true;  // the series' first receiver is the main window's
     const AssistedPageView& page_;
     const AssistStore& store_;
     OperatorLogView& log_;

@@ -41,6 +41,9 @@ public:
     // away. Its index there, -1 while that series runs. It may join again (the same series after
     // the receivers before it changed): its fixes and port events then go to its latest place only.
     int joinSeries(TtffCampaign& campaign, std::string label, std::string portName);
+    // Takes no part in a series any more: its fixes and port events go nowhere. The series itself
+    // lets go of it (TtffCampaign::keepReceivers) before it is joined again.
+    void leaveSeries() { series_ = nullptr; }
 
 private:
     ReceiverPort& port_;
