@@ -25,6 +25,9 @@ public:
               [this](const Scheduler::Task& task) { runGuarded(*static_cast<Prompt*>(this), task); },
               "TtffReceiver" + std::to_string(number)),
           parts_(port_, page_, *this, *this, *this, owner.clock_, scheduler_, owner.store_) {
+        // The main receiver's transfer runs as the cycle starts; each further one's in an event
+        // of its own after it.
+        parts_.deferSeriesTransfers();
         port_.addEventListener([this, &owner](const PortEvent& event) {
             switch (event.kind) {
                 case PortEvent::Kind::Opened:

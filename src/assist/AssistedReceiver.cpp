@@ -22,8 +22,12 @@ AssistedReceiver::AssistedReceiver(ReceiverPort& port, AssistedPageView& page, F
                   [this](int box, const ResendRequest& request) { transfer_.ResendForPriority(box, request); }),
       transfer_(page, log, prompt, clock, store, port,
                 AssistedTransfer::FixMonitorHooks{[this] { fixMonitor_.StopServing(); },
-                                                  [this] { fixMonitor_.StartWaitingForFix(); }}) {
-    port_.addCloseAction([this] { fixMonitor_.Stop(); });
+                                                  [this] { fixMonitor_.StartWaitingForFix(); }}),
+      scheduler_(scheduler) {
+    port_.addCloseAction([this] {
+        fixMonitor_.Stop();
+        if (deferredTransfer_) deferredTransfer_->stop();
+    });
     // Wired once and pointed at the receiver's latest place, so that joining again leaves no
     // listener behind at an index that is no longer its own.
     fixMonitor_.onFix([this](const FixReport& fix) {
@@ -36,16 +40,26 @@ AssistedReceiver::AssistedReceiver(ReceiverPort& port, AssistedPageView& page, F
 }
 
 int AssistedReceiver::joinSeries(TtffCampaign& campaign, std::string label, std::string portName) {
-    const int index =
-        campaign.addReceiver(std::move(label), std::move(portName),
-                             {[this] {
-                                  fixMonitor_.StopServing();
-                                  fixMonitor_.restartReceiver();
-                              },
-                              [this] { transfer_.sendAssistance(); }, [this] { fixMonitor_.StartWaitingForFix(); },
-                              [this] { fixMonitor_.Stop(); }, [this] { return port_.IsPortOpen(); }});
+    const int index = campaign.addReceiver(std::move(label), std::move(portName),
+                                           {[this] {
+                                                fixMonitor_.StopServing();
+                                                fixMonitor_.restartReceiver();
+                                            },
+                                            [this] {
+                                                if (deferredTransfer_)
+                                                    deferredTransfer_->start();
+                                                else
+                                                    transfer_.sendAssistance();
+                                            },
+                                            [this] { fixMonitor_.StartWaitingForFix(); },
+                                            [this] { fixMonitor_.Stop(); }, [this] { return port_.IsPortOpen(); }});
     if (index < 0) return index;
     series_ = &campaign;
     seriesIndex_ = index;
     return index;
+}
+
+void AssistedReceiver::deferSeriesTransfers() {
+    deferredTransfer_ = scheduler_.timer("AssistedTransferTimer", std::chrono::milliseconds(0), Scheduler::Repeat::Once,
+                                         [this] { transfer_.sendAssistance(); });
 }

@@ -17,6 +17,7 @@
 #include "platform/Prompt.h"
 #include "platform/Scheduler.h"
 
+#include <memory>
 #include <string>
 
 class ReceiverPort;
@@ -44,12 +45,18 @@ public:
     // Takes no part in a series any more: its fixes and port events go nowhere. The series itself
     // lets go of it (TtffCampaign::keepReceivers) before it is joined again.
     void leaveSeries() { series_ = nullptr; }
+    // A series' transfer to this receiver starts on a later turn of the event loop, not within the
+    // cycle's start: the transfers of several receivers then run one per event, so the window is
+    // never held up by all of them at once. Its one-shot timer is "AssistedTransferTimer".
+    void deferSeriesTransfers();
 
 private:
     ReceiverPort& port_;
     BinrFrameReader reader_;
     FixMonitor fixMonitor_;
     AssistedTransfer transfer_;
+    Scheduler& scheduler_;
+    std::unique_ptr<ScheduledTimer> deferredTransfer_;  // none: the transfer starts at once
     // Where its fixes and port events go; none before it joins a series.
     TtffCampaign* series_ = nullptr;
     int seriesIndex_ = -1;
