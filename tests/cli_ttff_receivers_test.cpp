@@ -4,7 +4,8 @@
 // from the project's assistance caster; each is measured within its own bounds. One hangs up in the
 // second cycle: its cycles fail with the reason, it is said on stderr, and the other two finish every
 // cycle. The CSV (a receiver column), the JUnit report (a suite per receiver) and the history (a
-// series per receiver) are read back. A single receiver's loss still ends its run with an error.
+// series per receiver, linked by one run) are read back. A single receiver's loss still ends its run with an
+// error.
 #include "cli/ClosedPort.h"
 #include "cli/IsolatedHome.h"
 #include "cli/JunitAsPython.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,7 +206,7 @@ TEST(SatprobeTtffReceivers, EachReceiverIsMeasuredOnItsOwnAndALostOneFailsOnlyIt
         }
     }
 
-    // The history: one series per receiver, under its label and port.
+    // The history: one series per receiver, under its label and port, all of one run.
     const SatprobeRun history = runSatprobe({"history", "--csv"}, home.environment());
     ASSERT_EQ(history.exitCode, 0) << history.err;
     const std::vector<std::string> rows = outputLines(history.out);
@@ -214,12 +216,16 @@ TEST(SatprobeTtffReceivers, EachReceiverIsMeasuredOnItsOwnAndALostOneFailsOnlyIt
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
     std::map<std::string, std::vector<std::string>> stored;
+    std::set<std::string> runs;
     for (std::size_t row = 1; row < rows.size(); ++row) {
         const std::vector<std::string> fields = csvFields(rows[row]);
         ASSERT_EQ(fields.size(), header.size()) << rows[row];
         stored[fields[column("label")]] = {fields[column("port")], fields[column("cycles")], fields[column("fixes")],
                                            fields[column("verdict")]};
+        runs.insert(fields[column("run")]);
     }
+    ASSERT_EQ(runs.size(), 1u) << history.out;
+    EXPECT_FALSE(runs.begin()->empty()) << "the series are linked by their run";
     for (std::size_t i = 0; i < std::size(kUnits); ++i) {
         SCOPED_TRACE(labels[i]);
         const std::vector<std::string> expected{simulators[i]->offer(), std::to_string(kCycles),
