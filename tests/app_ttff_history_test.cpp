@@ -395,7 +395,8 @@ TEST_F(TtffHistoryWindow, TextFromTheDatabaseIsShownPrintableAndPlain) {
         TtffHistory shared(DatabaseTarget::SQLiteFile(folder.filePath(QStringLiteral("ttff.sqlite")).toStdString()));
         TtffSeriesRecord crafted =
             TtffSeriesRecord::Of(series.campaign, 0, "fw\x1b[2J\x07\nID 9999", "COM\x1b]0;x\x07", clock.localNow());
-        ASSERT_FALSE(shared.store(crafted));
+        const auto error = shared.store(crafted);
+        ASSERT_FALSE(error) << error->line();
     }
     window.historyPage().reload();
     // The page's first read, asked for before the series was stored, may show the row before the

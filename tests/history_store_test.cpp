@@ -1,6 +1,6 @@
 // The store of TTFF series in SQLite, read back with the sqlite3 command as well as through the
-// store; the connection URL parsed strictly; a database that cannot be opened or reached is a
-// typed error, never a crash.
+// store; two benches writing to one file at once lose nothing; the connection URL parsed
+// strictly; a database that cannot be opened or reached is a typed error, never a crash.
 #include "history/SeriesRun.h"
 #include "history/TtffHistory.h"
 #include "history/TtffSpool.h"
@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <latch>
+#include <string>
+#include <thread>
 #include <variant>
 
 namespace {
@@ -110,6 +113,37 @@ TEST_F(SqliteHistory, SeriesAreListedByLabelAndLoadedWithTheirCycles) {
     const auto missing = other.load("no such series");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error->kind, HistoryError::Kind::CannotRead);
+}
+
+// Two benches (here two threads, each with its own connection) store into one file at the same
+// time: each waits its turn for SQLite's write lock, and nothing is lost.
+TEST_F(SqliteHistory, TwoBenchesStoringIntoOneFileAtOnceLoseNothing) {
+    constexpr int kEach = 25;
+    SeriesRun series(clock);
+    ASSERT_TRUE(series.run({7.0, std::nullopt}));
+    const TtffSeriesRecord finished = TtffSeriesRecord::Of(series.campaign, 0, "", "/dev/ttyS0", clock.localNow());
+    std::latch together(2);
+    std::string failures[2];
+    const auto bench = [&](int which) {
+        TtffHistory history(DatabaseTarget::SQLiteFile(file));
+        together.arrive_and_wait();
+        for (int i = 0; i < kEach; ++i) {
+            TtffSeriesRecord record = finished;
+            record.label = "bench-" + std::to_string(which);
+            if (const auto error = history.store(record)) failures[which] += error->line() + "\n";
+            // A reader between the writes, as the window's page is.
+            if (const auto listed = history.list(); !listed.ok()) failures[which] += listed.error->line() + "\n";
+        }
+    };
+    std::thread first(bench, 0);
+    std::thread second(bench, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(sqlite3(file, "SELECT label, COUNT(*) FROM ttff_series GROUP BY label ORDER BY label"),
+              (QStringList{QStringLiteral("bench-0|25"), QStringLiteral("bench-1|25")}));
+    EXPECT_EQ(sqlite3(file, "SELECT COUNT(*) FROM ttff_cycle"), QStringList{QStringLiteral("100")});
 }
 
 // A file the bench cannot use is refused before SQLite sees it: a link planted under its name,

@@ -333,7 +333,11 @@ std::optional<HistoryError> TtffHistory::storeNow(TtffSeriesRecord& record) {
     // found under it and not stored twice.
     const std::string id = record.id.empty() ? NewSeriesId() : record.id;
     const auto rollBack = [&] { return fail(HistoryError::Kind::CannotWrite, q.lastError()); };
-    if (!q.exec(QStringLiteral("BEGIN"))) return rollBack();
+    // SQLite takes its write lock at once: a transaction that only read first could not take it
+    // later while another bench (or this bench's spool) writes, and would fail at once instead of
+    // waiting its turn.
+    const bool sqlite = target_.engine == DatabaseTarget::Engine::SQLite;
+    if (!q.exec(QString::fromLatin1(sqlite ? "BEGIN IMMEDIATE" : "BEGIN"))) return rollBack();
     const QString sid = QString::fromStdString(id);
     if (!run(q, "SELECT COUNT(*) FROM ttff_series WHERE id = ?", {sid}) || !q.next()) return rollBack();
     if (q.value(0).toInt() > 0) {
