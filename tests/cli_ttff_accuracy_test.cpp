@@ -5,6 +5,7 @@
 // carry the errors; a criterion with a distance fails the fixes beyond it. Bad accuracy options
 // exit 2 with one line on stderr.
 #include "cli/IsolatedHome.h"
+#include "cli/JunitAsPython.h"
 #include "cli/Satprobe.h"
 #include "support/ToolPeer.h"
 
@@ -25,27 +26,6 @@ std::vector<std::string> cells(const std::string& line, char separator) {
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
     return fields;
-}
-
-// Per test case as Python's XML parser reads it: name, failure message (or "ok"), then its
-// properties as name=value.
-std::vector<std::string> junitCasesWithProperties(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
-                                 "suite = ET.parse(sys.argv[1]).getroot().find('testsuite')\n"
-                                 "for case in suite.findall('testcase'):\n"
-                                 "    f = case.find('failure')\n"
-                                 "    props = ['%s=%s' % (p.get('name'), p.get('value'))\n"
-                                 "             for p in case.findall('properties/property')]\n"
-                                 "    print(case.get('name'), 'ok' if f is None else f.get('message'), *props, "
-                                 "sep='|')\n"),
-                  path});
-    if (!python.waitForStarted(30000)) return {"python3 is not installed"};
-    python.waitForFinished(-1);
-    if (python.exitCode() != 0) return {"python3 failed: " + python.readAllStandardError().toStdString()};
-    return outputLines(python.readAllStandardOutput().toStdString());
 }
 
 // The value of property `name` among a JUnit line's fields; empty when missing.
